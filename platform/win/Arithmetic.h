@@ -1,0 +1,24 @@
+// MulDiv and the double-to-int roundings the engine names.
+#pragma once
+
+#include <cstdint>
+
+namespace Platform {
+
+// (a × b) / c from a 64-bit product, rounded to nearest with halves away from zero;
+// −1 when c is 0 or the result does not fit 32 bits.
+int MulDiv(int a, int b, int c);
+
+// floor(x + 0.5) computed without the addition's rounding, so 0.49999999999999994 gives 0.
+double RoundHalfUp(double x);
+// Halves go to the even neighbour.
+double RoundHalfEven(double x);
+
+// Truncates toward zero, saturating at the int range; NaN gives 0.
+int SaturateToInt(double x);
+int SaturateToInt(std::int64_t x);
+
+inline int RoundHalfUpToInt(double x) { return SaturateToInt(RoundHalfUp(x)); }
+inline int RoundHalfEvenToInt(double x) { return SaturateToInt(RoundHalfEven(x)); }
+
+} // namespace Platform

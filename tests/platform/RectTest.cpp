@@ -1,0 +1,117 @@
+#include "win/Arithmetic.h"
+#include "win/Rect.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+namespace Platform {
+namespace {
+
+bool Same(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+
+TEST(RectTest, EmptinessIsRightNotAfterLeftOrBottomNotBelowTop) {
+    const struct {
+        RECT r;
+        bool empty;
+    } cases[] = {
+        {{0, 0, 0, 0}, true}, {{0, 0, 1, 1}, false}, {{5, 0, 5, 10}, true},
+        {{0, 5, 10, 5}, true}, {{10, 0, 0, 10}, true}, {{-5, -5, -4, -4}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsRectEmpty(&c.r) != FALSE, c.empty) << c.r.left << "," << c.r.top << "," << c.r.right << "," << c.r.bottom;
+}
+
+TEST(RectTest, IntersectWithoutOverlapGivesZeroRect) {
+    const struct {
+        RECT a, b, out;
+        bool ok;
+    } cases[] = {
+        {{0, 0, 10, 10}, {5, 5, 15, 15}, {5, 5, 10, 10}, true},
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, {0, 0, 0, 0}, false},   // touching edges do not overlap
+        {{0, 0, 10, 10}, {20, 20, 30, 30}, {0, 0, 0, 0}, false},
+        {{0, 0, 10, 10}, {2, 2, 2, 8}, {0, 0, 0, 0}, false},      // degenerate operand
+        {{0, 0, 10, 10}, {-5, 2, 50, 3}, {0, 2, 10, 3}, true},
+    };
+    for (const auto& c : cases) {
+        RECT out{7, 7, 7, 7};
+        EXPECT_EQ(IntersectRect(&out, &c.a, &c.b) != FALSE, c.ok);
+        EXPECT_TRUE(Same(out, c.out));
+    }
+}
+
+TEST(RectTest, UnionIgnoresEmptyOperands) {
+    const struct {
+        RECT a, b, out;
+        bool ok;
+    } cases[] = {
+        {{0, 0, 10, 10}, {5, 5, 15, 15}, {0, 0, 15, 15}, true},
+        {{0, 0, 10, 10}, {100, 100, 100, 200}, {0, 0, 10, 10}, true},
+        {{50, 50, 40, 60}, {1, 2, 3, 4}, {1, 2, 3, 4}, true},
+        {{0, 0, 0, 0}, {3, 3, 3, 3}, {0, 0, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        RECT out{7, 7, 7, 7};
+        EXPECT_EQ(UnionRect(&out, &c.a, &c.b) != FALSE, c.ok);
+        EXPECT_TRUE(Same(out, c.out));
+    }
+}
+
+TEST(RectTest, PointsOnLeftAndTopEdgesAreInside) {
+    const RECT r{0, 0, 10, 5};
+    EXPECT_TRUE(PtInRect(&r, {0, 0}));
+    EXPECT_TRUE(PtInRect(&r, {9, 4}));
+    EXPECT_FALSE(PtInRect(&r, {10, 0}));
+    EXPECT_FALSE(PtInRect(&r, {0, 5}));
+    EXPECT_FALSE(PtInRect(&r, {-1, 2}));
+}
+
+TEST(RectTest, InflateOffsetAndClassForms) {
+    CRect r(10, 20, 30, 40);
+    r.InflateRect(5, -5);
+    EXPECT_EQ(r, CRect(5, 25, 35, 35));
+    r.OffsetRect(-5, 1);
+    EXPECT_EQ(r, CRect(0, 26, 30, 36));
+    EXPECT_EQ(r.Width(), 30);
+    EXPECT_EQ((r & CRect(10, 0, 100, 30)), CRect(10, 26, 30, 30));
+    EXPECT_EQ((r | CRect()), r);
+    CRect wide(INT_MIN, 0, INT_MAX, 1);
+    wide.OffsetRect(1, 0);  // wraps as Win32 does, without undefined behaviour
+    EXPECT_EQ(wide.right, INT_MIN);
+}
+
+TEST(MulDivTest, RoundsHalvesAwayFromZero) {
+    const struct {
+        int a, b, c, out;
+    } cases[] = {
+        {10, 3, 2, 15},   {5, 1, 2, 3},         {-5, 1, 2, -3},       {5, -1, 2, -3},
+        {5, 1, -2, -3},   {-5, -1, -2, -3},      {7, 1, 3, 2},         {8, 1, 3, 3},
+        {-8, 1, 3, -3},   {1, 1, 0, -1},        {INT_MAX, 2, 1, -1},  {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN, 1, 1, INT_MIN}, {INT_MIN, -1, 1, -1}, {65536, 65536, 65536, 65536}, {0, 5, 7, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.out) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(RoundingTest, HalfUpHalfEvenAndSaturation) {
+    EXPECT_EQ(RoundHalfUp(0.49999999999999994), 0.0);
+    EXPECT_EQ(RoundHalfUp(0.5), 1.0);
+    EXPECT_EQ(RoundHalfUp(-0.5), 0.0);
+    EXPECT_EQ(RoundHalfUp(-2.5), -2.0);
+    EXPECT_EQ(RoundHalfUp(2.4999), 2.0);
+    EXPECT_EQ(RoundHalfUp(4503599627370497.0), 4503599627370497.0);
+    EXPECT_EQ(RoundHalfEven(2.5), 2.0);
+    EXPECT_EQ(RoundHalfEven(3.5), 4.0);
+    EXPECT_EQ(RoundHalfEven(-2.5), -2.0);
+    EXPECT_EQ(RoundHalfEven(2.5000001), 3.0);
+    EXPECT_EQ(SaturateToInt(1e300), INT_MAX);
+    EXPECT_EQ(SaturateToInt(-1e300), INT_MIN);
+    EXPECT_EQ(SaturateToInt(std::nan("")), 0);
+    EXPECT_EQ(SaturateToInt(-3.9), -3);
+    EXPECT_EQ(RoundHalfUpToInt(2147483647.5), INT_MAX);
+    EXPECT_EQ(SaturateToInt(std::int64_t(1) << 40), INT_MAX);
+}
+
+} // namespace
+} // namespace Platform
