@@ -1,0 +1,5 @@
+#include "attributes/AttributeValues.h"
+
+const Platform::CString Kernel::EnumTraits<Vantri::Align::Type>::c_names[] = {
+    u"Left", u"Center", u"Right", u"Justify", u"ForceJustify", u"",
+};
