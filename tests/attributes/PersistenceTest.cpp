@@ -1,6 +1,8 @@
 #include "attributes/Persistence.h"
 #include "win/MemFile.h"
 
+#include "support/ArchiveBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,22 +12,9 @@ using namespace Vantri;
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-Bytes Store(const std::function<void(CArchive&)>& write) {
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    write(ar);
-    ar.Close();
-    const auto data = file.GetData();
-    return Bytes(data.begin(), data.end());
-}
-
-void Load(Bytes bytes, const std::function<void(CArchive&)>& read) {
-    CMemFile file(bytes.data(), UINT(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    read(ar);
-}
+using TestSupport::Bytes;
+using TestSupport::Load;
+using TestSupport::Store;
 
 // The schema forms as a class uses them: the check, then one field.
 enum class Form { LowestCurrent, Reference, LowestCurrentHighest };

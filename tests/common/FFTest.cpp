@@ -3,6 +3,8 @@
 #include "win/Exception.h"
 #include "win/MemFile.h"
 
+#include "support/ArchiveBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,22 +14,9 @@ using namespace Platform;
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-Bytes Store(const std::function<void(CArchive&)>& write) {
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    write(ar);
-    ar.Close();
-    const auto data = file.GetData();
-    return Bytes(data.begin(), data.end());
-}
-
-void Load(Bytes bytes, const std::function<void(CArchive&)>& read) {
-    CMemFile file(bytes.data(), UINT(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    read(ar);
-}
+using TestSupport::Bytes;
+using TestSupport::Load;
+using TestSupport::Store;
 
 // A record whose field follows its schema: a refused schema leaves the field unread.
 struct Record {
