@@ -1,0 +1,44 @@
+// CCharAtts: what a font measures for one character or one glyph index, in the logical units of
+// the measuring font (COsFontMetrics) or of a character attribute set's height.
+#pragma once
+
+#include "attributes/Platform.h"
+#include "win/Gdi.h"
+
+namespace Vantri {
+
+struct CCharAtts {
+    // How a record was measured.
+    enum Source : INT {
+        // Through Unicode: by glyph index, or by character when the font covers it. Every
+        // glyph-index record.
+        c_unicode = 0,
+        // Through the font's ANSI code page (a symbol font's byte).
+        c_ansi = 1,
+        // By character, the font having no glyph of its own for it.
+        c_fallback = 2,
+    };
+
+    static constexpr UINT c_noGlyph = 0xFFFF;
+
+    // 0 in a glyph-index record.
+    WCHAR character = 0;
+    // A character record: the index it was measured or looked up under (c_noGlyph for none);
+    // a glyph-index record: the index itself.
+    UINT glyphIndex = 0;
+    INT a = 0;
+    UINT b = 0;
+    INT c = 0;
+    // Above the baseline.
+    INT ascent = 0;
+    // Below the baseline.
+    INT descent = 0;
+    INT source = c_unicode;
+
+    INT GetAdvance() const { return a + INT(b) + c; }
+    ABC GetABC() const { return ABC{a, b, c}; }
+
+    friend bool operator==(const CCharAtts&, const CCharAtts&) = default;
+};
+
+} // namespace Vantri
