@@ -1,0 +1,86 @@
+#include "model/ClientData.h"
+
+#include "attributes/Persistence.h"
+
+#include <utility>
+
+namespace Vantri {
+
+namespace {
+
+constexpr BYTE c_schema = 10;
+
+} // namespace
+
+CClientData::CClientData(const CClientData& other) : m_object(other.m_object), m_serialize(other.m_serialize) {}
+
+CClientData& CClientData::operator=(const CClientData& other) {
+    if (this == &other)
+        return *this;
+    if (m_owns && m_object != other.m_object)
+        delete m_object;
+    m_object = other.m_object;
+    m_owns = false;
+    m_serialize = other.m_serialize;
+    return *this;
+}
+
+CClientData::~CClientData() {
+    DropObject();
+}
+
+void CClientData::SetClientData(CObject* object, bool owns, bool serialize) {
+    m_object = object;
+    m_owns = owns;
+    m_serialize = serialize;
+}
+
+void CClientData::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        if (!m_serialize || m_object == nullptr) {
+            ar << BYTE(0);
+            return;
+        }
+        ar << c_schema;
+        ar.WriteObject(m_object);
+        ar << BYTE(m_owns ? 1 : 0);
+        return;
+    }
+    BYTE schema = 0;
+    ar >> schema;
+    if (schema > c_schema)
+        ThrowUnknownSchema();
+    DropObject();
+    m_serialize = schema != 0;
+    if (schema == 0)
+        return;
+    m_object = ar.ReadObject(nullptr);
+    BYTE owns = 0;
+    ar >> owns;
+    m_owns = owns != 0;
+}
+
+bool CClientData::GetProperties(IClassProperty*) const {
+    return true;
+}
+
+bool CClientData::SetProperties(IClassProperty*) {
+    if (m_serialize)
+        DropObject();
+    return true;
+}
+
+void CClientData::swap(CClientData& other) noexcept {
+    std::swap(m_object, other.m_object);
+    std::swap(m_owns, other.m_owns);
+    std::swap(m_serialize, other.m_serialize);
+}
+
+void CClientData::DropObject() {
+    if (m_owns)
+        delete m_object;
+    m_object = nullptr;
+    m_owns = false;
+}
+
+} // namespace Vantri
