@@ -442,8 +442,8 @@ void CGlyphAttsDelta::SetToRtfDefault(const CString& defaultGlyphStyleName, cons
     if (factory == nullptr)
         factory = CFactory::GetDefault();
     Add(CRtfFont());
-    Add(GlyphInt::Height, RoundHalfUp(unit.GetPerTwip() * 240.0));
-    Add(GlyphInt::MinKerningHeight, RoundHalfUp(unit.GetPerTwip() * 320.0));
+    Add(GlyphInt::Height, RoundHalfUpToInt(unit.GetPerTwip() * 240.0));
+    Add(GlyphInt::MinKerningHeight, RoundHalfUpToInt(unit.GetPerTwip() * 320.0));
     Add(GlyphFloat::RelWidth, 1.0);
     Add(GlyphInt::Weight, 400);
     Add(GlyphInt::OutPrecision, OUT_TT_PRECIS);
@@ -526,7 +526,7 @@ void CGlyphAttsDelta::AddSpanDifferences(const CGlyphAttsDelta& a, const CGlyphA
 
 void CGlyphAttsDelta::ScaleInt(GlyphInt::Type type, double factor) {
     if (m_ints.Contains(type))
-        Add(type, RoundHalfUp(m_ints.Get(type) * factor));
+        Add(type, RoundHalfUpToInt(m_ints.Get(type) * factor));
 }
 
 void CGlyphAttsDelta::ScaleFloat(GlyphFloat::Type type, double factor) {

@@ -216,7 +216,7 @@ COLORREF CGlyphAttsFlat::GetBackColorValue() const {
 int CGlyphAttsFlat::GetLetterSpace() const {
     if (!m_bools[GlyphBool::IsLetterSpaceRelative])
         return m_ints[GlyphInt::AbsLetterSpace];
-    return RoundHalfUp(m_ints[GlyphInt::Height] * m_floats[GlyphFloat::RelLetterSpace]);
+    return RoundHalfUpToInt(m_ints[GlyphInt::Height] * m_floats[GlyphFloat::RelLetterSpace]);
 }
 
 double CGlyphAttsFlat::GetRelLetterSpace() const {
@@ -228,12 +228,12 @@ double CGlyphAttsFlat::GetRelLetterSpace() const {
 int CGlyphAttsFlat::GetAbsWidth() const {
     if (m_ints[GlyphInt::WidthType] != Width::Relative)
         return m_ints[GlyphInt::AbsWidth];
-    return RoundHalfUp(m_ints[GlyphInt::Height] * m_floats[GlyphFloat::RelWidth]);
+    return RoundHalfUpToInt(m_ints[GlyphInt::Height] * m_floats[GlyphFloat::RelWidth]);
 }
 
 CSize CGlyphAttsFlat::GetAbsOffset() const {
-    return CSize(RoundHalfUp(GetAbsWidth() * m_floats[GlyphFloat::RelOffsetX]),
-                 RoundHalfUp(m_ints[GlyphInt::Height] * m_floats[GlyphFloat::RelOffsetY]));
+    return CSize(RoundHalfUpToInt(GetAbsWidth() * m_floats[GlyphFloat::RelOffsetX]),
+                 RoundHalfUpToInt(m_ints[GlyphInt::Height] * m_floats[GlyphFloat::RelOffsetY]));
 }
 
 LOGFONTW CGlyphAttsFlat::GetLogFont() const {

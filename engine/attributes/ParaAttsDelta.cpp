@@ -327,7 +327,7 @@ void CParaAttsDelta::SetToRtfDefault(const CString& defaultParaStyleName, const 
     for (const IntDefault& d : c_rtfInts)
         Add(d.type, d.value);
     // Half an inch.
-    Add(ParaInt::DefaultTabStops, RoundHalfUp(unit.GetPerTwip() * 720.0));
+    Add(ParaInt::DefaultTabStops, RoundHalfUpToInt(unit.GetPerTwip() * 720.0));
     for (const FloatDefault& d : c_rtfFloats)
         Add(d.type, d.value);
     Add(ParaString::Style, defaultParaStyleName);
@@ -392,7 +392,7 @@ void CParaAttsDelta::RemoveRedundant(const CParaAttsFlat* flat) {
 
 void CParaAttsDelta::ScaleBy(ParaInt::Type type, double factor) {
     if (m_ints.Contains(type))
-        Add(type, RoundHalfUp(m_ints.Get(type) * factor));
+        Add(type, RoundHalfUpToInt(m_ints.Get(type) * factor));
 }
 
 void CParaAttsDelta::ScaleBy(double horizontal, double vertical) {

@@ -15,20 +15,6 @@ bool IsUsablePerTwip(double perTwip) {
 
 } // namespace
 
-int RoundHalfUp(double value) {
-    if (std::isnan(value))
-        return 0;
-    double rounded = std::floor(value);
-    // The fraction of a double is exact, so the comparison decides the half without rounding.
-    if (value - rounded >= 0.5)
-        rounded += 1.0;
-    if (rounded >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (rounded <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(rounded);
-}
-
 CUnit::CUnit(double unitsPerInch) : m_perTwip(unitsPerInch / c_twipsPerInch) {
     if (!Verify(IsUsablePerTwip(m_perTwip), ".\\Unit", 0))
         m_perTwip = 1.0;

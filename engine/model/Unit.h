@@ -3,12 +3,9 @@
 #pragma once
 
 #include "attributes/Platform.h"
+#include "win/Arithmetic.h"
 
 namespace Vantri {
-
-// floor(x + 0.5) without the carry error of that sum (0.49999999999999994 gives 0), saturated to
-// the int range; a NaN gives 0. Document measures are rounded this way throughout.
-int RoundHalfUp(double value);
 
 class CUnit {
 public:
@@ -22,8 +19,8 @@ public:
     double GetPerPoint() const { return m_perTwip * 20.0; }
 
     // Rounded half up, saturated to the int range.
-    int ToTwip(double units) const { return RoundHalfUp(units / m_perTwip); }
-    int FromTwip(double twips) const { return RoundHalfUp(twips * m_perTwip); }
+    int ToTwip(double units) const { return RoundHalfUpToInt(units / m_perTwip); }
+    int FromTwip(double twips) const { return RoundHalfUpToInt(twips * m_perTwip); }
 
     friend bool operator==(const CUnit&, const CUnit&) = default;
 

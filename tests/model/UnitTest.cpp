@@ -24,17 +24,6 @@ Bytes DoubleBytes(double value) {
     return bytes;
 }
 
-TEST(RoundHalfUpTest, HalvesGoUpAndTheRangeSaturates) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::pair<double, int> cases[] = {
-        {2.5, 3}, {-2.5, -2}, {2.4, 2}, {-2.7, -3}, {-0.5, 0}, {0.49999999999999994, 0}, {-0.49999999999999994, 0},
-        {1e20, std::numeric_limits<int>::max()}, {-1e20, std::numeric_limits<int>::min()},
-        {2147483646.5, 2147483647}, {-2147483648.5, std::numeric_limits<int>::min()}, {nan, 0},
-    };
-    for (const auto& [value, rounded] : cases)
-        EXPECT_EQ(RoundHalfUp(value), rounded) << value;
-}
-
 TEST(UnitTest, ConvertsBetweenDocumentUnitsAndTwips) {
     const CUnit twips(1440.0);
     EXPECT_EQ(twips.ToTwip(100), 100);

@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace Platform {
 namespace {
@@ -111,6 +113,17 @@ TEST(RoundingTest, HalfUpHalfEvenAndSaturation) {
     EXPECT_EQ(SaturateToInt(-3.9), -3);
     EXPECT_EQ(RoundHalfUpToInt(2147483647.5), INT_MAX);
     EXPECT_EQ(SaturateToInt(std::int64_t(1) << 40), INT_MAX);
+}
+
+TEST(RoundingTest, HalfUpToIntSaturates) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<double, int> cases[] = {
+        {2.5, 3}, {-2.5, -2}, {2.4, 2}, {-2.7, -3}, {-0.5, 0}, {0.49999999999999994, 0}, {-0.49999999999999994, 0},
+        {1e20, std::numeric_limits<int>::max()}, {-1e20, std::numeric_limits<int>::min()},
+        {2147483646.5, 2147483647}, {-2147483648.5, std::numeric_limits<int>::min()}, {nan, 0},
+    };
+    for (const auto& [value, rounded] : cases)
+        EXPECT_EQ(RoundHalfUpToInt(value), rounded) << value;
 }
 
 } // namespace
