@@ -84,13 +84,27 @@ CString& CString::Append(const WCHAR* s, int length) {
     return *this;
 }
 
+namespace {
+
+int Sign(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
+
+} // namespace
+
 int CString::Compare(const WCHAR* s) const {
-    const int c = std::u16string_view(m_str).compare(ViewOf(s));
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
+    return Sign(std::u16string_view(m_str).compare(ViewOf(s)));
+}
+
+// The whole text, embedded nulls included.
+int CString::Compare(const CString& s) const {
+    return Sign(std::u16string_view(m_str).compare(s.m_str));
 }
 
 int CString::CompareNoCase(const WCHAR* s) const {
     return CompareNoCaseOrdinal(m_str, ViewOf(s));
+}
+
+int CString::CompareNoCase(const CString& s) const {
+    return CompareNoCaseOrdinal(m_str, s.m_str);
 }
 
 CString CString::Mid(int first) const {

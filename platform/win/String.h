@@ -48,8 +48,10 @@ public:
 
     // Ordinal by unsigned code unit: <0, 0 or >0.
     int Compare(const WCHAR* s) const;
+    int Compare(const CString& s) const;
     // Ordinal after simple case folding.
     int CompareNoCase(const WCHAR* s) const;
+    int CompareNoCase(const CString& s) const;
 
     CString Mid(int first) const;
     CString Mid(int first, int count) const;

@@ -31,6 +31,13 @@ TEST(CStringTest, CompareIsOrdinalByUnsignedUnit) {
     }
 }
 
+TEST(CStringTest, CompareSeesPastEmbeddedNulls) {
+    const CString a(std::u16string(u"a\0b", 3)), b(std::u16string(u"a\0c", 3));
+    EXPECT_LT(a.Compare(b), 0);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.Compare(u"a"), 1);
+}
+
 TEST(CStringTest, CompareNoCaseUsesSimpleFolding) {
     EXPECT_EQ(CString(u"Hello").CompareNoCase(u"hELLO"), 0);
     EXPECT_LT(CString(u"apple").CompareNoCase(u"BANANA"), 0);
