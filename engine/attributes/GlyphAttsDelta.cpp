@@ -1,10 +1,13 @@
 #include "attributes/GlyphAttsDelta.h"
+#include "attributes/SharedPool.h"
 
 #include "attributes/ColorAtt.h"
 #include "attributes/GlyphAttsFlat.h"
 #include "attributes/HyperLinkAtt.h"
 #include "attributes/OpenTypeAttDelta.h"
 #include "attributes/OpticalJustifyAtt.h"
+#include "attributes/OsFontMetrics.h"
+#include "attributes/OsFontMetricsManager.h"
 #include "attributes/PanoseAtt.h"
 #include "attributes/Persistence.h"
 #include "attributes/RtfFont.h"
@@ -52,20 +55,13 @@ constexpr auto c_oldHasBackColor = GlyphBool::Type(16);
 constexpr auto c_composeNormal = ComposeTarget::Type(0);
 constexpr auto c_composeWeb = ComposeTarget::Type(1);
 
-// The text metrics of the font a description selects, measured in a fresh memory context.
+// The text metrics of the font a description selects, from the engine's metrics cache.
 bool MeasureFont(const LOGFONTW& lf, TEXTMETRICW& tm) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (dc == nullptr)
+    const Kernel::CValuePtr<COsFontMetrics> metrics = COsFontMetricsManager::Instance().Get(lf);
+    if (!metrics)
         return false;
-    bool measured = false;
-    if (HFONT font = CreateFontIndirectW(&lf)) {
-        HGDIOBJ previous = SelectObject(dc, font);
-        measured = previous != nullptr && GetTextMetricsW(dc, &tm) != 0;
-        SelectObject(dc, previous);
-        DeleteObject(font);
-    }
-    DeleteDC(dc);
-    return measured;
+    tm = metrics->GetTextMetricsW();
+    return true;
 }
 
 // The average character width of the description at lfWidth 0; 0 when it cannot be measured.
@@ -107,16 +103,24 @@ CGlyphAttsDelta::CGlyphAttsDelta(const CGlyphAttsDelta& other)
 CGlyphAttsDelta::~CGlyphAttsDelta() = default;
 
 CGlyphAttsDelta* CGlyphAttsDelta::Make() {
+    if (CGlyphAttsDelta* recycled = GlyphAttsDeltaPool().TakeFree())
+        return recycled;
     return new CGlyphAttsDelta();
 }
 
 CGlyphAttsDelta* CGlyphAttsDelta::Make(const CGlyphAttsDelta& source) {
+    if (CGlyphAttsDelta* recycled = GlyphAttsDeltaPool().TakeFree()) {
+        *recycled = source;
+        return recycled;
+    }
     return new CGlyphAttsDelta(source);
 }
 
+// After the pool has shut down the pointer keeps its reference and drops it the ordinary way.
 void CGlyphAttsDelta::Free(Kernel::CPtr<CGlyphAttsDelta>* delta) {
-    if (delta != nullptr)
-        *delta = nullptr;
+    if (delta == nullptr || IsGlyphAttsDeltaPoolShuttingDown())
+        return;
+    GlyphAttsDeltaPool().Recycle(delta);
 }
 
 CGlyphAttsDelta* CGlyphAttsDelta::GetMutable() const {
@@ -127,13 +131,12 @@ const CGlyphAttsDelta* CGlyphAttsDelta::GetImmutable() const {
     return static_cast<const CGlyphAttsDelta*>(BaseGetImmutable());
 }
 
-const CGlyphAttsDelta* CGlyphAttsDelta::GetShared() const {
+Kernel::CValuePtr<CGlyphAttsDelta> CGlyphAttsDelta::GetShared() const {
     return BaseGetShared();
 }
 
-// Until the delta pool exists, the shared form is the immutable one.
-const CGlyphAttsDelta* CGlyphAttsDelta::BaseGetShared() const {
-    return GetImmutable();
+Kernel::CValuePtr<CGlyphAttsDelta> CGlyphAttsDelta::BaseGetShared() const {
+    return GlyphAttsDeltaPool().GetShared(this);
 }
 
 Kernel::CIsImmutable* CGlyphAttsDelta::BaseGetMutable() const {

@@ -12,6 +12,7 @@
 #include "attributes/PairList.h"
 #include "kernel/CachedHash.h"
 #include "kernel/IsImmutable.h"
+#include "kernel/ValuePtr.h"
 #include "win/Gdi.h"
 
 #include <boost/operators.hpp>
@@ -52,7 +53,8 @@ public:
 
     CGlyphAttsDelta* GetMutable() const;
     const CGlyphAttsDelta* GetImmutable() const;
-    const CGlyphAttsDelta* GetShared() const;
+    // The pool's instance, held by the answer.
+    Kernel::CValuePtr<CGlyphAttsDelta> GetShared() const;
 
     // ---- queries ----------------------------------------------------------------------------
 
@@ -178,7 +180,7 @@ public:
     // Horizontal factor first, vertical second.
     virtual void ScaleBy(double horizontal, double vertical);
     virtual CGlyphAttsDelta& operator=(const CGlyphAttsDelta& other);
-    virtual const CGlyphAttsDelta* BaseGetShared() const;
+    virtual Kernel::CValuePtr<CGlyphAttsDelta> BaseGetShared() const;
 
     // FontFace, CharSet, PitchAndFamily, and Panose when the entry is classified.
     void Add(const CRtfFont& font);

@@ -1,4 +1,5 @@
 #include "attributes/ParaAttsDelta.h"
+#include "attributes/SharedPool.h"
 
 #include "attributes/ParaAttsFlat.h"
 #include "attributes/Persistence.h"
@@ -81,16 +82,24 @@ CParaAttsDelta::CParaAttsDelta(const CParaAttsDelta& other)
 CParaAttsDelta::~CParaAttsDelta() = default;
 
 CParaAttsDelta* CParaAttsDelta::Make() {
+    if (CParaAttsDelta* recycled = ParaAttsDeltaPool().TakeFree())
+        return recycled;
     return new CParaAttsDelta();
 }
 
 CParaAttsDelta* CParaAttsDelta::Make(const CParaAttsDelta& source) {
+    if (CParaAttsDelta* recycled = ParaAttsDeltaPool().TakeFree()) {
+        *recycled = source;
+        return recycled;
+    }
     return new CParaAttsDelta(source);
 }
 
+// After the pool has shut down the pointer keeps its reference and drops it the ordinary way.
 void CParaAttsDelta::Free(Kernel::CPtr<CParaAttsDelta>* delta) {
-    if (delta != nullptr)
-        *delta = nullptr;
+    if (delta == nullptr || IsParaAttsDeltaPoolShuttingDown())
+        return;
+    ParaAttsDeltaPool().Recycle(delta);
 }
 
 CParaAttsDelta* CParaAttsDelta::GetMutable() const {
@@ -101,13 +110,12 @@ const CParaAttsDelta* CParaAttsDelta::GetImmutable() const {
     return static_cast<const CParaAttsDelta*>(BaseGetImmutable());
 }
 
-const CParaAttsDelta* CParaAttsDelta::GetShared() const {
+Kernel::CValuePtr<CParaAttsDelta> CParaAttsDelta::GetShared() const {
     return BaseGetShared();
 }
 
-// Until the delta pool exists, the shared form is the immutable one.
-const CParaAttsDelta* CParaAttsDelta::BaseGetShared() const {
-    return GetImmutable();
+Kernel::CValuePtr<CParaAttsDelta> CParaAttsDelta::BaseGetShared() const {
+    return ParaAttsDeltaPool().GetShared(this);
 }
 
 Kernel::CIsImmutable* CParaAttsDelta::BaseGetMutable() const {

@@ -14,6 +14,7 @@
 #include "attributes/TabStopsDelta.h"
 #include "kernel/CachedHash.h"
 #include "kernel/IsImmutable.h"
+#include "kernel/ValuePtr.h"
 
 #include <boost/operators.hpp>
 
@@ -50,7 +51,8 @@ public:
 
     CParaAttsDelta* GetMutable() const;
     const CParaAttsDelta* GetImmutable() const;
-    const CParaAttsDelta* GetShared() const;
+    // The pool's instance, held by the answer.
+    Kernel::CValuePtr<CParaAttsDelta> GetShared() const;
 
     // ---- queries ----------------------------------------------------------------------------
 
@@ -162,7 +164,7 @@ public:
     // Horizontal factor first, vertical second.
     virtual void ScaleBy(double horizontal, double vertical);
     virtual CParaAttsDelta& operator=(const CParaAttsDelta& other);
-    virtual const CParaAttsDelta* BaseGetShared() const;
+    virtual Kernel::CValuePtr<CParaAttsDelta> BaseGetShared() const;
 
     CIsImmutable* BaseGetMutable() const override;
     void RecycleToMutable() override;

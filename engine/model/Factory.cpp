@@ -1,12 +1,50 @@
 #include "model/Factory.h"
 
 #include "attributes/ColorAtt.h"
+#include "attributes/GlyphAtts.h"
 #include "attributes/GlyphAttsDelta.h"
+#include "attributes/GlyphAttsRange.h"
+#include "attributes/ParaAtts.h"
 #include "attributes/ParaAttsDelta.h"
+#include "attributes/ParaAttsRange.h"
+#include "attributes/Style.h"
+#include "attributes/StyleSheet.h"
 
 namespace Vantri {
 
 CFactory::~CFactory() = default;
+
+CStyleSheet* CFactory::NewStyleSheet() {
+    return static_cast<CStyleSheet*>(CStyleSheet::CreateObject());
+}
+
+Kernel::CPtr<CStyle> CFactory::NewStyle(const CString& name, const CString& baseName, bool para) {
+    const Kernel::CPtr<CStyle> style = NewStyle(name);
+    style->SetBaseName(baseName);
+    style->SetGlyphDelta(Kernel::CPtr<CGlyphAttsDelta>(NewGlyphAttsDelta()));
+    if (para) {
+        style->SetFollowingName(name);
+        style->SetParaDelta(Kernel::CPtr<CParaAttsDelta>(NewParaAttsDelta()));
+    }
+    return style;
+}
+
+CStyle* CFactory::NewStyle(CString name) {
+    return new CStyle(name);
+}
+
+Kernel::CPtr<CNoteAtts> CFactory::NewNoteAtts(Note::Type type) {
+    return Kernel::CPtr<CNoteAtts>(new CNoteAtts(type));
+}
+
+CGlyphAtts* CFactory::NewGlyphAtts() { return NewGlyphAtts(NewGlyphAttsDelta()); }
+CParaAtts* CFactory::NewParaAtts() { return NewParaAtts(NewParaAttsDelta()); }
+CGlyphAttsRange* CFactory::NewGlyphAttsRange() { return NewGlyphAttsRange(NewGlyphAttsDelta()); }
+CParaAttsRange* CFactory::NewParaAttsRange() { return NewParaAttsRange(NewParaAttsDelta()); }
+CGlyphAtts* CFactory::NewGlyphAtts(CGlyphAttsDelta* delta) { return new CGlyphAtts(delta); }
+CParaAtts* CFactory::NewParaAtts(CParaAttsDelta* delta) { return new CParaAtts(delta); }
+CGlyphAttsRange* CFactory::NewGlyphAttsRange(CGlyphAttsDelta* delta) { return new CGlyphAttsRange(delta); }
+CParaAttsRange* CFactory::NewParaAttsRange(CParaAttsDelta* delta) { return new CParaAttsRange(delta); }
 
 CGlyphAttsDelta* CFactory::NewGlyphAttsDelta() {
     return CGlyphAttsDelta::Make();

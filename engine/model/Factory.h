@@ -4,22 +4,43 @@
 // NewGlyphAttsDelta changes every character delta the factory hands out.
 #pragma once
 
+#include "attributes/NoteAtts.h"
 #include "attributes/Platform.h"
 
 namespace Vantri {
 
 class CColorAtt;
+class CGlyphAtts;
 class CGlyphAttsDelta;
+class CGlyphAttsRange;
+class CParaAtts;
 class CParaAttsDelta;
+class CParaAttsRange;
+class CStyle;
+class CStyleSheet;
 
 class CFactory : public CObject {
 public:
     CFactory() = default;
     ~CFactory() override;
 
+    // A new, empty style sheet without a factory, as creation by class name makes it.
+    virtual CStyleSheet* NewStyleSheet();
+    // NewStyle(name) based on the base name with an empty character delta; a paragraph style
+    // (para true) is followed by itself and has an empty paragraph delta.
+    virtual Kernel::CPtr<CStyle> NewStyle(const CString& name, const CString& baseName, bool para);
+    virtual CStyle* NewStyle(CString name);
+    // Settings with the defaults of the note type.
+    virtual Kernel::CPtr<CNoteAtts> NewNoteAtts(Note::Type type);
+
     // An empty delta from the delta's Make.
     virtual CGlyphAttsDelta* NewGlyphAttsDelta();
     virtual CParaAttsDelta* NewParaAttsDelta();
+    // Mutable sets (count 0) over a new delta; ranges with no reference.
+    CGlyphAtts* NewGlyphAtts();
+    CParaAtts* NewParaAtts();
+    CGlyphAttsRange* NewGlyphAttsRange();
+    CParaAttsRange* NewParaAttsRange();
     // A new colour attribute (count 0) holding the COLORREF; without one, no colour.
     virtual CColorAtt* NewColorAtt(COLORREF rgb);
     CColorAtt* NewColorAtt();
@@ -28,6 +49,13 @@ public:
 
     // The process-wide default instance, made on first use.
     static CFactory* GetDefault();
+
+protected:
+    // Each holds the delta it is given.
+    virtual CGlyphAtts* NewGlyphAtts(CGlyphAttsDelta* delta);
+    virtual CParaAtts* NewParaAtts(CParaAttsDelta* delta);
+    virtual CGlyphAttsRange* NewGlyphAttsRange(CGlyphAttsDelta* delta);
+    virtual CParaAttsRange* NewParaAttsRange(CParaAttsDelta* delta);
 };
 
 } // namespace Vantri

@@ -1,0 +1,90 @@
+#include "attributes/ParaAttsRange.h"
+
+#include "attributes/PropertyHelpers.h"
+#include "common/FF.h"
+#include "attributes/SharedPool.h"
+
+namespace Vantri {
+
+constinit const CRuntimeClass CParaAttsRange::s_runtimeClass = MakeRuntimeClass<CParaAttsRange, ZKObject>(
+    "Vantri::CParaAttsRange", 10 | VERSIONABLE_SCHEMA, &CParaAttsRange::CreateObject);
+
+namespace {
+// The range changes its delta in place, so a shared one is copied first.
+CParaAttsDelta* Changeable(CParaAttsDelta* delta) {
+    return delta != nullptr && delta->IsImmutable() ? static_cast<CParaAttsDelta*>(delta->BaseGetMutable()) : delta;
+}
+} // namespace
+
+CObject* CParaAttsRange::CreateObject() { return new CParaAttsRange(); }
+
+CParaAttsRange::CParaAttsRange(const CParaAtts* reference, CParaAttsDelta* delta)
+    : m_reference(reference != nullptr ? reference->GetShared() : nullptr), m_delta(Changeable(delta)) {}
+
+CParaAttsRange::CParaAttsRange(CParaAttsDelta* delta) : m_delta(Changeable(delta)) {}
+
+CParaAttsRange::CParaAttsRange(const CParaAttsRange& other)
+    : ZKObject(),
+      Kernel::CRefCount(),
+      m_reference(other.m_reference),
+      m_delta(other.m_delta ? static_cast<CParaAttsDelta*>(other.m_delta->BaseGetMutable()) : nullptr) {}
+
+CParaAttsRange::~CParaAttsRange() {
+    CParaAttsDelta::Free(&m_delta);
+}
+
+CParaAttsRange* CParaAttsRange::BaseClone() const { return new CParaAttsRange(*this); }
+
+void CParaAttsRange::SetReference(const CParaAtts& atts) {
+    m_reference = atts.GetShared();
+    m_delta->clear();
+}
+
+void CParaAttsRange::AddDifferences(const CParaAtts& atts) {
+    m_delta->AddDifferences(atts.GetCache(), m_reference->GetCache());
+}
+
+void CParaAttsRange::AddAll() { m_delta->AddAll(); }
+
+void CParaAttsRange::ScaleBy(double x, double y) {
+    if (x == 1.0 && y == 1.0)
+        return;
+    const Kernel::CPtr<CParaAtts> copy = m_reference->GetMutable();
+    copy->ScaleBy(x, y);
+    copy->MakeImmutable();
+    m_reference = copy->GetShared();
+}
+
+Kernel::CPtr<CParaAttsRange> CParaAttsRange::GetWithStyleSheet(const CStyleSheet* sheet) const {
+    CParaAttsDelta* delta = m_delta ? static_cast<CParaAttsDelta*>(m_delta->BaseGetMutable()) : nullptr;
+    return new CParaAttsRange(m_reference->GetWithStyleSheet(sheet).get(), delta);
+}
+
+void CParaAttsRange::Serialize(CArchive& ar) {
+    ZKFF::SerializeSchema(ar, 10, 10);
+    Kernel::CRefCount::Serialize(ar);
+    CParaAtts::SerializeWithContext(ar, m_reference);
+    if (ar.IsStoring()) {
+        ar.WriteObject(m_delta.get());
+        return;
+    }
+    m_delta = static_cast<CParaAttsDelta*>(ar.ReadObject(RuntimeClassOf<CParaAttsDelta>()));
+}
+
+// The reference is stored with its context once the sets have their property forms; until then
+// only the varying types are.
+bool CParaAttsRange::GetProperties(IClassProperty* node) const {
+    Kernel::CRefCount::GetProperties(node);
+    Vantri::WriteObject(node, u"Delta", m_delta.get());
+    return true;
+}
+
+bool CParaAttsRange::SetProperties(IClassProperty* node) {
+    Kernel::CRefCount::SetProperties(node);
+    Kernel::CPtr<CParaAttsDelta> delta;
+    if (Vantri::ReadObject(node, u"Delta", delta))
+        m_delta = delta;
+    return true;
+}
+
+} // namespace Vantri
