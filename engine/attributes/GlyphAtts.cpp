@@ -53,9 +53,7 @@ CGlyphAtts* CGlyphAtts::Make(const CGlyphAtts& source) {
 }
 
 void CGlyphAtts::Free(Kernel::CPtr<CGlyphAtts>* atts) {
-    if (atts == nullptr || IsGlyphAttsPoolShuttingDown())
-        return;
-    GlyphAttsPool().Recycle(atts);
+    FreeToPool(&GlyphAttsPool, &IsGlyphAttsPoolShuttingDown, atts);
 }
 
 void CGlyphAtts::FlushCacheAll(const CStyleSheet* sheet) { GlyphAttsPool().FlushCacheAll(sheet); }

@@ -103,9 +103,7 @@ CGlyphAttsDelta::CGlyphAttsDelta(const CGlyphAttsDelta& other)
 CGlyphAttsDelta::~CGlyphAttsDelta() = default;
 
 CGlyphAttsDelta* CGlyphAttsDelta::Make() {
-    if (CGlyphAttsDelta* recycled = GlyphAttsDeltaPool().TakeFree())
-        return recycled;
-    return new CGlyphAttsDelta();
+    return GlyphAttsDeltaPool().TakeFreeOr([] { return new CGlyphAttsDelta(); });
 }
 
 CGlyphAttsDelta* CGlyphAttsDelta::Make(const CGlyphAttsDelta& source) {
@@ -116,11 +114,8 @@ CGlyphAttsDelta* CGlyphAttsDelta::Make(const CGlyphAttsDelta& source) {
     return new CGlyphAttsDelta(source);
 }
 
-// After the pool has shut down the pointer keeps its reference and drops it the ordinary way.
 void CGlyphAttsDelta::Free(Kernel::CPtr<CGlyphAttsDelta>* delta) {
-    if (delta == nullptr || IsGlyphAttsDeltaPoolShuttingDown())
-        return;
-    GlyphAttsDeltaPool().Recycle(delta);
+    FreeToPool(&GlyphAttsDeltaPool, &IsGlyphAttsDeltaPoolShuttingDown, delta);
 }
 
 CGlyphAttsDelta* CGlyphAttsDelta::GetMutable() const {

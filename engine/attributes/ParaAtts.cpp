@@ -47,9 +47,7 @@ CParaAtts* CParaAtts::Make(const CParaAtts& source) {
 }
 
 void CParaAtts::Free(Kernel::CPtr<CParaAtts>* atts) {
-    if (atts == nullptr || IsParaAttsPoolShuttingDown())
-        return;
-    ParaAttsPool().Recycle(atts);
+    FreeToPool(&ParaAttsPool, &IsParaAttsPoolShuttingDown, atts);
 }
 
 void CParaAtts::FlushCacheAll(const CStyleSheet* sheet) { ParaAttsPool().FlushCacheAll(sheet); }

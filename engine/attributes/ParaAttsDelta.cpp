@@ -82,9 +82,7 @@ CParaAttsDelta::CParaAttsDelta(const CParaAttsDelta& other)
 CParaAttsDelta::~CParaAttsDelta() = default;
 
 CParaAttsDelta* CParaAttsDelta::Make() {
-    if (CParaAttsDelta* recycled = ParaAttsDeltaPool().TakeFree())
-        return recycled;
-    return new CParaAttsDelta();
+    return ParaAttsDeltaPool().TakeFreeOr([] { return new CParaAttsDelta(); });
 }
 
 CParaAttsDelta* CParaAttsDelta::Make(const CParaAttsDelta& source) {
@@ -95,11 +93,8 @@ CParaAttsDelta* CParaAttsDelta::Make(const CParaAttsDelta& source) {
     return new CParaAttsDelta(source);
 }
 
-// After the pool has shut down the pointer keeps its reference and drops it the ordinary way.
 void CParaAttsDelta::Free(Kernel::CPtr<CParaAttsDelta>* delta) {
-    if (delta == nullptr || IsParaAttsDeltaPoolShuttingDown())
-        return;
-    ParaAttsDeltaPool().Recycle(delta);
+    FreeToPool(&ParaAttsDeltaPool, &IsParaAttsDeltaPoolShuttingDown, delta);
 }
 
 CParaAttsDelta* CParaAttsDelta::GetMutable() const {

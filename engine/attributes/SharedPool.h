@@ -78,6 +78,13 @@ public:
         return p;
     }
 
+    // A recycled object, else a new one from make().
+    template <class New>
+    T* TakeFreeOr(New make) {
+        if (T* recycled = TakeFree())
+            return recycled;
+        return make();
+    }
     // Keeps the object for reuse when nobody else holds it and there is room; clears *p.
     void Recycle(Kernel::CPtr<T>* p) {
         Platform::ZKRecursiveLock lock(&m_lock, true);
@@ -177,6 +184,15 @@ bool IsGlyphAttsPoolShuttingDown();
 bool IsGlyphAttsDeltaPoolShuttingDown();
 bool IsParaAttsPoolShuttingDown();
 bool IsParaAttsDeltaPoolShuttingDown();
+
+// Free of the pooled classes: after the pool has shut down (or before it exists) the pointer keeps
+// its reference and drops it the ordinary way, so the pool itself is never touched then.
+template <class T>
+void FreeToPool(CSharedPool<T>& (*pool)(), bool (*shuttingDown)(), Kernel::CPtr<T>* p) {
+    if (p == nullptr || shuttingDown())
+        return;
+    pool().Recycle(p);
+}
 
 // Registers the shared sets and the ranges by class name; run once at module start.
 void RegisterSharedAttributeClasses();
