@@ -529,8 +529,8 @@ int wsprintfV(WCHAR* buffer, std::u16string_view format, std::span<const FormatA
     return int(count);
 }
 
-// "%1" and "%1!spec!" take the insert (the spec formats it as printf would); "%%" is "%"; every
-// other "%…", including other insert numbers such as "%12", stands as written.
+// "%1" and "%1!fmt!" take the insert (the printf directive between the bangs formats it); "%%" is
+// "%"; every other "%…", including other insert numbers such as "%12", stands as written.
 std::u16string FormatMessage1(std::u16string_view format, std::u16string_view insert) {
     std::u16string out;
     std::size_t i = 0;
