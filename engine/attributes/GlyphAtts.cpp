@@ -2,6 +2,7 @@
 
 #include "attributes/Delta.h"
 #include "attributes/Persistence.h"
+#include "attributes/PropertyHelpers.h"
 #include "attributes/SharedPool.h"
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
@@ -13,7 +14,7 @@
 
 namespace Vantri {
 
-constinit const CRuntimeClass CGlyphAtts::s_runtimeClass = MakeRuntimeClass<CGlyphAtts, CObject>(
+constinit const CRuntimeClass CGlyphAtts::s_runtimeClass = MakeRuntimeClass<CGlyphAtts, ZKObject>(
     "Vantri::CGlyphAtts", 10 | VERSIONABLE_SCHEMA, &CGlyphAtts::CreateObject);
 
 namespace {
@@ -31,7 +32,7 @@ CObject* CGlyphAtts::CreateObject() { return new CGlyphAtts(); }
 CGlyphAtts::CGlyphAtts(CGlyphAttsDelta* delta) : m_delta(delta) {}
 
 CGlyphAtts::CGlyphAtts(const CGlyphAtts& other)
-    : CObject(),
+    : ZKObject(),
       Kernel::CIsImmutable(),
       CClientData(other),
       Kernel::CCachedHash(),
@@ -335,14 +336,65 @@ Kernel::CValuePtr<CGlyphAtts> CGlyphAtts::Load(CArchive& ar, const CStyleSheet* 
     if (atts == nullptr)
         return nullptr;
     // A repeated reference delivers the object already bound and immutable.
-    if (!atts->IsImmutable()) {
-        atts->SetStyleSheet(sheet);
-        atts->SetParaStyleName(paraStyleName);
-        if (sheet != nullptr && !atts->OwnDelta()->Contains(GlyphString::Style))
-            atts->ApplyDelta(Delta(GlyphString::Style, sheet->GetDefaultGlyphName(), false).get(), false);
-        atts->MakeImmutable();
-    }
+    if (!atts->IsImmutable())
+        atts->BindToContext(sheet, paraStyleName);
     return atts->GetShared();
+}
+
+void CGlyphAtts::BindToContext(const CStyleSheet* sheet, const CString& paraStyleName) {
+    SetStyleSheet(sheet);
+    SetParaStyleName(paraStyleName);
+    if (sheet != nullptr && !OwnDelta()->Contains(GlyphString::Style))
+        ApplyDelta(Delta(GlyphString::Style, sheet->GetDefaultGlyphName(), false).get(), false);
+    MakeImmutable();
+}
+
+bool CGlyphAtts::GetProperties(IClassProperty* node) const {
+    Kernel::CRefCount::GetProperties(node);
+    Kernel::CCachedHash::GetProperties(node);
+    Vantri::WriteObject(node, u"Delta", m_delta.get());
+    if (node != nullptr)
+        node->WriteClass(u"panose", m_panose);
+    return true;
+}
+
+bool CGlyphAtts::SetProperties(IClassProperty* node) {
+    Kernel::CRefCount::SetProperties(node);
+    CClientData::SetProperties(node);
+    Kernel::CCachedHash::SetProperties(node);
+    Kernel::CPtr<CGlyphAttsDelta> delta;
+    if (Vantri::ReadObject(node, u"Delta", delta))
+        m_delta = delta;
+    if (node != nullptr)
+        node->ReadClass(u"panose", m_panose);
+    m_gotCache = false;
+    ResetHash();
+    return true;
+}
+
+bool CGlyphAtts::GetPropertiesWithContext(IClassProperty* node, const Kernel::CValuePtr<CGlyphAtts>& atts) {
+    Vantri::WriteObject(node, u"atts", atts.get());
+    Vantri::WriteObject(node, u"Stylesheet", atts->GetStyleSheet());
+    WriteStringProperty(node, u"ParaStyleName", atts->GetParaStyleName());
+    return true;
+}
+
+bool CGlyphAtts::SetPropertiesWithContext(IClassProperty* node, Kernel::CValuePtr<CGlyphAtts>& atts) {
+    Kernel::CPtr<CGlyphAtts> read;
+    if (!Vantri::ReadObject(node, u"atts", read))
+        return false;
+    // Held until the set is in the pool, so that a style sheet read for it alone is cleared from
+    // the shared instance rather than left dangling in it.
+    Kernel::CPtr<CStyleSheet> sheet;
+    // A set the session already delivered comes back bound and immutable.
+    if (!read->IsImmutable()) {
+        Vantri::ReadObject(node, u"Stylesheet", sheet);
+        CString name;
+        ReadStringProperty(node, u"ParaStyleName", name);
+        read->BindToContext(sheet.get(), name);
+    }
+    atts = read->GetShared();
+    return true;
 }
 
 // ---- resolution -----------------------------------------------------------------------------

@@ -30,7 +30,7 @@ class ZKFontMap;
 }
 namespace Vantri {
 
-class CGlyphAtts : public CObject,
+class CGlyphAtts : public ZKObject,
                    public Kernel::CIsImmutable,
                    public CClientData,
                    public Kernel::CCachedHash,
@@ -138,6 +138,12 @@ public:
     static void SerializeWithContext(CArchive& ar, Kernel::CValuePtr<CGlyphAtts>& atts);
     // The set read, bound to its context on first delivery, as its shared instance.
     static Kernel::CValuePtr<CGlyphAtts> Load(CArchive& ar, const CStyleSheet* sheet, const CString& paraStyleName);
+    bool GetProperties(IClassProperty* node) const override;
+    bool SetProperties(IClassProperty* node) override;
+    // The set under "atts" with its style sheet and paragraph style name beside it. Reading answers
+    // false, leaving the pointer, when the node holds no set; otherwise the shared instance.
+    static bool GetPropertiesWithContext(IClassProperty* node, const Kernel::CValuePtr<CGlyphAtts>& atts);
+    static bool SetPropertiesWithContext(IClassProperty* node, Kernel::CValuePtr<CGlyphAtts>& atts);
 
     // Resolves again in place, measurements included; value and hash stay.
     virtual void FlushCache() const;
@@ -256,6 +262,9 @@ private:
     WCHAR ToUpper(WCHAR c) const;
 
     CGlyphAttsDelta* OwnDelta();
+    // A set just read: its context, the default character style when its delta names none, and
+    // immutability.
+    void BindToContext(const CStyleSheet* sheet, const CString& paraStyleName);
     const CString& GetStyleName() const;
 
     mutable const CStyleSheet* m_styleSheet = nullptr;

@@ -369,6 +369,27 @@ bool CParaAtts::SetProperties(IClassProperty* node) {
     return true;
 }
 
+bool CParaAtts::GetPropertiesWithContext(IClassProperty* node, const Kernel::CValuePtr<CParaAtts>& atts) {
+    if (node != nullptr)
+        node->WriteObject(atts->GetRuntimeClassName(), atts.get());
+    Vantri::WriteObject(node, u"Stylesheet", atts->GetStyleSheet());
+    return true;
+}
+
+bool CParaAtts::SetPropertiesWithContext(IClassProperty* node, Kernel::CValuePtr<CParaAtts>& atts) {
+    Kernel::CPtr<CParaAtts> read;
+    if (!Vantri::ReadObject(node, nullptr, read))
+        return false;
+    if (!read->IsImmutable()) {
+        Kernel::CPtr<CStyleSheet> sheet;
+        Vantri::ReadObject(node, u"Stylesheet", sheet);
+        read->SetStyleSheet(sheet.get());
+        read->MakeImmutable();
+    }
+    atts = read.get();
+    return true;
+}
+
 // ---- resolution -----------------------------------------------------------------------------
 
 void CParaAtts::FlushCache() const {

@@ -99,6 +99,10 @@ public:
     static void SerializeWithContext(CArchive& ar, Kernel::CValuePtr<CParaAtts>& atts);
     bool GetProperties(IClassProperty* node) const override;
     bool SetProperties(IClassProperty* node) override;
+    // The set in the node itself, its style sheet under "Stylesheet". Reading answers false, leaving
+    // the pointer, when the node holds no paragraph set; otherwise the set as read.
+    static bool GetPropertiesWithContext(IClassProperty* node, const Kernel::CValuePtr<CParaAtts>& atts);
+    static bool SetPropertiesWithContext(IClassProperty* node, Kernel::CValuePtr<CParaAtts>& atts);
 
 protected:
     CParaAtts(const CParaAtts& other);
