@@ -34,28 +34,6 @@ constexpr OldLayout c_schema10Floats{5, 11};
 constexpr OldLayout c_schema10Strings{3, 9};
 constexpr OldLayout c_schema10Atts{4, 10};
 
-const WCHAR* const c_boolsNode = u"bools";
-const WCHAR* const c_intsNode = u"ints";
-const WCHAR* const c_stringsNode = u"strings";
-const WCHAR* const c_floatsNode = u"floats";
-const WCHAR* const c_attsNode = u"atts";
-
-template <class V, std::size_t N>
-DWORD HashSlots(const V (&values)[N]) {
-    DWORD hash = 0;
-    for (const V& value : values)
-        Kernel::HashCombine(hash, CPairValue<V>::Hash(value));
-    return hash;
-}
-
-template <class V, std::size_t N>
-bool SlotsEqual(const V (&a)[N], const V (&b)[N]) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (!CPairValue<V>::Equal(a[i], b[i]))
-            return false;
-    }
-    return true;
-}
 
 bool IsTrivialBool(int type) {
     return type == GlyphBool::IsLayoutOnly || type == GlyphBool::IsShowSpecialChar ||

@@ -643,10 +643,35 @@ private:
 
 // ---- the dense records of the complete sets --------------------------------------------------
 //
-// A complete set keeps one value per type. Its archive record shares the pair list's header: the
-// named count, the end of the spare types (the capacity) and the number of values, then the values
-// of slots 0 upwards. On reading, spare values move to just above the reader's named types.
+// A complete set keeps one value per type.
 
+// The child node of each family in the complete sets' property form.
+inline constexpr const WCHAR* c_boolsNode = u"bools";
+inline constexpr const WCHAR* c_intsNode = u"ints";
+inline constexpr const WCHAR* c_stringsNode = u"strings";
+inline constexpr const WCHAR* c_floatsNode = u"floats";
+inline constexpr const WCHAR* c_attsNode = u"atts";
+
+template <class V, std::size_t N>
+DWORD HashSlots(const V (&values)[N]) {
+    DWORD hash = 0;
+    for (const V& value : values)
+        Kernel::HashCombine(hash, CPairValue<V>::Hash(value));
+    return hash;
+}
+
+template <class V, std::size_t N>
+bool SlotsEqual(const V (&a)[N], const V (&b)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!CPairValue<V>::Equal(a[i], b[i]))
+            return false;
+    }
+    return true;
+}
+
+// A record shares the pair list's header: the named count, the end of the spare types
+// (the capacity) and the number of values, then the values of slots 0 upwards. On reading, spare
+// values move to just above the reader's named types.
 template <AttributeFamily E, class V>
 void StoreFamilyRecord(CArchive& ar, const V* values) {
     constexpr int capacity = c_familyCapacity<E>;

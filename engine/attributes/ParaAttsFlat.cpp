@@ -32,29 +32,7 @@ constexpr OldLayout c_schema10Floats{6, 12};
 constexpr OldLayout c_schema10Strings{1, 7};
 constexpr OldLayout c_schema10Atts{5, 11};
 
-const WCHAR* const c_boolsNode = u"bools";
-const WCHAR* const c_intsNode = u"ints";
-const WCHAR* const c_stringsNode = u"strings";
-const WCHAR* const c_floatsNode = u"floats";
-const WCHAR* const c_attsNode = u"atts";
 const WCHAR* const c_tabStopsNode = u"TabStops";
-
-template <class V, std::size_t N>
-DWORD HashSlots(const V (&values)[N]) {
-    DWORD hash = 0;
-    for (const V& value : values)
-        Kernel::HashCombine(hash, CPairValue<V>::Hash(value));
-    return hash;
-}
-
-template <class V, std::size_t N>
-bool SlotsEqual(const V (&a)[N], const V (&b)[N]) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (!CPairValue<V>::Equal(a[i], b[i]))
-            return false;
-    }
-    return true;
-}
 
 // The tab-stop lists taken from each open archive on this thread. An archive that refers to one
 // list twice gives the second set a copy, so that no list has two owners.
