@@ -70,13 +70,7 @@ TEST(SerializeSchemaTest, LoadingRefusesASchemaOutOfRangeBeforeAnyField) {
             EXPECT_EQ(record.field, 0x01);
             continue;
         }
-        try {
-            Load({c.stored, 0x01}, [&](CArchive& ar) { record.Serialize(ar); });
-            ADD_FAILURE() << "accepted";
-        } catch (const CArchiveException& e) {
-            EXPECT_EQ(e.m_cause, CArchiveException::badSchema);
-            EXPECT_EQ(e.m_strFileName, CString(u"Unknown schema"));
-        }
+        EXPECT_TRUE(TestSupport::RefusedAsUnknownSchema({c.stored, 0x01}, [&](CArchive& ar) { record.Serialize(ar); }));
         EXPECT_EQ(record.field, 0xEE);
     }
 }
