@@ -34,7 +34,7 @@ CGlyphAtts::CGlyphAtts(CGlyphAttsDelta* delta) : m_delta(delta) {}
 CGlyphAtts::CGlyphAtts(const CGlyphAtts& other)
     : ZKObject(),
       Kernel::CIsImmutable(),
-      CClientData(other),
+      CClientData(),
       Kernel::CCachedHash(),
       m_styleSheet(other.m_styleSheet),
       m_delta(other.m_delta ? static_cast<CGlyphAttsDelta*>(other.m_delta->BaseGetMutable()) : nullptr),

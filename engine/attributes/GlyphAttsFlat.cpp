@@ -140,7 +140,7 @@ void CGlyphAttsFlat::Set(GlyphString::Type type, const CString& value) {
 
 void CGlyphAttsFlat::Set(GlyphFloat::Type type, double value) {
     if (IsSlotType(type))
-        m_floats[type] = value;
+        m_floats[type] = StoredDouble(value);
 }
 
 void CGlyphAttsFlat::Set(GlyphInt::Type type, int value) {

@@ -68,14 +68,18 @@ void CGlyphAttsRange::Serialize(CArchive& ar) {
         ar.WriteObject(m_delta.get());
         return;
     }
-    m_delta = static_cast<CGlyphAttsDelta*>(ar.ReadObject(RuntimeClassOf<CGlyphAttsDelta>()));
+    // Every range has a delta that it changes in place.
+    auto* delta = static_cast<CGlyphAttsDelta*>(ar.ReadObject(RuntimeClassOf<CGlyphAttsDelta>()));
+    if (delta == nullptr)
+        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+    m_delta = Changeable(delta);
 }
 
-// The reference is stored with its context once the sets have their property forms; until then
-// only the varying types are.
 bool CGlyphAttsRange::GetProperties(IClassProperty* node) const {
     Kernel::CRefCount::GetProperties(node);
     Vantri::WriteObject(node, u"Delta", m_delta.get());
+    if (m_reference)
+        CGlyphAtts::GetPropertiesWithContext(node, m_reference);
     return true;
 }
 
@@ -83,7 +87,8 @@ bool CGlyphAttsRange::SetProperties(IClassProperty* node) {
     Kernel::CRefCount::SetProperties(node);
     Kernel::CPtr<CGlyphAttsDelta> delta;
     if (Vantri::ReadObject(node, u"Delta", delta))
-        m_delta = delta;
+        m_delta = Changeable(delta.get());
+    CGlyphAtts::SetPropertiesWithContext(node, m_reference);
     return true;
 }
 

@@ -65,6 +65,9 @@ struct CPairValue<int> {
     static bool FromVariant(const CVariant& stored, int& v) { return stored.GetInt(v); }
 };
 
+// Attribute values hold +0.0 for either zero: the two compare equal, so they must hash alike.
+constexpr double StoredDouble(double value) { return value == 0.0 ? 0.0 : value; }
+
 template <>
 struct CPairValue<double> {
     // A NaN equals nothing, itself included.
@@ -84,9 +87,15 @@ struct CPairValue<double> {
         } else {
             ar >> v;
         }
+        v = StoredDouble(v);
     }
     static void WriteProperty(IClassProperty* node, const WCHAR* name, double v) { WriteDoubleProperty(node, name, v); }
-    static bool FromVariant(const CVariant& stored, double& v) { return stored.GetDouble(v); }
+    static bool FromVariant(const CVariant& stored, double& v) {
+        if (!stored.GetDouble(v))
+            return false;
+        v = StoredDouble(v);
+        return true;
+    }
 };
 
 template <>
@@ -199,6 +208,8 @@ public:
     bool Set(E type, V value) {
         if (!IsSlotType(type))
             return false;
+        if constexpr (std::is_same_v<V, double>)
+            value = StoredDouble(value);
         const int i = Find(type);
         if (i < m_count && m_entries[i].type == type) {
             m_entries[i].value = std::move(value);

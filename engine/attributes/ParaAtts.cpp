@@ -28,7 +28,7 @@ CParaAtts::CParaAtts(CParaAttsDelta* delta) : m_delta(delta) {}
 CParaAtts::CParaAtts(const CParaAtts& other)
     : ZKObject(),
       Kernel::CIsImmutable(),
-      CClientData(other),
+      CClientData(),
       Kernel::CCachedHash(),
       m_cache(other.m_cache),
       m_styleSheet(other.m_styleSheet),

@@ -109,7 +109,7 @@ void CParaAttsFlat::Set(ParaString::Type type, const CString& value) {
 
 void CParaAttsFlat::Set(ParaFloat::Type type, double value) {
     if (IsSlotType(type))
-        m_floats[type] = value;
+        m_floats[type] = StoredDouble(value);
 }
 
 void CParaAttsFlat::Set(ParaInt::Type type, int value) {

@@ -10,6 +10,7 @@ constinit const CRuntimeClass CParaAttsRange::s_runtimeClass = MakeRuntimeClass<
     "Vantri::CParaAttsRange", 10 | VERSIONABLE_SCHEMA, &CParaAttsRange::CreateObject);
 
 namespace {
+constexpr const WCHAR* c_referenceNode = u"atts";
 // The range changes its delta in place, so a shared one is copied first.
 CParaAttsDelta* Changeable(CParaAttsDelta* delta) {
     return delta != nullptr && delta->IsImmutable() ? static_cast<CParaAttsDelta*>(delta->BaseGetMutable()) : delta;
@@ -68,22 +69,33 @@ void CParaAttsRange::Serialize(CArchive& ar) {
         ar.WriteObject(m_delta.get());
         return;
     }
-    m_delta = static_cast<CParaAttsDelta*>(ar.ReadObject(RuntimeClassOf<CParaAttsDelta>()));
+    if (m_reference)
+        m_reference = m_reference->GetShared();
+    // Every range has a delta that it changes in place.
+    auto* delta = static_cast<CParaAttsDelta*>(ar.ReadObject(RuntimeClassOf<CParaAttsDelta>()));
+    if (delta == nullptr)
+        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+    m_delta = Changeable(delta);
 }
 
-// The reference is stored with its context once the sets have their property forms; until then
-// only the varying types are.
+// The reference goes to a child of its own: written into this node it would replace the range's
+// class.
 bool CParaAttsRange::GetProperties(IClassProperty* node) const {
     Kernel::CRefCount::GetProperties(node);
+    if (m_reference && node != nullptr)
+        CParaAtts::GetPropertiesWithContext(node->AddChild(c_referenceNode), m_reference);
     Vantri::WriteObject(node, u"Delta", m_delta.get());
     return true;
 }
 
 bool CParaAttsRange::SetProperties(IClassProperty* node) {
     Kernel::CRefCount::SetProperties(node);
+    Kernel::CValuePtr<CParaAtts> reference;
+    if (node != nullptr && CParaAtts::SetPropertiesWithContext(node->GetChild(c_referenceNode), reference))
+        m_reference = reference->GetShared();
     Kernel::CPtr<CParaAttsDelta> delta;
     if (Vantri::ReadObject(node, u"Delta", delta))
-        m_delta = delta;
+        m_delta = Changeable(delta.get());
     return true;
 }
 

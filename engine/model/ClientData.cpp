@@ -1,6 +1,8 @@
 #include "model/ClientData.h"
 
 #include "attributes/Persistence.h"
+#include "kernel/Ptr.h"
+#include "kernel/RefCount.h"
 
 #include <utility>
 
@@ -54,10 +56,18 @@ void CClientData::Serialize(CArchive& ar) {
     m_serialize = schema != 0;
     if (schema == 0)
         return;
-    m_object = ar.ReadObject(nullptr);
+    // The host's objects are its own: a counted engine object, or one that something else read
+    // and holds, would be released twice.
+    CObject* object = ar.ReadNewObject(nullptr);
+    if (const auto* counted = dynamic_cast<const Kernel::CRefCount*>(object)) {
+        const Kernel::CPtr<const Kernel::CRefCount> release(counted);
+        AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
+    }
+    m_object = object;
+    // Nothing but this record knows the object, so it is owned whatever the stored byte says.
+    m_owns = true;
     BYTE owns = 0;
     ar >> owns;
-    m_owns = owns != 0;
 }
 
 bool CClientData::GetProperties(IClassProperty*) const {

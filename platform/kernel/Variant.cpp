@@ -297,6 +297,13 @@ bool CVariant::GetULong(ULONG& value) const {
 }
 
 bool CVariant::GetDouble(double& value) const {
+    // A text is read as a double at once: through an integer "-0" would lose its sign.
+    if (GetKind() == Kind::String) {
+        const auto number = ParseDouble(std::get<CString>(m_value).view());
+        if (number)
+            value = *number;
+        return number.has_value();
+    }
     LONGLONG integer = 0;
     double real = 0;
     bool isReal = false;

@@ -31,6 +31,17 @@ constexpr std::size_t c_chunkBytes = 4096;
 std::atomic<ArchiveLoadHook> g_loadHook{nullptr};
 
 // The object schema of the archive for the duration of one object's Serialize.
+class DepthScope {
+public:
+    explicit DepthScope(int& depth) : m_depth(depth) { ++m_depth; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+    ~DepthScope() { --m_depth; }
+
+private:
+    int& m_depth;
+};
+
 class SchemaScope {
 public:
     SchemaScope(UINT& slot, UINT schema) : m_slot(slot), m_saved(slot) { slot = schema; }
@@ -263,6 +274,18 @@ CObject* CArchive::ReadObject(const CRuntimeClass* required) {
     return object;
 }
 
+CObject* CArchive::ReadNewObject(const CRuntimeClass* required) {
+    RequireLoading();
+    UINT schema = 0;
+    DWORD tag = 0;
+    const CRuntimeClass* runtimeClass = ReadClass(required, &schema, &tag);
+    if (runtimeClass != nullptr)
+        return LoadNewObject(*runtimeClass, schema);
+    if (tag != 0)
+        Fail(CArchiveException::badClass);
+    return nullptr;
+}
+
 void CArchive::WriteClass(const CRuntimeClass* runtimeClass) {
     RequireStoring();
     if (runtimeClass == nullptr || !runtimeClass->IsSerializable() || runtimeClass->GetStoredSchema() >= 0xFFFF ||
@@ -403,6 +426,9 @@ const CArchive::LoadEntry& CArchive::LoadEntryAt(DWORD index) const {
 }
 
 CObject* CArchive::LoadNewObject(const CRuntimeClass& runtimeClass, UINT schema) {
+    if (m_objectDepth >= c_maxObjectDepth)
+        Fail(CArchiveException::genericException);
+    DepthScope depth(m_objectDepth);
     CObject* object = runtimeClass.CreateObject();
     if (object == nullptr)
         Fail(CArchiveException::badClass);

@@ -125,7 +125,13 @@ public:
     // CArchiveException: badClass (unknown, uncreatable or over-long class name; a class not
     // derived from `required`), badIndex (an unmapped index; an object index naming a class or
     // a class index naming an object), badSchema "Unknown schema", endOfFile.
+    // Objects read while reading an object nest at most c_maxObjectDepth deep; deeper throws
+    // genericException, so that a crafted stream cannot exhaust the stack.
     CObject* ReadObject(const CRuntimeClass* required);
+    // As ReadObject, for a holder that must own what it reads: a reference to an object read
+    // before throws badClass.
+    CObject* ReadNewObject(const CRuntimeClass* required);
+    static constexpr int c_maxObjectDepth = 128;
 
     // New class: FF FF, the schema WORD, the name's length WORD, the name; a known class
     // 0x8000 | its index.
@@ -181,6 +187,7 @@ private:
     std::unordered_map<const CRuntimeClass*, DWORD> m_storedClasses;
     std::vector<LoadEntry> m_loaded{LoadEntry{}};
     UINT m_objectSchema = UINT(-1);
+    int m_objectDepth = 0;  // objects being read inside one another
 
     std::vector<std::function<void()>> m_closeActions;
 };

@@ -2,11 +2,17 @@
 #include "StyleTestUtil.h"
 
 #include "attributes/GlyphAtts.h"
+#include "attributes/GlyphAttsRange.h"
 #include "attributes/ParaAtts.h"
+#include "attributes/ParaAttsRange.h"
+#include "common/XmlText.h"
 #include "attributes/SharedPool.h"
 #include "kernel/PropSession.h"
 
+#include <bit>
+#include <cmath>
 #include <cstring>
+#include <string>
 
 using namespace StyleTest;
 
@@ -187,6 +193,104 @@ TEST_F(SharedAttsPropertiesTest, AGlyphContextWithoutAStyleSheetSkipsTheDefaultS
     EXPECT_TRUE(read->IsImmutable());
     // A stored classification with a family kind stays through the measurements.
     EXPECT_TRUE(SamePanose(read->GetPanose(), c_panose));
+}
+
+} // namespace
+
+namespace {
+
+// What one session wrote under "item", as XML text read into the fork of a second session.
+template <class T>
+Kernel::CPtr<T> ThroughXml(const T* object) {
+    const Kernel::CPtr<Kernel::CPropSession> writer(new Kernel::CPropSession);
+    IClassProperty* fork = writer->GetFork(u"document", true);
+    EXPECT_TRUE(Vantri::WriteObject(fork, u"item", object));
+    std::string xml;
+    CString error;
+    EXPECT_TRUE(ZKWriteXmlText(fork, xml, error)) << error.ToUtf8();
+
+    const Kernel::CPtr<Kernel::CPropSession> reader(new Kernel::CPropSession);
+    IClassProperty* read = reader->GetFork(u"document", true);
+    EXPECT_TRUE(ZKReadXmlText(xml, read, ZKXmlPlacement::IntoNode, {}, error)) << error.ToUtf8();
+    Kernel::CPtr<T> result;
+    EXPECT_TRUE(Vantri::ReadObject(read, u"item", result)) << xml;
+    return result;
+}
+
+TEST_F(SharedAttsPropertiesTest, RangesKeepTheirReferenceThroughXml) {
+    const auto sheet = DefaultSheet();
+    const Kernel::CPtr<CGlyphAttsRange> glyphs = new CGlyphAttsRange(CGlyphAttsDelta::Make());
+    glyphs->SetReference(*BoundRun(sheet.get(), 300, u"Normal"));
+    glyphs->AddDifferences(*BoundRun(sheet.get(), 360, u"Normal"));
+
+    const auto glyphsRead = ThroughXml(glyphs.get());
+    ASSERT_NE(glyphsRead, nullptr);
+    ASSERT_NE(glyphsRead->GetReference(), nullptr);
+    EXPECT_EQ(glyphsRead->Get(GlyphInt::Height), 300);
+    EXPECT_EQ(glyphsRead->Get(GlyphString::FontFace), CString(u"Serif"));
+    EXPECT_EQ(glyphsRead->GetParaStyleName(), CString(u"Normal"));
+    EXPECT_TRUE(glyphsRead->Contains(GlyphInt::Height));
+    EXPECT_FALSE(glyphsRead->Contains(GlyphInt::Weight));
+
+    Kernel::CValuePtr<CParaAtts> para, other;
+    for (auto [target, indent] : {std::pair{&para, 720}, std::pair{&other, 1440}}) {
+        const Kernel::CPtr<CParaAtts> made = new CParaAtts(NewParaDelta().get());
+        made->Set(ParaInt::LeftIndent, indent);
+        made->Set(ParaInt::SpaceBefore, 120);
+        made->SetStyleSheet(sheet.get());
+        *target = made->GetShared();
+    }
+    const Kernel::CPtr<CParaAttsRange> paras = new CParaAttsRange(CParaAttsDelta::Make());
+    paras->SetReference(*para);
+    paras->AddDifferences(*other);
+
+    const auto parasRead = ThroughXml(paras.get());
+    ASSERT_NE(parasRead, nullptr);
+    ASSERT_NE(parasRead->GetReference(), nullptr);
+    EXPECT_EQ(parasRead->Get(ParaInt::LeftIndent), 720);
+    EXPECT_EQ(parasRead->Get(ParaInt::SpaceBefore), 120);
+    EXPECT_EQ(parasRead->GetReference(), parasRead->GetReference()->GetShared().get());
+    EXPECT_TRUE(parasRead->Contains(ParaInt::LeftIndent));
+    EXPECT_FALSE(parasRead->Contains(ParaInt::SpaceBefore));
+}
+
+TEST_F(SharedAttsPropertiesTest, ARangeWithoutAReferenceStaysWithout) {
+    const Kernel::CPtr<CGlyphAttsRange> glyphs = new CGlyphAttsRange(CGlyphAttsDelta::Make());
+    glyphs->AddAll();
+    const auto read = ThroughXml(glyphs.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetReference(), nullptr);
+    EXPECT_TRUE(read->Contains(GlyphInt::Height));
+    const Kernel::CPtr<CParaAttsRange> paras = new CParaAttsRange(CParaAttsDelta::Make());
+    EXPECT_EQ(ThroughXml(paras.get())->GetReference(), nullptr);
+}
+
+// Negative zero equals zero, so attribute values keep +0.0: equal sets are one instance, and
+// what a tree carries reads back equal.
+TEST_F(SharedAttsPropertiesTest, NegativeZeroIsStoredAsZero) {
+    const auto sheet = DefaultSheet();
+    Kernel::CValuePtr<CGlyphAtts> sets[2];
+    for (int i = 0; i < 2; ++i) {
+        const auto delta = NewGlyphDelta();
+        delta->Add(GlyphFloat::RelOffsetY, i == 0 ? -0.0 : 0.0);
+        EXPECT_FALSE(std::signbit(delta->Get(GlyphFloat::RelOffsetY)));
+        const Kernel::CPtr<CGlyphAtts> atts = new CGlyphAtts(delta.get());
+        atts->SetStyleSheet(sheet.get());
+        sets[i] = atts->GetShared();
+    }
+    EXPECT_EQ(sets[0].get(), sets[1].get());
+
+    const auto delta = NewGlyphDelta();
+    delta->Add(GlyphFloat::RelOffsetY, -0.0);
+    delta->Add(GlyphFloat::RelWidth, 0.75);
+    const auto read = ThroughXml(delta.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(*read == *delta);
+    EXPECT_EQ(read->GetHash(), delta->GetHash());
+
+    CGlyphAttsFlat flat;
+    flat.Set(GlyphFloat::RelOffsetX, -0.0);
+    EXPECT_FALSE(std::signbit(flat.Get(GlyphFloat::RelOffsetX)));
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,28 @@ TEST(XmlTextTest, TextAndValuesComeBackUnchanged) {
             EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') << "raw control in " << xml;
         EXPECT_EQ(Read(xml), Dump(root)) << xml;
     }
+}
+
+TEST(XmlTextTest, DoublesComeBackBitForBit) {
+    const double values[] = {-0.0, 0.0, 0.1, -1.5, 1e21, 5e-324, std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    CClassPropertyNode node(u"node");
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        node.WriteValue(CString(u"v" + std::u16string(1, char16_t(u'a' + i))).GetString(), CVariant(values[i]));
+    node.WriteValue(u"nan", CVariant(std::numeric_limits<double>::quiet_NaN()));
+
+    std::string xml = Write(node);
+    CClassPropertyNode read(u"node");
+    CString error;
+    ASSERT_TRUE(ZKReadXmlText(xml, &read, ZKXmlPlacement::IntoNode, {}, error)) << error.ToUtf8();
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        double back = 1.0;
+        ASSERT_TRUE(read.GetValue(int(i)).GetDouble(back));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(values[i])) << values[i];
+    }
+    double nan = 0.0;
+    ASSERT_TRUE(read.GetValue(int(std::size(values))).GetDouble(nan));
+    EXPECT_TRUE(std::isnan(nan));
 }
 
 TEST(XmlTextTest, OutputIsCompactUtf8WithCharacterReferences) {

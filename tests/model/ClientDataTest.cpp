@@ -1,3 +1,5 @@
+#include "kernel/ArchiveMaps.h"
+#include "kernel/RefCount.h"
 #include "model/ClientData.h"
 #include "win/MemFile.h"
 
@@ -35,6 +37,22 @@ public:
 constinit const CRuntimeClass CHostObject::s_runtimeClass =
     MakeRuntimeClass<CHostObject, CObject>("TestHostObject", 1);
 
+// A counted object, as engine objects are.
+class CCountedObject : public CObject, public Kernel::CRefCount {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+
+    CCountedObject() { ++s_live; }
+    ~CCountedObject() override { --s_live; }
+    void Serialize(CArchive&) override {}
+
+    static inline int s_live = 0;
+};
+
+constinit const CRuntimeClass CCountedObject::s_runtimeClass =
+    MakeRuntimeClass<CCountedObject, CObject>("TestCountedObject", 1);
+
 // Exposes the protected swap.
 class CHolder : public CClientData {
 public:
@@ -50,10 +68,15 @@ Bytes Store(CClientData& data) {
     return Bytes(bytes.begin(), bytes.end());
 }
 
-void Load(Bytes bytes, CClientData& data) {
+template <class Read>
+void Load(Bytes bytes, Read read) {
     CMemFile file(bytes.data(), UINT(bytes.size()));
     CArchive ar(&file, CArchive::load);
-    data.Serialize(ar);
+    read(ar);
+}
+
+void Load(Bytes bytes, CClientData& data) {
+    Load(std::move(bytes), [&](CArchive& ar) { data.Serialize(ar); });
 }
 
 class ClientDataTest : public testing::Test {
@@ -61,8 +84,13 @@ protected:
     static void SetUpTestSuite() {
         RegisterPlatformClasses();
         RegisterRuntimeClass(CHostObject::s_runtimeClass);
+        RegisterRuntimeClass(CCountedObject::s_runtimeClass);
+        Persist::InstallArchiveLoadHold();
     }
-    void TearDown() override { EXPECT_EQ(CHostObject::s_live, 0); }
+    void TearDown() override {
+        EXPECT_EQ(CHostObject::s_live, 0);
+        EXPECT_EQ(CCountedObject::s_live, 0);
+    }
 };
 
 TEST_F(ClientDataTest, AnObjectThatIsNotStoredIsTheSingleByteZero) {
@@ -90,6 +118,53 @@ TEST_F(ClientDataTest, AStoredObjectRoundTripsWithItsOwnership) {
     EXPECT_EQ(static_cast<CHostObject*>(read.GetClientData())->m_value, 7);
     EXPECT_TRUE(read.IsClientDataOwned());
     EXPECT_TRUE(read.IsClientDataSerialized());
+}
+
+const Bytes c_hostRecord{0x0A, 0xFF, 0xFF, 0x01, 0x00, 0x0E, 0x00, 'T', 'e', 's', 't', 'H', 'o', 's',
+                         't',  'O',  'b',  'j',  'e',  'c',  't',  0x07, 0x00, 0x00, 0x00};
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+int LoadCause(const Bytes& bytes, CClientData& first, CClientData& second) {
+    try {
+        Load(bytes, [&](CArchive& ar) {
+            first.Serialize(ar);
+            second.Serialize(ar);
+        });
+    } catch (const CArchiveException& e) {
+        return e.m_cause;
+    }
+    return -1;
+}
+
+// Only a new object of the host's may be read: a counted engine object would be released by the
+// archive and by the client data, and an object read before is held elsewhere.
+TEST_F(ClientDataTest, CountedObjectsAndBackReferencesAreRefused) {
+    const Bytes counted{0x0A, 0xFF, 0xFF, 0x01, 0x00, 0x11, 0x00, 'T', 'e', 's', 't', 'C', 'o', 'u', 'n',
+                        't',  'e',  'd',  'O',  'b',  'j',  'e',  'c', 't', 0x01};
+    CClientData first, second;
+    EXPECT_EQ(LoadCause(Bytes{0x00} + counted, first, second), CArchiveException::badClass);
+    EXPECT_EQ(second.GetClientData(), nullptr);
+
+    // Class 1, object 2; the second record names object 2 again.
+    CClientData owner, reference;
+    EXPECT_EQ(LoadCause(c_hostRecord + Bytes{0x01, 0x0A, 0x02, 0x00, 0x01}, owner, reference),
+              CArchiveException::badClass);
+    EXPECT_EQ(reference.GetClientData(), nullptr);
+    EXPECT_TRUE(owner.IsClientDataOwned());
+    EXPECT_EQ(CHostObject::s_live, 1);
+}
+
+// Nothing but the record knows the object it created, so the client data deletes it even when
+// the stored byte says it does not own it.
+TEST_F(ClientDataTest, AnObjectReadIsOwned) {
+    CClientData data;
+    Load(c_hostRecord + Bytes{0x00}, data);
+    EXPECT_TRUE(data.IsClientDataOwned());
+    EXPECT_EQ(CHostObject::s_live, 1);
 }
 
 TEST_F(ClientDataTest, ASchemaAbove10IsRefused) {

@@ -100,6 +100,28 @@ public:
 };
 constinit const CRuntimeClass CNode::s_runtimeClass = MakeRuntimeClass<CNode, CObject>("ArchiveTest::CNode", 1);
 
+// Owns the object it holds, so a chain of them nests as deep as the stream says.
+class CNest : public CObject {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+
+    CNest() { ++s_live; }
+    CNest(const CNest&) = delete;
+    ~CNest() override { --s_live; }
+
+    void Serialize(CArchive& ar) override {
+        if (ar.IsStoring())
+            ar << inner.get();
+        else
+            inner.reset(ar.ReadObject(&s_runtimeClass));
+    }
+
+    std::unique_ptr<CObject> inner;
+    static inline int s_live = 0;
+};
+constinit const CRuntimeClass CNest::s_runtimeClass = MakeRuntimeClass<CNest, CObject>("ArchiveTest::CNest", 1);
+
 // ---- helpers ---------------------------------------------------------------------------------
 
 template <class Writer>
@@ -141,6 +163,7 @@ protected:
         RegisterRuntimeClass(CVersioned::s_runtimeClass);
         RegisterRuntimeClass(CShape::s_runtimeClass);
         RegisterRuntimeClass(CNode::s_runtimeClass);
+        RegisterRuntimeClass(CNest::s_runtimeClass);
         CPoint::s_live = 0;
     }
     void TearDown() override { SetArchiveLoadHook(nullptr); }
@@ -590,6 +613,38 @@ TEST_F(ArchiveObjectTest, DamagedObjectRecordsThrowTheirCause) {
         read.clear();
         EXPECT_EQ(CPoint::s_live, 0);  // a failed object is deleted
     }
+}
+
+// A record of `depth` nested objects: the class once, then its index, then the null end.
+Bytes NestedRecord(int depth) {
+    Bytes bytes = Bytes{0xFF, 0xFF, 0x01, 0x00, 0x12, 0x00} + Ascii("ArchiveTest::CNest");
+    for (int i = 1; i < depth; ++i)
+        bytes = bytes + Bytes{0x01, 0x80};
+    return bytes + Bytes{0x00, 0x00};
+}
+
+TEST_F(ArchiveObjectTest, ObjectsNestAtMost128Deep) {
+    {
+        Loader in(NestedRecord(CArchive::c_maxObjectDepth));
+        std::unique_ptr<CObject> read(in.ar.ReadObject(nullptr));
+        EXPECT_EQ(CNest::s_live, CArchive::c_maxObjectDepth);
+    }
+    for (int depth : {CArchive::c_maxObjectDepth + 1, 200}) {
+        Loader in(NestedRecord(depth));
+        EXPECT_EQ(ArchiveCause([&] { delete in.ar.ReadObject(nullptr); }), CArchiveException::genericException);
+        EXPECT_EQ(CNest::s_live, 0);
+    }
+}
+
+TEST_F(ArchiveObjectTest, ANewObjectReadRefusesBackReferences) {
+    const Bytes twice = c_pointHeader + c_pointFields + Bytes{0x02, 0x00};  // the point, then a reference to it
+    Loader in(twice);
+    std::unique_ptr<CObject> point(in.ar.ReadNewObject(nullptr));
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(ArchiveCause([&] { in.ar.ReadNewObject(nullptr); }), CArchiveException::badClass);
+
+    Loader null(Bytes{0x00, 0x00});
+    EXPECT_EQ(null.ar.ReadNewObject(nullptr), nullptr);
 }
 
 TEST_F(ArchiveObjectTest, ObjectOfAnotherClassThanRequiredIsBadClass) {
