@@ -58,10 +58,7 @@ void Load(Bytes bytes, CClientData& data) {
 
 class ClientDataTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        RegisterPlatformClasses();
-        RegisterRuntimeClass(CHostObject::s_runtimeClass);
-    }
+    static void SetUpTestSuite() { RegisterRuntimeClass(CHostObject::s_runtimeClass); }
     void TearDown() override { EXPECT_EQ(CHostObject::s_live, 0); }
 };
 
