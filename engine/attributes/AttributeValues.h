@@ -1,6 +1,7 @@
 // The enumerations whose values int attributes hold. They are stored as plain ints, so every
 // value of the underlying type is kept, also those without a name here; composition and the
-// formats give the further values their meaning. Only Align::Type has a name table.
+// formats give the further values their meaning. Align::Type has a name table; so has
+// ParaList::Type, which a list level holds.
 #pragma once
 
 #include "attributes/Platform.h"
@@ -155,10 +156,25 @@ namespace JustificationMethod {
 enum Type : int {};
 }
 
+// The kind of a list level, persisted by name.
+namespace ParaList {
+enum Type : int {
+    None = 0,
+    Bullet = 1,
+    Number = 2,
+};
+}
+
 } // namespace Vantri
 
 // "Left", "Center", "Right", "Justify", "ForceJustify", ended by an empty name.
 template <>
 struct Kernel::EnumTraits<Vantri::Align::Type> {
     static const Platform::CString c_names[];
+};
+
+// "None", "Bullet", "Number", ended by an empty name.
+template <>
+struct Kernel::EnumTraits<Vantri::ParaList::Type> {
+    static const Platform::CString* Names();
 };

@@ -59,7 +59,8 @@ private:
 inline constexpr const char* c_resourceCatalogName = "VantriLoc.txt";
 
 // Where the catalogue is looked for, when the host wants another place than the library's
-// folder. Only before the module is chosen: false, changing nothing, afterwards.
+// folder. Only before the module is chosen: false, changing nothing, afterwards. The shared
+// library chooses it as it loads, so only a host of the static library can set the place.
 bool SetResourceCatalogPath(const std::filesystem::path& path);
 
 // The catalogue the module takes: the file at catalogPath when it is not empty, else

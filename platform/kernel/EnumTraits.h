@@ -16,6 +16,11 @@
 //         static constexpr int c_capacity = 16;    // values the family holds
 //         static const CString c_typeName;         // "LayoutBool"
 //     };
+// A terminated table may also be made on first use, so that nothing at namespace scope needs
+// dynamic initialisation:
+//     template <> struct Kernel::EnumTraits<VAlign::Type> {
+//         static const CString* Names();          // a function-local static array
+//     };
 // and GetEnumName(value) / GetEnumFromName(text, value) then find the table themselves. An
 // enumeration with spare values needs a fixed underlying type (`enum Type : int`), so that the
 // spare values are values of the type.
@@ -76,9 +81,24 @@ concept CountedEnumTraits = requires {
 };
 
 template <class E>
-concept TerminatedEnumTraits = !CountedEnumTraits<E> && requires {
-    { EnumTraits<E>::c_names } -> std::convertible_to<const Platform::CString*>;
+concept NamesOnFirstUse = requires {
+    { EnumTraits<E>::Names() } -> std::convertible_to<const Platform::CString*>;
 };
+
+template <class E>
+concept TerminatedEnumTraits = !CountedEnumTraits<E> && (NamesOnFirstUse<E> || requires {
+    { EnumTraits<E>::c_names } -> std::convertible_to<const Platform::CString*>;
+});
+
+// The enumeration's table, wherever its traits keep it.
+template <class E>
+    requires CountedEnumTraits<E> || TerminatedEnumTraits<E>
+const Platform::CString* GetEnumNames() {
+    if constexpr (NamesOnFirstUse<E>)
+        return EnumTraits<E>::Names();
+    else
+        return EnumTraits<E>::c_names;
+}
 
 template <EnumValue E>
     requires CountedEnumTraits<E> || TerminatedEnumTraits<E>
@@ -87,7 +107,7 @@ Platform::CString GetEnumName(E value) {
     if constexpr (CountedEnumTraits<E>)
         return GetEnumName(int(value), Traits::c_names, Traits::c_count, Traits::c_typeName);
     else
-        return GetEnumName(int(value), Traits::c_names);
+        return GetEnumName(int(value), GetEnumNames<E>());
 }
 
 template <EnumValue E>
@@ -97,7 +117,7 @@ bool GetEnumFromName(const Platform::CString& text, E& value) {
     if constexpr (CountedEnumTraits<E>)
         return GetEnumFromName(text, value, Traits::c_names, Traits::c_count, Traits::c_typeName, Traits::c_capacity);
     else
-        return GetEnumFromName(text, value, Traits::c_names);
+        return GetEnumFromName(text, value, GetEnumNames<E>());
 }
 
 } // namespace Kernel

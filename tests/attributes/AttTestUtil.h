@@ -1,11 +1,9 @@
-// Shared by the tests of the attribute value classes and tab stops: archives in memory, the
-// classes registered by name, and property nodes with the two queries set.
+// Shared by the tests of the attribute value classes and tab stops: archives in memory and
+// property nodes with the two queries set. The test program's start registers the classes.
 #pragma once
 
-#include "attributes/AttValueClasses.h"
 #include "attributes/Att.h"
 #include "common/Object.h"
-#include "kernel/ArchiveMaps.h"
 #include "kernel/ClassProperty.h"
 #include "win/Exception.h"
 #include "win/MemFile.h"
@@ -23,13 +21,6 @@ namespace AttTest {
 
 using namespace Vantri;
 using TestSupport::Bytes;
-
-inline void RegisterClasses() {
-    RegisterPlatformClasses();
-    RegisterCommonClasses();
-    RegisterAttValueClasses();
-    Persist::InstallArchiveLoadHold();
-}
 
 using TestSupport::Load;
 using TestSupport::Store;
@@ -110,9 +101,6 @@ Kernel::CPtr<T> Make(Args&&... args) {
     return Kernel::CPtr<T>(new T(std::forward<Args>(args)...));
 }
 
-class AttFixture : public testing::Test {
-protected:
-    static void SetUpTestSuite() { RegisterClasses(); }
-};
+class AttFixture : public testing::Test {};
 
 } // namespace AttTest

@@ -1,5 +1,5 @@
-// Shared by the tests of the pair lists, the deltas and the complete sets: the classes registered
-// by name, little-endian value bytes, and a few attribute objects.
+// Shared by the tests of the pair lists, the deltas and the complete sets: little-endian value
+// bytes and a few attribute objects.
 #pragma once
 
 #include "AttTestUtil.h"
@@ -77,12 +77,6 @@ private:
     ZKTranslate::Hook m_previous;
 };
 
-class SetFixture : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        RegisterClasses();
-        RegisterAttributeSetClasses();
-    }
-};
+class SetFixture : public testing::Test {};
 
 } // namespace SetTest

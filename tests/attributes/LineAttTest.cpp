@@ -39,10 +39,7 @@ constinit const CRuntimeClass CTestRuleAtt::s_runtimeClass =
 
 class LineAttTest : public AttFixture {
 protected:
-    static void SetUpTestSuite() {
-        RegisterClasses();
-        RegisterRuntimeClass(CTestRuleAtt::s_runtimeClass);
-    }
+    static void SetUpTestSuite() { RegisterRuntimeClass(CTestRuleAtt::s_runtimeClass); }
 };
 
 TEST_F(LineAttTest, TheBaseRuleNeedsNoSpaceAndHashesToZero) {

@@ -18,13 +18,7 @@ using namespace StyleTest;
 
 namespace {
 
-class SharedAttsPropertiesTest : public StyleFixture {
-protected:
-    static void SetUpTestSuite() {
-        StyleFixture::SetUpTestSuite();
-        RegisterSharedAttributeClasses();
-    }
-};
+class SharedAttsPropertiesTest : public StyleFixture {};
 
 const PANOSE c_panose = {2, 11, 6, 4, 2, 2, 2, 2, 2, 4};
 

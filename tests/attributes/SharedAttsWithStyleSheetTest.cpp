@@ -17,12 +17,6 @@ using namespace Vantri;
 
 class SharedAttsWithStyleSheetTest : public SetTest::SetFixture {
 protected:
-    static void SetUpTestSuite() {
-        SetFixture::SetUpTestSuite();
-        RegisterStyleClasses();
-        RegisterSharedAttributeClasses();
-    }
-
     static Kernel::CValuePtr<CGlyphAtts> Run(const CStyleSheet* sheet, int height, const CString& paraStyle) {
         const Kernel::CPtr<CGlyphAtts> atts = new CGlyphAtts(CGlyphAttsDelta::Make());
         atts->Set(GlyphInt::Height, height);

@@ -1,5 +1,5 @@
-// Shared by the tests of note settings, styles and style sheets: the classes registered by name,
-// the style sheets' resolution installed while a test runs, small styles and a separator rule.
+// Shared by the tests of note settings, styles and style sheets: small styles, and a host's
+// separator rule known by name.
 #pragma once
 
 #include "AttributeSetTestUtil.h"
@@ -54,15 +54,7 @@ inline constinit const CRuntimeClass CTestRule::s_runtimeClass =
 
 class StyleFixture : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        RegisterClasses();
-        RegisterAttributeSetClasses();
-        RegisterFontClasses();
-        RegisterRuntimeClass(CTestRule::s_runtimeClass);
-    }
-    // Other suites of this program bind sets to stand-in sheets, which must not be resolved.
-    void SetUp() override { RegisterStyleClasses(); }
-    void TearDown() override { SetStyleResolution(nullptr); }
+    static void SetUpTestSuite() { RegisterRuntimeClass(CTestRule::s_runtimeClass); }
 };
 
 // A character delta with ints set, shared.

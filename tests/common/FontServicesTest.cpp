@@ -425,14 +425,7 @@ Kernel::CPtr<ZKFontMap> Load(Bytes bytes) {
     return Kernel::CPtr<ZKFontMap>(map);
 }
 
-class FontMapFormTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        RegisterPlatformClasses();
-        RegisterCommonClasses();
-        RegisterFontClasses();
-    }
-};
+class FontMapFormTest : public ::testing::Test {};
 
 TEST_F(FontMapFormTest, ArchiveFormIsFrozen) {
     EXPECT_EQ(Store(MapWithTwoMappings()), kFontMapArchive);

@@ -60,7 +60,6 @@ public:
 constinit const CRuntimeClass CQuiet::s_runtimeClass = MakeRuntimeClass<CQuiet, ZKObject>("ObjectTest::CQuiet");
 
 void RegisterTestClasses() {
-    RegisterCommonClasses();
     RegisterRuntimeClass(CCounted::s_runtimeClass);
 }
 
@@ -99,8 +98,6 @@ TEST(ZKObjectTest, NamesAndBaseComeFromTheRunTimeClass) {
     EXPECT_TRUE(counted.IsKindOf(ZKObject::GetThisClass()));
     EXPECT_EQ(CCounted::s_runtimeClass.m_pBaseClass, ZKObject::GetThisClass());
     EXPECT_EQ(ZKObject::GetThisClass()->m_pBaseClass, &CObject::s_runtimeClass);
-
-    RegisterCommonClasses();
     EXPECT_EQ(CRuntimeClass::FromName("ZKObject"), ZKObject::GetThisClass());
     EXPECT_EQ(CreateObjectByName("ZKObject"), nullptr);
 }

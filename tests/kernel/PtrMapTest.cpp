@@ -163,7 +163,6 @@ class LoadHoldTest : public PtrMapTest {
 protected:
     void SetUp() override {
         PtrMapTest::SetUp();
-        InstallArchiveLoadHold();
         CPtr<CShared> object(new CShared);
         object->m_value = 42;
         CArchive ar(&m_file, CArchive::store);

@@ -1,4 +1,3 @@
-#include "kernel/ArchiveMaps.h"
 #include "kernel/RefCount.h"
 #include "model/ClientData.h"
 #include "win/MemFile.h"
@@ -82,10 +81,8 @@ void Load(Bytes bytes, CClientData& data) {
 class ClientDataTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        RegisterPlatformClasses();
         RegisterRuntimeClass(CHostObject::s_runtimeClass);
         RegisterRuntimeClass(CCountedObject::s_runtimeClass);
-        Persist::InstallArchiveLoadHold();
     }
     void TearDown() override {
         EXPECT_EQ(CHostObject::s_live, 0);

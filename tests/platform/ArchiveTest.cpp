@@ -158,7 +158,6 @@ const Bytes c_pointFields = {0x04, 0x03, 0x02, 0x01, 0x06, 0x05};  // x 0x010203
 class ArchiveObjectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterPlatformClasses();
         RegisterRuntimeClass(CPoint::s_runtimeClass);
         RegisterRuntimeClass(CVersioned::s_runtimeClass);
         RegisterRuntimeClass(CShape::s_runtimeClass);
@@ -166,7 +165,10 @@ protected:
         RegisterRuntimeClass(CNest::s_runtimeClass);
         CPoint::s_live = 0;
     }
-    void TearDown() override { SetArchiveLoadHook(nullptr); }
+    // The engine's start installed a hook of its own, which the other tests keep.
+    void TearDown() override { SetArchiveLoadHook(m_startHook); }
+
+    const ArchiveLoadHook m_startHook = GetArchiveLoadHook();
 };
 
 // ---- scalars and raw bytes -------------------------------------------------------------------

@@ -49,7 +49,6 @@ constinit const CRuntimeClass CImpostor::s_runtimeClass =
 class RuntimeClassTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterPlatformClasses();
         RegisterRuntimeClass(CAnimal::s_runtimeClass);
         RegisterRuntimeClass(CDog::s_runtimeClass);
         CBird::s_runtimeClass.Register();
