@@ -23,6 +23,7 @@
 
 namespace Vantri {
 
+class CGlyph;
 class CStyleSheet;
 }
 namespace Platform {
@@ -176,6 +177,9 @@ public:
     // Records are handed out by value: the vectors behind them grow on first use.
     CCharAtts GetCharAtts(WCHAR c) const;
     CCharAtts GetCharAttsByIndex(int glyphIndex) const;
+    // The set's ascent and descent, or the glyph's own when its metrics count for the line.
+    int GetAscent(const CGlyph* glyph) const;
+    int GetDescent(const CGlyph* glyph) const;
     int GetAscent(WCHAR c) const { return GetCharAtts(c).ascent; }
     int GetDescent(WCHAR c) const { return GetCharAtts(c).descent; }
     ABC GetABCWidths(WCHAR c) const { return GetCharAtts(c).GetABC(); }

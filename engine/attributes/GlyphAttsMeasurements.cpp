@@ -8,6 +8,7 @@
 #include "common/FontMap.h"
 #include "common/PanoseMapper.h"
 #include "common/RecursiveLock.h"
+#include "model/glyphs/Glyph.h"
 #include "win/Arithmetic.h"
 #include "win/CharClass.h"
 #include "win/Locale.h"
@@ -452,6 +453,14 @@ int CGlyphAtts::GetKern(WCHAR c, const CGlyphAtts* next, WCHAR nextChar) const {
     const auto it = std::lower_bound(m_kernPairs.begin(), m_kernPairs.end(), key,
                                      [](const KERNINGPAIR& p, DWORD k) { return KernKey(p.wFirst, p.wSecond) < k; });
     return it != m_kernPairs.end() && KernKey(it->wFirst, it->wSecond) == key ? it->iKernAmount : 0;
+}
+
+int CGlyphAtts::GetAscent(const CGlyph* glyph) const {
+    return glyph != nullptr && glyph->UseGlyphMetrics() ? glyph->GetAscent(this) : GetAscent();
+}
+
+int CGlyphAtts::GetDescent(const CGlyph* glyph) const {
+    return glyph != nullptr && glyph->UseGlyphMetrics() ? glyph->GetDescent(this) : GetDescent();
 }
 
 int CGlyphAtts::GetOpticalOutdent(WCHAR c, int extra) const {

@@ -54,6 +54,11 @@ bool ReadBoolProperty(IClassProperty* node, const WCHAR* name, bool& value) {
     return ReadAs(node, name, value, &CVariant::GetBool);
 }
 
+void WriteCharProperty(IClassProperty* node, const WCHAR* name, WCHAR value) {
+    if (node != nullptr)
+        node->WriteValue(name, CVariant(value));
+}
+
 void WriteCharProperty(IClassProperty* node, const WCHAR* name, WCHAR value, WCHAR defaultValue) {
     if (!LeftOut(node, value == defaultValue))
         node->WriteValue(name, CVariant(value));
@@ -75,6 +80,11 @@ void WriteIntProperty(IClassProperty* node, const WCHAR* name, int value, int de
 
 bool ReadIntProperty(IClassProperty* node, const WCHAR* name, int& value) {
     return ReadAs(node, name, value, &CVariant::GetInt);
+}
+
+void WriteUIntProperty(IClassProperty* node, const WCHAR* name, ULONG value) {
+    if (!LeftOut(node, value == 0))
+        node->WriteValue(name, CVariant(value));
 }
 
 bool ReadUIntProperty(IClassProperty* node, const WCHAR* name, ULONG& value) {

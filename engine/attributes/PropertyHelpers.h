@@ -24,12 +24,15 @@ void WriteBoolProperty(IClassProperty* node, const WCHAR* name, bool value, bool
 bool ReadBoolProperty(IClassProperty* node, const WCHAR* name, bool& value);
 
 // A character travels as its UTF-16 code unit.
+void WriteCharProperty(IClassProperty* node, const WCHAR* name, WCHAR value);
 void WriteCharProperty(IClassProperty* node, const WCHAR* name, WCHAR value, WCHAR defaultValue);
 bool ReadCharProperty(IClassProperty* node, const WCHAR* name, WCHAR& value);
 
 void WriteIntProperty(IClassProperty* node, const WCHAR* name, int value);
 void WriteIntProperty(IClassProperty* node, const WCHAR* name, int value, int defaultValue);
 bool ReadIntProperty(IClassProperty* node, const WCHAR* name, int& value);
+// Left out when 0.
+void WriteUIntProperty(IClassProperty* node, const WCHAR* name, ULONG value);
 bool ReadUIntProperty(IClassProperty* node, const WCHAR* name, ULONG& value);
 
 // The default form leaves out only a value exactly equal to the default (a NaN never is).

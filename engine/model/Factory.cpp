@@ -9,10 +9,15 @@
 #include "attributes/ParaAttsRange.h"
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
+#include "model/glyphs/GlyphFactory.h"
 
 namespace Vantri {
 
 CFactory::~CFactory() = default;
+
+std::unique_ptr<CGlyphFactory> CFactory::NewGlyphFactory(CRoot*) {
+    return std::make_unique<CGlyphFactory>();
+}
 
 CStyleSheet* CFactory::NewStyleSheet() {
     return static_cast<CStyleSheet*>(CStyleSheet::CreateObject());

@@ -7,15 +7,19 @@
 #include "attributes/NoteAtts.h"
 #include "attributes/Platform.h"
 
+#include <memory>
+
 namespace Vantri {
 
 class CColorAtt;
 class CGlyphAtts;
 class CGlyphAttsDelta;
 class CGlyphAttsRange;
+class CGlyphFactory;
 class CParaAtts;
 class CParaAttsDelta;
 class CParaAttsRange;
+class CRoot;
 class CStyle;
 class CStyleSheet;
 
@@ -23,6 +27,9 @@ class CFactory : public CObject {
 public:
     CFactory() = default;
     ~CFactory() override;
+
+    // A new glyph factory, for the process-wide instance; the root is not used.
+    virtual std::unique_ptr<CGlyphFactory> NewGlyphFactory(CRoot* root);
 
     // A new, empty style sheet without a factory, as creation by class name makes it.
     virtual CStyleSheet* NewStyleSheet();

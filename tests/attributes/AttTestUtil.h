@@ -58,7 +58,9 @@ Kernel::CValuePtr<T> RoundTripObject(const T* object) {
 // The class record of a new class: FF FF, the schema, the name's length, the name.
 inline Bytes NewClassRecord(const std::string& name, WORD schema = 10) {
     Bytes bytes{0xFF, 0xFF, BYTE(schema), BYTE(schema >> 8), BYTE(name.size()), BYTE(name.size() >> 8)};
-    bytes.insert(bytes.end(), name.begin(), name.end());
+    // Byte by byte: g++ 12 warns wrongly about a range insert of a constant name here.
+    for (const char c : name)
+        bytes.push_back(BYTE(c));
     return bytes;
 }
 

@@ -47,6 +47,9 @@ TEST(PropertyWritersTest, DefaultsAreLeftOutUnlessTheNodeAsksForEveryValue) {
          CVariant(true)},
         {"WriteCharProperty default", [](IClassProperty* n) { WriteCharProperty(n, u"x", u'.', u'.'); }, true,
          CVariant(WCHAR(u'.'))},
+        {"WriteCharProperty", [](IClassProperty* n) { WriteCharProperty(n, u"x", u'\0'); }, false,
+         CVariant(WCHAR(0))},
+        {"WriteUIntProperty", [](IClassProperty* n) { WriteUIntProperty(n, u"x", 0); }, true, CVariant(ULONG(0))},
         {"WriteIntProperty", [](IClassProperty* n) { WriteIntProperty(n, u"x", 0); }, false, CVariant(LONGLONG(0))},
         {"WriteIntProperty default", [](IClassProperty* n) { WriteIntProperty(n, u"x", -3, -3); }, true,
          CVariant(LONGLONG(-3))},
@@ -87,9 +90,11 @@ TEST(PropertyWritersTest, OtherValuesAreWrittenInTheirKind) {
     WriteDoubleProperty(node.get(), u"d", std::numeric_limits<double>::quiet_NaN(),
                         std::numeric_limits<double>::quiet_NaN());
     WriteEnumProperty(node.get(), u"e", Align::ForceJustify);
+    WriteUIntProperty(node.get(), u"u", 0xFFFFFFFFu);
     const std::vector<std::pair<const WCHAR*, CVariant::Kind>> expected = {
         {u"s", CVariant::Kind::String}, {u"b", CVariant::Kind::Integer}, {u"c", CVariant::Kind::Char},
-        {u"i", CVariant::Kind::Integer}, {u"d", CVariant::Kind::Double}, {u"e", CVariant::Kind::String}};
+        {u"i", CVariant::Kind::Integer}, {u"d", CVariant::Kind::Double}, {u"e", CVariant::Kind::String},
+        {u"u", CVariant::Kind::Char}};
     ASSERT_EQ(node->GetValueCount(), int(expected.size()));
     for (int i = 0; i < node->GetValueCount(); ++i) {
         EXPECT_EQ(node->GetValueName(i), CString(expected[std::size_t(i)].first));
@@ -98,6 +103,9 @@ TEST(PropertyWritersTest, OtherValuesAreWrittenInTheirKind) {
     EXPECT_TRUE(node->GetValue(1).IsBool());
     EXPECT_EQ(node->GetValue(2).AsChar(), u'\x2014');
     EXPECT_EQ(node->GetValue(5).AsString(), CString(u"ForceJustify"));
+    ULONG u = 0;
+    EXPECT_TRUE(ReadUIntProperty(node.get(), u"u", u));
+    EXPECT_EQ(u, 0xFFFFFFFFu);
 }
 
 // ---- readers of an absent or unreadable value ---------------------------------------------

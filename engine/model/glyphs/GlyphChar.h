@@ -1,0 +1,109 @@
+// The shared glyph of one UTF-16 code unit (CGlyphChar), with its two variants: the tab, and the
+// older wide-character glyph that only archives still name. The glyph factory makes one per
+// character; every glyph state that shows the character refers to it.
+#pragma once
+
+#include "model/glyphs/Glyph.h"
+
+namespace Vantri {
+
+class CGlyphChar : public CGlyphImmutable {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+    static CObject* CreateObject();
+
+    explicit CGlyphChar(WCHAR character);
+
+    static DWORD CalcGlyphMask(WCHAR character);
+
+    WCHAR GetChar() const { return m_character; }
+    WCHAR GetCharW() const { return m_character; }
+    // The character in the ANSI code page as it is set now; 0x7F when it has no one-byte form.
+    char GetCharA() const;
+    // Upper case in the thread's locale when the glyph was made; the character itself when that
+    // is not one unit.
+    WCHAR GetCapitalCharW() const { return m_capital; }
+
+    // What layout measures and draws in the character's place under the set: its capital, the
+    // shown mark of a special character, or a space where the font has no glyph of its own.
+    WCHAR GetDisplayCharW(const CGlyphAtts* atts, bool showSpecial, bool ignoreSmallCaps) const;
+    // Drawn by the engine itself: white space, the non-breaking and the soft hyphen.
+    bool IsEmulated() const;
+
+    const CGlyphChar* AsChar() const override { return this; }
+    bool IsMatch(const CGlyph* other, bool caseless) const override;
+    CString AsCString() const override;
+    CString GetDescription() const override;
+    CString GetValue(const CLogPos& position, const CLayout* layout) const override;
+    Kernel::CValuePtr<CGlyphAtts> GetDisplayAtts(const CGlyphAtts* atts, bool showSpecial) const override;
+    int GetGlyphIndex(const CGlyphAtts* atts) const override;
+    int GetAscent(const CGlyphAtts* atts) const override;
+    int GetDescent(const CGlyphAtts* atts) const override;
+    ABC GetABCWidths(const CGlyphAtts* atts) const override;
+    int GetOpticalOutdent(const CGlyphAtts* atts, int extra) const override;
+    WCHAR GetUnicode() const override { return m_character; }
+    // The code unit: one glyph per character, so equal glyphs hash alike.
+    DWORD GetHash() const override { return m_character; }
+    DWORD GetGlyphMask() const override { return m_mask; }
+    void Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) override;
+
+    // A marker byte 10, the schema 11, the character in two bytes. Reading also takes the older
+    // form: a single byte other than 10, the character in the ANSI code page.
+    void Serialize(CArchive& ar) override;
+    // "c", the character, always.
+    bool GetProperties(IClassProperty* node) const override;
+    bool SetProperties(IClassProperty* node) override;
+
+protected:
+    CGlyphChar() = default;
+    ~CGlyphChar() override;
+
+    // Sets the character and everything derived from it; readers call it once.
+    void SetChar(WCHAR character);
+    // The five characters shown by a mark of their own when special characters are shown.
+    bool HasOptionalDisplayCh() const;
+    CGlyph* BaseGetShared() const override;
+
+private:
+    WCHAR m_character = 0;
+    DWORD m_mask = 0;
+    WCHAR m_capital = 0;
+};
+
+// U+0009 whatever a file says; it stores no character of its own.
+class CGlyphTab : public CGlyphChar {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+    static CObject* CreateObject();
+
+    CGlyphTab();
+
+    void Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) override;
+    void Serialize(CArchive& ar) override;
+    bool SetProperties(IClassProperty* node) override;
+
+protected:
+    ~CGlyphTab() override;
+};
+
+// The older character glyph; the factory never makes one, so it is replaced by the factory's
+// character glyph wherever glyphs are shared.
+class CGlyphWideChar : public CGlyphChar {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+    static CObject* CreateObject();
+
+    explicit CGlyphWideChar(WCHAR character);
+
+    // The character as a 16-bit word, without schema or marker.
+    void Serialize(CArchive& ar) override;
+
+protected:
+    CGlyphWideChar() = default;
+    ~CGlyphWideChar() override;
+};
+
+} // namespace Vantri

@@ -1,0 +1,18 @@
+#include "model/glyphs/VisitorGlyphString.h"
+
+#include "model/glyphs/GlyphChar.h"
+
+namespace Vantri {
+
+CVisitorGlyphString::CVisitorGlyphString(bool includeEop) : m_includeEop(includeEop) {}
+
+void CVisitorGlyphString::VisitEop(CGlyphEop*, const CLogGlyphState*) {
+    if (m_includeEop)
+        m_string.Add(WCHAR(0x000A));
+}
+
+void CVisitorGlyphString::VisitBreak(CGlyphBreak*, const CLogGlyphState*) {}
+
+void CVisitorGlyphString::VisitChar(CGlyphChar* glyph, const CLogGlyphState*) { m_string.Add(glyph->GetChar()); }
+
+} // namespace Vantri
