@@ -7,6 +7,7 @@
 #include "common/FontMap.h"
 #include "kernel/ArchiveMaps.h"
 #include "model/MailMergeProvider.h"
+#include "model/glyphs/GlyphClasses.h"
 #include "resources/ResourceModule.h"
 
 #include <atomic>
@@ -40,7 +41,7 @@ void RegisterEverything() {
     RegisterAttributeSetClasses();
     RegisterAttValueClasses();
     RegisterStyleClasses();
-
+    RegisterGlyphClasses();
     RegisterTextModelClasses();
 
     RegisterClipboardFormats();

@@ -48,7 +48,6 @@ TEST(GlyphMaskTest, CharacterMasksAsOneTable) {
 }
 
 TEST(GlyphMaskTest, OtherKindsAnswerTheirFixedMasks) {
-    RegisterAll();
     const Kernel::CPtr<CGlyph> eop = Factory().NewEop(nullptr);
     const Kernel::CPtr<CGlyph> eos = Factory().NewEos(nullptr);
     EXPECT_EQ(eop->GetGlyphMask(), 0xC0100u);
@@ -58,7 +57,6 @@ TEST(GlyphMaskTest, OtherKindsAnswerTheirFixedMasks) {
 }
 
 TEST(GlyphMaskTest, PredicatesOverRealGlyphs) {
-    RegisterAll();
     const Kernel::CPtr<CGlyph> eop = Factory().NewEop(nullptr);
     struct Case {
         const CGlyph* glyph;

@@ -17,22 +17,12 @@ namespace GlyphTest {
 
 using namespace SetTest;
 
-inline void RegisterAll() {
-    RegisterClasses();
-    RegisterAttributeSetClasses();
-    RegisterSharedAttributeClasses();
-    RegisterStyleClasses();
-    RegisterGlyphClasses();
-}
 
 inline CGlyphFactory& Factory() { return *CGlyphFactory::GetInstance(); }
 inline CGlyph* Char(WCHAR c) { return Factory().GetChar(c); }
 inline CGlyph* BreakGlyph(Break::Type kind) { return Factory().GetBreak(kind); }
 
-class GlyphFixture : public testing::Test {
-protected:
-    static void SetUpTestSuite() { RegisterAll(); }
-};
+using GlyphFixture = testing::Test;
 
 // The faces every measuring test uses, always the same so that the process-wide caches of sets
 // and font metrics agree from one test to the next: "Vantri Fixed" has every character (and,
@@ -55,7 +45,6 @@ struct SetSpec {
 
 class MeasuredFixture : public SharedAttsTest::BareSheetTest {
 protected:
-    static void SetUpTestSuite() { RegisterAll(); }
 
     // The shared set of the spec, measured in the test faces.
     static Kernel::CValuePtr<CGlyphAtts> Atts(const SetSpec& spec = {}) {
