@@ -9,6 +9,11 @@
 #include "attributes/ParaAttsRange.h"
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
+#include "composition/Compositor.h"
+#include "layout/Layout.h"
+#include "model/Paragraph.h"
+#include "model/Root.h"
+#include "model/Vantri.h"
 #include "model/glyphs/GlyphFactory.h"
 
 namespace Vantri {
@@ -18,6 +23,18 @@ CFactory::~CFactory() = default;
 std::unique_ptr<CGlyphFactory> CFactory::NewGlyphFactory(CRoot*) {
     return std::make_unique<CGlyphFactory>();
 }
+
+CRoot* CFactory::NewRoot(CUnit unit) { return new CRoot(this, unit); }
+
+CVantri* CFactory::NewVantri() { return new CVantri(); }
+
+CLayout* CFactory::NewLayout() { return new CLayout(); }
+
+CLayout* CFactory::NewNoteLayout() { return NewLayout(); }
+
+CParagraph* CFactory::NewParagraph() { return new CParagraph(); }
+
+CCompositor* CFactory::NewCompositor(CLayout* layout) { return new CCompositor(layout); }
 
 CStyleSheet* CFactory::NewStyleSheet() {
     return static_cast<CStyleSheet*>(CStyleSheet::CreateObject());

@@ -6,22 +6,27 @@
 
 #include "attributes/NoteAtts.h"
 #include "attributes/Platform.h"
+#include "model/Unit.h"
 
 #include <memory>
 
 namespace Vantri {
 
 class CColorAtt;
+class CCompositor;
 class CGlyphAtts;
 class CGlyphAttsDelta;
 class CGlyphAttsRange;
 class CGlyphFactory;
+class CLayout;
 class CParaAtts;
 class CParaAttsDelta;
 class CParaAttsRange;
+class CParagraph;
 class CRoot;
 class CStyle;
 class CStyleSheet;
+class CVantri;
 
 class CFactory : public CObject {
 public:
@@ -30,6 +35,16 @@ public:
 
     // A new glyph factory, for the process-wide instance; the root is not used.
     virtual std::unique_ptr<CGlyphFactory> NewGlyphFactory(CRoot* root);
+    // A new root with this factory and the unit.
+    virtual CRoot* NewRoot(CUnit unit);
+    // An empty flowing-text object, count 0.
+    virtual CVantri* NewVantri();
+    virtual CLayout* NewLayout();
+    // The note placer asks for the layouts of note bodies here.
+    virtual CLayout* NewNoteLayout();
+    virtual CParagraph* NewParagraph();
+    // The layout's compositor, nothing composed.
+    virtual CCompositor* NewCompositor(CLayout* layout);
 
     // A new, empty style sheet without a factory, as creation by class name makes it.
     virtual CStyleSheet* NewStyleSheet();

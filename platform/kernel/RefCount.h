@@ -23,6 +23,11 @@ public:
     virtual ~CRefCount();
 
     void AddRef() const noexcept { m_count.fetch_add(1, std::memory_order_relaxed); }
+    // Adds n references at once, for a holder that takes n (n <= 0 adds nothing).
+    void AddRef(int n) const noexcept {
+        if (n > 0)
+            m_count.fetch_add(n, std::memory_order_relaxed);
+    }
     // Destroys the object when the count reaches 0.
     void Release() const { Release(1); }
     // Drops n references at once (n <= 0 does nothing); destroys the object when the count reaches

@@ -4,6 +4,8 @@
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
+#include "model/Paragraph.h"
+#include "model/Root.h"
 #include "model/glyphs/VisitorGlyph.h"
 
 namespace Vantri {
@@ -43,11 +45,7 @@ void CGlyphEop::SetStyleSheet(const CStyleSheet* sheet) {
         m_atts = m_atts->GetWithStyleSheet(sheet);
 }
 
-bool CGlyphEop::IsLastNonSentinalParagraph() const {
-    // Answered by the paragraph's place in its text once paragraphs take glyphs in; a detached
-    // paragraph end never ends the last paragraph.
-    return false;
-}
+bool CGlyphEop::IsLastNonSentinalParagraph() const { return m_paragraph != nullptr && m_paragraph->IsLastNonSentinal(); }
 
 WCHAR CGlyphEop::GetDisplayCharW(const CLogGlyphState*, bool showSpecial) const {
     return showSpecial ? GetMark(IsLastNonSentinalParagraph()) : WCHAR(0x0020);
@@ -97,7 +95,13 @@ bool CGlyphEop::operator==(const CGlyph& other) const { return other.GetRuntimeC
 
 void CGlyphEop::Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) { visitor->VisitEop(this, state); }
 
-void CGlyphEop::OnAttachmentChanged(CParagraph* paragraph) { m_paragraph = paragraph; }
+// A paragraph moved into another root's text resolves against that root's styles.
+void CGlyphEop::OnAttachmentChanged(CParagraph* paragraph) {
+    m_paragraph = paragraph;
+    if (paragraph == nullptr || !m_atts || paragraph->GetRoot() == nullptr)
+        return;
+    SetStyleSheet(paragraph->GetRoot()->GetStyleSheet());
+}
 
 CGlyph* CGlyphEop::BaseClone() const { return new CGlyphEop(*this); }
 

@@ -49,6 +49,15 @@ CGlyphString::CGlyphString(const WCHAR* text) { Add(text); }
 CGlyphString::CGlyphString(WCHAR character, int count) { Add(character, count); }
 CGlyphString::CGlyphString(const char* text) { Add(text); }
 CGlyphString::CGlyphString(CGlyph* glyph) { Add(glyph); }
+CGlyphString::CGlyphString(CLogPos begin, CLogPos end) { Add(begin, end); }
+CGlyphString::CGlyphString(const CLogRange& range) { Add(range); }
+
+void CGlyphString::Add(CLogPos begin, CLogPos end) {
+    for (CLogPos p = begin; p.HasPosition() && p != end; ++p)
+        Add(Kernel::CPtr<CGlyph>(p.GetGlyph()->Clone()).get());
+}
+
+void CGlyphString::Add(const CLogRange& range) { Add(range.gbegin(), range.gend()); }
 
 bool CGlyphString::SaveAsText() const { return true; }
 

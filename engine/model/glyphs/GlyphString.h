@@ -8,6 +8,7 @@
 // and Insert(unsigned, CGlyph*).
 #pragma once
 
+#include "model/LogRange.h"
 #include "model/glyphs/Glyph.h"
 
 #include <boost/operators.hpp>
@@ -36,6 +37,9 @@ public:
     CGlyphString(WCHAR character, int count);
     explicit CGlyphString(const char* text);
     explicit CGlyphString(CGlyph* glyph);
+    // Copies of the glyphs of a stretch of text, without their attributes.
+    CGlyphString(CLogPos begin, CLogPos end);
+    explicit CGlyphString(const CLogRange& range);
 
     // A new copy owned by the caller.
     CGlyphString* Clone() const { return new CGlyphString(*this); }
@@ -60,6 +64,9 @@ public:
     void AddCharSet(char byte, int charSet);
     void AddCodePage(char byte, int codePage);
     void AddGlyphIndex(int index, WCHAR character);
+    // A copy of each glyph from begin up to end, across paragraph ends.
+    void Add(CLogPos begin, CLogPos end);
+    void Add(const CLogRange& range);
     void Insert(unsigned index, WCHAR character);
     void InsertGlyphIndex(unsigned index, int glyphIndex, WCHAR character);
 

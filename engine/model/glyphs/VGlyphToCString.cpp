@@ -19,6 +19,26 @@ CString CVGlyphToCString::VisitString(const CGlyphString& string) {
     return m_text;
 }
 
+CString CVGlyphToCString::VisitRange(CLogPos begin, CLogPos end, int max) {
+    m_text.Empty();
+    const CLayout* own = m_layout;
+    if (m_layout == nullptr && begin.HasPosition())
+        m_layout = begin.GetFirstLayout();
+    for (CLogPos p = begin; p.HasPosition() && p != end; ++p) {
+        if (max != -1 && m_text.GetLength() >= max)
+            break;
+        VisitGlyph(*p.GetGlyph(), p);
+    }
+    m_layout = own;
+    return m_text;
+}
+
+CString CVGlyphToCString::VisitWord(CLogPos position, int max) {
+    if (position.IsParagraphEnd() && !position.IsVantriStart())
+        position = Prior(position);
+    return VisitRange(position.GetWordBegin(), position.GetWordEnd(), max);
+}
+
 void CVGlyphToCString::VisitGlyph(const CGlyph& glyph, const CLogPos& position) {
     if (m_hardEndsAsSpace && (glyph.IsParagraphEnd() || glyph.GetBreakType() != Break::None)) {
         m_text += WCHAR(0x0020);

@@ -3,6 +3,7 @@
 // when asked, a space, and fields their value against the layout.
 #pragma once
 
+#include "model/LogRange.h"
 #include "model/glyphs/Glyph.h"
 
 namespace Vantri {
@@ -16,6 +17,12 @@ public:
 
     // The text of the string's glyphs, each at the empty position.
     CString VisitString(const CGlyphString& string);
+    // The text from begin up to end, stopping once it holds max units (-1: no limit). Without a
+    // layout of its own the object's first layout evaluates the fields.
+    CString VisitRange(CLogPos begin, CLogPos end, int max = -1);
+    CString VisitRange(const CLogRange& range, int max = -1) { return VisitRange(range.gbegin(), range.gend(), max); }
+    // The word at the position; on a paragraph end the word before it.
+    CString VisitWord(CLogPos position, int max = -1);
     const CString& GetString() const { return m_text; }
 
 private:

@@ -19,6 +19,9 @@ public:
     void VisitChar(CGlyphChar* glyph, const CLogGlyphState* state) override;
 
     const CGlyphString& GetGlyphString() const { return m_string; }
+    // Collects from `from` up to `to`, or until max glyphs are held (-1: no limit), and copies the
+    // collection, earlier calls' glyphs included, to out.
+    virtual void GetRangeString(const CLogPos& from, const CLogPos& to, CGlyphString& out, int max);
 
 private:
     CGlyphString m_string;

@@ -1,0 +1,94 @@
+#include "composition/Compositor.h"
+
+#include "attributes/ParaAtts.h"
+#include "common/RecursiveLock.h"
+#include "layout/Layout.h"
+#include "model/EventRouter.h"
+#include "model/Paragraph.h"
+#include "model/Root.h"
+#include "model/Vantri.h"
+
+#include <algorithm>
+
+namespace Vantri {
+
+namespace {
+
+constexpr int c_maxRepeat = 4;
+
+ZKCriticalSection* LockOf(const CLayout* layout) {
+    const CRoot* root = layout != nullptr ? layout->GetRoot() : nullptr;
+    return root != nullptr ? root->GetCriticalSection() : nullptr;
+}
+
+} // namespace
+
+CCompositor::~CCompositor() = default;
+
+CCompositor* CCompositor::Clone() const { return new CCompositor(nullptr); }
+
+int CCompositor::AllowedOverset() const { return std::clamp(m_layout->GetAllowedOverset(), 0, c_maxRepeat); }
+
+bool CCompositor::IsComposed() const {
+    const CVantri* vantri = m_layout->GetVantri();
+    if (vantri == nullptr)
+        return false;
+    // No columns yet: composition is complete once the text is.
+    return m_currentParagraph >= vantri->size() - 1;
+}
+
+const CParagraph* CCompositor::GetRecomposeStart(const CParagraph* paragraph) const {
+    const CVantri* vantri = m_layout->GetVantri();
+    if (m_layout->IsArtistic() || (m_layout->CanTextAutoFit() && m_layout->GetTextAutoFit() != TextAutoFit::None))
+        return vantri->GetFirstParagraph();
+    // Keep and combination rules reach back over the paragraphs before.
+    const CParagraph* start = paragraph;
+    for (const CParagraph* previous = start->GetPrevParagraph(); previous != nullptr;
+         previous = start->GetPrevParagraph()) {
+        const auto& atts = previous->GetAtts();
+        if (!previous->IsCombined(m_layout) && !(atts && atts->Get(ParaBool::IsKeepWithNext)))
+            break;
+        start = previous;
+    }
+    return start;
+}
+
+void CCompositor::Uncompose(CParagraph* paragraph, bool redraw) {
+    ZKRecursiveLock lock(LockOf(m_layout), true);
+    const CParagraph* start = GetRecomposeStart(paragraph);
+    if (start->GetIndex() >= m_currentParagraph)
+        return;
+    if (redraw) {
+        if (CEventRouter* router = m_layout->GetEventRouter()) {
+            const CUncomposeEvent event{m_layout, const_cast<CParagraph*>(start)};
+            router->OnUncompose(&event);
+        }
+    }
+    m_repeatCounter = AllowedOverset();
+    ResetTo(start);
+    ResetVAlign(m_currentColumn);
+    m_layout->OnUncompose();
+}
+
+void CCompositor::Uncompose(bool redraw) {
+    if (CVantri* vantri = m_layout->GetVantri(); vantri != nullptr && !vantri->empty()) {
+        Uncompose(vantri->GetFirstParagraph(), redraw);
+        return;
+    }
+    ZKRecursiveLock lock(LockOf(m_layout), true);
+    m_repeatCounter = AllowedOverset();
+    m_currentParagraph = 0;
+    m_currentColumn = 0;
+    ResetVAlign(m_currentColumn);
+    m_layout->OnUncompose();
+}
+
+void CCompositor::ResetTo(const CParagraph* paragraph) {
+    m_currentParagraph = paragraph != nullptr ? paragraph->GetIndex() : 0;
+    // Without line parts composition resumes in the first column.
+    m_currentColumn = 0;
+}
+
+void CCompositor::ResetVAlign(int column) { m_alignedColumns = std::min(m_alignedColumns, column); }
+
+} // namespace Vantri

@@ -1,0 +1,59 @@
+// CCompositor: turns the paragraphs of one layout's flowing-text object into line parts in the
+// layout's columns, incrementally: it remembers how far it got (the current paragraph and
+// column), every composing operation continues from there and every uncomposition moves that
+// point back. Here: the progress it keeps and uncomposition; composing itself arrives with the
+// paragraph compositors.
+#pragma once
+
+#include "attributes/Platform.h"
+
+namespace Vantri {
+
+class CLayout;
+class CParagraph;
+
+class CCompositor : public CObject {
+public:
+    explicit CCompositor(CLayout* layout) : m_layout(layout) {}
+    CCompositor(const CCompositor&) = delete;
+    CCompositor& operator=(const CCompositor&) = delete;
+    ~CCompositor() override;
+
+    // A new compositor with no layout.
+    virtual CCompositor* Clone() const;
+    void SetLayout(CLayout* layout) { m_layout = layout; }
+    CLayout* GetLayout() const { return m_layout; }
+
+    int GetCurrentParagraph() const { return m_currentParagraph; }
+    int GetCurrentColumn() const { return m_currentColumn; }
+    int GetRepeatCounter() const { return m_repeatCounter; }
+    bool IsComposing() const { return m_composing; }
+    // The whole text composed, past the last column.
+    bool IsComposed() const;
+
+    // Throws composition away from the paragraph's recompose start; with redraw the composed
+    // lines are invalidated and event 0 is raised.
+    void Uncompose(CParagraph* paragraph, bool redraw);
+    void Uncompose(bool redraw);
+
+    // The paragraph from which text must be composed again when the given one changes.
+    const CParagraph* GetRecomposeStart(const CParagraph* paragraph) const;
+
+private:
+    friend class CCompositorTestAccess;
+
+    void ResetTo(const CParagraph* paragraph);
+    void ResetVAlign(int column);
+    int AllowedOverset() const;
+
+    CLayout* m_layout;
+    int m_currentColumn = 0;
+    int m_alignedColumns = 0;
+    int m_currentParagraph = 0;
+    int m_runStartParagraph = 0;
+    int m_runStartColumn = 0;
+    int m_repeatCounter = 0;
+    bool m_composing = false;
+};
+
+} // namespace Vantri

@@ -1,0 +1,7 @@
+#include "model/EventRouter.h"
+
+namespace Vantri {
+
+CEventRouter::~CEventRouter() = default;
+
+} // namespace Vantri

@@ -1,0 +1,623 @@
+#include "model/Paragraph.h"
+
+#include "attributes/Delta.h"
+#include "attributes/GlyphAttsDelta.h"
+#include "attributes/ParaAtts.h"
+#include "attributes/ParaAttsDelta.h"
+#include "attributes/StyleSheet.h"
+#include "composition/Spell.h"
+#include "layout/Layout.h"
+#include "model/AnchorPos.h"
+#include "model/Factory.h"
+#include "model/LogRange.h"
+#include "model/Root.h"
+#include "model/Vantri.h"
+#include "model/VantriGlyphSink.h"
+#include "model/glyphs/GlyphEop.h"
+
+#include <boost/container/small_vector.hpp>
+
+#include <algorithm>
+#include <memory>
+
+namespace Vantri {
+
+namespace {
+
+constexpr const char* c_source = "Paragraph";
+
+const CString& EmptyName() {
+    static const CString empty;
+    return empty;
+}
+
+const Kernel::CValuePtr<CParaAtts>& NoAtts() {
+    static const Kernel::CValuePtr<CParaAtts> none;
+    return none;
+}
+
+// Typing text with a language of its own must be checked again, unless the change also says how
+// the text is spelt.
+bool MarksForSpelling(const CGlyphAttsDelta* delta) {
+    return delta != nullptr && delta->Contains(GlyphInt::LanguageCode) && !delta->Contains(GlyphInt::SpellStatus);
+}
+
+} // namespace
+
+const CParagraph::CLayNode CParagraph::m_pDefaultLayNode{};
+
+CParagraph::CParagraph() = default;
+
+CParagraph::~CParagraph() {
+    FreeLayNodes();
+    for (CAnchorPos* anchor = m_anchors; anchor != nullptr;) {
+        CAnchorPos* next = anchor->m_next;
+        anchor->m_position.SetNoPosition();
+        anchor->m_next = nullptr;
+        anchor = next;
+    }
+    m_anchors = nullptr;
+    CParagraph::Delete(begin(), end());
+}
+
+// ---- the states and the object -----------------------------------------------------------------
+
+CGlyphEop* CParagraph::GetEop() const {
+    return empty() ? nullptr : DynamicDownCast<CGlyphEop>(GetLastGlyph());
+}
+
+const Kernel::CValuePtr<CParaAtts>& CParagraph::GetAtts() const {
+    const CGlyphEop* eop = GetEop();
+    return eop != nullptr ? eop->GetAtts() : NoAtts();
+}
+
+const CString& CParagraph::GetStyleName() const {
+    const auto& atts = GetAtts();
+    return atts ? atts->Get(ParaString::Style) : EmptyName();
+}
+
+CRoot* CParagraph::GetRoot() const { return m_vantri != nullptr ? m_vantri->GetRoot() : nullptr; }
+
+const CStyleSheet* CParagraph::GetStyleSheet() const {
+    const CRoot* root = GetRoot();
+    return root != nullptr ? root->GetStyleSheet() : nullptr;
+}
+
+CFactory* CParagraph::GetFactory() const {
+    const CRoot* root = GetRoot();
+    return root != nullptr ? root->GetFactory() : nullptr;
+}
+
+CSpell* CParagraph::GetSpellChecker() const {
+    const CRoot* root = GetRoot();
+    return root != nullptr ? root->GetSpellChecker() : nullptr;
+}
+
+bool CParagraph::DoesStyleExcludeSize() const { return m_vantri != nullptr && m_vantri->DoesStyleExcludeSize(); }
+
+CLogPos CParagraph::gbegin() { return CLogPos(this, 0); }
+
+CLogPos CParagraph::gend() {
+    if (CParagraph* next = GetNextParagraph())
+        return CLogPos(next, 0);
+    return CLogPos(this, size() - 1);
+}
+
+CLogRange CParagraph::GetAll() { return CLogRange(gbegin(), gend()); }
+
+bool CParagraph::IsVantriEnd() const { return m_vantri != nullptr && m_index == m_vantri->size() - 1; }
+
+bool CParagraph::IsLastNonSentinal() const { return m_vantri != nullptr && m_index == m_vantri->size() - 2; }
+
+CParagraph* CParagraph::GetNextParagraph() const {
+    if (m_vantri == nullptr || m_index < 0 || m_index + 1 >= m_vantri->size())
+        return nullptr;
+    return m_vantri->GetParagraph(m_index + 1);
+}
+
+CParagraph* CParagraph::GetPrevParagraph() const {
+    if (m_vantri == nullptr || m_index <= 0 || m_index > m_vantri->size())
+        return nullptr;
+    return m_vantri->GetParagraph(m_index - 1);
+}
+
+CParagraph::iterator CParagraph::Find(const CGlyph* glyph) {
+    return std::find_if(begin(), end(), [&](const CLogGlyphState& state) { return state.GetGlyph() == glyph; });
+}
+
+bool CParagraph::ContainsAny(GlyphMask::Type mask) const {
+    return std::any_of(begin(), end(), [&](const CLogGlyphState& state) { return state.Get(mask); });
+}
+
+// ---- layouts and composition ----------------------------------------------------------------------
+
+bool CParagraph::IsCombined(const CLayout* layout) const {
+    if (layout->IsHiddenEop(this))
+        return true;
+    if (size() < 2)
+        return false;
+    const CLogGlyphState& beforeEnd = GetState(size() - 2);
+    if (beforeEnd.IsHidden(layout) || !beforeEnd.GetGlyph()->IsHideTrailingBreak(layout) || IsVantriEnd())
+        return false;
+    const CParagraph* next = GetNextParagraph();
+    return next != nullptr && !next->IsVantriEnd();
+}
+
+const CParagraph* CParagraph::GetCombinedFront(const CLayout* layout) const {
+    const CParagraph* front = this;
+    for (const CParagraph* prev = front->GetPrevParagraph(); prev != nullptr && prev->IsCombined(layout);
+         prev = front->GetPrevParagraph())
+        front = prev;
+    return front;
+}
+
+const CParagraph* CParagraph::GetCombinedBack(const CLayout* layout) const {
+    const CParagraph* back = this;
+    while (back->IsCombined(layout)) {
+        const CParagraph* next = back->GetNextParagraph();
+        if (next == nullptr)
+            break;
+        back = next;
+    }
+    return back;
+}
+
+const CParagraph* CParagraph::GetNextCombinedBack(const CLayout* layout) const {
+    const CParagraph* next = GetNextParagraph();
+    return next != nullptr ? next->GetCombinedBack(layout) : nullptr;
+}
+
+const CParagraph* CParagraph::GetPrevCombinedBack(const CLayout* layout) const {
+    return GetCombinedFront(layout)->GetPrevParagraph();
+}
+
+const CParagraph::CLayNode* CParagraph::GetLayNode(const CLayout* layout) const {
+    for (const CLayNode* node = GetCombinedBack(layout)->m_layNodes; node != nullptr; node = node->next) {
+        if (node->layout == layout)
+            return node;
+    }
+    return &m_pDefaultLayNode;
+}
+
+CParagraph::CLayNode* CParagraph::MakeLayNode(CLayout* layout) {
+    for (CLayNode* node = m_layNodes; node != nullptr; node = node->next) {
+        if (node->layout == layout)
+            return node;
+    }
+    m_layNodes = new CLayNode{m_layNodes, layout, nullptr};
+    return m_layNodes;
+}
+
+CLinePart* CParagraph::GetFirstLine(const CLayout* layout) const { return GetLayNode(layout)->firstLine; }
+
+void CParagraph::SetFirstLine(CLayout* layout, CLinePart* line) { MakeLayNode(layout)->firstLine = line; }
+
+void CParagraph::ClearLayoutInfo(const CLayout* layout) {
+    for (CLayNode** link = &m_layNodes; *link != nullptr; link = &(*link)->next) {
+        if ((*link)->layout == layout) {
+            std::unique_ptr<CLayNode> node(*link);
+            *link = node->next;
+            return;
+        }
+    }
+}
+
+void CParagraph::FreeLayNodes() {
+    while (m_layNodes != nullptr)
+        delete std::exchange(m_layNodes, m_layNodes->next);
+}
+
+bool CParagraph::IsComposed(const CLayout* layout) const { return layout != nullptr && layout->IsComposed(this); }
+
+bool CParagraph::IsComposedAny() const {
+    if (m_vantri == nullptr)
+        return false;
+    return std::any_of(m_vantri->layout_begin(), m_vantri->layout_end(),
+                       [&](const Kernel::CPtr<CLayout>& layout) { return IsComposed(layout.get()); });
+}
+
+void CParagraph::Uncompose(CLayout* layout) { layout->Uncompose(this, true); }
+
+void CParagraph::Uncompose(bool redraw) {
+    if (m_vantri == nullptr)
+        return;
+    // A layout's uncomposition may raise events whose listeners change the list.
+    const std::vector<Kernel::CPtr<CLayout>> layouts(m_vantri->layout_begin(), m_vantri->layout_end());
+    for (const auto& layout : layouts)
+        layout->Uncompose(this, redraw);
+}
+
+// ---- spelling -----------------------------------------------------------------------------------
+
+bool CParagraph::IsSpellingDirty(const_iterator first, const_iterator last) const {
+    return std::any_of(first, last, [](const CLogGlyphState& state) {
+        return state.GetAtts()->GetSpellStatus() == SpellStatus::NotChecked;
+    });
+}
+
+void CParagraph::SetIsSpellingDirty(bool dirty) {
+    m_spellingDirty = dirty;
+    if (dirty && m_vantri != nullptr)
+        m_vantri->SetIsSpellingDirty(this);
+}
+
+void CParagraph::SetNeedsSpellCheckBefore(iterator it) {
+    if (it == begin())
+        SetIsSpellingDirty(true);
+    else
+        SetNeedsSpellCheckAt(it - 1);
+}
+
+void CParagraph::SetNeedsSpellCheckAt(iterator it) {
+    SetIsSpellingDirty(true);
+    if (it != end() && it->GetAtts()->GetSpellStatus() != SpellStatus::NotChecked)
+        SetNeedsSpellCheck(it, it + 1);
+}
+
+void CParagraph::SetNeedsSpellCheck(iterator first, iterator last) {
+    SetIsSpellingDirty(true);
+    SetIgnoreSpellErrors(first, last, SpellStatus::NotChecked);
+}
+
+void CParagraph::SetIgnoreSpellErrors(iterator first, iterator last, SpellStatus::Type status) {
+    if (GetRoot() == nullptr)
+        return;
+    if (CSpell* spell = GetSpellChecker())
+        spell->SetStatus(this, first, last, status);
+}
+
+void CParagraph::SpellCheckAll() {
+    const auto& atts = GetAtts();
+    if (atts && atts->Get(ParaBool::IsDontSpellCheck)) {
+        SetIsSpellingDirty(false);
+        return;
+    }
+    if (!m_spellingDirty)
+        return;
+    CSpell* spell = GetSpellChecker();
+    // Cleared before the hook runs, so that a checker that never clears it still ends; what the
+    // check leaves unchecked marks the paragraph again.
+    m_spellingDirty = false;
+    if (spell != nullptr)
+        spell->CheckParagraph(this);
+}
+
+// ---- text edits -------------------------------------------------------------------------------
+
+void CParagraph::ReserveFor(int count) {
+    const std::size_t needed = m_states.size() + std::size_t(count);
+    if (needed > m_states.capacity())
+        m_states.reserve(std::max(needed, m_states.capacity() * 2));
+}
+
+void CParagraph::ReduceCapacity() { m_states.shrink_to_fit(); }
+
+void CParagraph::GrowCapacity(int n) {
+    if (n > 0)
+        m_states.reserve(m_states.size() + std::size_t(n));
+}
+
+CGlyphSink* CParagraph::NewSink(iterator it) { return new CVantriGlyphSink(this, it); }
+
+CGlyphSink* CParagraph::NewSink() { return NewSink(end() - 1); }
+
+void CParagraph::Set(iterator it, CGlyph* glyph) {
+    glyph->AddRef();
+    CGlyph* old = it->GetGlyph();
+    old->OnAttachmentChanged(nullptr);
+    it->SetGlyph(glyph);
+    glyph->OnAttachmentChanged(this);
+    old->Release();
+}
+
+CParagraph::iterator CParagraph::Insert(iterator it, CGlyph* glyph, const CGlyphAtts* atts) {
+    const int index = int(it - begin());
+    Kernel::CValuePtr<CGlyphAtts> bound;
+    if (!empty()) {
+        bound = atts->GetWithParaStyle(GetStyleName(), false);
+        atts = bound.get();
+    }
+    // Room first: after the counts change nothing may fail.
+    ReserveFor(1);
+    glyph->AddRef();
+    atts->AddRef();
+    MoveAnchorsInserted(index, 1);
+    const iterator inserted = m_states.insert(begin() + index, CLogGlyphState(glyph, atts));
+    glyph->OnAttachmentChanged(this);
+    return inserted;
+}
+
+void CParagraph::ReleaseState(const CLogGlyphState& state) {
+    state.GetGlyph()->Release();
+    state.GetAtts()->Release();
+}
+
+void CParagraph::Delete(iterator first, iterator last) {
+    const int index = int(first - begin());
+    const int count = int(last - first);
+    if (count <= 0)
+        return;
+    MoveAnchorsDeleted(index, count);
+    for (iterator it = first; it != last; ++it)
+        it->GetGlyph()->OnAttachmentChanged(nullptr);
+    // The states leave the array before their glyphs can be destroyed, so a destructor never
+    // sees a state that points at it.
+    const boost::container::small_vector<CLogGlyphState, 16> removed(first, last);
+    m_states.erase(first, last);
+    for (const CLogGlyphState& state : removed)
+        ReleaseState(state);
+}
+
+CParagraph* CParagraph::Split(iterator it, bool wantFollowingAtts, int extraCapacity) {
+    if (!Verify(m_vantri != nullptr, c_source, 0))
+        return nullptr;
+    const int index = int(it - begin());
+    States moved;
+    moved.reserve(std::size_t(size() - index) + std::size_t(std::max(extraCapacity, 0)));
+    moved.assign(it, end());
+    CParagraph* next = m_vantri->NewParagraph(m_vantri->begin() + (m_index + 1));
+    // From here on nothing allocates: the states and their references move as they are.
+    next->m_states.swap(moved);
+    MoveAnchorsTo(next, index, -index);
+    m_states.erase(begin() + index, end());
+    if (const CGlyphEop* eop = GetEop(); eop != nullptr && !eop->GetAtts())
+        SetAtts(next->GetAtts().get());
+    UpdateGlyphAttsParaStyle();
+    if (wantFollowingAtts && next->size() == 1)
+        next->SetAtts(GetFollowingAtts().get());
+    for (const CLogGlyphState& state : next->m_states)
+        state.GetGlyph()->OnAttachmentChanged(next);
+    return next;
+}
+
+void CParagraph::Merge(CParagraph* other, const CParaAtts* atts) {
+    if (!Verify(other != this && other != nullptr && m_vantri != nullptr, c_source, 0))
+        return;
+    const int offset = size();
+    ReserveFor(other->size());
+    m_states.insert(end(), other->begin(), other->end());
+    other->m_states.clear();
+    other->MoveAnchorsTo(this, 0, offset);
+    for (iterator state = begin() + offset; state != end(); ++state)
+        state->GetGlyph()->OnAttachmentChanged(this);
+    m_vantri->Delete(other);
+    if (atts != nullptr)
+        SetAtts(atts);
+    else
+        UpdateGlyphAttsParaStyle();
+}
+
+// ---- character formatting ------------------------------------------------------------------------
+
+template <class Change>
+void CParagraph::ForEachRun(iterator first, iterator last, Change change) {
+    while (first != last) {
+        iterator runEnd = first + 1;
+        while (runEnd != last && runEnd->GetAtts() == first->GetAtts())
+            ++runEnd;
+        change(first, runEnd);
+        first = runEnd;
+    }
+}
+
+void CParagraph::SetAttsRun(iterator first, iterator last, const CGlyphAtts* atts) {
+    const int count = int(last - first);
+    if (std::all_of(first, last, [&](const CLogGlyphState& state) { return state.GetAtts() == atts; }))
+        return;
+    atts->AddRef(count);
+    // Each replaced set loses one reference per state it held, whatever runs the stretch holds.
+    boost::container::small_vector<std::pair<const CGlyphAtts*, int>, 4> replaced;
+    for (iterator it = first; it != last; ++it) {
+        if (replaced.empty() || replaced.back().first != it->GetAtts())
+            replaced.emplace_back(it->GetAtts(), 0);
+        ++replaced.back().second;
+        it->SetAtts(atts);
+    }
+    for (const auto& [old, held] : replaced)
+        old->Release(held);
+}
+
+void CParagraph::ApplyDelta(iterator first, iterator last, const CGlyphAttsDelta* delta) {
+    if (MarksForSpelling(delta))
+        SetNeedsSpellCheck(first, last);
+    const bool keepHeight = DoesStyleExcludeSize();
+    ForEachRun(first, last, [&](iterator a, iterator b) {
+        SetAttsRun(a, b, a->GetAtts()->ApplyToCopy(delta, keepHeight, false).get());
+    });
+}
+
+void CParagraph::SetDelta(iterator first, iterator last, const CGlyphAttsDelta* delta) {
+    if (MarksForSpelling(delta))
+        SetNeedsSpellCheck(first, last);
+    ForEachRun(first, last, [&](iterator a, iterator b) {
+        const Kernel::CPtr<CGlyphAtts> copy = a->GetAtts()->GetMutable();
+        copy->SetDelta(delta);
+        copy->MakeImmutable();
+        SetAttsRun(a, b, copy->GetShared().get());
+    });
+}
+
+void CParagraph::RemoveDelta(iterator first, iterator last, const CGlyphAttsDelta* delta) {
+    if (delta == nullptr || (delta->empty() && !delta->IsClearOldFormatting()))
+        return;
+    SetNeedsSpellCheck(first, last);
+    ForEachRun(first, last,
+               [&](iterator a, iterator b) { SetAttsRun(a, b, a->GetAtts()->RemoveFromCopy(delta).get()); });
+}
+
+void CParagraph::RemoveLocalGlyphAttsChanges() {
+    if (empty())
+        return;
+    const Kernel::CPtr<CGlyphAttsDelta> common =
+        static_cast<CGlyphAttsDelta*>(begin()->GetAtts()->GetDelta()->BaseGetMutable());
+    ForEachRun(begin(), end() - 1,
+               [&](iterator a, iterator) { common->RemoveDifferences(a->GetAtts()->GetDelta()); });
+    common->Remove(GlyphString::Style);
+    if (DoesStyleExcludeSize())
+        common->Remove(GlyphInt::Height);
+    RemoveDelta(begin(), end(), common.get());
+}
+
+void CParagraph::UpdateGlyphAttsParaStyle() {
+    const CString name = GetStyleName();
+    if (!empty() && begin()->GetAtts()->GetParaStyleName() == name &&
+        (end() - 1)->GetAtts()->GetParaStyleName() == name)
+        return;
+    ForEachRun(begin(), end(),
+               [&](iterator a, iterator b) { SetAttsRun(a, b, a->GetAtts()->GetWithParaStyle(name, true).get()); });
+}
+
+// ---- paragraph formatting ------------------------------------------------------------------------
+
+void CParagraph::SetAtts(const CParaAtts* atts) {
+    CGlyphEop* eop = GetEop();
+    if (!Verify(eop != nullptr && atts != nullptr, c_source, 0))
+        return;
+    eop->SetAtts(atts);
+    UpdateGlyphAttsParaStyle();
+}
+
+void CParagraph::ApplyDelta(const CParaAttsDelta* delta) {
+    if (const auto& atts = GetAtts())
+        SetAtts(atts->ApplyToCopy(delta, false).get());
+}
+
+void CParagraph::SetDelta(const CParaAttsDelta* delta) {
+    const auto& atts = GetAtts();
+    if (!atts)
+        return;
+    const Kernel::CPtr<CParaAtts> copy = atts->GetMutable();
+    copy->SetDelta(delta);
+    copy->MakeImmutable();
+    SetAtts(copy.get());
+}
+
+Kernel::CValuePtr<CParaAtts> CParagraph::GetFollowingAtts() const {
+    const auto& atts = GetAtts();
+    return atts ? atts->GetFollowingAtts()->GetShared() : nullptr;
+}
+
+void CParagraph::SetToRtfDefault() {
+    CFactory* factory = GetFactory();
+    const CStyleSheet* sheet = GetStyleSheet();
+    if (factory == nullptr || sheet == nullptr)
+        return;
+    const CUnit unit = GetRoot()->GetUnit();
+    const Kernel::CPtr<CParaAttsDelta> para = factory->NewParaAttsDelta();
+    para->SetToRtfDefault(sheet, unit);
+    ApplyDelta(para.get());
+    const Kernel::CPtr<CGlyphAttsDelta> glyphs = factory->NewGlyphAttsDelta();
+    glyphs->SetToRtfDefault(sheet, unit, factory);
+    ApplyDelta(begin(), end(), glyphs.get());
+}
+
+// ---- attachment ---------------------------------------------------------------------------------
+
+void CParagraph::OwnerSetVantri(CVantri* vantri) {
+    m_vantri = vantri;
+    for (const CLogGlyphState& state : m_states)
+        state.GetGlyph()->OnAttachmentChanged(this);
+}
+
+void CParagraph::OnVantriAttachmentChanged() {
+    if (GetRoot() != nullptr)
+        UpdateStyleSheetFromVantri();
+    for (CAnchorPos* anchor = m_anchors; anchor != nullptr; anchor = anchor->m_next) {
+        const int index = anchor->m_position.GetIGlyph();
+        if (index >= 0 && index < size())
+            GetState(index).GetGlyph()->OnAttachmentChanged(this);
+    }
+}
+
+void CParagraph::UpdateStyleSheetFromVantri() {
+    const CStyleSheet* sheet = GetStyleSheet();
+    const auto& atts = GetAtts();
+    if (sheet == nullptr || !atts || atts->GetStyleSheet() == sheet)
+        return;
+    GetEop()->SetStyleSheet(sheet);
+    ForEachRun(begin(), end(),
+               [&](iterator a, iterator b) { SetAttsRun(a, b, a->GetAtts()->GetWithStyleSheet(sheet).get()); });
+    SetNeedsSpellCheck(begin(), end());
+}
+
+// ---- anchors ----------------------------------------------------------------------------------
+
+void CParagraph::Add(CAnchorPos* anchor) {
+    anchor->m_next = m_anchors;
+    m_anchors = anchor;
+}
+
+void CParagraph::Remove(CAnchorPos* anchor) {
+    for (CAnchorPos** link = &m_anchors; *link != nullptr; link = &(*link)->m_next) {
+        if (*link == anchor) {
+            *link = anchor->m_next;
+            anchor->m_next = nullptr;
+            return;
+        }
+    }
+}
+
+void CParagraph::MoveAnchorsInserted(int index, int count) {
+    for (CAnchorPos* anchor = m_anchors; anchor != nullptr; anchor = anchor->m_next) {
+        if (anchor->m_position.GetIGlyph() >= index)
+            anchor->m_position = CLogPos(this, anchor->m_position.GetIGlyph() + count);
+    }
+}
+
+void CParagraph::MoveAnchorsDeleted(int index, int count) {
+    for (CAnchorPos* anchor = m_anchors; anchor != nullptr; anchor = anchor->m_next) {
+        const int at = anchor->m_position.GetIGlyph();
+        if (at >= index + count)
+            anchor->m_position = CLogPos(this, at - count);
+        else if (at > index)
+            anchor->m_position = CLogPos(this, index);
+    }
+}
+
+void CParagraph::MoveAnchorsTo(CParagraph* target, int from, int offset) {
+    for (CAnchorPos** link = &m_anchors; *link != nullptr;) {
+        CAnchorPos* anchor = *link;
+        if (anchor->m_position.GetIGlyph() < from) {
+            link = &anchor->m_next;
+            continue;
+        }
+        *link = anchor->m_next;
+        anchor->m_position = CLogPos(target, anchor->m_position.GetIGlyph() + offset);
+        target->Add(anchor);
+    }
+}
+
+void CParagraph::UpdateAnchorsDelete(CParagraph* target) {
+    while (CAnchorPos* anchor = m_anchors) {
+        m_anchors = anchor->m_next;
+        anchor->m_next = nullptr;
+        if (target != nullptr) {
+            anchor->m_position = CLogPos(target, 0);
+            target->Add(anchor);
+        } else {
+            anchor->m_position.SetNoPosition();
+        }
+    }
+}
+
+// ---- copies -------------------------------------------------------------------------------------
+
+CParagraph* CParagraph::BaseClone() const {
+    auto copy = std::make_unique<CParagraph>();
+    copy->m_states.reserve(m_states.size());
+    for (const CLogGlyphState& state : m_states) {
+        CGlyph* glyph = state.GetGlyph()->Clone();
+        glyph->AddRef();
+        state.GetAtts()->AddRef();
+        copy->m_states.emplace_back(glyph, state.GetAtts());
+    }
+    return copy.release();
+}
+
+// ---- states -------------------------------------------------------------------------------------
+
+bool CLogGlyphState::IsHiddenText(const CLayout* layout) const { return layout->IsHiddenText(this); }
+
+bool CLogGlyphState::IsHidden(const CLayout* layout) const { return layout->IsHidden(this); }
+
+} // namespace Vantri

@@ -1,0 +1,239 @@
+#include "model/Root.h"
+
+#include "attributes/StyleSheet.h"
+#include "common/RecursiveLock.h"
+#include "composition/Spell.h"
+#include "model/EventRouter.h"
+#include "model/Factory.h"
+#include "model/Vantri.h"
+#include "model/glyphs/GlyphFactory.h"
+
+#include <algorithm>
+
+namespace Vantri {
+
+namespace {
+constexpr const char* c_source = "Root";
+} // namespace
+
+constinit const CRuntimeClass CRoot::s_runtimeClass =
+    MakeRuntimeClass<CRoot, ZKObject>("Vantri::CRoot", 10 | VERSIONABLE_SCHEMA, &CRoot::CreateObject);
+
+CObject* CRoot::CreateObject() { return new CRoot(); }
+
+CRoot::CRoot(CFactory* factory, CUnit unit) : m_factory(factory != nullptr ? factory : CFactory::GetDefault()), m_unit(unit) {
+    CRoot::SetUp();
+}
+
+CRoot::~CRoot() {
+    CRoot::TearDown();
+    m_spellChecker = nullptr;
+    m_eventRouter = nullptr;
+}
+
+void CRoot::Reinit() {
+    TearDown();
+    SetUp();
+}
+
+void CRoot::SetUp() {
+    ZKRecursiveLock lock(m_activeLock, true);
+    if (!CGlyphFactory::HasInstance())
+        CGlyphFactory::SetInstance(m_factory->NewGlyphFactory(this));
+    m_spellChecker = new CSpell();
+    m_eventRouter = new CEventRouter();
+    Kernel::CPtr<CStyleSheet> sheet = m_factory->NewStyleSheet();
+    sheet->SetToDefault(m_factory, m_unit);
+    sheet->CreateDefaultAtts(m_factory, nullptr, nullptr);
+    m_styleSheet = sheet;
+}
+
+void CRoot::TearDown() {
+    ZKRecursiveLock lock(m_activeLock, true);
+    SetCurrentSelection(nullptr);
+    Remove(m_vantris.begin(), m_vantris.end());
+    if (m_eventRouter)
+        m_eventRouter->RemoveAllListeners();
+    m_styleSheet = nullptr;
+}
+
+bool CRoot::GetProperties(IClassProperty*) const { return false; }
+
+bool CRoot::SetProperties(IClassProperty*) { return false; }
+
+// ---- access and setters ---------------------------------------------------------------------------
+
+CRoot::iterator CRoot::Find(const CVantri* vantri) {
+    if (vantri == nullptr)
+        return end();
+    const int index = vantri->GetIndex();
+    if (index < 0 || index >= size() || m_vantris[std::size_t(index)].get() != vantri)
+        return end();
+    return begin() + index;
+}
+
+ZKFontMap* CRoot::GetFontMap() const { return m_styleSheet ? m_styleSheet->GetFontMap() : nullptr; }
+
+void CRoot::SetFontMap(ZKFontMap* fontMap) {
+    if (m_styleSheet)
+        m_styleSheet->SetFontMap(fontMap);
+}
+
+void CRoot::SetCurrentLanguage(LanguageCode::Type language) {
+    if (m_styleSheet)
+        m_styleSheet->SetCurrentLanguage(language);
+}
+
+LanguageCode::Type CRoot::GetCurrentLanguage() const {
+    return m_styleSheet ? m_styleSheet->GetCurrentLanguage() : LanguageCode::Type(1024);
+}
+
+void CRoot::SetUnit(CUnit unit) {
+    ZKRecursiveLock lock(m_activeLock, true);
+    m_unit = unit;
+}
+
+void CRoot::SetEventRouter(CEventRouter* router) {
+    ZKRecursiveLock lock(m_activeLock, true);
+    m_eventRouter = router != nullptr ? router : new CEventRouter();
+}
+
+void CRoot::SetSpellChecker(CSpell* spell) {
+    ZKRecursiveLock lock(m_activeLock, true);
+    m_spellChecker = spell;
+}
+
+void CRoot::SetCurrentSelection(CSelection* selection) {
+    ZKRecursiveLock lock(m_activeLock, true);
+    m_currentSelection = selection;
+}
+
+void CRoot::AppendSelection(CSelection* selection) {
+    ZKRecursiveLock lock(m_activeLock, true);
+    m_visibleSelections.push_back(selection);
+}
+
+void CRoot::RemoveSelection(CSelection* selection) {
+    ZKRecursiveLock lock(m_activeLock, true);
+    const auto found = std::find(m_visibleSelections.begin(), m_visibleSelections.end(), selection);
+    if (!Verify(found != m_visibleSelections.end(), c_source, 0))
+        return;
+    m_visibleSelections.erase(found);
+}
+
+// ---- flowing-text objects -------------------------------------------------------------------------
+
+void CRoot::Renumber(std::size_t from) {
+    for (std::size_t i = from; i < m_vantris.size(); ++i)
+        m_vantris[i]->SetIndex(int(i));
+}
+
+void CRoot::Append(CVantri* vantri) { Insert(end(), vantri); }
+
+void CRoot::Insert(iterator where, Kernel::CPtr<CVantri> vantri) {
+    ZKRecursiveLock lock(m_activeLock, true);
+    if (!vantri || !Verify(vantri->GetRoot() == nullptr, c_source, 0))
+        return;
+    const std::size_t index = std::size_t(where - begin());
+    m_vantris.insert(where, vantri);
+    Renumber(index);
+    try {
+        vantri->OwnerSetRoot(this);
+    } catch (...) {
+        // An object that could not be set up does not stay half attached.
+        vantri->OwnerSetRoot(nullptr);
+        vantri->SetIndex(-1);
+        m_vantris.erase(begin() + std::ptrdiff_t(index));
+        Renumber(index);
+        throw;
+    }
+}
+
+void CRoot::Remove(iterator first, iterator last) {
+    ZKRecursiveLock lock(m_activeLock, true);
+    if (m_removing) {
+        m_pendingRemovals.insert(m_pendingRemovals.end(), first, last);
+        return;
+    }
+    const Vantris removed(first, last);
+    std::size_t lowest = std::size_t(first - begin());
+    m_removing = true;
+    // Listeners of event 6 may change the list: each object leaves it by identity.
+    auto detach = [&](const Kernel::CPtr<CVantri>& vantri) {
+        const iterator at = Find(vantri.get());
+        vantri->OwnerSetRoot(nullptr);
+        vantri->SetIndex(-1);
+        if (at != end()) {
+            lowest = std::min(lowest, std::size_t(at - begin()));
+            m_vantris.erase(at);
+        }
+    };
+    try {
+        for (const auto& vantri : removed) {
+            if (m_eventRouter)
+                m_eventRouter->OnRemoveVantri(vantri.get());
+            detach(vantri);
+        }
+    } catch (...) {
+        m_removing = false;
+        Renumber(std::min(lowest, m_vantris.size()));
+        throw;
+    }
+    Renumber(std::min(lowest, m_vantris.size()));
+    m_removing = false;
+    while (!m_pendingRemovals.empty()) {
+        const Kernel::CPtr<CVantri> next = m_pendingRemovals.back();
+        m_pendingRemovals.pop_back();
+        if (CRoot* root = next->GetRoot())
+            root->Remove(next.get());
+    }
+}
+
+void CRoot::Remove(CVantri* vantri) {
+    const iterator at = Find(vantri);
+    if (at != end())
+        Remove(at, at + 1);
+}
+
+int CRoot::EnsureValid() {
+    int removed = 0;
+    for (int i = size() - 1; i >= 0; --i) {
+        if (i < size() && m_vantris[std::size_t(i)]->GetRefCount() < 2) {
+            Remove(m_vantris[std::size_t(i)].get());
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+// ---- updates ----------------------------------------------------------------------------------------
+
+void CRoot::Uncompose(bool redraw) {
+    ZKRecursiveLock lock(m_activeLock, true);
+    const Vantris vantris = m_vantris;
+    for (const auto& vantri : vantris)
+        vantri->Uncompose(redraw);
+}
+
+// The scheduler that these tell arrives with idle-time composition; until then no work is
+// scheduled.
+void CRoot::OnUncompose(const CLayout*) {}
+
+void CRoot::OnInvalidate(const CLayout*) {}
+
+void CRoot::SetIsSpellingDirty(const CVantri*) {}
+
+void CRoot::OnAllSpellingDirty() {
+    ZKRecursiveLock lock(m_activeLock, true);
+    for (const auto& vantri : m_vantris)
+        vantri->OnAllSpellingDirty();
+}
+
+void CRoot::OnFontMapChanged() {
+    ZKRecursiveLock lock(m_activeLock, true);
+    Uncompose(true);
+    if (m_styleSheet)
+        m_styleSheet->RefreshAllAtts();
+}
+
+} // namespace Vantri

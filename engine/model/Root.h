@@ -1,0 +1,142 @@
+// CRoot: the document. It owns the flowing-text objects of one host document, their style sheet
+// and unit, and the services that work on them (event router, spell checker), and it refers to
+// the factory that makes engine objects, the current selection and the selections on view. Its
+// critical section is the engine's outermost lock.
+#pragma once
+
+#include "attributes/AttributeValues.h"
+#include "attributes/Platform.h"
+#include "common/FontMap.h"
+#include "common/CriticalSection.h"
+#include "kernel/PropSession.h"
+#include "model/ClientData.h"
+#include "model/Unit.h"
+
+#include <vector>
+
+namespace Vantri {
+
+class CEventRouter;
+class CFactory;
+class CLayout;
+class CSelection;
+class CSpell;
+class CStyleSheet;
+class CVantri;
+
+// The host's document object; opaque to the engine.
+class IDocument;
+
+class CRoot : public ZKObject, public CClientData, public IVantriRoot {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+    static CObject* CreateObject();
+
+    using Vantris = std::vector<Kernel::CPtr<CVantri>>;
+    using iterator = Vantris::iterator;
+    using const_iterator = Vantris::const_iterator;
+    using Selections = std::vector<CSelection*>;
+
+    // A missing factory is the default one. Sets itself up at once.
+    explicit CRoot(CFactory* factory = nullptr, CUnit unit = CUnit());
+    CRoot(const CRoot&) = delete;
+    CRoot& operator=(const CRoot&) = delete;
+    ~CRoot() override;
+
+    // TearDown, then SetUp.
+    void Reinit();
+
+    // ---- access ------------------------------------------------------------------------------
+    int size() const { return int(m_vantris.size()); }
+    bool empty() const { return m_vantris.empty(); }
+    iterator begin() { return m_vantris.begin(); }
+    iterator end() { return m_vantris.end(); }
+    const_iterator begin() const { return m_vantris.begin(); }
+    const_iterator end() const { return m_vantris.end(); }
+    CVantri* GetVantri(int index) const { return m_vantris[std::size_t(index)].get(); }
+    CVantri* GetFirstVantri() const { return m_vantris.empty() ? nullptr : m_vantris.front().get(); }
+    CVantri* GetLastVantri() const { return m_vantris.empty() ? nullptr : m_vantris.back().get(); }
+    // By the object's own index, checked against the list.
+    iterator Find(const CVantri* vantri);
+
+    const Selections& GetSelections() const { return m_visibleSelections; }
+    const CUnit& GetUnit() const { return m_unit; }
+    CFactory* GetFactory() const { return m_factory; }
+    CEventRouter* GetEventRouter() const { return m_eventRouter.get(); }
+    const CStyleSheet* GetStyleSheet() const { return m_styleSheet.get(); }
+    CStyleSheet* GetStyleSheet() { return m_styleSheet.get(); }
+    CSpell* GetSpellChecker() const { return m_spellChecker.get(); }
+    IDocument* GetDocument() const { return m_document; }
+    ZKCriticalSection* GetCriticalSection() const { return m_activeLock; }
+    bool IsSpellCheckEnabled() const { return m_spellCheckEnabled; }
+    ZKFontMap* GetFontMap() const;
+
+    // ---- setters -----------------------------------------------------------------------------
+    // No lock: the host installs a shared lock before other threads use the root.
+    void SetCriticalSection(ZKCriticalSection* lock) { m_activeLock = lock != nullptr ? lock : &m_ownLock; }
+    void SetDocument(IDocument* document) { m_document = document; }
+    // Gives the style sheet the map and refreshes its sets once.
+    void SetFontMap(ZKFontMap* fontMap);
+    void SetCurrentLanguage(LanguageCode::Type language);
+    LanguageCode::Type GetCurrentLanguage() const;
+    // The engine sets the unit while loading.
+    void SetUnit(CUnit unit);
+
+    // The document's property form arrives with the document formats; until then nothing is
+    // written or read.
+    bool GetProperties(IClassProperty* node) const override;
+    bool SetProperties(IClassProperty* node) override;
+
+    // ---- virtual operations, in slot order -----------------------------------------------------
+    virtual CSelection* GetCurrentSelection() const { return m_currentSelection; }
+    virtual void SetIsSpellCheckEnabled(bool enabled) { m_spellCheckEnabled = enabled; }
+    // Null installs a new router; listeners of the old one are not carried over.
+    virtual void SetEventRouter(CEventRouter* router);
+    // Null leaves the root without one.
+    virtual void SetSpellChecker(CSpell* spell);
+    virtual void SetCurrentSelection(CSelection* selection);
+    virtual void Append(CVantri* vantri);
+    // An object already in a root is refused.
+    virtual void Insert(iterator where, Kernel::CPtr<CVantri> vantri);
+    // Event 6 for each object, before it is detached. A removal asked for while one runs is done
+    // after it.
+    virtual void Remove(iterator first, iterator last);
+    // Nothing for an object of another root.
+    virtual void Remove(CVantri* vantri);
+    virtual void AppendSelection(CSelection* selection);
+    virtual void RemoveSelection(CSelection* selection);
+    virtual void Uncompose(bool redraw);
+    virtual void OnUncompose(const CLayout* layout);
+    virtual void OnInvalidate(const CLayout* layout);
+    virtual void OnAllSpellingDirty();
+    virtual void SetIsSpellingDirty(const CVantri* vantri);
+    virtual void OnFontMapChanged();
+    // From the last object to the first, removes those nothing but the root holds; answers how
+    // many.
+    virtual int EnsureValid();
+
+protected:
+    virtual void SetUp();
+    virtual void TearDown();
+
+private:
+    void Renumber(std::size_t from);
+
+    Vantris m_vantris;
+    CFactory* m_factory;
+    Kernel::CPtr<CEventRouter> m_eventRouter;
+    Kernel::CPtr<CStyleSheet> m_styleSheet;
+    Kernel::CPtr<CSpell> m_spellChecker;
+    CSelection* m_currentSelection = nullptr;
+    CUnit m_unit;
+    IDocument* m_document = nullptr;
+    Selections m_visibleSelections;
+    Vantris m_pendingRemovals;
+    ZKCriticalSection m_ownLock{4000};
+    ZKCriticalSection* m_activeLock = &m_ownLock;
+    bool m_spellCheckEnabled = true;
+    bool m_removing = false;
+};
+
+} // namespace Vantri

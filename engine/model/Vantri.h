@@ -1,0 +1,203 @@
+// CVantri: one text flow of a document, an ordered list of paragraphs that ends in the sentinel
+// paragraph (which holds only the end-of-text glyph), the layouts that compose the flow, a name,
+// and the bookkeeping of composition and spell checking. The root owns the flows; a note body is
+// a flow too, held by its note reference glyph.
+//
+// Each paragraph stores its index, so finding a paragraph's place is constant time and edits
+// renumber only from the first changed place.
+#pragma once
+
+#include "attributes/Platform.h"
+#include "model/ClientData.h"
+#include "model/LogRange.h"
+#include "model/Unit.h"
+
+#include <vector>
+
+namespace Vantri {
+
+class CEventRouter;
+class CFactory;
+class CFieldExpander;
+class CGlyphAttsDelta;
+class CGlyphNote;
+class CGlyphSink;
+class CGlyphString;
+class CLayout;
+class CParaAttsDelta;
+class CParagraph;
+class CRoot;
+class CScheduler;
+class CSpell;
+class CStyleSheet;
+
+class CVantri : public ZKObject, public Kernel::CRefCount, public CClientData {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+    static CObject* CreateObject();
+
+    using Paragraphs = std::vector<CParagraph*>;
+    using iterator = Paragraphs::iterator;
+    using const_iterator = Paragraphs::const_iterator;
+    using Layouts = std::vector<Kernel::CPtr<CLayout>>;
+    using layout_iterator = Layouts::iterator;
+    using const_layout_iterator = Layouts::const_iterator;
+
+    // Empty: usable once a root adopts it.
+    CVantri();
+    // Content only: this object keeps its root, index and note glyph.
+    CVantri& operator=(const CVantri& other);
+
+    Kernel::CPtr<CVantri> Clone(bool withLayouts) const { return BaseClone(withLayouts); }
+
+    // ---- the root ----------------------------------------------------------------------------------
+    CRoot* GetRoot() const { return m_root; }
+    void RemoveFromRoot();
+    const CStyleSheet* GetStyleSheet() const;
+    CFactory* GetFactory() const;
+    ZKCriticalSection* GetCriticalSection() const;
+    CUnit GetUnit() const;
+    CSpell* GetSpellChecker() const;
+    CEventRouter* GetEventRouter() const;
+    int GetIndex() const { return m_index; }
+
+    // ---- flags and name ----------------------------------------------------------------------------
+    const CString& GetName() const { return m_name; }
+    bool IsTemporary() const { return m_temporary; }
+    bool DoesStyleExcludeSize() const { return m_styleExcludesSize; }
+    // The own flag, with a root whose spell checking is on.
+    bool IsSpellCheckEnabled() const;
+    // The name, or the first words of the text.
+    CString GetDisplayName(int maxLength) const;
+    bool IsNote() const { return m_noteGlyph != nullptr; }
+    CGlyphNote* GetGlyph() const { return m_noteGlyph; }
+
+    // ---- paragraphs --------------------------------------------------------------------------------
+    iterator begin() { return m_paragraphs.begin(); }
+    iterator end() { return m_paragraphs.end(); }
+    const_iterator begin() const { return m_paragraphs.begin(); }
+    const_iterator end() const { return m_paragraphs.end(); }
+    int size() const { return int(m_paragraphs.size()); }
+    bool empty() const { return m_paragraphs.empty(); }
+    CParagraph* GetParagraph(int index) const { return m_paragraphs[std::size_t(index)]; }
+    CParagraph* GetFirstParagraph() const { return m_paragraphs.front(); }
+    CParagraph* GetLastParagraph() const { return m_paragraphs.back(); }
+    CParagraph* GetLastNonSentinalParagraph() const { return m_paragraphs[m_paragraphs.size() - 2]; }
+    // From the paragraph's own index; end for a paragraph of another object.
+    iterator Find(const CParagraph* paragraph);
+
+    // ---- positions and contents --------------------------------------------------------------------
+    CLogPos gbegin() const;
+    // The end-of-text glyph.
+    CLogPos gend() const;
+    CLogPos gpos(int n) const { return gbegin() + n; }
+    CLogRange GetAll() const { return CLogRange(gbegin(), gend()); }
+    // Every glyph, the end-of-text glyph included.
+    int GetGlyphCount() const;
+    // Without the end-of-text glyph and the last client paragraph's end.
+    int GetClientGlyphCount() const { return GetGlyphCount() - 2; }
+    bool IsClientEmpty() const;
+    bool ContainsAny(GlyphMask::Type mask) const;
+    // The plain text of the client text.
+    CString GetText() const;
+    void GetText(CGlyphString* out) const;
+    void SetText(const CString& text);
+
+    // ---- layouts -----------------------------------------------------------------------------------
+    layout_iterator layout_begin() { return m_layouts.begin(); }
+    layout_iterator layout_end() { return m_layouts.end(); }
+    const_layout_iterator layout_begin() const { return m_layouts.begin(); }
+    const_layout_iterator layout_end() const { return m_layouts.end(); }
+    int layout_size() const { return int(m_layouts.size()); }
+    bool layout_empty() const { return m_layouts.empty(); }
+    CLayout* GetFirstLayout() const;
+    CLayout* GetLastLayout() const;
+    layout_iterator Find(const CLayout* layout);
+    // The first layout owned by the given one.
+    CLayout* GetOwnedLayout(const CLayout* owner) const;
+
+    // ---- composition state ------------------------------------------------------------------------
+    bool IsUpdated(bool withSpelling) const;
+    bool IsBeingComposed() const;
+    bool IsComposedAny() const;
+    bool IsSpellChecked() const { return m_spellCheckIndex >= size(); }
+    int GetSpellCheckIndex() const { return m_spellCheckIndex; }
+
+    // The text's property form arrives with the document formats; until then nothing is written
+    // or read.
+    bool GetProperties(IClassProperty* node) const override;
+    bool SetProperties(IClassProperty* node) override;
+
+    // ---- virtual operations, in slot order ---------------------------------------------------------
+    virtual void OwnerSetRoot(CRoot* root);
+    virtual void SetName(const CString& name) { m_name = name; }
+    virtual void SetDoesStyleExcludeSize(bool exclude) { m_styleExcludesSize = exclude; }
+    virtual void SetIsTemporary(bool temporary) { m_temporary = temporary; }
+    virtual void SetIsSpellingDirty(const CParagraph* paragraph);
+    virtual void SetIsSpellCheckEnabled(bool enabled) { m_spellCheckEnabled = enabled; }
+    virtual void SetText(const CGlyphString& text);
+    virtual void SetIsNote(CGlyphNote* note) { m_noteGlyph = note; }
+    virtual void SetIndex(int index) { m_index = index; }
+    // Before the paragraph end of the last client paragraph; the caller deletes it.
+    virtual CGlyphSink* NewSink();
+    virtual CParagraph* NewParagraph(iterator at);
+    // The text between the positions, joining the paragraphs at both ends.
+    virtual void Delete(const CLogPos& from, const CLogPos& to, bool keepFirstParaAtts);
+    virtual void Delete(iterator first, iterator last);
+    // A last paragraph of another object stands for the end of the list.
+    virtual void Delete(CParagraph* first, CParagraph* last);
+    virtual void Delete(CParagraph* paragraph);
+    // A layout owned elsewhere is detached there first; one already in the list is not added again.
+    virtual void Append(CLayout* layout);
+    virtual void Remove(layout_iterator first, layout_iterator last);
+    virtual void Remove(CLayout* layout);
+    virtual void ClearLayoutInfo(const CLayout* layout);
+    virtual void Uncompose(bool redraw);
+    // Leaves one empty paragraph with the last paragraph's attributes.
+    virtual void DeleteText();
+    // Replaces the local formatting of every paragraph and glyph with the deltas given.
+    virtual void SetDeltas(const CParaAttsDelta* paraDelta, const CGlyphAttsDelta* glyphDelta);
+    virtual void OnAllSpellingDirty();
+    // Checks one paragraph; answers whether any may remain.
+    virtual bool PartialSpellCheck();
+    virtual void SpellCheck();
+    virtual void ScaleBy(double x, double y);
+    // Every glyph of the stretch but the end of text; the paragraph form covers both end paragraphs.
+    virtual void ApplyDelta(CLogPos from, CLogPos to, const CGlyphAttsDelta* delta);
+    virtual void ApplyDelta(const CGlyphAttsDelta* delta);
+    virtual void ApplyDelta(CLogPos from, CLogPos to, const CParaAttsDelta* delta);
+    virtual void ApplyDelta(const CParaAttsDelta* delta);
+    // Drops the paragraph before the sentinel, which becomes the sentinel.
+    virtual void DeleteLastNonSentinalParagraph();
+    virtual void SetToRtfDefault();
+    // No text, every paragraph and glyph with the style sheet's defaults.
+    virtual void Reset();
+
+protected:
+    CVantri(const CVantri& other, bool withLayouts);
+    ~CVantri() override;
+
+    virtual void InitFromRoot();
+    virtual void NewInitParagraph(CGlyph* glyph);
+    virtual void UpdateParagraphIndexes(iterator from);
+    virtual void OnAttachmentChanged();
+    virtual Kernel::CPtr<CVantri> BaseClone(bool withLayouts) const;
+
+private:
+    // Clears the paragraph list, leaving the sentinel's invariants to the caller.
+    void DeleteAllParagraphs();
+
+    Paragraphs m_paragraphs;
+    Layouts m_layouts;
+    int m_index = -1;
+    CRoot* m_root = nullptr;
+    CString m_name;
+    CGlyphNote* m_noteGlyph = nullptr;
+    bool m_temporary = false;
+    bool m_styleExcludesSize = false;
+    bool m_spellCheckEnabled = true;
+    int m_spellCheckIndex = 0;
+};
+
+} // namespace Vantri

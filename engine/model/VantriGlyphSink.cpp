@@ -1,0 +1,72 @@
+#include "model/VantriGlyphSink.h"
+
+#include "model/Paragraph.h"
+#include "model/Vantri.h"
+#include "model/glyphs/GlyphFactory.h"
+
+namespace Vantri {
+
+namespace {
+
+constexpr const char* c_source = "VantriGlyphSink";
+
+// The sentinel takes no text: a sink there stands before the last client paragraph end.
+CLogPos ClientPosition(CParagraph* paragraph, CLogPos::iterator position) {
+    if (paragraph->IsVantriEnd() && paragraph->GetIndex() > 0) {
+        CParagraph* last = paragraph->GetPrevParagraph();
+        return CLogPos(last, last->size() - 1);
+    }
+    return CLogPos(paragraph, int(position - paragraph->begin()));
+}
+
+} // namespace
+
+CVantriGlyphSink::CVantriGlyphSink(CParagraph* paragraph, CLogPos::iterator position) {
+    const CLogPos at = ClientPosition(paragraph, position);
+    m_paragraph = at.GetParagraph();
+    m_index = at.GetIGlyph();
+    const CLogPos::iterator it = m_paragraph->At(m_index);
+    if (it != m_paragraph->end())
+        SetGlyphAtts(it->GetAtts());
+    m_paragraph->SetNeedsSpellCheckBefore(m_paragraph->At(m_index));
+    m_paragraph->SetNeedsSpellCheckAt(m_paragraph->At(m_index));
+    m_paragraph->Uncompose(true);
+}
+
+CLogPos CVantriGlyphSink::GetLogPos() const { return CLogPos(m_paragraph, m_paragraph->At(m_index)); }
+
+void CVantriGlyphSink::SetGlyphAtts(const CGlyphAtts* atts) {
+    if (atts == nullptr)
+        return;
+    StoreGlyphAtts(atts->GetWithParaStyle(m_paragraph->GetStyleName(), false)->GetShared());
+}
+
+void CVantriGlyphSink::SetWantFollowingAtts(bool want) {
+    CGlyphSink::SetWantFollowingAtts(want);
+    if (want && GetGlyphAtts())
+        SetGlyphAtts(GetGlyphAtts()->GetFollowingAtts().get());
+}
+
+void CVantriGlyphSink::BaseAdd(CGlyph* glyph, const CGlyphAtts* atts) {
+    Kernel::CPtr<CGlyph> replacement;
+    if (glyph->IsVantriEnd()) {
+        // Only the sentinel holds an end of text.
+        Verify(false, c_source, 0);
+        replacement = CGlyphFactory::GetInstance()->NewEop(nullptr);
+        glyph = replacement.get();
+    }
+    m_paragraph->Insert(m_paragraph->At(m_index), glyph, atts);
+    ++m_index;
+    if (!glyph->IsParagraphEnd())
+        return;
+    CParagraph* old = m_paragraph;
+    CParagraph* next = old->Split(old->At(m_index), WantFollowingAtts(), 20);
+    if (next == nullptr)
+        return;
+    m_paragraph = next;
+    m_index = 0;
+    old->ReduceCapacity();
+    SetGlyphAtts(GetGlyphAtts().get());
+}
+
+} // namespace Vantri

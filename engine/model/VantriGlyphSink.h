@@ -1,0 +1,29 @@
+// CVantriGlyphSink: the sink that inserts into a paragraph of a flowing-text object. It stands
+// before a glyph, inserts each glyph it is given there and moves past it; a paragraph end splits
+// the paragraph and the sink follows into the new one. Made by CParagraph::NewSink; the caller
+// deletes it, and nothing else may change the paragraph meanwhile.
+#pragma once
+
+#include "model/GlyphSink.h"
+
+namespace Vantri {
+
+class CVantriGlyphSink : public CGlyphSink {
+public:
+    // Takes the set of the glyph at the position, marks the glyphs around it for spelling and
+    // uncomposes the paragraph.
+    CVantriGlyphSink(CParagraph* paragraph, CLogPos::iterator position);
+
+    CLogPos GetLogPos() const override;
+    // Binds the set to the paragraph's style.
+    void SetGlyphAtts(const CGlyphAtts* atts) override;
+    void SetWantFollowingAtts(bool want) override;
+    void BaseAdd(CGlyph* glyph, const CGlyphAtts* atts) override;
+
+private:
+    CParagraph* m_paragraph;
+    // An index, not an iterator: the array grows under it.
+    int m_index;
+};
+
+} // namespace Vantri
