@@ -23,6 +23,8 @@ using LCID = std::uint32_t;
 using LONGLONG = std::int64_t;
 using ULONGLONG = std::uint64_t;
 using UINT_PTR = std::uintptr_t;
+// Sizes of memory blocks, 32 bits as on 32-bit Windows.
+using SIZE_T = std::uint32_t;
 using INT_PTR = std::intptr_t;
 
 using LPWSTR = WCHAR*;

@@ -292,22 +292,34 @@ TEST(MemFileTest, SetLengthKeepsThePositionInside) {
 TEST(SharedFileTest, DetachHandsOverExactlyTheContent) {
     CSharedFile file(GMEM_MOVEABLE, 4096);
     EXPECT_TRUE(file.IsKindOf(RuntimeClassOf<CMemFile>()));
+    EXPECT_EQ(file.Detach(), nullptr);
     file.Write("clip", 4);
-    const Bytes block = file.Detach();
-    EXPECT_EQ(block, (Bytes{'c', 'l', 'i', 'p'}));
+    const HGLOBAL block = file.Detach();
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(GlobalSize(block), 4u);
+    EXPECT_EQ(std::memcmp(GlobalLock(block), "clip", 4), 0);
+    GlobalUnlock(block);
     EXPECT_EQ(file.GetLength(), 0u);
 
+    // The reader takes its block over; a second one starts from a copy.
+    const HGLOBAL copy = GlobalDuplicate(block);
     CSharedFile reader;
     reader.SetHandle(block, false);
+    EXPECT_EQ(GlobalSize(block), 0u);
     char back[8] = {};
     EXPECT_EQ(reader.Read(back, sizeof back), 4u);
     EXPECT_EQ(std::string(back, 4), "clip");
     EXPECT_THROW(reader.Write("!", 1), CMemoryException);
 
-    reader.SetHandle(block);
+    reader.SetHandle(copy);
     reader.SeekToEnd();
     reader.Write("!", 1);
-    EXPECT_EQ(reader.Detach(), (Bytes{'c', 'l', 'i', 'p', '!'}));
+    const HGLOBAL grown = reader.Detach();
+    EXPECT_EQ(GlobalToBytes(grown), (Bytes{'c', 'l', 'i', 'p', '!'}));
+
+    // A handle that names no block leaves the file empty.
+    reader.SetHandle(grown);
+    EXPECT_EQ(reader.GetLength(), 0u);
 }
 
 } // namespace
