@@ -101,6 +101,75 @@ void WriteDoubleProperty(IClassProperty* node, const WCHAR* name, double value, 
         node->WriteValue(name, CVariant(value));
 }
 
+bool ReadDoubleProperty(IClassProperty* node, const WCHAR* name, double& value) {
+    return ReadAs(node, name, value, &CVariant::GetDouble);
+}
+
+void WritePointProperty(IClassProperty* node, const WCHAR* name, const POINT& value) {
+    if (node != nullptr)
+        node->WriteValue(name, CVariant(value));
+}
+
+bool ReadPointProperty(IClassProperty* node, const WCHAR* name, CPoint& value) {
+    return ReadAs(node, name, value, &CVariant::GetPoint);
+}
+
+void WriteRectProperty(IClassProperty* node, const WCHAR* name, const RECT& value) {
+    if (node != nullptr)
+        node->WriteValue(name, CVariant(value));
+}
+
+bool ReadRectProperty(IClassProperty* node, const WCHAR* name, CRect& value) {
+    return ReadAs(node, name, value, &CVariant::GetRect);
+}
+
+bool ReadRectPropertyOrDefault(IClassProperty* node, const WCHAR* name, CRect& value) {
+    if (ReadRectProperty(node, name, value))
+        return true;
+    if (node != nullptr && node->WantsResetMissing())
+        value.SetRectEmpty();
+    return false;
+}
+
+void WriteIntArrayProperty(IClassProperty* node, const WCHAR* name, const int* values, int count) {
+    if (node == nullptr)
+        return;
+    CVariant array;
+    array.SetArray(values, count);
+    node->WriteValue(name, array);
+}
+
+bool ReadIntArrayProperty(IClassProperty* node, const WCHAR* name, std::vector<int>& values) {
+    CVariant stored;
+    std::vector<int> read;
+    if (!ReadValueOrChildValue(node, name, stored) || !ReadIntArray(stored, read))
+        return false;
+    values = std::move(read);
+    return true;
+}
+
+void WritePointArrayProperty(IClassProperty* node, const WCHAR* name, const POINT* points, int count) {
+    if (node == nullptr)
+        return;
+    CVariant array;
+    array.SetArray(points, count);
+    node->WriteValue(name, array);
+}
+
+bool ReadPointArrayProperty(IClassProperty* node, const WCHAR* name, std::vector<CPoint>& points) {
+    CVariant stored;
+    return ReadValueOrChildValue(node, name, stored) && stored.GetArray(points);
+}
+
+bool ReadValueOrChildValue(IClassProperty* node, const WCHAR* name, CVariant& value) {
+    if (node == nullptr)
+        return false;
+    if (node->ReadValue(name, value))
+        return true;
+    IClassProperty* child = node->GetChild(name);
+    return child != nullptr && child->ReadValue(IClassProperty::VALUE_TAG, value);
+}
+
 void WriteVariantProperty(IClassProperty* node, const WCHAR* name, const CVariant& value) {
     if (node != nullptr)
         node->WriteValue(name, value);

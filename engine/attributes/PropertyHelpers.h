@@ -38,6 +38,25 @@ bool ReadUIntProperty(IClassProperty* node, const WCHAR* name, ULONG& value);
 // The default form leaves out only a value exactly equal to the default (a NaN never is).
 void WriteDoubleProperty(IClassProperty* node, const WCHAR* name, double value);
 void WriteDoubleProperty(IClassProperty* node, const WCHAR* name, double value, double defaultValue);
+bool ReadDoubleProperty(IClassProperty* node, const WCHAR* name, double& value);
+
+// Points and rectangles, always written; the OrDefault reader empties an absent rectangle when
+// the node asks for defaults.
+void WritePointProperty(IClassProperty* node, const WCHAR* name, const POINT& value);
+bool ReadPointProperty(IClassProperty* node, const WCHAR* name, CPoint& value);
+void WriteRectProperty(IClassProperty* node, const WCHAR* name, const RECT& value);
+bool ReadRectProperty(IClassProperty* node, const WCHAR* name, CRect& value);
+bool ReadRectPropertyOrDefault(IClassProperty* node, const WCHAR* name, CRect& value);
+
+// Arrays of ints and of points, always written (count <= 0 writes the empty array). Readers
+// take the named value or, when there is none, the value (VALUE_TAG) of the child of that name.
+void WriteIntArrayProperty(IClassProperty* node, const WCHAR* name, const int* values, int count);
+bool ReadIntArrayProperty(IClassProperty* node, const WCHAR* name, std::vector<int>& values);
+void WritePointArrayProperty(IClassProperty* node, const WCHAR* name, const POINT* points, int count);
+bool ReadPointArrayProperty(IClassProperty* node, const WCHAR* name, std::vector<CPoint>& points);
+// The value those array readers start from: false, with value unchanged, when neither form is
+// there.
+bool ReadValueOrChildValue(IClassProperty* node, const WCHAR* name, CVariant& value);
 
 // A copy of the variant, always.
 void WriteVariantProperty(IClassProperty* node, const WCHAR* name, const CVariant& value);

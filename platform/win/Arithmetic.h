@@ -1,4 +1,5 @@
-// MulDiv and the double-to-int roundings the engine names.
+// MulDiv, the rounded 64-bit divisions beneath it, and the double-to-int roundings the engine
+// names.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,12 @@ namespace Platform {
 // (a × b) / c from a 64-bit product, rounded to nearest with halves away from zero;
 // −1 when c is 0 or the result does not fit 32 bits.
 int MulDiv(int a, int b, int c);
+
+// numerator / denominator rounded to nearest, halves away from zero, saturated to the 64-bit
+// range (INT64_MIN / −1); 0 when the denominator is 0.
+std::int64_t DivRoundHalfAway(std::int64_t numerator, std::int64_t denominator);
+// (a × b) / c from the exact product, rounded and saturated as DivRoundHalfAway; 0 when c is 0.
+std::int64_t MulDivRoundHalfAway(std::int64_t a, std::int64_t b, std::int64_t c);
 
 // floor(x + 0.5) computed without the addition's rounding, so 0.49999999999999994 gives 0.
 double RoundHalfUp(double x);

@@ -168,6 +168,25 @@ TEST(PropertyReadersTest, AbsentValuesAnswerFalseAndResetOnlyWhereTheyShould) {
          Reader(Align::Center,
                 [](IClassProperty* n, Align::Type& v) { return ReadEnumProperty(n, u"x", v, Align::Justify); }),
          u"3", u"1"},
+        {"ReadDoubleProperty", Reader(7.5, [](IClassProperty* n, double& v) { return ReadDoubleProperty(n, u"x", v); }),
+         u"7.5", u"7.5"},
+        {"ReadPointProperty",
+         Reader(CPoint(1, 2), [](IClassProperty* n, CPoint& v) { return ReadPointProperty(n, u"x", v); }), u"1,2",
+         u"1,2"},
+        {"ReadRectProperty",
+         Reader(CRect(1, 2, 3, 4), [](IClassProperty* n, CRect& v) { return ReadRectProperty(n, u"x", v); }),
+         u"1,2,3,4", u"1,2,3,4"},
+        {"ReadRectPropertyOrDefault",
+         Reader(CRect(1, 2, 3, 4), [](IClassProperty* n, CRect& v) { return ReadRectPropertyOrDefault(n, u"x", v); }),
+         u"0,0,0,0", u"1,2,3,4"},
+        {"ReadIntArrayProperty",
+         Reader(std::vector<int>{1, 2},
+                [](IClassProperty* n, std::vector<int>& v) { return ReadIntArrayProperty(n, u"x", v); }),
+         u"1,2", u"1,2"},
+        {"ReadPointArrayProperty",
+         Reader(std::vector<CPoint>{{1, 2}},
+                [](IClassProperty* n, std::vector<CPoint>& v) { return ReadPointArrayProperty(n, u"x", v); }),
+         u"1,2", u"1,2"},
     };
     for (const ReaderCase& c : cases) {
         SCOPED_TRACE(c.helper);
@@ -271,6 +290,36 @@ TEST(PropertyVariantsTest, ReadIntArrayTakesExactlyTheArray) {
     values = {9};
     EXPECT_FALSE(ReadIntArray(CVariant(2.5), values));
     EXPECT_TRUE(values.empty());
+}
+
+TEST(PropertyVariantsTest, GeometryIsAlwaysWrittenAndArraysMayBeChildValues) {
+    auto node = MakeNode(false, true);
+    WritePointProperty(node.get(), u"p", CPoint());
+    WriteRectProperty(node.get(), u"r", CRect());
+    WriteIntArrayProperty(node.get(), u"i", nullptr, 0);
+    const CPoint points[] = {{1, 2}, {-3, 4}};
+    WritePointArrayProperty(node.get(), u"a", points, 2);
+    ASSERT_EQ(node->GetValueCount(), 4);
+    EXPECT_EQ(node->GetValue(0), CVariant(CPoint()));
+    EXPECT_EQ(node->GetValue(1), CVariant(CRect()));
+    EXPECT_EQ(node->GetValue(2), CVariant(std::vector<int>{}));
+    EXPECT_EQ(node->GetValue(3), CVariant(std::vector<CPoint>{{1, 2}, {-3, 4}}));
+
+    // A named value comes before a child of the same name.
+    node->AddChild(u"a")->WriteValue(IClassProperty::VALUE_TAG, CVariant(u"7,8"));
+    node->AddChild(u"c")->WriteValue(IClassProperty::VALUE_TAG, CVariant(u"5,6"));
+    node->AddChild(u"n")->WriteValue(IClassProperty::VALUE_TAG, CVariant(u"1,2,3"));
+    std::vector<CPoint> read;
+    EXPECT_TRUE(ReadPointArrayProperty(node.get(), u"a", read));
+    EXPECT_EQ(read, (std::vector<CPoint>{{1, 2}, {-3, 4}}));
+    EXPECT_TRUE(ReadPointArrayProperty(node.get(), u"c", read));
+    EXPECT_EQ(read, (std::vector<CPoint>{{5, 6}}));
+    std::vector<int> ints;
+    EXPECT_TRUE(ReadIntArrayProperty(node.get(), u"n", ints));
+    EXPECT_EQ(ints, (std::vector<int>{1, 2, 3}));
+    // An odd number of coordinates is no point array.
+    EXPECT_FALSE(ReadPointArrayProperty(node.get(), u"n", read));
+    EXPECT_EQ(read, (std::vector<CPoint>{{5, 6}}));
 }
 
 // ---- lists -----------------------------------------------------------------------------------

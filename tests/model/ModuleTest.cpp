@@ -1,6 +1,7 @@
 #include "attributes/AttributeValues.h"
 #include "attributes/NoteAtts.h"
 #include "layout/VAlign.h"
+#include "layout/WrapShape.h"
 #include "model/GlyphPlaceHolderAlign.h"
 #include "model/Module.h"
 #include "win/Clipboard.h"
@@ -188,6 +189,8 @@ TEST(ModuleTest, NameTables) {
                                          u"Footnote", u"CustomSequence", u"Decimal0", u"Decimal00"});
     ExpectNameTable<ParaList::Type>({u"None", u"Bullet", u"Number"});
     ExpectNameTable<VAlign::Type>({u"TopBaseline", u"Center", u"Bottom", u"Justify", u"Top"});
+    ExpectNameTable<WrapStyle::Type>({u"None", u"TopAndBottom", u"Square", u"Tight", u"Inside", u"Edge"});
+    ExpectNameTable<WrapToSide::Type>({u"All", u"Both", u"Left", u"Right", u"Largest"});
     ExpectNameTable<GlyphPlaceHolderAlign::Type>({u"Top", u"Middle", u"Bottom", u"Left", u"Center", u"Right",
                                                   u"Indent", u"OutsideLeft", u"OutsideRight"});
 }

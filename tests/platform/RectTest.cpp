@@ -96,6 +96,30 @@ TEST(MulDivTest, RoundsHalvesAwayFromZero) {
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.out) << c.a << "*" << c.b << "/" << c.c;
 }
 
+TEST(MulDivTest, SixtyFourBitFormsRoundHalvesAwayFromZeroAndSaturate) {
+    constexpr std::int64_t max = INT64_MAX;
+    constexpr std::int64_t min = INT64_MIN;
+    const struct {
+        std::int64_t n, d, out;
+    } divisions[] = {
+        {5, 2, 3}, {-5, 2, -3}, {5, -2, -3}, {-5, -2, 3}, {7, 3, 2}, {8, 3, 3}, {-8, 3, -3}, {0, 7, 0},
+        {max, 2, max / 2 + 1}, {min, 2, min / 2}, {min, -1, max}, {max, max, 1}, {1, 0, 0},
+    };
+    for (const auto& c : divisions)
+        EXPECT_EQ(DivRoundHalfAway(c.n, c.d), c.out) << c.n << "/" << c.d;
+
+    const struct {
+        std::int64_t a, b, c, out;
+    } products[] = {
+        {10, 3, 2, 15}, {-5, 1, 2, -3},
+        // Products beyond 64 bits.
+        {4294967295LL, 4294967293LL, 4294967295LL, 4294967293LL},
+        {max, max, max, max}, {min, min, -1, min}, {max, 2, 1, max}, {min, 2, 1, min}, {3, 3, 0, 0},
+    };
+    for (const auto& c : products)
+        EXPECT_EQ(MulDivRoundHalfAway(c.a, c.b, c.c), c.out) << c.a << "*" << c.b << "/" << c.c;
+}
+
 TEST(RoundingTest, HalfUpHalfEvenAndSaturation) {
     EXPECT_EQ(RoundHalfUp(0.49999999999999994), 0.0);
     EXPECT_EQ(RoundHalfUp(0.5), 1.0);

@@ -1,0 +1,10 @@
+// Registration of the layout's persistent value classes (wrap shapes), so that archives and
+// property trees can create them by their persisted names.
+#pragma once
+
+namespace Vantri {
+
+// Run once by the module's start-up function (again does nothing).
+void RegisterLayoutValueClasses();
+
+} // namespace Vantri
