@@ -6,7 +6,11 @@
 #include "attributes/StyleSheet.h"
 #include "common/FontMap.h"
 #include "kernel/ArchiveMaps.h"
+#include "layout/LayoutValueClasses.h"
+#include "layout/Layout.h"
 #include "model/MailMergeProvider.h"
+#include "model/Root.h"
+#include "model/Vantri.h"
 #include "model/glyphs/GlyphClasses.h"
 #include "resources/ResourceModule.h"
 
@@ -22,6 +26,9 @@ constexpr char c_versionName[] = "Morvek Vantri Engine of " __DATE__ " " __TIME_
 constinit std::atomic<int> s_initCount{0};
 
 void RegisterTextModelClasses() {
+    RegisterRuntimeClass(CLayout::s_runtimeClass);
+    RegisterRuntimeClass(CRoot::s_runtimeClass);
+    RegisterRuntimeClass(CVantri::s_runtimeClass);
     RegisterRuntimeClass(CMailMergeProvider::s_runtimeClass);
 }
 
@@ -40,6 +47,7 @@ void RegisterEverything() {
     RegisterSharedAttributeClasses();
     RegisterAttributeSetClasses();
     RegisterAttValueClasses();
+    RegisterLayoutValueClasses();
     RegisterStyleClasses();
     RegisterGlyphClasses();
     RegisterTextModelClasses();

@@ -23,7 +23,7 @@ constexpr const char* c_source = "Vantri";
 } // namespace
 
 constinit const CRuntimeClass CVantri::s_runtimeClass =
-    MakeRuntimeClass<CVantri, ZKObject>("Vantri::CVantri", 16 | VERSIONABLE_SCHEMA, &CVantri::CreateObject);
+    MakeRuntimeClass<CVantri, ZKObject>("Vantri::CVantri", 10 | VERSIONABLE_SCHEMA, &CVantri::CreateObject);
 
 CObject* CVantri::CreateObject() { return new CVantri(); }
 

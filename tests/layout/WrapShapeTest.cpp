@@ -36,10 +36,7 @@ void PrintTo(const CWrapShape::CEdge& e, std::ostream* os) {
 
 namespace {
 
-class WrapShapeTest : public ::testing::Test {
-protected:
-    void SetUp() override { RegisterLayoutValueClasses(); }
-};
+using WrapShapeTest = ::testing::Test;
 
 CWrapShapeCopy Polygons(const std::vector<CPoint>& points, const std::vector<int>& counts) {
     return CWrapShapeCopy(points.data(), counts.data(), counts.data() + counts.size());

@@ -57,6 +57,18 @@ constexpr RegisteredClass c_registeredClasses[] = {
     {"Vantri::CStyle", true, 10, true},
     {"Vantri::CStyleSheet", true, 10, true},
     {"Vantri::CNoteAtts", true, 10, true},
+    {"Vantri::CGlyphChar", true, 10, true},
+    {"Vantri::CGlyphTab", true, 10, true},
+    {"Vantri::CGlyphWideChar", true, 10, true},
+    {"Vantri::CGlyphGlyphIndex", true, 10, true},
+    {"Vantri::CGlyphBreak", true, 10, true},
+    {"Vantri::CGlyphEop", true, 10, true},
+    {"Vantri::CGlyphString", true, 10, true},
+    {"CWrapShape", false, 10, true},
+    {"Vantri::CWrapShapeCopy", true, 10, true},
+    {"Vantri::CLayout", true, 10, true},
+    {"Vantri::CRoot", true, 10, true},
+    {"Vantri::CVantri", true, 10, true},
     {"Vantri::CMailMergeProvider", true, 10, true},
 };
 
