@@ -302,7 +302,7 @@ void CGlyphAtts::UpdateKernPairs(const COsFontMetrics& metrics, double scale) co
             (*m_kernTable)[pair.wFirst] = 1;
     // Small letters shown as capitals kern as the capitals do.
     if (IsApplyCaps())
-        std::copy_n(m_kernTable->begin() + u'A', 26, m_kernTable->begin() + u'a');
+        std::copy_n(&(*m_kernTable)[u'A'], 26, &(*m_kernTable)[u'a']);
 }
 
 void CGlyphAtts::UpdateBBoxLogic() const {
