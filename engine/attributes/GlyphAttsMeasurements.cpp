@@ -93,7 +93,8 @@ double CGlyphAtts::GetScale() const {
 
 void CGlyphAtts::FillLogFont(LOGFONTW* lf, int height, int width) const {
     *lf = m_cache.GetLogFont();
-    lf->lfHeight = -height;
+    // The lowest height has no negation; it saturates, as in the flat set's font.
+    lf->lfHeight = SaturateToInt(-std::int64_t(height));
     lf->lfWidth = width;
 }
 
