@@ -94,7 +94,8 @@ double CGlyphAtts::GetScale() const {
 
 void CGlyphAtts::FillLogFont(LOGFONTW* lf, int height, int width) const {
     *lf = m_cache.GetLogFont();
-    lf->lfHeight = -height;
+    // The lowest height has no negation; it saturates, as in the flat set's font.
+    lf->lfHeight = SaturateToInt(-std::int64_t(height));
     lf->lfWidth = width;
 }
 
@@ -303,7 +304,7 @@ void CGlyphAtts::UpdateKernPairs(const COsFontMetrics& metrics, double scale) co
             (*m_kernTable)[pair.wFirst] = 1;
     // Small letters shown as capitals kern as the capitals do.
     if (IsApplyCaps())
-        std::copy_n(m_kernTable->begin() + u'A', 26, m_kernTable->begin() + u'a');
+        std::copy_n(&(*m_kernTable)[u'A'], 26, &(*m_kernTable)[u'a']);
 }
 
 void CGlyphAtts::UpdateBBoxLogic() const {

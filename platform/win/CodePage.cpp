@@ -777,7 +777,8 @@ struct TextAnalysis {
         test(IS_TEXT_UNICODE_CONTROLS, [&] { return Controls(false); });
         test(IS_TEXT_UNICODE_REVERSE_CONTROLS, [&] { return Controls(true); });
         if (requested & (IS_TEXT_UNICODE_STATISTICS | IS_TEXT_UNICODE_REVERSE_STATISTICS)) {
-            const auto [high, low] = Variation();
+            const auto variation = Variation();
+            const unsigned long high = variation.first, low = variation.second;
             const bool text = !AllPrintableAscii();
             test(IS_TEXT_UNICODE_STATISTICS, [&] { return text && high * 2 < low; });
             test(IS_TEXT_UNICODE_REVERSE_STATISTICS, [&] { return text && low * 2 < high; });

@@ -82,4 +82,14 @@ CObject* CreateObjectByName(std::string_view name) {
     return runtimeClass != nullptr ? runtimeClass->CreateObject() : nullptr;
 }
 
+std::vector<const CRuntimeClass*> GetRegisteredClasses() {
+    Registry& registry = TheRegistry();
+    std::lock_guard guard(registry.lock);
+    std::vector<const CRuntimeClass*> classes;
+    classes.reserve(registry.byName.size());
+    for (const auto& entry : registry.byName)
+        classes.push_back(entry.second);
+    return classes;
+}
+
 } // namespace Platform

@@ -16,6 +16,7 @@
 #include <cassert>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace Platform {
 
@@ -131,5 +132,7 @@ void RegisterRuntimeClass(const CRuntimeClass& runtimeClass);
 void RegisterPlatformClasses();
 // A new object of the registered class of that name; null when unknown or not creatable.
 CObject* CreateObjectByName(std::string_view name);
+// Every registered class, in the ordinal order of their names.
+std::vector<const CRuntimeClass*> GetRegisteredClasses();
 
 } // namespace Platform

@@ -256,6 +256,13 @@ TEST_F(MeasurementsTest, NoHeightMeasuresNothing) {
     EXPECT_EQ(probe->GetCharAtts(u'A').GetAdvance(), 0);
 }
 
+TEST_F(MeasurementsTest, TheLowestHeightMeasuresAsTheHighestCellHeight) {
+    const auto probe = Measure({{GlyphInt::Height, INT_MIN}});
+    LOGFONTW lf;
+    probe->FillLogFont(&lf, false);
+    EXPECT_EQ(lf.lfHeight, INT_MAX);
+}
+
 } // namespace
 
 namespace {

@@ -54,7 +54,8 @@ TEST_F(LineAttTest, WritingAlwaysProducesSchema11) {
     EXPECT_EQ(StoreSerialized(*rule), (Bytes{0x0B, 0x0A, 0x02, 0x01, 0x00, 0x00}));
     const auto read = RoundTripObject<CTestRuleAtt>(rule);
     ASSERT_NE(read, nullptr);
-    EXPECT_TRUE(*read == *rule);
+    const CAtt& expected = *rule;
+    EXPECT_TRUE(*read == expected);
 }
 
 TEST_F(LineAttTest, AnOlderRuleSkipsItsStoredWidthAndColour) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -80,6 +81,17 @@ TEST_F(RuntimeClassTest, NamesAnArchiveCannotHoldAreRefused) {
     EXPECT_EQ(CRuntimeClass::FromName(longName), nullptr);
     EXPECT_TRUE(IsStorableClassName("class Vantri::CColumn"));
     EXPECT_TRUE(IsStorableClassName(std::string(MAX_CLASS_NAME_LENGTH - 1, 'A')));
+}
+
+TEST_F(RuntimeClassTest, TheRegisteredClassesComeInNameOrder) {
+    const std::vector<const CRuntimeClass*> classes = GetRegisteredClasses();
+    const auto at = [&](const CRuntimeClass* c) { return std::find(classes.begin(), classes.end(), c); };
+    ASSERT_NE(at(RuntimeClassOf<CObject>()), classes.end());
+    // "ObjectTest::CAnimal" < "ObjectTest::CBird" < "ObjectTest::CDog"
+    ASSERT_NE(at(RuntimeClassOf<CDog>()), classes.end());
+    EXPECT_LT(at(RuntimeClassOf<CAnimal>()), at(RuntimeClassOf<CBird>()));
+    EXPECT_LT(at(RuntimeClassOf<CBird>()), at(RuntimeClassOf<CDog>()));
+    EXPECT_EQ(at(RuntimeClassOf<CImpostor>()), classes.end());
 }
 
 TEST_F(RuntimeClassTest, CreationByNameOnlyForConcreteDefaultConstructibleClasses) {

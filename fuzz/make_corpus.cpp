@@ -1,0 +1,247 @@
+// Writes the seed corpora of the fuzz targets, one folder per target under the folder given:
+// real engine output (style sheets in their archive and XML forms, a package of forks, objects
+// as archives hold them) and hand-made records (one naming each registered class, a set whose
+// client data is a counted style, code-page text for every page).
+//
+//     make_corpus fuzz/corpus
+#include "CodePages.h"
+#include "FuzzSupport.h"
+
+#include "attributes/ColorAtt.h"
+#include "attributes/GlyphAtts.h"
+#include "attributes/GlyphAttsDelta.h"
+#include "attributes/NoteAtts.h"
+#include "attributes/ParaAtts.h"
+#include "attributes/ParaAttsDelta.h"
+#include "attributes/Style.h"
+#include "attributes/StyleSheet.h"
+#include "attributes/TabStop.h"
+#include "common/ClassPropertySession.h"
+#include "common/CompressionArchive.h"
+#include "common/FontMap.h"
+#include "common/XmlForks.h"
+#include "common/XmlText.h"
+#include "model/Factory.h"
+#include "model/Unit.h"
+#include "win/MemFile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace Vantri;
+using Bytes = std::vector<BYTE>;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Corpus {
+public:
+    Corpus(const fs::path& root, const char* target) : m_folder(root / target) { fs::create_directories(m_folder); }
+
+    void Add(const std::string& name, const void* bytes, std::size_t size) const {
+        std::ofstream out(m_folder / name, std::ios::binary | std::ios::trunc);
+        out.write(static_cast<const char*>(bytes), std::streamsize(size));
+    }
+    void Add(const std::string& name, const Bytes& bytes) const { Add(name, bytes.data(), bytes.size()); }
+    void Add(const std::string& name, const std::string& bytes) const { Add(name, bytes.data(), bytes.size()); }
+
+private:
+    fs::path m_folder;
+};
+
+Bytes Concat(BYTE first, const Bytes& rest) {
+    Bytes bytes{first};
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+// ---- engine objects -----------------------------------------------------------------------
+
+Kernel::CPtr<CStyleSheet> DefaultSheet() {
+    Kernel::CPtr<CStyleSheet> sheet = new CStyleSheet(CFactory::GetDefault());
+    sheet->SetToDefault(nullptr, CUnit());
+    sheet->CreateDefaultAtts(nullptr, nullptr, nullptr);
+    return sheet;
+}
+
+// Styles with character and paragraph entries of every kind, tab stops, colours, both note
+// settings with their styles, and a font map with one substitute.
+Kernel::CPtr<CStyleSheet> RichSheet() {
+    Kernel::CPtr<CStyleSheet> sheet = DefaultSheet();
+    CFactory* factory = CFactory::GetDefault();
+
+    const Kernel::CPtr<CStyle> heading = factory->NewStyle(u"Heading", u"Normal", true);
+    const Kernel::CPtr<CGlyphAttsDelta> glyph = CGlyphAttsDelta::Make();
+    glyph->Add(GlyphInt::Height, 320);
+    glyph->Add(GlyphInt::Weight, 700);
+    glyph->Add(GlyphFloat::RelOffsetY, 0.25);
+    glyph->Add(GlyphString::FontFace, u"Arial");
+    glyph->Add(GlyphBool::IsItalic, true);
+    const Kernel::CPtr<CColorRGBAtt> color = new CColorRGBAtt(0x00336699);
+    glyph->Add(GlyphAtt::ForeColor, color->GetImmutable());
+    heading->Add(glyph);
+    const Kernel::CPtr<CParaAttsDelta> para = CParaAttsDelta::Make();
+    para->Add(ParaInt::LeftIndent, 30);
+    para->Add(CTabStop(720, Tab::Center));
+    para->Add(CTabStop(1440, Tab::Decimal));
+    heading->Add(para);
+    sheet->Add(heading);
+    sheet->Add(factory->NewStyle(u"Strong", u"Default Paragraph Font", false));
+
+    sheet->EnsureNoteStyleExists(Note::Footnote);
+    sheet->GetNoteAtts(Note::Endnote)->SetStartAt(5);
+    const Kernel::CPtr<ZKFontMap> fontMap = new ZKFontMap();
+    fontMap->SetMapping(ZKMappedFont(u"Nonesuch", u"DejaVu Sans"));
+    sheet->SetFontMap(fontMap);
+    return sheet;
+}
+
+Kernel::CPtr<ZKClassPropertySession> NewSession() {
+    Kernel::CPtr<ZKClassPropertySession> session;
+    session.Attach(ZKClassPropertySession::Create(nullptr));
+    return session;
+}
+
+std::string SheetXml(const CStyleSheet& sheet, bool wantsAll) {
+    const auto session = NewSession();
+    session->SetWantsAllValues(wantsAll);
+    IClassProperty* fork = session->GetFork(sheet.GetFork(), true);
+    sheet.GetProperties(fork);
+    std::string text;
+    CString error;
+    ZKWriteXmlText(fork, text, error);
+    return text;
+}
+
+// A package of the sheet's fork, as a document saves it.
+Bytes SheetPackage(const CStyleSheet& sheet, bool compress) {
+    const auto session = NewSession();
+    sheet.GetProperties(session->GetFork(sheet.GetFork(), true));
+    CMemFile file;
+    ZKCompressionArchive archive;
+    archive.NewArchive(&file);
+    XMLSaveAllUsedForksToArchive(session, &archive, compress, false);
+    archive.AddPart(u"media/data.bin", std::string("\x00\x01\x02\x03 binary part", 17), compress);
+    archive.CloseArchive(false);
+    const auto data = file.GetData();
+    return {data.begin(), data.end()};
+}
+
+// ---- hand-made records --------------------------------------------------------------------
+
+// A new-class record of the class, its schema byte, and zeros for the fuzzer to change.
+Bytes ClassRecord(const CRuntimeClass& runtimeClass) {
+    const std::string name = runtimeClass.m_lpszClassName;
+    const UINT schema = runtimeClass.GetStoredSchema();
+    Bytes bytes{0xFF, 0xFF, BYTE(schema), BYTE(schema >> 8), BYTE(name.size()), BYTE(name.size() >> 8)};
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.push_back(BYTE(schema));
+    bytes.resize(bytes.size() + 24, 0);
+    return bytes;
+}
+
+std::string FileNameOf(const char* className) {
+    std::string name = className;
+    for (char& c : name)
+        if (c == ':' || c == ' ')
+            c = '_';
+    return name;
+}
+
+// A character set record whose client data is the sheet's "Normal" style, owned by the set.
+Bytes SetOwningAStyle(const CStyleSheet& sheet) {
+    const CGlyphAtts* atts = sheet.GetDefaultGlyphAtts();
+    return Fuzz::StoreArchive([&](CArchive& ar) {
+        ar.WriteClass(atts->GetRuntimeClass());
+        ar.MapObject(atts);
+        ar << BYTE(11);  // the set's schema
+        ar << BYTE(10);  // the client data's schema, its object and the owns byte
+        ar.WriteObject(sheet.Get(u"Normal"));
+        ar << BYTE(1);
+        ar.WriteObject(atts->GetDelta());
+        for (int i = 0; i < 10; ++i)  // PANOSE
+            ar << BYTE(0);
+    });
+}
+
+Bytes ObjectArchive(const CObject* object) {
+    return Concat(0, Fuzz::StoreArchive([&](CArchive& ar) { ar.WriteObject(object); }));
+}
+
+void WriteArchiveObjects(const fs::path& root) {
+    const Corpus corpus(root, "archive_object");
+    const auto sheet = RichSheet();
+    corpus.Add("sheet", ObjectArchive(sheet));
+    corpus.Add("default-sheet", ObjectArchive(DefaultSheet()));
+    corpus.Add("heading-style", ObjectArchive(sheet->Get(u"Heading")));
+    corpus.Add("glyph-atts", ObjectArchive(sheet->GetDefaultGlyphAtts()));
+    corpus.Add("para-atts", ObjectArchive(sheet->GetDefaultParaAtts()));
+    corpus.Add("heading-para-delta", ObjectArchive(sheet->Get(u"Heading")->GetParaDelta()));
+    corpus.Add("font-map", ObjectArchive(sheet->GetFontMap()));
+    corpus.Add("note-atts", ObjectArchive(sheet->GetNoteAtts(Note::Footnote)));
+    corpus.Add("client-data-owning-a-style", Concat(0, SetOwningAStyle(*sheet)));
+    const std::vector<const CRuntimeClass*> classes = GetRegisteredClasses();
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        if (!classes[i]->IsSerializable())
+            continue;
+        // The first byte asks for an object of the class itself.
+        corpus.Add("class-" + FileNameOf(classes[i]->m_lpszClassName), Concat(BYTE(i + 1), ClassRecord(*classes[i])));
+    }
+}
+
+void WriteStyleSheets(const fs::path& root) {
+    const Corpus archives(root, "stylesheet_archive");
+    const Corpus xml(root, "stylesheet_xml");
+    const Corpus packages(root, "compressed_archive");
+    const auto rich = RichSheet();
+    const auto plain = DefaultSheet();
+    const auto store = [](const CStyleSheet& sheet) {
+        return Fuzz::StoreArchive([&](CArchive& ar) { const_cast<CStyleSheet&>(sheet).Serialize(ar); });
+    };
+    archives.Add("default-sheet", store(*plain));
+    archives.Add("rich-sheet", store(*rich));
+    xml.Add("default-sheet.xml", SheetXml(*plain, false));
+    xml.Add("rich-sheet.xml", SheetXml(*rich, false));
+    xml.Add("rich-sheet-all-values.xml", SheetXml(*rich, true));
+    packages.Add("deflated.zip", SheetPackage(*rich, true));
+    packages.Add("stored.zip", SheetPackage(*plain, false));
+}
+
+// ---- code pages ---------------------------------------------------------------------------
+
+void WriteCodePages(const fs::path& root) {
+    const Corpus corpus(root, "codepage");
+    const std::u16string sample = u"Hello, w\u00F6rld + \u2013 \u00F1 \u20AC \u03A9 \u042F \u05D0 \u0639 \u0E01 "
+                                  u"\u65E5\u672C \uD55C\uAD6D \u4E2D\u6587 \U0001F600 \uF041";
+    for (std::size_t i = 0; i < std::size(Fuzz::c_convertedCodePages); ++i) {
+        const UINT page = Fuzz::CodePageAt(i);
+        std::string bytes = EncodeCodePage(page, sample);
+        // Conversion 0 (to Unicode) and 1 (from Unicode), pieces of 2 (flags byte 1).
+        corpus.Add("cp" + std::to_string(page) + "-bytes", std::string{char(i), 0, 1} + bytes);
+        std::string units{char(i), 1, 1};
+        for (char16_t unit : sample) {
+            units.push_back(char(unit & 0xFF));
+            units.push_back(char(unit >> 8));
+        }
+        corpus.Add("cp" + std::to_string(page) + "-units", units);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_corpus FOLDER\n");
+        return 2;
+    }
+    Fuzz::InitEngine();
+    const fs::path root = argv[1];
+    WriteArchiveObjects(root);
+    WriteStyleSheets(root);
+    WriteCodePages(root);
+    return 0;
+}
