@@ -1,14 +1,7 @@
 #include "FuzzSupport.h"
 
-#include "attributes/AttValueClasses.h"
-#include "attributes/Delta.h"
-#include "attributes/SharedPool.h"
-#include "attributes/StyleSheet.h"
 #include "common/AssertFailed.h"
-#include "common/FontMap.h"
-#include "common/Object.h"
-#include "kernel/ArchiveMaps.h"
-#include "resources/ResourceModule.h"
+#include "model/Module.h"
 #include "win/Exception.h"
 #include "win/FontBackend.h"
 #include "win/MemFile.h"
@@ -29,25 +22,13 @@ void StartFontBackend() {
     Platform::GetFontBackend();
 }
 
-void RegisterEverything() {
-    Platform::RegisterPlatformClasses();
-    Platform::RegisterCommonClasses();
-    Platform::RegisterFontClasses();
-    Persist::InstallArchiveLoadHold();
-    Vantri::RegisterSharedAttributeClasses();
-    Vantri::RegisterAttributeSetClasses();
-    Vantri::RegisterAttValueClasses();
-    Vantri::RegisterStyleClasses();
-    Vantri::InitResourceModule();
-}
-
 } // namespace
 
 void InitEngine() {
     static std::once_flag once;
     std::call_once(once, [] {
         StartFontBackend();
-        RegisterEverything();
+        Vantri::InitModule();
         Platform::ZKSetAssertHandler([](const Platform::WCHAR*, const char*, const char*, int) { return false; });
     });
 }

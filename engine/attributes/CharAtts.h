@@ -3,6 +3,7 @@
 #pragma once
 
 #include "attributes/Platform.h"
+#include "win/Arithmetic.h"
 #include "win/Gdi.h"
 
 namespace Vantri {
@@ -35,7 +36,7 @@ struct CCharAtts {
     INT descent = 0;
     INT source = c_unicode;
 
-    INT GetAdvance() const { return a + INT(b) + c; }
+    INT GetAdvance() const { return SaturateToInt(std::int64_t(a) + std::int64_t(b) + c); }
     ABC GetABC() const { return ABC{a, b, c}; }
 
     friend bool operator==(const CCharAtts&, const CCharAtts&) = default;

@@ -31,7 +31,13 @@ constexpr DWORD c_sups = Tag('s', 'u', 'p', 's');
 
 constexpr DWORD KernKey(WCHAR first, WCHAR second) { return DWORD(first) + 65536u * DWORD(second); }
 
-int Scaled(double value, double scale) { return RoundHalfUpToInt(value / scale); }
+// A measurement stays within 2^29 units either way, so that the sums of a glyph's widths and the
+// boxes built from them fit an int whatever size or precision a document asks for.
+constexpr int c_maxMeasure = 1 << 29;
+
+int Scaled(double value, double scale) {
+    return std::clamp(RoundHalfUpToInt(value / scale), -c_maxMeasure, c_maxMeasure);
+}
 
 // Widths of the typographic spaces as parts of an em: numerator, denominator.
 struct SpaceWidth {
@@ -277,11 +283,11 @@ void CGlyphAtts::UpdateCharAtts(const COsFontMetrics& metrics, double scale) con
     m_charAtts[0x09] = m_charAtts[0x20];
     m_charAtts[0xAD] = m_charAtts[0xAC];
     if (m_metrics.averageWidth <= 0) {
-        int sum = 0;
+        std::int64_t sum = 0;
         for (const auto& [first, last] : {std::pair{u'0', u'9'}, std::pair{u'A', u'Z'}, std::pair{u'a', u'z'}})
             for (WCHAR c = first; c <= last; ++c)
                 sum += m_charAtts[c].GetAdvance();
-        m_metrics.averageWidth = sum / 62;
+        m_metrics.averageWidth = int(sum / 62);
     }
 }
 
@@ -382,7 +388,7 @@ void CGlyphAtts::GetCharAttsUncached(CCharAtts* out, const CCharAtts* source, do
         out->descent = Scaled(source->descent, scale);
         const int advance = out->GetAdvance();
         if (advance != 0)
-            out->c += std::max(GetLetterSpace(), 1 - advance);
+            out->c = SaturateToInt(std::int64_t(out->c) + std::max(GetLetterSpace(), 1 - advance));
     }
     out->character = source->character;
     out->glyphIndex = source->glyphIndex;
@@ -392,7 +398,7 @@ void CGlyphAtts::GetCharAttsUncached(CCharAtts* out, const CCharAtts* source, do
 bool CGlyphAtts::GetSpecialCharAttsUncached(CCharAtts* out, const CCharAtts* source) const {
     const WCHAR c = source->character;
     auto widthOnly = [&](int width) {
-        const int spaced = width + GetLetterSpace();
+        const int spaced = SaturateToInt(std::int64_t(width) + GetLetterSpace());
         *out = CCharAtts{};
         out->c = spaced < 1 ? 0 : spaced;
         return true;
@@ -471,8 +477,8 @@ int CGlyphAtts::GetOpticalOutdent(WCHAR c, int extra) const {
     const COpticalJustify* entry = att != nullptr ? att->Get(c) : nullptr;
     if (entry == nullptr)
         return 0;
-    const int width = GetCharAtts(c).GetAdvance() + extra;
-    return width < 0 ? 0 : entry->outdent * width / 100;
+    const std::int64_t width = std::int64_t(GetCharAtts(c).GetAdvance()) + extra;
+    return width < 0 ? 0 : SaturateToInt(entry->outdent * width / 100);
 }
 
 // ---- bounding boxes ---------------------------------------------------------------------------
@@ -492,8 +498,8 @@ void CGlyphAtts::AddBBox(CRect* box, const CPoint& origin, const CRect& line, CR
     if (GetUnderlineType() == 1)
         glyphBox.bottom = std::max(glyphBox.bottom, LONG(m_metrics.underlinePosition + m_metrics.underlineSize));
     if (Get(GlyphAtt::BackColor) != nullptr) {
-        glyphBox.top = std::min(glyphBox.top, LONG(line.top - origin.y));
-        glyphBox.bottom = std::max(glyphBox.bottom, LONG(line.bottom - origin.y));
+        glyphBox.top = std::min(glyphBox.top, LONG(SaturateToInt(std::int64_t(line.top) - origin.y)));
+        glyphBox.bottom = std::max(glyphBox.bottom, LONG(SaturateToInt(std::int64_t(line.bottom) - origin.y)));
     }
     if (glyphBox.IsRectEmpty())
         return;
@@ -517,10 +523,10 @@ void CGlyphAtts::AddBBox(CRect* box, const CPoint& origin, const CRect& line, CR
 void CGlyphAtts::AddTransformedPoint(CRect* box, const double matrix[2][3], int x, int y) {
     const double tx = matrix[0][0] * x + matrix[0][1] * y + matrix[0][2];
     const double ty = matrix[1][0] * x + matrix[1][1] * y + matrix[1][2];
-    box->left = std::min(box->left, LONG(std::floor(tx)));
-    box->right = std::max(box->right, LONG(std::ceil(tx)));
-    box->top = std::min(box->top, LONG(std::floor(ty)));
-    box->bottom = std::max(box->bottom, LONG(std::ceil(ty)));
+    box->left = std::min(box->left, LONG(SaturateToInt(std::floor(tx))));
+    box->right = std::max(box->right, LONG(SaturateToInt(std::ceil(tx))));
+    box->top = std::min(box->top, LONG(SaturateToInt(std::floor(ty))));
+    box->bottom = std::max(box->bottom, LONG(SaturateToInt(std::ceil(ty))));
 }
 
 } // namespace Vantri

@@ -7,7 +7,9 @@
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/ParaAtts.h"
 #include "attributes/ParaAttsDelta.h"
+#include "model/ChangeSession.h"
 #include "model/Factory.h"
+#include "model/Root.h"
 
 namespace Vantri {
 
@@ -205,11 +207,16 @@ void CStyleSheet::EnsurePlaceholderStyleExists(CRoot* root) {
 }
 
 // The change of styles is announced through a change session on the root, which refreshes the
-// attribute sets before the host is told. Change sessions belong to the text model; until it is
-// there, the refresh that the session would run stands in for it.
+// attribute sets before the host is told; without a root they are refreshed all the same.
 void CStyleSheet::AddAnnouncingStyles(CRoot* root, CStyle* style) {
+    if (root == nullptr || root->GetRootSelection() == nullptr) {
+        Add(style);
+        RefreshAllAtts();
+        return;
+    }
+    CChangeSession session(root, Change::Styles);
     Add(style);
-    RefreshAllAtts();
+    session.Complete();
 }
 
 // ---- current language ---------------------------------------------------------------------------

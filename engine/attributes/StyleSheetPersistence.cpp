@@ -9,6 +9,7 @@
 #include "attributes/PropertyHelpers.h"
 #include "common/FontMap.h"
 #include "common/Translate.h"
+#include "model/Root.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -33,10 +34,11 @@ Kernel::CPtr<T> ReadCounted(CArchive& ar) {
     return Kernel::CPtr<T>(static_cast<T*>(ar.ReadObject(RuntimeClassOf<T>())));
 }
 
-// The factory of the root that a property session reads. The root arrives with the text model;
-// until then the sheet's own factory serves.
+// The factory of the root that a property session reads; without one the sheet's own serves.
 CFactory* GetSessionFactory(IClassProperty* node) {
-    return nullptr;
+    const IPropSession* session = node != nullptr ? node->GetSession() : nullptr;
+    const auto* root = session != nullptr ? dynamic_cast<const CRoot*>(session->GetRoot()) : nullptr;
+    return root != nullptr ? root->GetFactory() : nullptr;
 }
 
 } // namespace

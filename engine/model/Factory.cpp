@@ -13,6 +13,7 @@
 #include "layout/Layout.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
+#include "model/Selection.h"
 #include "model/Vantri.h"
 #include "model/glyphs/GlyphFactory.h"
 
@@ -24,7 +25,7 @@ std::unique_ptr<CGlyphFactory> CFactory::NewGlyphFactory(CRoot*) {
     return std::make_unique<CGlyphFactory>();
 }
 
-CRoot* CFactory::NewRoot(CUnit unit) { return new CRoot(this, unit); }
+CRoot* CFactory::NewRoot(CUnit unit) { return new CRoot(this, unit, nullptr); }
 
 CVantri* CFactory::NewVantri() { return new CVantri(); }
 
@@ -35,6 +36,10 @@ CLayout* CFactory::NewNoteLayout() { return NewLayout(); }
 CParagraph* CFactory::NewParagraph() { return new CParagraph(); }
 
 CCompositor* CFactory::NewCompositor(CLayout* layout) { return new CCompositor(layout); }
+
+CSelection* CFactory::NewSelection(CLayout* layout) { return new CSelection(layout); }
+
+CSelection* CFactory::NewRootSelection(CRoot* root) { return new CRootSelection(root); }
 
 CStyleSheet* CFactory::NewStyleSheet() {
     return static_cast<CStyleSheet*>(CStyleSheet::CreateObject());

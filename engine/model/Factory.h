@@ -24,10 +24,13 @@ class CParaAttsDelta;
 class CParaAttsRange;
 class CParagraph;
 class CRoot;
+class CSelection;
 class CStyle;
 class CStyleSheet;
 class CVantri;
 
+// The operations stand in the order of the engine's table; classes of later subsystems join it
+// as they are built.
 class CFactory : public CObject {
 public:
     CFactory() = default;
@@ -35,7 +38,9 @@ public:
 
     // A new glyph factory, for the process-wide instance; the root is not used.
     virtual std::unique_ptr<CGlyphFactory> NewGlyphFactory(CRoot* root);
-    // A new root with this factory and the unit.
+    // The layout's compositor, nothing composed.
+    virtual CCompositor* NewCompositor(CLayout* layout);
+    // A new root with this factory, the unit and the default object factory.
     virtual CRoot* NewRoot(CUnit unit);
     // An empty flowing-text object, count 0.
     virtual CVantri* NewVantri();
@@ -43,29 +48,28 @@ public:
     // The note placer asks for the layouts of note bodies here.
     virtual CLayout* NewNoteLayout();
     virtual CParagraph* NewParagraph();
-    // The layout's compositor, nothing composed.
-    virtual CCompositor* NewCompositor(CLayout* layout);
-
+    // In the layout, caret and anchor without position.
+    virtual CSelection* NewSelection(CLayout* layout);
+    virtual CSelection* NewRootSelection(CRoot* root);
     // A new, empty style sheet without a factory, as creation by class name makes it.
     virtual CStyleSheet* NewStyleSheet();
     // NewStyle(name) based on the base name with an empty character delta; a paragraph style
     // (para true) is followed by itself and has an empty paragraph delta.
     virtual Kernel::CPtr<CStyle> NewStyle(const CString& name, const CString& baseName, bool para);
     virtual CStyle* NewStyle(CString name);
-    // Settings with the defaults of the note type.
-    virtual Kernel::CPtr<CNoteAtts> NewNoteAtts(Note::Type type);
-
+    // Mutable sets (count 0) over a new delta; ranges with no reference.
+    virtual CGlyphAtts* NewGlyphAtts();
+    virtual CGlyphAttsRange* NewGlyphAttsRange();
     // An empty delta from the delta's Make.
     virtual CGlyphAttsDelta* NewGlyphAttsDelta();
+    virtual CParaAtts* NewParaAtts();
     virtual CParaAttsDelta* NewParaAttsDelta();
-    // Mutable sets (count 0) over a new delta; ranges with no reference.
-    CGlyphAtts* NewGlyphAtts();
-    CParaAtts* NewParaAtts();
-    CGlyphAttsRange* NewGlyphAttsRange();
-    CParaAttsRange* NewParaAttsRange();
+    virtual CParaAttsRange* NewParaAttsRange();
     // A new colour attribute (count 0) holding the COLORREF; without one, no colour.
     virtual CColorAtt* NewColorAtt(COLORREF rgb);
-    CColorAtt* NewColorAtt();
+    virtual CColorAtt* NewColorAtt();
+    // Settings with the defaults of the note type.
+    virtual Kernel::CPtr<CNoteAtts> NewNoteAtts(Note::Type type);
     // The host's own defaults for RTF import; the base adds nothing.
     virtual void AddUserRtfDefaults(CGlyphAttsDelta* delta);
 
@@ -75,8 +79,8 @@ public:
 protected:
     // Each holds the delta it is given.
     virtual CGlyphAtts* NewGlyphAtts(CGlyphAttsDelta* delta);
-    virtual CParaAtts* NewParaAtts(CParaAttsDelta* delta);
     virtual CGlyphAttsRange* NewGlyphAttsRange(CGlyphAttsDelta* delta);
+    virtual CParaAtts* NewParaAtts(CParaAttsDelta* delta);
     virtual CParaAttsRange* NewParaAttsRange(CParaAttsDelta* delta);
 };
 

@@ -5,6 +5,8 @@
 #include "composition/Spell.h"
 #include "model/EventRouter.h"
 #include "model/Factory.h"
+#include "model/ObjectFactory.h"
+#include "model/Selection.h"
 #include "model/Vantri.h"
 #include "model/glyphs/GlyphFactory.h"
 
@@ -21,7 +23,10 @@ constinit const CRuntimeClass CRoot::s_runtimeClass =
 
 CObject* CRoot::CreateObject() { return new CRoot(); }
 
-CRoot::CRoot(CFactory* factory, CUnit unit) : m_factory(factory != nullptr ? factory : CFactory::GetDefault()), m_unit(unit) {
+CRoot::CRoot(CFactory* factory, CUnit unit, ObjectFactory* objectFactory)
+    : m_factory(factory != nullptr ? factory : CFactory::GetDefault()),
+      m_objectFactory(objectFactory != nullptr ? objectFactory : ObjectFactory::GetDefault()),
+      m_unit(unit) {
     CRoot::SetUp();
 }
 
@@ -40,6 +45,7 @@ void CRoot::SetUp() {
     ZKRecursiveLock lock(m_activeLock, true);
     if (!CGlyphFactory::HasInstance())
         CGlyphFactory::SetInstance(m_factory->NewGlyphFactory(this));
+    m_rootSelection.reset(m_factory->NewRootSelection(this));
     m_spellChecker = new CSpell();
     m_eventRouter = new CEventRouter();
     Kernel::CPtr<CStyleSheet> sheet = m_factory->NewStyleSheet();
@@ -54,6 +60,7 @@ void CRoot::TearDown() {
     Remove(m_vantris.begin(), m_vantris.end());
     if (m_eventRouter)
         m_eventRouter->RemoveAllListeners();
+    m_rootSelection.reset();
     m_styleSheet = nullptr;
 }
 
@@ -70,6 +77,11 @@ CRoot::iterator CRoot::Find(const CVantri* vantri) {
     if (index < 0 || index >= size() || m_vantris[std::size_t(index)].get() != vantri)
         return end();
     return begin() + index;
+}
+
+CLayout* CRoot::GetCurrentLayout() const {
+    return m_currentSelection != nullptr && m_currentSelection->GetCaret().HasPosition() ? m_currentSelection->GetLayout()
+                                                                                        : nullptr;
 }
 
 ZKFontMap* CRoot::GetFontMap() const { return m_styleSheet ? m_styleSheet->GetFontMap() : nullptr; }
@@ -160,7 +172,8 @@ void CRoot::Remove(iterator first, iterator last) {
     m_removing = true;
     // Listeners of event 6 may change the list: each object leaves it by identity.
     auto detach = [&](const Kernel::CPtr<CVantri>& vantri) {
-        const iterator at = Find(vantri.get());
+        // By identity: the indexes behind an erased object are renumbered only at the end.
+        const iterator at = std::find(begin(), end(), vantri);
         vantri->OwnerSetRoot(nullptr);
         vantri->SetIndex(-1);
         if (at != end()) {

@@ -12,6 +12,7 @@
 #include "model/ClientData.h"
 #include "model/Unit.h"
 
+#include <memory>
 #include <vector>
 
 namespace Vantri {
@@ -20,6 +21,7 @@ class CEventRouter;
 class CFactory;
 class CLayout;
 class CSelection;
+class ObjectFactory;
 class CSpell;
 class CStyleSheet;
 class CVantri;
@@ -38,8 +40,8 @@ public:
     using const_iterator = Vantris::const_iterator;
     using Selections = std::vector<CSelection*>;
 
-    // A missing factory is the default one. Sets itself up at once.
-    explicit CRoot(CFactory* factory = nullptr, CUnit unit = CUnit());
+    // Missing factories are the default ones. Sets itself up at once.
+    explicit CRoot(CFactory* factory = nullptr, CUnit unit = CUnit(), ObjectFactory* objectFactory = nullptr);
     CRoot(const CRoot&) = delete;
     CRoot& operator=(const CRoot&) = delete;
     ~CRoot() override;
@@ -63,6 +65,9 @@ public:
     const Selections& GetSelections() const { return m_visibleSelections; }
     const CUnit& GetUnit() const { return m_unit; }
     CFactory* GetFactory() const { return m_factory; }
+    ObjectFactory* GetObjectFactory() const { return m_objectFactory; }
+    // The root's own selection, standing for the whole document.
+    CSelection* GetRootSelection() const { return m_rootSelection.get(); }
     CEventRouter* GetEventRouter() const { return m_eventRouter.get(); }
     const CStyleSheet* GetStyleSheet() const { return m_styleSheet.get(); }
     CStyleSheet* GetStyleSheet() { return m_styleSheet.get(); }
@@ -89,6 +94,8 @@ public:
     bool SetProperties(IClassProperty* node) override;
 
     // ---- virtual operations, in slot order -----------------------------------------------------
+    // The layout of the current selection's current range.
+    virtual CLayout* GetCurrentLayout() const;
     virtual CSelection* GetCurrentSelection() const { return m_currentSelection; }
     virtual void SetIsSpellCheckEnabled(bool enabled) { m_spellCheckEnabled = enabled; }
     // Null installs a new router; listeners of the old one are not carried over.
@@ -125,9 +132,11 @@ private:
 
     Vantris m_vantris;
     CFactory* m_factory;
+    ObjectFactory* m_objectFactory;
     Kernel::CPtr<CEventRouter> m_eventRouter;
     Kernel::CPtr<CStyleSheet> m_styleSheet;
     Kernel::CPtr<CSpell> m_spellChecker;
+    std::unique_ptr<CSelection> m_rootSelection;
     CSelection* m_currentSelection = nullptr;
     CUnit m_unit;
     IDocument* m_document = nullptr;

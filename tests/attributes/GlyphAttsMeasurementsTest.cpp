@@ -263,6 +263,19 @@ TEST_F(MeasurementsTest, TheLowestHeightMeasuresAsTheHighestCellHeight) {
     EXPECT_EQ(lf.lfHeight, INT_MAX);
 }
 
+// The largest size at a precision that scales every measurement back up: each stays within
+// 2^29 units, so a glyph's widths and the letter space add up without leaving an int.
+TEST_F(MeasurementsTest, HugeScalesStayWithinBounds) {
+    const auto probe = Measure({{GlyphInt::Height, INT_MAX}, {GlyphInt::AbsLetterSpace, INT_MAX}}, {}, u"Vantri Fixed",
+                               2.8e78);
+    const CCharAtts a = probe->GetCharAtts(u'a');
+    EXPECT_LE(a.a, 1 << 29);
+    EXPECT_LE(a.ascent, 1 << 29);
+    EXPECT_GE(a.GetAdvance(), 0);
+    EXPECT_GE(probe->GetAverageWidth(), 0);
+    EXPECT_GE(probe->GetCharAtts(u' ').GetAdvance(), 0);
+}
+
 } // namespace
 
 namespace {

@@ -63,7 +63,8 @@ TEST_F(ObjectFactoryTest, CloneAnswersANewBaseFactory) {
     const std::unique_ptr<ObjectFactory> clone = factory.Clone();
     ASSERT_NE(clone, nullptr);
     EXPECT_NE(clone.get(), &factory);
-    EXPECT_EQ(typeid(*clone), typeid(ObjectFactory));
+    const ObjectFactory& made = *clone;
+    EXPECT_EQ(typeid(made), typeid(ObjectFactory));
 }
 
 } // namespace

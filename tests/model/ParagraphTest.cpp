@@ -86,7 +86,8 @@ TEST_F(ParagraphTest, AnchorsOutliveOrPrecedeTheirText) {
     CAnchorPos copy(*early);
     CAnchorPos assigned;
     assigned = copy;
-    assigned = assigned;  // registered exactly once
+    CAnchorPos& self = assigned;
+    assigned = self;  // registered exactly once
     assigned = assigned.GetLogPos();
     early.reset();  // unregisters before the text goes
     int registered = 0;

@@ -147,7 +147,8 @@ TEST_F(VantriTest, ClonesCopyContentOnly) {
     const Kernel::CPtr<CVantri> other = m_root->GetFactory()->NewVantri();
     m_root->Append(other.get());
     *other = *m_vantri;
-    *other = *other;
+    const CVantri& self = *other;
+    *other = self;
     EXPECT_EQ(other->GetText(), CString(u"ab\ncd"));
     EXPECT_EQ(other->GetRoot(), m_root.get());
     EXPECT_EQ(other->GetIndex(), 1);
