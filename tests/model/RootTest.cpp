@@ -52,10 +52,14 @@ public:
 };
 
 TEST(RootSetUpTest, MakesItsServicesInOrderThroughTheFactory) {
+    const bool glyphFactoryMade = CGlyphFactory::HasInstance();
     CRecordingFactory factory;
     CRoot root(&factory);
-    // The glyph factory exists already in this process: it is made once.
-    EXPECT_EQ(factory.made, (std::vector<std::string>{"root selection", "style sheet"}));
+    // The process-wide glyph factory is made by the first root only.
+    std::vector<std::string> expected{"root selection", "style sheet"};
+    if (!glyphFactoryMade)
+        expected.insert(expected.begin(), "glyph factory");
+    EXPECT_EQ(factory.made, expected);
     EXPECT_EQ(root.GetFactory(), &factory);
     EXPECT_EQ(root.GetObjectFactory(), ObjectFactory::GetDefault());
     EXPECT_NE(root.GetSpellChecker(), nullptr);
