@@ -5,6 +5,7 @@
 #include "attributes/Delta.h"
 #include "composition/Spell.h"
 #include "model/GlyphSink.h"
+#include "model/Selection.h"
 
 #include <set>
 #include <string>
@@ -111,6 +112,36 @@ TEST_F(SpellTest, ParagraphsNotToBeCheckedAreOnlyMarkedClean) {
     EXPECT_FALSE(p->IsSpellingDirty());
     EXPECT_EQ(spell->m_tests, 0);
     EXPECT_EQ(Statuses(*p), "000");
+}
+
+// A selection whose caret stands where the test puts it.
+class CCaret : public CSelection {
+public:
+    void PutAt(const CLogPos& position) {
+        m_current.caret = position;
+        m_current.anchor = position;
+    }
+};
+
+TEST_F(SpellTest, AWordBeingTypedWaitsUntilTheCaretLeavesIt) {
+    m_vantri->SetText(CString(u"ab cd"));
+    CCaret caret;
+    caret.PutAt(Pos(0, 1));
+    m_root->SetCurrentSelection(&caret);
+    CParagraph* p = Paragraph(0);
+    p->SpellCheckAll();
+    EXPECT_EQ(Statuses(*p), "000221");  // "ab " holds the caret
+    CSpell* spell = m_root->GetSpellChecker();
+    spell->CheckOneWord(Pos(0, 0), false);
+    EXPECT_EQ(Statuses(*p), "000221");
+    spell->CheckOneWord(Pos(0, 0), true);
+    EXPECT_EQ(Statuses(*p), "222221");
+    // A word already marked misspelt stays marked while the caret is in it.
+    caret.PutAt(Pos(0, 4));
+    p->SetNeedsSpellCheck(p->At(3), p->At(4));
+    spell->CheckOneWord(Pos(0, 3), false);
+    EXPECT_EQ(Statuses(*p), "222221");
+    m_root->SetCurrentSelection(nullptr);
 }
 
 TEST_F(SpellTest, StatusSetOnlyWhereItChanges) {

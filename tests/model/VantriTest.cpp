@@ -4,7 +4,10 @@
 
 #include "attributes/Delta.h"
 #include "layout/Layout.h"
+#include "model/glyphs/GlyphEop.h"
 #include "model/glyphs/GlyphString.h"
+#include "model/glyphs/VGlyphToCString.h"
+#include "model/glyphs/VisitorGlyphString.h"
 
 #include <string>
 #include <vector>
@@ -165,6 +168,41 @@ TEST_F(VantriTest, ParagraphsOfAnotherObjectAreNotDeleted) {
     EXPECT_EQ(other->Find(Paragraph(0)), other->end());
     EXPECT_TRUE(m_vantri->ContainsAny(GlyphMask::Alpha));
     EXPECT_FALSE(other->ContainsAny(GlyphMask::Alpha));
+}
+
+} // namespace
+} // namespace ModelTest
+
+namespace ModelTest {
+namespace {
+
+using RangeTextTest = ModelFixture;
+
+TEST_F(RangeTextTest, TextAndGlyphsOfAStretch) {
+    CMarkedText text(m_vantri.get(), u"ab|cdef\ngh^i");
+    CVGlyphToCString toText;
+    EXPECT_EQ(toText.VisitRange(text[u'|'], text[u'^']), CString(u"cdef\ngh"));
+    EXPECT_EQ(toText.VisitRange(text[u'|'], text[u'^'], 3), CString(u"cde"));
+    EXPECT_EQ(toText.VisitRange(CLogRange(Pos(0, 0), Pos(0, 2))), CString(u"ab"));
+    EXPECT_EQ(CVGlyphToCString(true, true).VisitRange(text[u'|'], text[u'^']), CString(u"cdef gh"));
+    EXPECT_EQ(toText.VisitWord(Pos(0, 3)), CString(u"abcdef"));
+    EXPECT_EQ(toText.VisitWord(Pos(0, 6)), CString(u"abcdef"));  // on a paragraph end: the word before
+
+    const CGlyphString glyphs(text[u'|'], text[u'^']);
+    ASSERT_EQ(glyphs.size(), 7u);
+    EXPECT_EQ(glyphs[0], Pos(0, 2).GetGlyph());      // shared glyphs are themselves
+    EXPECT_NE(glyphs[4], static_cast<const CGlyph*>(Paragraph(0)->GetEop()));  // paragraph ends are copied
+    EXPECT_TRUE(glyphs[4]->IsParagraphEnd());
+
+    CVisitorGlyphString collect(true);
+    CGlyphString out;
+    collect.GetRangeString(Pos(0, 4), Pos(1, 1), out, -1);
+    EXPECT_EQ(out.AsCString(), CString(u"ef\ng"));
+    collect.GetRangeString(Pos(1, 1), Pos(1, 2), out, -1);  // the collection grows
+    EXPECT_EQ(out.AsCString(), CString(u"ef\ngh"));
+    CVisitorGlyphString charactersOnly;
+    charactersOnly.GetRangeString(Pos(0, 4), Pos(1, 2), out, 3);
+    EXPECT_EQ(out.AsCString(), CString(u"efg"));
 }
 
 } // namespace
