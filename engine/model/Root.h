@@ -20,6 +20,7 @@ namespace Vantri {
 class CEventRouter;
 class CFactory;
 class CLayout;
+class CMailMergeProvider;
 class CSelection;
 class ObjectFactory;
 class CSpell;
@@ -94,6 +95,8 @@ public:
     bool SetProperties(IClassProperty* node) override;
 
     // ---- virtual operations, in slot order -----------------------------------------------------
+    // A host's root answers its mail-merge data source; this one has none.
+    virtual CMailMergeProvider* GetMailMerger() const { return nullptr; }
     // The layout of the current selection's current range.
     virtual CLayout* GetCurrentLayout() const;
     virtual CSelection* GetCurrentSelection() const { return m_currentSelection; }
@@ -119,6 +122,9 @@ public:
     virtual void OnAllSpellingDirty();
     virtual void SetIsSpellingDirty(const CVantri* vantri);
     virtual void OnFontMapChanged();
+    // Hooks for a host's root before it is stored or read; nothing here.
+    virtual void PrepareArchive(CArchive&) {}
+    virtual void PrepareSession(IPropSession*) {}
     // From the last object to the first, removes those nothing but the root holds; answers how
     // many.
     virtual int EnsureValid();
