@@ -257,7 +257,11 @@ void CArchive::WriteObject(const CObject* object) {
     const_cast<CObject*>(object)->Serialize(*this);
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* required) {
+CObject* CArchive::ReadObject(const CRuntimeClass* required) { return ReadObjectRecord(required, true); }
+
+CObject* CArchive::ReadNewObject(const CRuntimeClass* required) { return ReadObjectRecord(required, false); }
+
+CObject* CArchive::ReadObjectRecord(const CRuntimeClass* required, bool allowReference) {
     RequireLoading();
     UINT schema = 0;
     DWORD tag = 0;
@@ -266,24 +270,14 @@ CObject* CArchive::ReadObject(const CRuntimeClass* required) {
         return LoadNewObject(*runtimeClass, schema);
     if (tag == 0)
         return nullptr;
+    if (!allowReference)
+        Fail(CArchiveException::badClass);
     CObject* object = LoadEntryAt(tag).object;
     if (object == nullptr)
         Fail(CArchiveException::badIndex);
     if (required != nullptr && !object->IsKindOf(required))
         Fail(CArchiveException::badClass);
     return object;
-}
-
-CObject* CArchive::ReadNewObject(const CRuntimeClass* required) {
-    RequireLoading();
-    UINT schema = 0;
-    DWORD tag = 0;
-    const CRuntimeClass* runtimeClass = ReadClass(required, &schema, &tag);
-    if (runtimeClass != nullptr)
-        return LoadNewObject(*runtimeClass, schema);
-    if (tag != 0)
-        Fail(CArchiveException::badClass);
-    return nullptr;
 }
 
 void CArchive::WriteClass(const CRuntimeClass* runtimeClass) {

@@ -173,6 +173,7 @@ private:
     const CRuntimeClass* ReadNewClass(UINT& schema);
     const LoadEntry& LoadEntryAt(DWORD index) const;
     CObject* LoadNewObject(const CRuntimeClass& runtimeClass, UINT schema);
+    CObject* ReadObjectRecord(const CRuntimeClass* required, bool allowReference);
     void RunCloseActions(bool dropErrors);
 
     CFile* m_file;
