@@ -1,5 +1,6 @@
 #include "attributes/BreakNames.h"
 
+#include "attributes/Persistence.h"
 #include "win/Scan.h"
 
 #include <span>
@@ -110,5 +111,7 @@ NoteRestart::Type ToRestart(Break::Type type) {
 Break::Type ToBreak(NoteRestart::Type restart) {
     return Break::Type(int(unsigned(restart) - c_restartOffset));
 }
+
+void Serialize(CArchive& ar, NoteRestart::Type& restart) { SerializeAsWord(ar, restart); }
 
 } // namespace Vantri

@@ -40,6 +40,9 @@ CString GetNoteRestartName(NoteRestart::Type restart);
 // Those names (exact case) or a decimal number in 0..300. Otherwise false, restart unchanged.
 bool GetNoteRestartFromName(const CString& text, NoteRestart::Type& restart);
 
+// As 16 bits: the low 16 when storing, zero-extended when loading.
+void Serialize(CArchive& ar, NoteRestart::Type& restart);
+
 // Plus and minus 100, unchecked.
 NoteRestart::Type ToRestart(Break::Type type);
 Break::Type ToBreak(NoteRestart::Type restart);

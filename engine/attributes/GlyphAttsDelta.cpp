@@ -52,9 +52,6 @@ int RenumberOldBool(int type) {
 // That layout's "has background colour" bool, once renumbered.
 constexpr auto c_oldHasBackColor = GlyphBool::Type(16);
 
-constexpr auto c_composeNormal = ComposeTarget::Type(0);
-constexpr auto c_composeWeb = ComposeTarget::Type(1);
-
 // The text metrics of the font a description selects, from the engine's metrics cache.
 bool MeasureFont(const LOGFONTW& lf, TEXTMETRICW& tm) {
     const Kernel::CValuePtr<COsFontMetrics> metrics = COsFontMetricsManager::Instance().Get(lf);
@@ -459,9 +456,9 @@ void CGlyphAttsDelta::SetToRtfDefault(const CString& defaultGlyphStyleName, cons
 void CGlyphAttsDelta::EnsureNewAttDefaults() {}
 
 void CGlyphAttsDelta::SetForComposeTarget(ComposeTarget::Type target) {
-    if (target == c_composeNormal)
+    if (target == ComposeTarget::Normal)
         return;
-    if (!Verify(target == c_composeWeb, c_source, 200))
+    if (!Verify(target == ComposeTarget::Web, c_source, 200))
         return;
     Add(GlyphInt::MinKerningHeight, 0);
     Add(GlyphBool::IsTabsAsSpaces, true);

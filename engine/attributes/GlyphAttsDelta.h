@@ -13,6 +13,7 @@
 #include "kernel/CachedHash.h"
 #include "kernel/IsImmutable.h"
 #include "kernel/ValuePtr.h"
+#include "layout/LayoutSettings.h"
 #include "win/Gdi.h"
 
 #include <boost/operators.hpp>
@@ -27,12 +28,6 @@ class COpenTypeAttDelta;
 class COpticalJustifyAtt;
 class CRtfFont;
 class CUnit;
-
-// What a layout is composed for. The layout settings define the enumerators (0 Normal, 1 Web);
-// the deltas need only the values.
-namespace ComposeTarget {
-enum Type : int;
-}
 
 class CGlyphAttsDelta : public ZKObject,
                         public Kernel::CCachedHash,

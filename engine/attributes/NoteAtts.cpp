@@ -33,32 +33,6 @@ constexpr NoteDefaults c_defaults[Note::c_count] = {
 
 bool IsNoteType(int type) { return type >= 0 && type < Note::c_count; }
 
-// Values read as 16 bits, zero-extended.
-template <class E>
-void SerializeAsWord(CArchive& ar, E& value) {
-    if (ar.IsStoring()) {
-        ar << WORD(value);
-        return;
-    }
-    WORD word = 0;
-    ar >> word;
-    value = static_cast<E>(word);
-}
-
-void SerializeInt(CArchive& ar, int& value) {
-    if (ar.IsStoring())
-        ar << std::int32_t(value);
-    else
-        ar >> value;
-}
-
-void SerializeString(CArchive& ar, CString& value) {
-    if (ar.IsStoring())
-        ar << value;
-    else
-        ar >> value;
-}
-
 } // namespace
 
 constinit const CRuntimeClass CNoteAtts::s_runtimeClass =
@@ -153,24 +127,24 @@ void CNoteAtts::Serialize(CArchive& ar) {
     // A reference glyph indexes the style sheet's settings by this type.
     if (ar.IsLoading())
         m_type = Verify(IsNoteType(type), ".\\NoteAtts", 0) ? type : Note::Footnote;
-    SerializeInt(ar, m_startAt);
-    SerializeAsWord(ar, m_restart);
+    SerializeValue(ar, m_startAt);
+    Vantri::Serialize(ar, m_restart);
     SerializeAsByte(ar, m_numberFormat);
     if (ar.IsLoading() && (m_numberFormat < 0 || m_numberFormat >= NumberFormat::c_count))
         m_numberFormat = NumberFormat::Decimal;
     if (schema >= 12)
-        SerializeString(ar, m_customNumberFormat);
+        SerializeValue(ar, m_customNumberFormat);
     SerializeAsWord(ar, m_position);
-    SerializeInt(ar, m_initialGap);
+    SerializeValue(ar, m_initialGap);
     if (ar.IsStoring()) {
         ar.WriteObject(m_initialLine.get());
     } else {
         const Kernel::CPtr<CLineAtt> line = static_cast<CLineAtt*>(ar.ReadObject(RuntimeClassOf<CLineAtt>()));
         SetInitialLine(line);
     }
-    SerializeInt(ar, m_interNoteGap);
-    SerializeString(ar, m_referenceStyleName);
-    SerializeString(ar, m_bodyStyleName);
+    SerializeValue(ar, m_interNoteGap);
+    SerializeValue(ar, m_referenceStyleName);
+    SerializeValue(ar, m_bodyStyleName);
 }
 
 bool CNoteAtts::GetProperties(IClassProperty* node) const {

@@ -56,9 +56,6 @@ constexpr ParaFloat::Type c_webSpacings[] = {ParaFloat::RelMinSpaceLastLine, Par
                                              ParaFloat::RelOptSpace,         ParaFloat::RelMaxSpace,
                                              ParaFloat::RelMinLetterSpace,   ParaFloat::RelMaxLetterSpace};
 
-constexpr auto c_composeNormal = ComposeTarget::Type(0);
-constexpr auto c_composeWeb = ComposeTarget::Type(1);
-
 } // namespace
 
 CObject* CParaAttsDelta::CreateObject() {
@@ -346,9 +343,9 @@ void CParaAttsDelta::EnsureNewAttDefaults() {
 }
 
 void CParaAttsDelta::SetForComposeTarget(ComposeTarget::Type target) {
-    if (target == c_composeNormal)
+    if (target == ComposeTarget::Normal)
         return;
-    if (!Verify(target == c_composeWeb, ".\\ParaAttsDelta", 184))
+    if (!Verify(target == ComposeTarget::Web, ".\\ParaAttsDelta", 184))
         return;
     Add(ParaBool::IsAutoHyphenation, false);
     Add(ParaBool::DoesHeightUseNonMarkingGlyphs, true);

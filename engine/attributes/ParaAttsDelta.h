@@ -15,6 +15,7 @@
 #include "kernel/CachedHash.h"
 #include "kernel/IsImmutable.h"
 #include "kernel/ValuePtr.h"
+#include "layout/LayoutSettings.h"
 
 #include <boost/operators.hpp>
 
@@ -27,10 +28,6 @@ class CParaAttsFlat;
 class CTabStop;
 class CTabStops;
 class CUnit;
-
-namespace ComposeTarget {
-enum Type : int;
-}
 
 class CParaAttsDelta : public ZKObject,
                        public Kernel::CCachedHash,

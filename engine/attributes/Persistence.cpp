@@ -1,5 +1,6 @@
 #include "attributes/Persistence.h"
 
+#include "kernel/FixedArrayUtils.h"
 #include "resources/ResourceModule.h"
 
 namespace Vantri {
@@ -28,6 +29,28 @@ void SerializeAsByte(CArchive& ar, bool& value) {
     BYTE stored = 0;
     ar >> stored;
     value = stored != 0;
+}
+
+int SerializeFixedArray(CArchive& ar, bool* values, int count, int named, int total) {
+    if (ar.IsStoring()) {
+        ar << BYTE(named) << BYTE(total) << BYTE(count);
+        for (int i = 0; i < count; ++i)
+            ar << BYTE(values[i] ? 1 : 0);
+        return total;
+    }
+    Kernel::CFixedArrayUtils::Init(values, count);
+    BYTE storedNamed = 0, storedTotal = 0, stored = 0;
+    ar >> storedNamed >> storedTotal >> stored;
+    if (stored == 0xFF || storedNamed > storedTotal || storedTotal > stored)
+        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+    for (int i = 0; i < stored; ++i) {
+        bool value = false;
+        SerializeAsByte(ar, value);
+        const int slot = i >= storedNamed && i < storedTotal ? i + (named - storedNamed) : i;
+        if (slot >= 0 && slot < count)
+            values[slot] = value;
+    }
+    return storedTotal;
 }
 
 int SerializeSchema(CArchive& ar, int lowest, int current) {

@@ -23,6 +23,47 @@ void SerializeAsByte(CArchive& ar, E& value) {
         value = static_cast<E>(number);
 }
 
+// An enumerator of lowest..highest by its low 8 bits. A byte read outside that range gives
+// defaultValue, reported under the source word.
+template <class E>
+    requires std::is_enum_v<E>
+void SerializeKnownByte(CArchive& ar, E& value, int lowest, int highest, E defaultValue, const char* source) {
+    int number = int(value);
+    SerializeAsByte(ar, number);
+    if (ar.IsStoring())
+        return;
+    value = Verify(number >= lowest && number <= highest, source, 0) ? static_cast<E>(number) : defaultValue;
+}
+
+// Storing writes the low 16 bits; loading reads a WORD, zero-extended.
+template <class E>
+    requires std::is_enum_v<E> || std::is_integral_v<E>
+void SerializeAsWord(CArchive& ar, E& value) {
+    if (ar.IsStoring()) {
+        ar << WORD(unsigned(value) & 0xFFFFu);
+        return;
+    }
+    WORD word = 0;
+    ar >> word;
+    value = static_cast<E>(word);
+}
+
+// A value in the archive's own form for its type, both ways.
+template <class T>
+void SerializeValue(CArchive& ar, T& value) {
+    if (ar.IsStoring())
+        ar << value;
+    else
+        ar >> value;
+}
+
+// A fixed array of count bools under a header: the writer's named count, the end of its spare
+// values (total) and the number of values, then one byte (0 or 1) each. Loading clears the array
+// first and moves spare values written by a version with another named count to their places
+// above today's named values; values placed at count or beyond are read and dropped. A header
+// that does not hold together throws the generic archive exception. Answers the stored total.
+int SerializeFixedArray(CArchive& ar, bool* values, int count, int named, int total);
+
 // Storing writes current; loading accepts lowest..current. Answers the schema written or read.
 int SerializeSchema(CArchive& ar, int lowest, int current);
 // schema holds the current number on entry; loading accepts 0..that number and leaves the

@@ -27,7 +27,7 @@ CCompositor::~CCompositor() = default;
 
 CCompositor* CCompositor::Clone() const { return new CCompositor(nullptr); }
 
-int CCompositor::AllowedOverset() const { return std::clamp(m_layout->GetAllowedOverset(), 0, c_maxRepeat); }
+int CCompositor::AllowedOverset() const { return std::clamp(int(m_layout->GetAllowedOverset()), 0, c_maxRepeat); }
 
 bool CCompositor::IsComposed() const {
     const CVantri* vantri = m_layout->GetVantri();

@@ -1,6 +1,8 @@
 #include "layout/Layout.h"
 
 #include "attributes/GlyphAtts.h"
+#include "attributes/Persistence.h"
+#include "attributes/PropertyHelpers.h"
 #include "composition/Compositor.h"
 #include "model/Factory.h"
 #include "model/LogGlyphState.h"
@@ -10,11 +12,72 @@
 #include "model/glyphs/GlyphEop.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace Vantri {
 
 namespace {
+
+constexpr const char* c_source = ".\\Layout";
 constexpr WCHAR c_softHyphen = 0x00AD;
+
+constexpr int c_lowestSchema = 10;
+constexpr int c_schema = 20;
+
+constexpr const WCHAR* c_vantriKey = u"Vantri";
+constexpr const WCHAR* c_artisticHeightKey = u"ArtisticHeight";
+constexpr const WCHAR* c_alignKey = u"Align";
+constexpr const WCHAR* c_wrappingKey = u"Wrapping";
+constexpr const WCHAR* c_alignOveridesParaKey = u"AlignOveridesPara";
+constexpr const WCHAR* c_layoutAttsKey = u"LayoutAtts";
+constexpr const WCHAR* c_targetPrecisionKey = u"TargetPrecision";
+constexpr const WCHAR* c_composeTargetKey = u"ComposeTarget";
+constexpr const WCHAR* c_textAutoFitKey = u"TextAutoFit";
+constexpr const WCHAR* c_textScaleKey = u"TextScale";
+
+// Precisions and scales divide and multiply lengths: only a positive, finite one is usable.
+double PositiveOrOne(double value) { return std::isfinite(value) && value > 0.0 ? value : 1.0; }
+
+// Keeps a layout alive while an operation may drop the last reference to it (detaching it from
+// its owner, say). A layout that nobody held yet is left held by nobody, not destroyed.
+class CHoldWhileRunning {
+public:
+    explicit CHoldWhileRunning(const CLayout* layout) : m_layout(layout), m_wasHeld(layout->GetRefCount() > 0) {
+        m_layout->AddRef();
+    }
+    CHoldWhileRunning(const CHoldWhileRunning&) = delete;
+    CHoldWhileRunning& operator=(const CHoldWhileRunning&) = delete;
+    ~CHoldWhileRunning() {
+        if (m_wasHeld)
+            m_layout->Release();
+        else
+            m_layout->ReleaseNoDel();
+    }
+
+private:
+    const CLayout* m_layout;
+    bool m_wasHeld;
+};
+
+template <class E>
+void SerializeEnumByte(CArchive& ar, E& value, E highest) {
+    SerializeKnownByte(ar, value, 0, int(highest), E(0), c_source);
+}
+
+// The boolean and double keys fall back to their defaults only when the node asks for it.
+void ReadBoolOrDefault(IClassProperty* node, const WCHAR* name, bool& value) {
+    if (!ReadBoolProperty(node, name, value) && node->WantsResetMissing())
+        value = false;
+}
+
+void ReadPositiveOrDefault(IClassProperty* node, const WCHAR* name, double& value) {
+    if (!ReadDoubleProperty(node, name, value) && node->WantsResetMissing())
+        value = 1.0;
+    value = PositiveOrOne(value);
+}
+
 } // namespace
 
 constinit const CRuntimeClass CLayout::s_runtimeClass =
@@ -24,6 +87,7 @@ CObject* CLayout::CreateObject() { return new CLayout(); }
 
 CLayout::CLayout() = default;
 
+// A copy of the settings and of the compositor, bound to the copy; no owner and no owned layouts.
 CLayout::CLayout(const CLayout& other, bool)
     : ZKObject(),
       Kernel::CRefCount(),
@@ -32,40 +96,243 @@ CLayout::CLayout(const CLayout& other, bool)
       m_temporary(other.m_temporary),
       m_artisticHeight(other.m_artisticHeight),
       m_columnWrapping(other.m_columnWrapping),
+      m_artisticAlignOveridesPara(other.m_artisticAlignOveridesPara),
+      m_wantDrawSelectionNotifications(other.m_wantDrawSelectionNotifications),
+      m_artisticAlignType(other.m_artisticAlignType),
+      m_layoutAtts(other.m_layoutAtts),
+      m_targetPrecision(other.m_targetPrecision),
+      m_composeTarget(other.m_composeTarget),
+      m_allowedOverset(other.m_allowedOverset),
       m_textAutoFit(other.m_textAutoFit),
-      m_allowedOverset(other.m_allowedOverset) {
-    std::copy(std::begin(other.m_settings), std::end(other.m_settings), m_settings);
+      m_textScale(other.m_textScale) {
     if (m_compositor != nullptr)
         m_compositor->SetLayout(this);
 }
 
-CLayout::~CLayout() { delete m_compositor; }
+CLayout::~CLayout() {
+    // The owned layouts may outlive this one: none may point back at it.
+    for (const auto& layout : m_ownedLayouts) {
+        if (layout->m_owningLayout == this)
+            layout->m_owningLayout = nullptr;
+    }
+    delete m_compositor;
+}
 
 Kernel::CPtr<CLayout> CLayout::BaseClone(bool withColumns) const { return new CLayout(*this, withColumns); }
 
+// ---- the owner --------------------------------------------------------------------------------------
+
 CRoot* CLayout::GetRoot() const { return m_owner != nullptr ? m_owner->GetRoot() : nullptr; }
 
-CEventRouter* CLayout::GetEventRouter() const {
-    const CRoot* root = GetRoot();
-    return root != nullptr ? root->GetEventRouter() : nullptr;
+// The owner asks its root.
+ZKCriticalSection* CLayout::GetCriticalSection() const {
+    return m_owner != nullptr ? m_owner->GetCriticalSection() : nullptr;
 }
+
+CEventRouter* CLayout::GetEventRouter() const { return m_owner != nullptr ? m_owner->GetEventRouter() : nullptr; }
+
+CFactory* CLayout::GetFactory() const { return m_owner != nullptr ? m_owner->GetFactory() : nullptr; }
+
+const CStyleSheet* CLayout::GetStyleSheet() const { return m_owner != nullptr ? m_owner->GetStyleSheet() : nullptr; }
+
+CGlyphNote* CLayout::GetGlyphNote() const { return m_owner != nullptr ? m_owner->GetGlyph() : nullptr; }
+
+bool CLayout::IsNote() const { return m_owner != nullptr && m_owner->IsNote(); }
+
+void CLayout::RemoveFromVantri() {
+    if (m_owner != nullptr)
+        m_owner->Remove(this);
+}
+
+void CLayout::OwnerSetVantri(CVantri* vantri) {
+    const CHoldWhileRunning hold(this);
+    const bool wasNote = IsNote();
+    // What was composed belongs to the old owner: it goes while that owner is still set.
+    Uncompose(true);
+    m_owner = vantri;
+    if (m_compositor == nullptr && vantri != nullptr && vantri->GetRoot() != nullptr)
+        CompleteLoad();
+    if (vantri != nullptr)
+        return;
+    if (wasNote && m_owningLayout != nullptr)
+        m_owningLayout->RemoveOwnedLayout(this);
+    RemoveAllOwnedLayouts();
+}
+
+void CLayout::CompleteLoad() {
+    CFactory* factory = GetFactory();
+    if (!Verify(factory != nullptr, c_source, 0))
+        return;
+    // The old compositor's composition is thrown away before the compositor itself.
+    Uncompose(true);
+    CCompositor* compositor = factory->NewCompositor(this);
+    delete std::exchange(m_compositor, compositor);
+    ApplyComposeTarget();
+}
+
+// ---- owned layouts ------------------------------------------------------------------------------------
+
+std::vector<const CLayout*> CLayout::GetOwningChain() const {
+    std::vector<const CLayout*> chain;
+    for (const CLayout* at = this; at != nullptr && std::find(chain.begin(), chain.end(), at) == chain.end();
+         at = at->m_owningLayout)
+        chain.push_back(at);
+    return chain;
+}
+
+CLayout* CLayout::GetFinalOwningLayout() const { return const_cast<CLayout*>(GetOwningChain().back()); }
+
+void CLayout::AppendOwnedLayout(CLayout* layout) {
+    if (!Verify(layout != nullptr && layout->m_owningLayout == nullptr, c_source, 0))
+        return;
+    const std::vector<const CLayout*> chain = GetOwningChain();
+    if (!Verify(std::find(chain.begin(), chain.end(), layout) == chain.end(), c_source, 0))
+        return;
+    m_ownedLayouts.emplace_back(layout);
+    layout->m_owningLayout = this;
+    layout->SetComposeTarget(m_composeTarget, m_targetPrecision);
+    layout->SetUserStateFrom(*this);
+}
+
+void CLayout::RemoveOwnedLayout(CLayout* layout) {
+    const auto at = std::find_if(m_ownedLayouts.begin(), m_ownedLayouts.end(),
+                                 [&](const Kernel::CPtr<CLayout>& owned) { return owned.get() == layout; });
+    if (at == m_ownedLayouts.end())
+        return;
+    // The link goes first: erasing may release the layout.
+    if (layout->m_owningLayout == this)
+        layout->m_owningLayout = nullptr;
+    m_ownedLayouts.erase(at);
+}
+
+void CLayout::RemoveAllOwnedLayouts() {
+    const CHoldWhileRunning hold(this);
+    const Layouts owned = m_ownedLayouts;
+    for (const auto& layout : owned) {
+        if (CVantri* owner = layout->GetVantri())
+            owner->Remove(layout.get());
+        RemoveOwnedLayout(layout.get());
+    }
+}
+
+// ---- settings -------------------------------------------------------------------------------------
 
 bool CLayout::CanTextAutoFit() const { return m_columnWrapping == ColumnWrapping::Wrap || !m_artisticHeight; }
 
-bool CLayout::GetProperties(IClassProperty*) const { return true; }
+void CLayout::SetIsArtistic(bool artistic) {
+    SetColumnWrapping(artistic ? ColumnWrapping::Artistic : ColumnWrapping::Wrap);
+    SetIsArtisticHeight(artistic);
+}
 
-bool CLayout::SetProperties(IClassProperty*) { return true; }
+void CLayout::SetArtisticAlignType(Align::Type align) {
+    m_artisticAlignType = align;
+    Uncompose(true);
+}
+
+// Without client columns there are no artistic origins to move.
+void CLayout::SetArtisticAlignTypeAndOrigins(Align::Type align) {
+    m_artisticAlignType = align;
+    Uncompose(true);
+}
+
+void CLayout::SetArtisticAlignOveridesPara(bool overrides) {
+    m_artisticAlignOveridesPara = overrides;
+    Uncompose(true);
+}
+
+void CLayout::Set(LayoutBool::Type type, bool value) {
+    if (!Verify(LayoutBool::IsValid(type), c_source, 0) || m_layoutAtts.Get(type) == value)
+        return;
+    Uncompose(true);
+    m_layoutAtts.Set(type, value);
+    const Layouts owned = m_ownedLayouts;
+    for (const auto& layout : owned)
+        layout->Set(type, value);
+}
+
+void CLayout::SetShowSpecialAll(bool show) {
+    m_layoutAtts.SetShowSpecialAll(show);
+    const Layouts owned = m_ownedLayouts;
+    for (const auto& layout : owned)
+        layout->SetShowSpecialAll(show);
+    Uncompose(true);
+}
+
+void CLayout::SetUserStateFrom(const CLayout& other) {
+    Uncompose(true);
+    m_layoutAtts = other.m_layoutAtts;
+}
+
+void CLayout::SetTextAutoFit(TextAutoFit::Type autoFit, double scale) {
+    scale = PositiveOrOne(scale);
+    if (autoFit == m_textAutoFit && scale == m_textScale)
+        return;
+    Uncompose(true);
+    m_textAutoFit = autoFit;
+    m_textScale = scale;
+}
+
+void CLayout::SetTextScale(double scale) { m_textScale = PositiveOrOne(scale); }
+
+double CLayout::GetDefaultPrecision(ComposeTarget::Type target) const {
+    const CRoot* root = GetRoot();
+    if (target != ComposeTarget::Web || root == nullptr)
+        return 1.0;
+    // One pixel at 96 pixels per inch.
+    return root->GetUnit().GetPerTwip() * 1440.0 / 96.0;
+}
+
+void CLayout::SetComposeTarget(ComposeTarget::Type target, double precision) {
+    if (precision == 0.0)
+        precision = GetDefaultPrecision(target);
+    precision = PositiveOrOne(precision);
+    if (target == m_composeTarget && precision == m_targetPrecision)
+        return;
+    m_composeTarget = target;
+    m_targetPrecision = precision;
+    ApplyComposeTarget();
+}
+
+void CLayout::SetTargetPrecision(double precision) { SetComposeTarget(m_composeTarget, precision); }
+
+void CLayout::ApplyComposeTarget() {
+    if (GetFactory() == nullptr)
+        return;
+    Uncompose(true);
+    const Layouts owned = m_ownedLayouts;
+    for (const auto& layout : owned)
+        layout->SetComposeTarget(m_composeTarget, m_targetPrecision);
+}
 
 // ---- composition ----------------------------------------------------------------------------------
+
+bool CLayout::IsComposed() const { return m_compositor != nullptr && m_compositor->IsComposed(); }
 
 bool CLayout::IsComposed(const CParagraph* paragraph) const {
     return m_compositor != nullptr && paragraph->GetIndex() < m_compositor->GetCurrentParagraph();
 }
 
-// Without client columns the layout has nothing left to draw.
-bool CLayout::IsUpdated() const { return true; }
+// Without client columns nothing waits to be composed or drawn.
+bool CLayout::IsComposedClient() const { return true; }
+
+bool CLayout::IsUpdated() const { return IsComposedClient() && !HasInvalidArea(); }
 
 bool CLayout::IsBeingComposed() const { return m_compositor != nullptr && m_compositor->IsComposing(); }
+
+bool CLayout::IsOverset() const { return m_compositor != nullptr && m_compositor->GetRepeatCounter() > 0; }
+
+bool CLayout::IsOverflowed() const { return false; }
+
+bool CLayout::HasInvalidArea() const { return false; }
+
+bool CLayout::DrawInvalidArea(DrawInvalidAreaMode::Type) { return false; }
+
+// No glyph is placed in a column yet, so all of the text remains.
+int CLayout::GetRemainingGlyphCount() const {
+    if (m_owner == nullptr)
+        return 0;
+    return distance(m_owner->gbegin(), m_owner->gend());
+}
 
 void CLayout::Uncompose(CParagraph* paragraph, bool invalidate) {
     if (m_compositor != nullptr)
@@ -82,27 +349,9 @@ void CLayout::OnUncompose() {
         root->OnUncompose(this);
 }
 
-void CLayout::OwnerSetVantri(CVantri* vantri) {
-    // What was composed belongs to the old owner: it goes while that owner is still set.
-    Uncompose(true);
-    m_owner = vantri;
-    if (m_compositor == nullptr && vantri != nullptr && vantri->GetRoot() != nullptr)
-        CompleteLoad();
-}
-
-void CLayout::CompleteLoad() {
-    CFactory* factory = GetRoot()->GetFactory();
-    CCompositor* compositor = factory->NewCompositor(this);
-    delete std::exchange(m_compositor, compositor);
-}
-
-// ---- settings -------------------------------------------------------------------------------------
-
-void CLayout::Set(LayoutBool::Type type, bool value) {
-    if (type < 0 || type >= LayoutBool::c_capacity || m_settings[type] == value)
-        return;
-    Uncompose(true);
-    m_settings[type] = value;
+void CLayout::OnInvalidate() {
+    if (CRoot* root = GetRoot())
+        root->OnInvalidate(this);
 }
 
 // ---- visibility of glyphs ---------------------------------------------------------------------------
@@ -137,6 +386,128 @@ bool CLayout::IsHiddenEop(const CParagraph* paragraph) const {
         return false;
     const CLogGlyphState& end = paragraph->GetState(paragraph->size() - 1);
     return IsHiddenText(&end) || IsHiddenHyphen(&end);
+}
+
+// ---- archives -------------------------------------------------------------------------------------
+
+void CLayout::Serialize(CArchive& ar) {
+    const int schema = SerializeSchema(ar, c_lowestSchema, c_schema);
+    CRefCount::Serialize(ar);
+    CClientData::Serialize(ar);
+    if (schema >= 16) {
+        SerializeAsByte(ar, m_artisticHeight);
+        SerializeEnumByte(ar, m_artisticAlignType, Align::ForceJustify);
+        SerializeEnumByte(ar, m_columnWrapping, ColumnWrapping::None);
+    } else {
+        LoadArtisticFields(ar, schema);
+    }
+    if (schema < 17 && m_artisticAlignType == Align::Justify)
+        m_artisticAlignType = Align::ForceJustify;
+    if (schema >= 13)
+        SerializeAsByte(ar, m_artisticAlignOveridesPara);
+    else
+        m_artisticAlignOveridesPara = IsArtistic();
+    if (schema >= 12)
+        m_layoutAtts.Serialize(ar);
+    if (schema >= 18)
+        SerializeValue(ar, m_targetPrecision);
+    else
+        m_targetPrecision = 1.0;
+    m_targetPrecision = PositiveOrOne(m_targetPrecision);
+    if (schema >= 19)
+        SerializeEnumByte(ar, m_composeTarget, ComposeTarget::Web);
+    else
+        m_composeTarget = ComposeTarget::Normal;
+    if (schema >= 20) {
+        SerializeEnumByte(ar, m_textAutoFit, TextAutoFit::BestFit);
+        SerializeValue(ar, m_textScale);
+        m_textScale = PositiveOrOne(m_textScale);
+    }
+    SerializeClientColumns(ar);
+    SerializeOwner(ar);
+    if (ar.IsLoading())
+        ApplyComposeTarget();
+}
+
+// Older records knew artistic text as one flag, then as artistic height alone.
+void CLayout::LoadArtisticFields(CArchive& ar, int schema) {
+    const auto wrappingFor = [](bool artistic) { return artistic ? ColumnWrapping::Artistic : ColumnWrapping::Wrap; };
+    if (schema == 15) {
+        SerializeEnumByte(ar, m_columnWrapping, ColumnWrapping::None);
+    } else if (schema == 14) {
+        bool artistic = false;
+        SerializeAsByte(ar, artistic);
+        m_columnWrapping = wrappingFor(artistic);
+        SerializeAsByte(ar, m_artisticHeight);
+        SerializeEnumByte(ar, m_artisticAlignType, Align::ForceJustify);
+    } else if (schema >= 11) {
+        SerializeAsByte(ar, m_artisticHeight);
+        m_columnWrapping = wrappingFor(m_artisticHeight);
+        SerializeEnumByte(ar, m_artisticAlignType, Align::ForceJustify);
+    } else {
+        m_artisticHeight = false;
+        m_columnWrapping = ColumnWrapping::Wrap;
+        m_artisticAlignType = Align::Left;
+    }
+}
+
+// This layout holds no columns: a record that lists client columns is refused, not half read.
+void CLayout::SerializeClientColumns(CArchive& ar) {
+    std::int32_t count = 0;
+    SerializeValue(ar, count);
+    if (ar.IsLoading() && count != 0)
+        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+}
+
+// The owner is written before its layouts, so the record holds a reference to it.
+void CLayout::SerializeOwner(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteObject(m_owner);
+        return;
+    }
+    if (auto* owner = static_cast<CVantri*>(ar.ReadObject(RuntimeClassOf<CVantri>())))
+        owner->Append(this);
+}
+
+// ---- property trees -------------------------------------------------------------------------------
+
+bool CLayout::GetProperties(IClassProperty* node) const {
+    if (node == nullptr)
+        return true;
+    WriteObject(node, c_vantriKey, m_owner);
+    WriteBoolProperty(node, c_artisticHeightKey, m_artisticHeight, false);
+    WriteEnumProperty(node, c_alignKey, m_artisticAlignType);
+    WriteEnumProperty(node, c_wrappingKey, m_columnWrapping);
+    WriteBoolProperty(node, c_alignOveridesParaKey, m_artisticAlignOveridesPara, false);
+    m_layoutAtts.GetProperties(node->AddChild(c_layoutAttsKey));
+    WriteDoubleProperty(node, c_targetPrecisionKey, m_targetPrecision, 1.0);
+    WriteEnumProperty(node, c_composeTargetKey, m_composeTarget);
+    WriteEnumProperty(node, c_textAutoFitKey, m_textAutoFit);
+    WriteDoubleProperty(node, c_textScaleKey, m_textScale, 1.0);
+    return true;
+}
+
+bool CLayout::SetProperties(IClassProperty* node) {
+    CRefCount::SetProperties(node);
+    if (node == nullptr)
+        return true;
+    // An owner read for this node alone goes when the read ends, and takes its layouts with it.
+    const CHoldWhileRunning hold(this);
+    Kernel::CPtr<CVantri> owner;
+    if (Vantri::ReadObject(node, c_vantriKey, owner))
+        owner->Append(this);
+    ReadBoolOrDefault(node, c_artisticHeightKey, m_artisticHeight);
+    ReadEnumProperty(node, c_alignKey, m_artisticAlignType);
+    ReadEnumProperty(node, c_wrappingKey, m_columnWrapping);
+    ReadBoolOrDefault(node, c_alignOveridesParaKey, m_artisticAlignOveridesPara);
+    if (IClassProperty* atts = node->GetChild(c_layoutAttsKey))
+        m_layoutAtts.SetProperties(atts);
+    ReadPositiveOrDefault(node, c_targetPrecisionKey, m_targetPrecision);
+    ReadEnumProperty(node, c_composeTargetKey, m_composeTarget);
+    ReadEnumProperty(node, c_textAutoFitKey, m_textAutoFit);
+    ReadPositiveOrDefault(node, c_textScaleKey, m_textScale);
+    ApplyComposeTarget();
+    return true;
 }
 
 } // namespace Vantri

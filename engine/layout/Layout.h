@@ -2,9 +2,16 @@
 // flowing-text object and gives each its columns; the layout owns the compositor and carries the
 // view settings. Every compose and uncompose operation forwards to the compositor; nothing here
 // composes by itself.
+//
+// A layout may own further layouts (the layouts of note bodies): they follow its compose target
+// and its layout settings, and the topmost owning layout's compositor drives them.
 #pragma once
 
+#include "attributes/AttributeValues.h"
 #include "attributes/Platform.h"
+#include "common/CriticalSection.h"
+#include "layout/LayoutAtts.h"
+#include "layout/LayoutSettings.h"
 #include "model/ClientData.h"
 
 #include <vector>
@@ -13,35 +20,13 @@ namespace Vantri {
 
 class CCompositor;
 class CEventRouter;
+class CFactory;
+class CGlyphNote;
 class CLogGlyphState;
 class CParagraph;
 class CRoot;
+class CStyleSheet;
 class CVantri;
-
-namespace ColumnWrapping {
-enum Type : int { Wrap = 0, Artistic = 1, None = 2 };
-}
-
-namespace TextAutoFit {
-enum Type : int { None = 0, ShrinkOnOverflow = 1, BestFit = 2 };
-}
-
-// The indexes of the layout settings; 10 to 15 exist without names.
-namespace LayoutBool {
-enum Type : int {
-    IsShowEop = 0,
-    IsShowEos = 1,
-    IsShowTab = 2,
-    IsShowSpace = 3,
-    IsShowBreak = 4,
-    IsShowField = 5,
-    IsShowIndex = 6,
-    IsPositionNotes = 7,
-    IsShowOptionalHyphens = 8,
-    IsShowHiddenText = 9,
-};
-inline constexpr int c_capacity = 16;
-} // namespace LayoutBool
 
 class CLayout : public ZKObject, public Kernel::CRefCount, public CClientData {
 public:
@@ -49,35 +34,81 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
     static CObject* CreateObject();
 
+    using Layouts = std::vector<Kernel::CPtr<CLayout>>;
+    using owned_iterator = Layouts::const_iterator;
+
     CLayout();
     CLayout(const CLayout&) = delete;
     CLayout& operator=(const CLayout&) = delete;
 
     Kernel::CPtr<CLayout> Clone(bool withColumns) const { return BaseClone(withColumns); }
 
-    // ---- the owner ---------------------------------------------------------------------------
+    // ---- the owner and what is reached through it ----------------------------------------------
     CVantri* GetVantri() const { return m_owner; }
-    CLayout* GetOwningLayout() const { return m_owningLayout; }
     CRoot* GetRoot() const;
+    ZKCriticalSection* GetCriticalSection() const;
     CEventRouter* GetEventRouter() const;
+    CFactory* GetFactory() const;
+    const CStyleSheet* GetStyleSheet() const;
+    CGlyphNote* GetGlyphNote() const;
+    // The owner is the body of a note.
+    bool IsNote() const;
+    bool CanOverset() const { return !IsNote(); }
     CCompositor* GetCompositor() const { return m_compositor; }
     bool HasCompositor() const { return m_compositor != nullptr; }
     bool IsFullyLoaded() const { return m_owner != nullptr && m_compositor != nullptr; }
+    // Asks the owner to let go of this layout.
+    void RemoveFromVantri();
 
-    // ---- settings ----------------------------------------------------------------------------
-    bool Get(LayoutBool::Type type) const { return type >= 0 && type < LayoutBool::c_capacity && m_settings[type]; }
+    // ---- owned layouts ------------------------------------------------------------------------
+    CLayout* GetOwningLayout() const { return m_owningLayout; }
+    // The top of the owning chain; this layout when no layout owns it.
+    CLayout* GetFinalOwningLayout() const;
+    owned_iterator owned_begin() const { return m_ownedLayouts.begin(); }
+    owned_iterator owned_end() const { return m_ownedLayouts.end(); }
+    int owned_size() const { return int(m_ownedLayouts.size()); }
+    bool owned_empty() const { return m_ownedLayouts.empty(); }
+
+    // ---- settings ------------------------------------------------------------------------------
+    const CLayoutAtts& GetLayoutAtts() const { return m_layoutAtts; }
+    bool Get(LayoutBool::Type type) const { return m_layoutAtts.Get(type); }
     bool IsShowOptionalHyphens() const { return Get(LayoutBool::IsShowOptionalHyphens); }
     bool IsShowHiddenText() const { return Get(LayoutBool::IsShowHiddenText); }
+    bool IsTemporary() const { return m_temporary; }
     ColumnWrapping::Type GetColumnWrapping() const { return m_columnWrapping; }
     bool IsArtisticHeight() const { return m_artisticHeight; }
     bool IsArtistic() const { return m_columnWrapping == ColumnWrapping::Artistic || m_artisticHeight; }
+    bool IsWrapping() const { return m_columnWrapping == ColumnWrapping::Wrap; }
+    Align::Type GetArtisticAlignType() const { return m_artisticAlignType; }
+    bool IsArtisticAlignOveridesPara() const { return m_artisticAlignOveridesPara; }
+    bool GetWantDrawSelectionNotifications() const { return m_wantDrawSelectionNotifications; }
+    ComposeTarget::Type GetComposeTarget() const { return m_composeTarget; }
+    double GetTargetPrecision() const { return m_targetPrecision; }
     TextAutoFit::Type GetTextAutoFit() const { return m_textAutoFit; }
-    int GetAllowedOverset() const { return m_allowedOverset; }
+    double GetTextScale() const { return m_textScale; }
+    OversetLevel::Type GetAllowedOverset() const { return m_allowedOverset; }
+
+    // Column wrapping Artistic (or Wrap) and artistic height, together.
+    void SetIsArtistic(bool artistic);
+    // Fields, index entries, optional hyphens and hidden text shown or not, here and in every
+    // owned layout.
+    void SetShowSpecialAll(bool show);
+    void SetWantDrawSelectionNotifications(bool want) { m_wantDrawSelectionNotifications = want; }
+    // The current target with another precision.
+    void SetTargetPrecision(double precision);
 
     // ---- composition state ---------------------------------------------------------------------
+    bool IsComposed() const;
     bool IsComposed(const CParagraph* paragraph) const;
+    bool IsComposedClient() const;
     bool IsUpdated() const;
     bool IsBeingComposed() const;
+    // The compositor still repeats to fit the text.
+    bool IsOverset() const;
+    bool IsOverflowed() const;
+    bool HasInvalidArea() const;
+    // The glyphs not yet placed in a column; 0 without an owner.
+    int GetRemainingGlyphCount() const;
 
     // ---- visibility of glyphs -------------------------------------------------------------------
     bool IsHiddenText(const CLogGlyphState* state) const;
@@ -86,23 +117,48 @@ public:
     bool IsSelectable(const CLogGlyphState* state) const;
     bool IsHiddenEop(const CParagraph* paragraph) const;
 
+    // ---- persistence ---------------------------------------------------------------------------
+    // Schema 20; reads 10 to 20.
+    void Serialize(CArchive& ar) override;
     bool GetProperties(IClassProperty* node) const override;
     bool SetProperties(IClassProperty* node) override;
 
-    // ---- virtual operations --------------------------------------------------------------------
+    // ---- virtual operations, in slot order -----------------------------------------------------
     virtual bool CanTextAutoFit() const;
     // Uncomposes while the old owner is still set, so that the composition thrown away is the
-    // old owner's.
+    // old owner's. Detached, the layout lets go of its owned layouts.
     virtual void OwnerSetVantri(CVantri* vantri);
+    virtual void SetIsTemporary(bool temporary) { m_temporary = temporary; }
     virtual void SetIsShowOptionalHyphens(bool show) { Set(LayoutBool::IsShowOptionalHyphens, show); }
     virtual void SetIsShowHiddenText(bool show) { Set(LayoutBool::IsShowHiddenText, show); }
-    virtual void SetAllowedOverset(int level) { m_allowedOverset = level; }
+    virtual void SetIsArtisticHeight(bool artisticHeight) { m_artisticHeight = artisticHeight; }
+    virtual void SetColumnWrapping(ColumnWrapping::Type wrapping) { m_columnWrapping = wrapping; }
+    // The other layout's sixteen settings.
+    virtual void SetUserStateFrom(const CLayout& other);
+    virtual void SetArtisticAlignType(Align::Type align);
+    virtual void SetArtisticAlignTypeAndOrigins(Align::Type align);
+    virtual void SetArtisticAlignOveridesPara(bool overrides);
+    // A precision of exactly 0 stands for the target's default: for Web one pixel at 96 per inch
+    // in document units, else 1. Any other precision that is not positive and finite is 1.
+    virtual void SetComposeTarget(ComposeTarget::Type target, double precision);
+    virtual void SetAllowedOverset(OversetLevel::Type level) { m_allowedOverset = level; }
+    // A change reaches every owned layout; an index outside the settings is reported and ignored.
     virtual void Set(LayoutBool::Type type, bool value);
+    // A scale that is not positive and finite is 1.
+    virtual void SetTextAutoFit(TextAutoFit::Type autoFit, double scale);
+    virtual void SetTextScale(double scale);
     virtual void Uncompose(CParagraph* paragraph, bool invalidate);
     virtual void Uncompose(bool invalidate);
+    // Tells the root that this layout needs work.
+    virtual void OnInvalidate();
+    // Answers whether any client column drew.
+    virtual bool DrawInvalidArea(DrawInvalidAreaMode::Type mode);
+    // Refuses, with a report, this layout itself, a layout that another layout already owns and
+    // one that owns this layout.
+    virtual void AppendOwnedLayout(CLayout* layout);
     // Tells the root which layout needs composing again.
     virtual void OnUncompose();
-    // Field expander, invalidater and a new compositor from the root's factory.
+    // A new compositor from the root's factory, then the compose target applied.
     virtual void CompleteLoad();
 
 protected:
@@ -111,16 +167,37 @@ protected:
 
     virtual Kernel::CPtr<CLayout> BaseClone(bool withColumns) const;
 
+    // Uncomposes and hands the target to the owned layouts; only with an owner whose root has a
+    // factory.
+    void ApplyComposeTarget();
+    void RemoveOwnedLayout(CLayout* layout);
+    // Each owned layout leaves its owner and this layout.
+    void RemoveAllOwnedLayouts();
+
 private:
+    // This layout and those that own it, bottom up, each once.
+    std::vector<const CLayout*> GetOwningChain() const;
+    double GetDefaultPrecision(ComposeTarget::Type target) const;
+    void LoadArtisticFields(CArchive& ar, int schema);
+    void SerializeClientColumns(CArchive& ar);
+    void SerializeOwner(CArchive& ar);
+
     CVantri* m_owner = nullptr;
     CCompositor* m_compositor = nullptr;
+    Layouts m_ownedLayouts;
     CLayout* m_owningLayout = nullptr;
     bool m_temporary = false;
     bool m_artisticHeight = false;
     ColumnWrapping::Type m_columnWrapping = ColumnWrapping::Wrap;
-    bool m_settings[LayoutBool::c_capacity] = {};
+    bool m_artisticAlignOveridesPara = false;
+    bool m_wantDrawSelectionNotifications = true;
+    Align::Type m_artisticAlignType = Align::Left;
+    CLayoutAtts m_layoutAtts;
+    double m_targetPrecision = 1.0;
+    ComposeTarget::Type m_composeTarget = ComposeTarget::Normal;
+    OversetLevel::Type m_allowedOverset{};
     TextAutoFit::Type m_textAutoFit = TextAutoFit::None;
-    int m_allowedOverset = 0;
+    double m_textScale = 1.0;
 };
 
 } // namespace Vantri

@@ -1,5 +1,7 @@
 #include "layout/LayoutValueClasses.h"
 
+#include "layout/Layout.h"
+#include "layout/LayoutAtts.h"
 #include "layout/WrapShape.h"
 
 namespace Vantri {
@@ -7,6 +9,8 @@ namespace Vantri {
 void RegisterLayoutValueClasses() {
     RegisterRuntimeClass(CWrapShape::s_runtimeClass);
     RegisterRuntimeClass(CWrapShapeCopy::s_runtimeClass);
+    RegisterRuntimeClass(CLayoutAtts::s_runtimeClass);
+    RegisterRuntimeClass(CLayout::s_runtimeClass);
 }
 
 } // namespace Vantri

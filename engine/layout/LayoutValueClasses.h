@@ -1,5 +1,5 @@
-// Registration of the layout's persistent value classes (wrap shapes), so that archives and
-// property trees can create them by their persisted names.
+// Registration of the layout's persistent classes (wrap shapes, layout settings, the layout), so
+// that archives and property trees can create them by their persisted names.
 #pragma once
 
 namespace Vantri {

@@ -32,9 +32,6 @@ constexpr const WCHAR* c_rectKey = u"Rect";
 constexpr const WCHAR* c_pointsKey = u"Points";
 constexpr const WCHAR* c_countsKey = u"Counts";
 
-bool IsKnownStyle(int style) { return style >= WrapStyle::None && style <= WrapStyle::Edge; }
-bool IsKnownSide(int side) { return side >= WrapToSide::All && side <= WrapToSide::Largest; }
-
 // The number of points the counts describe; none when one of them is negative.
 std::optional<std::int64_t> CountedPoints(const std::vector<int>& counts) {
     std::int64_t sum = 0;
@@ -131,16 +128,6 @@ private:
     bool m_fromAbove = false;
     CWrapShape::CEdge m_piece;
 };
-
-// Values that do not fit their enumeration load as the default, with a report.
-template <class E>
-void SerializeKnownByte(CArchive& ar, E& value, bool (*isKnown)(int), E defaultValue) {
-    int number = int(value);
-    SerializeAsByte(ar, number);
-    if (ar.IsStoring())
-        return;
-    value = Verify(isKnown(number), c_source, 0) ? E(number) : defaultValue;
-}
 
 // A 32-bit number of things; a negative one is damage.
 LONG ReadCount(CArchive& ar) {
@@ -426,8 +413,8 @@ bool CWrapShape::WrapStyleAllows(bool inside) const {
 void CWrapShape::Serialize(CArchive& ar) {
     SerializeSchema(ar, 10, 10);
     CRefCount::Serialize(ar);
-    SerializeKnownByte(ar, m_wrapStyle, &IsKnownStyle, WrapStyle::Square);
-    SerializeKnownByte(ar, m_wrapToSide, &IsKnownSide, WrapToSide::All);
+    SerializeKnownByte(ar, m_wrapStyle, WrapStyle::None, WrapStyle::Edge, WrapStyle::Square, c_source);
+    SerializeKnownByte(ar, m_wrapToSide, WrapToSide::All, WrapToSide::Largest, WrapToSide::All, c_source);
     if (ar.IsStoring()) {
         ar << LONG(m_borders.left) << LONG(m_borders.top) << LONG(m_borders.right) << LONG(m_borders.bottom);
         return;

@@ -7,7 +7,6 @@
 #include "common/FontMap.h"
 #include "kernel/ArchiveMaps.h"
 #include "layout/LayoutValueClasses.h"
-#include "layout/Layout.h"
 #include "model/MailMergeProvider.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
@@ -26,7 +25,6 @@ constexpr char c_versionName[] = "Morvek Vantri Engine of " __DATE__ " " __TIME_
 constinit std::atomic<int> s_initCount{0};
 
 void RegisterTextModelClasses() {
-    RegisterRuntimeClass(CLayout::s_runtimeClass);
     RegisterRuntimeClass(CRoot::s_runtimeClass);
     RegisterRuntimeClass(CVantri::s_runtimeClass);
     RegisterRuntimeClass(CMailMergeProvider::s_runtimeClass);

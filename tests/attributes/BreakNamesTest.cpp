@@ -1,5 +1,7 @@
 #include "attributes/BreakNames.h"
 
+#include "support/ArchiveBytes.h"
+
 #include <gtest/gtest.h>
 
 using namespace Vantri;
@@ -92,6 +94,14 @@ TEST(NoteRestartNamesTest, ARestartIsTheBreakOfItsKindPlusAHundred) {
     // No check of range.
     EXPECT_EQ(int(ToRestart(Break::Frame)), 200);
     EXPECT_EQ(int(ToBreak(NoteRestart::Vantri)), -99);
+}
+
+TEST(NoteRestartNamesTest, RestartsAreArchivedAsSixteenBits) {
+    NoteRestart::Type restart = NoteRestart::Type(0x10066);
+    EXPECT_EQ(TestSupport::Store([&](Platform::CArchive& ar) { Serialize(ar, restart); }),
+              (TestSupport::Bytes{0x66, 0x00}));
+    TestSupport::Load({0xFF, 0xFF}, [&](Platform::CArchive& ar) { Serialize(ar, restart); });
+    EXPECT_EQ(int(restart), 0xFFFF);
 }
 
 } // namespace

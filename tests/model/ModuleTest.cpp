@@ -66,6 +66,7 @@ constexpr RegisteredClass c_registeredClasses[] = {
     {"Vantri::CGlyphString", true, 10, true},
     {"CWrapShape", false, 10, true},
     {"Vantri::CWrapShapeCopy", true, 10, true},
+    {"Vantri::CLayoutAtts", true, 10, true},
     {"Vantri::CLayout", true, 10, true},
     {"Vantri::CRoot", true, 10, true},
     {"Vantri::CVantri", true, 10, true},

@@ -7,19 +7,10 @@
 #include "layout/Layout.h"
 #include "model/EventRouter.h"
 #include "model/GlyphSink.h"
+#include "support/CompositorTestAccess.h"
 
 #include <memory>
 #include <vector>
-
-namespace Vantri {
-
-// Stands in for composition, which these tests do not need: it marks how far a layout got.
-class CCompositorTestAccess {
-public:
-    static void ComposedTo(CCompositor* compositor, int paragraph) { compositor->m_currentParagraph = paragraph; }
-};
-
-} // namespace Vantri
 
 namespace ModelTest {
 namespace {
