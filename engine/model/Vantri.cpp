@@ -170,7 +170,10 @@ CParagraph* CVantri::NewParagraph(iterator at) {
     const iterator inserted = m_paragraphs.insert(at, paragraph.get());
     CParagraph* made = paragraph.release();
     made->OwnerSetVantri(this);
+    const int position = int(inserted - begin());
     UpdateParagraphIndexes(inserted);
+    // A new paragraph is not checked yet, wherever it stands.
+    m_spellCheckIndex = std::min(m_spellCheckIndex, position);
     return made;
 }
 
@@ -200,8 +203,10 @@ void CVantri::Delete(iterator first, iterator last) {
         paragraph->SetIndex(-1);
         delete paragraph;
     }
-    if (m_spellCheckIndex > size())
-        m_spellCheckIndex = size();
+    // The paragraphs after the range move down with it; none of them passes for checked.
+    const int count = int(doomed.size());
+    if (m_spellCheckIndex > from)
+        m_spellCheckIndex = std::max(from, m_spellCheckIndex - count);
 }
 
 void CVantri::Delete(CParagraph* first, CParagraph* last) {
@@ -269,7 +274,11 @@ void CVantri::SetText(const CGlyphString& text) {
     if (text.empty())
         return;
     const std::unique_ptr<CGlyphSink> sink(NewSink());
-    sink->Add(text);
+    // Copies: a paragraph end of the string must not stand in two paragraphs.
+    for (const auto& glyph : text) {
+        const Kernel::CPtr<CGlyph> copy(glyph->Clone());
+        sink->Add(copy.get());
+    }
 }
 
 void CVantri::Delete(const CLogPos& from, const CLogPos& to, bool keepFirstParaAtts) {
@@ -422,13 +431,13 @@ void CVantri::ApplyDelta(CLogPos from, CLogPos to, const CGlyphAttsDelta* delta)
 void CVantri::ApplyDelta(const CGlyphAttsDelta* delta) { ApplyDelta(gbegin(), gend(), delta); }
 
 void CVantri::ApplyDelta(CLogPos from, CLogPos to, const CParaAttsDelta* delta) {
-    if (!from.HasPosition() || from.GetVantri() != this || (to.HasPosition() && to < from)) {
+    if (!from.HasPosition() || from.GetVantri() != this || (to.HasPosition() && (to.GetVantri() != this || to < from))) {
         Verify(false, c_source, 0);
         return;
     }
     from.GetParagraph()->Uncompose(true);
-    // A position elsewhere stands for the end of the list.
-    const int last = to.GetVantri() == this ? to.GetParagraph()->GetIndex() : size() - 1;
+    // Past the end stands for the end of the list.
+    const int last = to.HasPosition() ? to.GetParagraph()->GetIndex() : size() - 1;
     for (int i = from.GetParagraph()->GetIndex(); i <= last; ++i)
         GetParagraph(i)->ApplyDelta(delta);
 }
@@ -466,6 +475,10 @@ void CVantri::DeleteLastNonSentinalParagraph() {
     if (!Verify(size() >= 3, c_source, 0))
         return;
     CParagraph* last = GetLastNonSentinalParagraph();
+    // The text goes while the paragraph still has its end; the end lives on until the
+    // end of text has joined it.
+    last->Delete(last->begin(), last->end() - 1);
+    const Kernel::CPtr<CGlyph> end(last->GetLastGlyph());
     last->Delete(last->begin(), last->end());
     last->Merge(GetLastParagraph(), nullptr);
 }
@@ -476,8 +489,10 @@ void CVantri::SetToRtfDefault() {
 }
 
 void CVantri::Reset() {
-    DeleteText();
     const CStyleSheet* sheet = GetStyleSheet();
+    if (!Verify(sheet != nullptr, c_source, 0))
+        return;
+    DeleteText();
     for (CParagraph* paragraph : m_paragraphs) {
         paragraph->SetAtts(sheet->GetDefaultParaAtts());
         paragraph->SetAttsRun(paragraph->begin(), paragraph->end(), sheet->GetDefaultGlyphAtts());

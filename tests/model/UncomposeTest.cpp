@@ -11,16 +11,6 @@
 #include <memory>
 #include <vector>
 
-namespace Vantri {
-
-// Stands in for composition, which these tests do not need: it marks how far a layout got.
-class CCompositorTestAccess {
-public:
-    static void ComposedTo(CCompositor* compositor, int paragraph) { compositor->m_currentParagraph = paragraph; }
-};
-
-} // namespace Vantri
-
 namespace ModelTest {
 namespace {
 
