@@ -169,17 +169,27 @@ CParagraph* CVantri::NewParagraph(iterator at) {
     std::unique_ptr<CParagraph> paragraph(factory != nullptr ? factory->NewParagraph() : new CParagraph());
     const iterator inserted = m_paragraphs.insert(at, paragraph.get());
     CParagraph* made = paragraph.release();
-    made->OwnerSetVantri(this);
     const int position = int(inserted - begin());
-    UpdateParagraphIndexes(inserted);
+    made->SetIndex(position);
+    made->OwnerSetVantri(this);
+    MarkMoved(position + 1);
     // A new paragraph is not checked yet, wherever it stands.
     m_spellCheckIndex = std::min(m_spellCheckIndex, position);
     return made;
 }
 
 void CVantri::UpdateParagraphIndexes(iterator from) {
+    if (int(from - begin()) <= m_renumberFrom)
+        m_renumberFrom = INT_MAX;
     for (iterator it = from; it != end(); ++it)
         (*it)->SetIndex(int(it - begin()));
+}
+
+void CVantri::RenumberParagraphs() const {
+    if (m_renumberFrom >= size())
+        return;
+    auto* self = const_cast<CVantri*>(this);
+    self->UpdateParagraphIndexes(self->begin() + m_renumberFrom);
 }
 
 void CVantri::Delete(iterator first, iterator last) {
@@ -196,7 +206,7 @@ void CVantri::Delete(iterator first, iterator last) {
     const std::vector<CParagraph*> doomed(first, last);
     const int from = int(first - begin());
     m_paragraphs.erase(first, last);
-    UpdateParagraphIndexes(begin() + from);
+    MarkMoved(from);
     for (CParagraph* paragraph : doomed) {
         paragraph->UpdateAnchorsDelete(target);
         paragraph->OwnerSetVantri(nullptr);
@@ -225,6 +235,7 @@ void CVantri::Delete(CParagraph* paragraph) {
 
 void CVantri::DeleteAllParagraphs() {
     const Paragraphs doomed = std::exchange(m_paragraphs, {});
+    m_renumberFrom = INT_MAX;
     for (CParagraph* paragraph : doomed) {
         paragraph->UpdateAnchorsDelete(nullptr);
         paragraph->OwnerSetVantri(nullptr);
