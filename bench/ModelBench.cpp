@@ -65,14 +65,21 @@ struct Story {
     CParagraph* Middle() const { return vantri->GetParagraph(vantri->size() / 2); }
 };
 
-// One story per size, made once: the benchmarks leave it as they found it.
-Story& StoryOf(int pages) {
+// The story of each size, made on first use; the benchmarks leave it as they found it. Each
+// benchmark lets go of it at its end, while the engine's own statics still live.
+std::map<int, std::unique_ptr<Story>>& Stories() {
     static std::map<int, std::unique_ptr<Story>> stories;
-    auto& story = stories[pages];
+    return stories;
+}
+
+Story& StoryOf(int pages) {
+    auto& story = Stories()[pages];
     if (!story)
         story = std::make_unique<Story>(pages);
     return *story;
 }
+
+void ReleaseStories(const benchmark::State&) { Stories().clear(); }
 
 template <class Edit>
 double Timed(Edit edit) {
@@ -181,11 +188,11 @@ void PagesAndPlaces(benchmark::internal::Benchmark* b) {
     }
 }
 
-BENCHMARK(BM_InsertChar)->Apply(PagesAndPlaces)->UseManualTime();
-BENCHMARK(BM_SplitParagraph)->Apply(Pages)->UseManualTime();
-BENCHMARK(BM_DeleteWord)->Apply(Pages)->UseManualTime();
-BENCHMARK(BM_Paste1000Paragraphs)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetText)->Apply(Pages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertChar)->Apply(PagesAndPlaces)->UseManualTime()->Teardown(ReleaseStories);
+BENCHMARK(BM_SplitParagraph)->Apply(Pages)->UseManualTime()->Teardown(ReleaseStories);
+BENCHMARK(BM_DeleteWord)->Apply(Pages)->UseManualTime()->Teardown(ReleaseStories);
+BENCHMARK(BM_Paste1000Paragraphs)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(ReleaseStories);
+BENCHMARK(BM_GetText)->Apply(Pages)->Unit(benchmark::kMillisecond)->Teardown(ReleaseStories);
 BENCHMARK(BM_StoredGlyphBytes)->Apply(Pages)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -467,14 +467,17 @@ void CVantri::ScaleBy(double x, double y) {
             auto runEnd = first + 1;
             while (runEnd != paragraph->end() && runEnd->GetAtts() == first->GetAtts())
                 ++runEnd;
-            const Kernel::CPtr<CGlyphAttsDelta> scaled =
-                static_cast<CGlyphAttsDelta*>(first->GetAtts()->GetDelta()->BaseGetMutable());
-            scaled->ScaleBy(x, y);
             const int at = int(runEnd - paragraph->begin());
-            paragraph->ApplyDelta(first, runEnd, scaled.get());
+            // A set without local values has nothing to scale.
+            if (const CGlyphAttsDelta* local = first->GetAtts()->GetDelta()) {
+                const Kernel::CPtr<CGlyphAttsDelta> scaled = static_cast<CGlyphAttsDelta*>(local->BaseGetMutable());
+                scaled->ScaleBy(x, y);
+                paragraph->ApplyDelta(first, runEnd, scaled.get());
+            }
             first = paragraph->begin() + at;
         }
-        if (const auto& atts = paragraph->GetAtts()) {
+        const auto& atts = paragraph->GetAtts();
+        if (atts && atts->GetDelta() != nullptr) {
             const Kernel::CPtr<CParaAttsDelta> scaled = static_cast<CParaAttsDelta*>(atts->GetDelta()->BaseGetMutable());
             scaled->ScaleBy(x, y);
             paragraph->ApplyDelta(scaled.get());
