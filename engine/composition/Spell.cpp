@@ -60,7 +60,8 @@ void CSpell::CheckParagraph(CParagraph* paragraph) {
             next = word + 1;
         position = next;
     }
-    SetStatusImpl(last, last + 1, status);
+    // By iterator: one glyph on from the end of text there is no position.
+    SetStatusImpl(paragraph, paragraph->end() - 1, paragraph->end(), status);
     OnSpellStatusChanged(paragraph);
     paragraph->SetIsSpellingDirty(false);
 }

@@ -105,20 +105,28 @@ CLogPos CParagraph::gend() {
 
 CLogRange CParagraph::GetAll() { return CLogRange(gbegin(), gend()); }
 
-bool CParagraph::IsVantriEnd() const { return m_vantri != nullptr && m_index == m_vantri->size() - 1; }
+int CParagraph::GetIndex() const {
+    if (m_vantri != nullptr && !m_vantri->HoldsAt(m_index, this))
+        m_vantri->RenumberParagraphs();
+    return m_index;
+}
 
-bool CParagraph::IsLastNonSentinal() const { return m_vantri != nullptr && m_index == m_vantri->size() - 2; }
+bool CParagraph::IsVantriEnd() const { return m_vantri != nullptr && GetIndex() == m_vantri->size() - 1; }
+
+bool CParagraph::IsLastNonSentinal() const { return m_vantri != nullptr && GetIndex() == m_vantri->size() - 2; }
 
 CParagraph* CParagraph::GetNextParagraph() const {
-    if (m_vantri == nullptr || m_index < 0 || m_index + 1 >= m_vantri->size())
+    const int index = GetIndex();
+    if (m_vantri == nullptr || index < 0 || index + 1 >= m_vantri->size())
         return nullptr;
-    return m_vantri->GetParagraph(m_index + 1);
+    return m_vantri->GetParagraph(index + 1);
 }
 
 CParagraph* CParagraph::GetPrevParagraph() const {
-    if (m_vantri == nullptr || m_index <= 0 || m_index > m_vantri->size())
+    const int index = GetIndex();
+    if (m_vantri == nullptr || index <= 0 || index > m_vantri->size())
         return nullptr;
-    return m_vantri->GetParagraph(m_index - 1);
+    return m_vantri->GetParagraph(index - 1);
 }
 
 CParagraph::iterator CParagraph::Find(const CGlyph* glyph) {
@@ -355,7 +363,7 @@ CParagraph* CParagraph::Split(iterator it, bool wantFollowingAtts, int extraCapa
     States moved;
     moved.reserve(std::size_t(size() - index) + std::size_t(std::max(extraCapacity, 0)));
     moved.assign(it, end());
-    CParagraph* next = m_vantri->NewParagraph(m_vantri->begin() + (m_index + 1));
+    CParagraph* next = m_vantri->NewParagraph(m_vantri->begin() + (GetIndex() + 1));
     // From here on nothing allocates: the states and their references move as they are.
     next->m_states.swap(moved);
     MoveAnchorsTo(next, index, -index);

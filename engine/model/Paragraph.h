@@ -76,7 +76,8 @@ public:
 
     // ---- the object --------------------------------------------------------------------------
     CVantri* GetVantri() const { return m_vantri; }
-    int GetIndex() const { return m_index; }
+    // Its place in the object's list; the object renumbers what an edit moved when asked.
+    int GetIndex() const;
     CRoot* GetRoot() const;
     const CStyleSheet* GetStyleSheet() const;
     CFactory* GetFactory() const;
@@ -87,7 +88,7 @@ public:
     // Glyph 0 of the next paragraph; the last glyph of the object's last paragraph.
     CLogPos gend();
     CLogRange GetAll();
-    bool IsVantriStart() const { return m_index == 0; }
+    bool IsVantriStart() const { return GetIndex() == 0; }
     bool IsVantriEnd() const;
     bool IsLastNonSentinal() const;
     CParagraph* GetNextParagraph() const;
@@ -99,7 +100,7 @@ public:
 
     CParagraph* Clone() const { return BaseClone(); }
 
-    bool operator<(const CParagraph& other) const { return m_index < other.m_index; }
+    bool operator<(const CParagraph& other) const { return GetIndex() < other.GetIndex(); }
     bool operator==(const CParagraph& other) const { return this == &other; }
 
     // ---- layouts and composition ---------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "model/VDelete.h"
 
 #include "attributes/ParaAtts.h"
+#include "editing/UndoText.h"
 #include "model/Vantri.h"
 
 namespace Vantri {
@@ -25,31 +26,43 @@ void CVDelete::DeleteRange(CLogPos from, CLogPos to) {
         Verify(false, "VisitorLogical", 0);
         to = from;
     }
+    if (m_recorder != nullptr)
+        m_recorder->BeginRange(from);
     CParagraph* first = from.GetParagraph();
     CParagraph* last = to.GetParagraph();
     Kernel::CValuePtr<CParaAtts> kept;
     if (m_keepFirstParaAtts && from.GetIGlyph() != 0)
         kept = first->GetAtts();
-    // Room for the join is made before anything is deleted.
-    if (first != last)
-        first->GrowCapacity(from.GetIGlyph() + (last->size() - to.GetIGlyph()) - first->size());
 
     first->SetNeedsSpellCheckBefore(from.GetIterator());
     last->SetNeedsSpellCheckAt(to.GetIterator());
     first->Uncompose(true);
+    Keep(from, to);
+    if (first != last)
+        first->GrowCapacity(from.GetIGlyph() + (last->size() - to.GetIGlyph()) - first->size());
+
     VisitRange(from, to);
     if (first != last) {
-        CVantri* vantri = first->GetVantri();
-        vantri->Delete(first->GetNextParagraph(), last);
+        if (m_recorder != nullptr && kept)
+            m_recorder->SetEopAtts(last->GetAtts().get());
+        first->GetVantri()->Delete(first->GetNextParagraph(), last);
         first->Merge(last, kept.get());
     }
     m_held.clear();
 }
 
-void CVDelete::VisitParagraph(CParagraph* paragraph, iterator from, iterator to) {
-    for (iterator it = from; it != to; ++it)
-        m_held.emplace_back(it->GetGlyph());
-    paragraph->Delete(from, to);
+void CVDelete::Keep(CLogPos from, CLogPos to) {
+    CVisitorLogicalCallback3 keep([this](CParagraph*, iterator first, iterator last) {
+        if (m_recorder != nullptr) {
+            m_recorder->AddGlyphs(first, last);
+            return;
+        }
+        for (iterator it = first; it != last; ++it)
+            m_held.emplace_back(it->GetGlyph());
+    });
+    keep.VisitRange(from, to);
 }
+
+void CVDelete::VisitParagraph(CParagraph* paragraph, iterator from, iterator to) { paragraph->Delete(from, to); }
 
 } // namespace Vantri

@@ -169,14 +169,27 @@ CParagraph* CVantri::NewParagraph(iterator at) {
     std::unique_ptr<CParagraph> paragraph(factory != nullptr ? factory->NewParagraph() : new CParagraph());
     const iterator inserted = m_paragraphs.insert(at, paragraph.get());
     CParagraph* made = paragraph.release();
+    const int position = int(inserted - begin());
+    made->SetIndex(position);
     made->OwnerSetVantri(this);
-    UpdateParagraphIndexes(inserted);
+    MarkMoved(position + 1);
+    // A new paragraph is not checked yet, wherever it stands.
+    m_spellCheckIndex = std::min(m_spellCheckIndex, position);
     return made;
 }
 
 void CVantri::UpdateParagraphIndexes(iterator from) {
+    if (int(from - begin()) <= m_renumberFrom)
+        m_renumberFrom = INT_MAX;
     for (iterator it = from; it != end(); ++it)
         (*it)->SetIndex(int(it - begin()));
+}
+
+void CVantri::RenumberParagraphs() const {
+    if (m_renumberFrom >= size())
+        return;
+    auto* self = const_cast<CVantri*>(this);
+    self->UpdateParagraphIndexes(self->begin() + m_renumberFrom);
 }
 
 void CVantri::Delete(iterator first, iterator last) {
@@ -193,15 +206,17 @@ void CVantri::Delete(iterator first, iterator last) {
     const std::vector<CParagraph*> doomed(first, last);
     const int from = int(first - begin());
     m_paragraphs.erase(first, last);
-    UpdateParagraphIndexes(begin() + from);
+    MarkMoved(from);
     for (CParagraph* paragraph : doomed) {
         paragraph->UpdateAnchorsDelete(target);
         paragraph->OwnerSetVantri(nullptr);
         paragraph->SetIndex(-1);
         delete paragraph;
     }
-    if (m_spellCheckIndex > size())
-        m_spellCheckIndex = size();
+    // The paragraphs after the range move down with it; none of them passes for checked.
+    const int count = int(doomed.size());
+    if (m_spellCheckIndex > from)
+        m_spellCheckIndex = std::max(from, m_spellCheckIndex - count);
 }
 
 void CVantri::Delete(CParagraph* first, CParagraph* last) {
@@ -220,6 +235,7 @@ void CVantri::Delete(CParagraph* paragraph) {
 
 void CVantri::DeleteAllParagraphs() {
     const Paragraphs doomed = std::exchange(m_paragraphs, {});
+    m_renumberFrom = INT_MAX;
     for (CParagraph* paragraph : doomed) {
         paragraph->UpdateAnchorsDelete(nullptr);
         paragraph->OwnerSetVantri(nullptr);
@@ -269,7 +285,11 @@ void CVantri::SetText(const CGlyphString& text) {
     if (text.empty())
         return;
     const std::unique_ptr<CGlyphSink> sink(NewSink());
-    sink->Add(text);
+    // Copies: a paragraph end of the string must not stand in two paragraphs.
+    for (const auto& glyph : text) {
+        const Kernel::CPtr<CGlyph> copy(glyph->Clone());
+        sink->Add(copy.get());
+    }
 }
 
 void CVantri::Delete(const CLogPos& from, const CLogPos& to, bool keepFirstParaAtts) {
@@ -422,13 +442,13 @@ void CVantri::ApplyDelta(CLogPos from, CLogPos to, const CGlyphAttsDelta* delta)
 void CVantri::ApplyDelta(const CGlyphAttsDelta* delta) { ApplyDelta(gbegin(), gend(), delta); }
 
 void CVantri::ApplyDelta(CLogPos from, CLogPos to, const CParaAttsDelta* delta) {
-    if (!from.HasPosition() || from.GetVantri() != this || (to.HasPosition() && to < from)) {
+    if (!from.HasPosition() || from.GetVantri() != this || (to.HasPosition() && (to.GetVantri() != this || to < from))) {
         Verify(false, c_source, 0);
         return;
     }
     from.GetParagraph()->Uncompose(true);
-    // A position elsewhere stands for the end of the list.
-    const int last = to.GetVantri() == this ? to.GetParagraph()->GetIndex() : size() - 1;
+    // Past the end stands for the end of the list.
+    const int last = to.HasPosition() ? to.GetParagraph()->GetIndex() : size() - 1;
     for (int i = from.GetParagraph()->GetIndex(); i <= last; ++i)
         GetParagraph(i)->ApplyDelta(delta);
 }
@@ -447,14 +467,17 @@ void CVantri::ScaleBy(double x, double y) {
             auto runEnd = first + 1;
             while (runEnd != paragraph->end() && runEnd->GetAtts() == first->GetAtts())
                 ++runEnd;
-            const Kernel::CPtr<CGlyphAttsDelta> scaled =
-                static_cast<CGlyphAttsDelta*>(first->GetAtts()->GetDelta()->BaseGetMutable());
-            scaled->ScaleBy(x, y);
             const int at = int(runEnd - paragraph->begin());
-            paragraph->ApplyDelta(first, runEnd, scaled.get());
+            // A set without local values has nothing to scale.
+            if (const CGlyphAttsDelta* local = first->GetAtts()->GetDelta()) {
+                const Kernel::CPtr<CGlyphAttsDelta> scaled = static_cast<CGlyphAttsDelta*>(local->BaseGetMutable());
+                scaled->ScaleBy(x, y);
+                paragraph->ApplyDelta(first, runEnd, scaled.get());
+            }
             first = paragraph->begin() + at;
         }
-        if (const auto& atts = paragraph->GetAtts()) {
+        const auto& atts = paragraph->GetAtts();
+        if (atts && atts->GetDelta() != nullptr) {
             const Kernel::CPtr<CParaAttsDelta> scaled = static_cast<CParaAttsDelta*>(atts->GetDelta()->BaseGetMutable());
             scaled->ScaleBy(x, y);
             paragraph->ApplyDelta(scaled.get());
@@ -466,6 +489,10 @@ void CVantri::DeleteLastNonSentinalParagraph() {
     if (!Verify(size() >= 3, c_source, 0))
         return;
     CParagraph* last = GetLastNonSentinalParagraph();
+    // The text goes while the paragraph still has its end; the end lives on until the
+    // end of text has joined it.
+    last->Delete(last->begin(), last->end() - 1);
+    const Kernel::CPtr<CGlyph> end(last->GetLastGlyph());
     last->Delete(last->begin(), last->end());
     last->Merge(GetLastParagraph(), nullptr);
 }
@@ -476,8 +503,10 @@ void CVantri::SetToRtfDefault() {
 }
 
 void CVantri::Reset() {
-    DeleteText();
     const CStyleSheet* sheet = GetStyleSheet();
+    if (!Verify(sheet != nullptr, c_source, 0))
+        return;
+    DeleteText();
     for (CParagraph* paragraph : m_paragraphs) {
         paragraph->SetAtts(sheet->GetDefaultParaAtts());
         paragraph->SetAttsRun(paragraph->begin(), paragraph->end(), sheet->GetDefaultGlyphAtts());

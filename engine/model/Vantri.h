@@ -12,6 +12,8 @@
 #include "model/LogRange.h"
 #include "model/Unit.h"
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace Vantri {
@@ -86,6 +88,12 @@ public:
     CParagraph* GetLastNonSentinalParagraph() const { return m_paragraphs[m_paragraphs.size() - 2]; }
     // From the paragraph's own index; end for a paragraph of another object.
     iterator Find(const CParagraph* paragraph);
+    // Whether the paragraph stands at that place: the check behind a paragraph's index.
+    bool HoldsAt(int index, const CParagraph* paragraph) const {
+        return index >= 0 && index < size() && m_paragraphs[std::size_t(index)] == paragraph;
+    }
+    // Gives the paragraphs that edits moved since the last renumbering their indexes.
+    void RenumberParagraphs() const;
 
     // ---- positions and contents --------------------------------------------------------------------
     CLogPos gbegin() const;
@@ -187,6 +195,8 @@ protected:
 private:
     // Clears the paragraph list, leaving the sentinel's invariants to the caller.
     void DeleteAllParagraphs();
+    // The paragraphs from there on may hold old indexes.
+    void MarkMoved(int from) { m_renumberFrom = std::min(m_renumberFrom, from); }
 
     Paragraphs m_paragraphs;
     Layouts m_layouts;
@@ -198,6 +208,8 @@ private:
     bool m_styleExcludesSize = false;
     bool m_spellCheckEnabled = true;
     int m_spellCheckIndex = 0;
+    // Edits renumber lazily: pasting n paragraphs into a long text renumbers it once, not n times.
+    mutable int m_renumberFrom = INT_MAX;
 };
 
 } // namespace Vantri

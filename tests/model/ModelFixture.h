@@ -1,6 +1,10 @@
-// A root with one attached flowing-text object, checked whole after every test.
+// A root with one attached flowing-text object, checked whole after every test; a snapshot of a
+// text that says whether an edit and its undo gave back the very same glyphs and formatting.
 #pragma once
 
+#include "attributes/Delta.h"
+#include "attributes/ParaAtts.h"
+#include "composition/Compositor.h"
 #include "layout/Layout.h"
 #include "model/Factory.h"
 #include "model/Paragraph.h"
@@ -13,8 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace Vantri {
+
+// Stands in for composition, which the model's tests do not need: it marks how far a layout got.
+class CCompositorTestAccess {
+public:
+    static void ComposedTo(CCompositor* compositor, int paragraph) { compositor->m_currentParagraph = paragraph; }
+};
 
 // Paragraph index and glyph index, so that failures read.
 inline void PrintTo(const CLogPos& position, std::ostream* os) {
@@ -31,6 +42,39 @@ namespace ModelTest {
 using namespace Vantri;
 using TestSupport::CMarkedText;
 using TestSupport::TextOf;
+
+// Every glyph object with its set, the spelling status left out, and each paragraph's attributes.
+struct CTextSnapshot {
+    struct CParagraphState {
+        std::vector<const CGlyph*> glyphs;
+        std::vector<const CGlyphAtts*> atts;
+        const CParaAtts* paraAtts = nullptr;
+        friend bool operator==(const CParagraphState&, const CParagraphState&) = default;
+    };
+    std::vector<CParagraphState> paragraphs;
+    // Holds what is compared, so that no address can be taken over by a newcomer.
+    std::vector<Kernel::CValuePtr<CGlyphAtts>> held;
+    std::vector<Kernel::CPtr<CGlyph>> heldGlyphs;
+    std::vector<Kernel::CValuePtr<CParaAtts>> heldParaAtts;
+
+    explicit CTextSnapshot(const CVantri& vantri) {
+        const Kernel::CValuePtr<CGlyphAttsDelta> unchecked = Delta(SpellStatus::NotChecked);
+        for (int i = 0; i < vantri.size(); ++i) {
+            const CParagraph* paragraph = vantri.GetParagraph(i);
+            CParagraphState state;
+            heldParaAtts.push_back(paragraph->GetAtts());
+            state.paraAtts = paragraph->GetAtts().get();
+            for (const CLogGlyphState& glyph : *paragraph) {
+                held.push_back(glyph.GetAtts()->ApplyToCopy(unchecked.get()));
+                heldGlyphs.emplace_back(glyph.GetGlyph());
+                state.glyphs.push_back(glyph.GetGlyph());
+                state.atts.push_back(held.back().get());
+            }
+            paragraphs.push_back(std::move(state));
+        }
+    }
+    bool operator==(const CTextSnapshot& other) const { return paragraphs == other.paragraphs; }
+};
 
 class ModelFixture : public testing::Test {
 protected:
