@@ -10,6 +10,7 @@
 #include "model/Paragraph.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
+#include "support/CompositorTestAccess.h"
 #include "support/ModelInvariants.h"
 #include "support/RecordingAssertHandler.h"
 #include "support/TextBuilder.h"
@@ -20,12 +21,6 @@
 #include <vector>
 
 namespace Vantri {
-
-// Stands in for composition, which the model's tests do not need: it marks how far a layout got.
-class CCompositorTestAccess {
-public:
-    static void ComposedTo(CCompositor* compositor, int paragraph) { compositor->m_currentParagraph = paragraph; }
-};
 
 // Paragraph index and glyph index, so that failures read.
 inline void PrintTo(const CLogPos& position, std::ostream* os) {
