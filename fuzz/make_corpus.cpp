@@ -1,7 +1,7 @@
 // Writes the seed corpora of the fuzz targets, one folder per target under the folder given:
 // real engine output (style sheets in their archive and XML forms, a package of forks, objects
 // as archives hold them) and hand-made records (one naming each registered class, a set whose
-// client data is a counted style, code-page text for every page).
+// client data is a counted style, code-page text for every page, plain text in each encoding).
 //
 //     make_corpus fuzz/corpus
 #include "CodePages.h"
@@ -231,6 +231,32 @@ void WriteCodePages(const fs::path& root) {
     }
 }
 
+// The choice byte: bits 0-2 the file name (1 "in.txt", 2 "in.utx", 3 "in.utf8", 4 "in.utf7"),
+// bit 3 the clipboard (bit 0: UTF-16), bits 4-7 the ANSI code page (0: 1252, 4: 932).
+void WritePlainTexts(const fs::path& root) {
+    const Corpus corpus(root, "plain_import");
+    // Long enough that characters and line ends fall across the reader's 256-byte buffers.
+    std::u16string sample;
+    for (int i = 0; i < 12; ++i)
+        sample += u"Line one\r\nline two\nand \u00E9\u20AC \u65E5\u672C \U0001F600\r\r";
+    const std::u16string latin = u"caf\u00E9\r\nna\u00EFve \u20AC\n\nend";
+    auto withMark = [](const std::string& mark, const std::string& text) { return mark + text; };
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t unit : sample) {
+        utf16.push_back(char(unit & 0xFF));
+        utf16.push_back(char(unit >> 8));
+    }
+    corpus.Add("utf16-file", std::string{'\x02'} + utf16);
+    corpus.Add("utf16-clipboard", std::string{'\x09'} + utf16.substr(2) + std::string(2, '\0'));
+    corpus.Add("utf8-file", std::string{'\x03'} + withMark("\xEF\xBB\xBF", EncodeCodePage(CP_UTF8, sample)));
+    corpus.Add("utf7-file", std::string{'\x04'} + EncodeCodePage(CP_UTF7, sample));
+    corpus.Add("ansi-file", std::string{'\x01'} + EncodeCodePage(1252, latin));
+    corpus.Add("ansi-clipboard", std::string{'\x08'} + EncodeCodePage(1252, latin) + std::string(1, '\0'));
+    corpus.Add("shift-jis-file", std::string{'\x41'} + EncodeCodePage(932, sample));
+    corpus.Add("ole2-head", std::string{'\x01'} + "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + "text");
+    corpus.Add("zip-head", std::string{'\x01'} + "PK\x03\x04" + "text");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -243,5 +269,6 @@ int main(int argc, char** argv) {
     WriteArchiveObjects(root);
     WriteStyleSheets(root);
     WriteCodePages(root);
+    WritePlainTexts(root);
     return 0;
 }

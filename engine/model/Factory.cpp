@@ -10,6 +10,8 @@
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
 #include "composition/Compositor.h"
+#include "formats/Exporter.h"
+#include "formats/Importer.h"
 #include "layout/Layout.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
@@ -24,6 +26,12 @@ CFactory::~CFactory() = default;
 std::unique_ptr<CGlyphFactory> CFactory::NewGlyphFactory(CRoot*) {
     return std::make_unique<CGlyphFactory>();
 }
+
+CImporter* CFactory::NewImporter(CRoot* root, ObjectFactory* objectFactory) {
+    return new CImporter(root, objectFactory);
+}
+
+CExporter* CFactory::NewExporter(CRoot* root) { return new CExporter(root); }
 
 CRoot* CFactory::NewRoot(CUnit unit) { return new CRoot(this, unit, nullptr); }
 

@@ -14,11 +14,14 @@ namespace Vantri {
 
 class CColorAtt;
 class CCompositor;
+class CExporter;
 class CGlyphAtts;
 class CGlyphAttsDelta;
 class CGlyphAttsRange;
 class CGlyphFactory;
+class CImporter;
 class CLayout;
+class ObjectFactory;
 class CParaAtts;
 class CParaAttsDelta;
 class CParaAttsRange;
@@ -38,6 +41,10 @@ public:
 
     // A new glyph factory, for the process-wide instance; the root is not used.
     virtual std::unique_ptr<CGlyphFactory> NewGlyphFactory(CRoot* root);
+    // Empty registries; the importer hands the object factory to the formats added to it. The
+    // root is not used.
+    virtual CImporter* NewImporter(CRoot* root, ObjectFactory* objectFactory);
+    virtual CExporter* NewExporter(CRoot* root);
     // The layout's compositor, nothing composed.
     virtual CCompositor* NewCompositor(CLayout* layout);
     // A new root with this factory, the unit and the default object factory.

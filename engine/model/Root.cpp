@@ -3,6 +3,8 @@
 #include "attributes/StyleSheet.h"
 #include "common/RecursiveLock.h"
 #include "composition/Spell.h"
+#include "formats/Exporter.h"
+#include "formats/Importer.h"
 #include "model/EventRouter.h"
 #include "model/Factory.h"
 #include "model/ObjectFactory.h"
@@ -45,6 +47,8 @@ void CRoot::SetUp() {
     ZKRecursiveLock lock(m_activeLock, true);
     if (!CGlyphFactory::HasInstance())
         CGlyphFactory::SetInstance(m_factory->NewGlyphFactory(this));
+    m_importer.reset(m_factory->NewImporter(this, m_objectFactory));
+    m_exporter.reset(m_factory->NewExporter(this));
     m_rootSelection.reset(m_factory->NewRootSelection(this));
     m_spellChecker = new CSpell();
     m_eventRouter = new CEventRouter();
@@ -60,8 +64,17 @@ void CRoot::TearDown() {
     Remove(m_vantris.begin(), m_vantris.end());
     if (m_eventRouter)
         m_eventRouter->RemoveAllListeners();
+    m_importer.reset();
+    m_exporter.reset();
     m_rootSelection.reset();
     m_styleSheet = nullptr;
+}
+
+void CRoot::AddDefaultImportExportFormats() {
+    if (m_importer)
+        m_importer->AddDefaultFormats(true);
+    if (m_exporter)
+        m_exporter->AddDefaultFormats(true);
 }
 
 bool CRoot::GetProperties(IClassProperty*) const { return false; }

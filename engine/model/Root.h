@@ -18,7 +18,9 @@
 namespace Vantri {
 
 class CEventRouter;
+class CExporter;
 class CFactory;
+class CImporter;
 class CLayout;
 class CMailMergeProvider;
 class CSelection;
@@ -67,6 +69,8 @@ public:
     const CUnit& GetUnit() const { return m_unit; }
     CFactory* GetFactory() const { return m_factory; }
     ObjectFactory* GetObjectFactory() const { return m_objectFactory; }
+    CImporter* GetImporter() const { return m_importer.get(); }
+    CExporter* GetExporter() const { return m_exporter.get(); }
     // The root's own selection, standing for the whole document.
     CSelection* GetRootSelection() const { return m_rootSelection.get(); }
     CEventRouter* GetEventRouter() const { return m_eventRouter.get(); }
@@ -125,6 +129,8 @@ public:
     // Hooks for a host's root before it is stored or read; nothing here.
     virtual void PrepareArchive(CArchive&) {}
     virtual void PrepareSession(IPropSession*) {}
+    // The engine's formats into both registries, the native binary run format among them.
+    virtual void AddDefaultImportExportFormats();
     // From the last object to the first, removes those nothing but the root holds; answers how
     // many.
     virtual int EnsureValid();
@@ -140,6 +146,8 @@ private:
     CFactory* m_factory;
     ObjectFactory* m_objectFactory;
     Kernel::CPtr<CEventRouter> m_eventRouter;
+    std::unique_ptr<CImporter> m_importer;
+    std::unique_ptr<CExporter> m_exporter;
     Kernel::CPtr<CStyleSheet> m_styleSheet;
     Kernel::CPtr<CSpell> m_spellChecker;
     std::unique_ptr<CSelection> m_rootSelection;

@@ -232,4 +232,14 @@ CString LoadResourceString(const CResourceModule* module, UINT id) {
     return module != nullptr ? module->LoadString(id) : CString();
 }
 
+const WCHAR* GetKeptResourceString(UINT id) {
+    static const auto s_kept = [] {
+        std::array<CString, CResourceModule::c_lastStringId + 1> kept;
+        for (UINT i = CResourceModule::c_firstStringId; i <= CResourceModule::c_lastStringId; ++i)
+            kept[i] = LoadResourceString(i);
+        return kept;
+    }();
+    return id < s_kept.size() ? s_kept[id].GetString() : u"";
+}
+
 } // namespace Vantri

@@ -78,5 +78,8 @@ const CResourceModule* GetResourceModule();
 CString LoadResourceString(UINT id);
 // The same from the given module; a null module holds nothing.
 CString LoadResourceString(const CResourceModule* module, UINT id);
+// The string of that id, loaded once and kept for the life of the process, for operations that
+// answer a pointer to their text.
+const WCHAR* GetKeptResourceString(UINT id);
 
 } // namespace Vantri
