@@ -20,5 +20,6 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/VantriConfigVersion.cmake C
 install(FILES ${CMAKE_BINARY_DIR}/VantriConfig.cmake ${CMAKE_BINARY_DIR}/VantriConfigVersion.cmake
   DESTINATION ${VANTRI_CMAKE_DIR})
 
+file(RELATIVE_PATH VANTRI_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/vantri.pc.in ${CMAKE_BINARY_DIR}/vantri.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/vantri.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
