@@ -1,0 +1,140 @@
+#include "Document.h"
+
+#include "Progress.h"
+#include "formats/ExportFormat.h"
+#include "formats/Exporter.h"
+#include "formats/ImportFormat.h"
+#include "formats/Importer.h"
+#include "layout/Layout.h"
+#include "model/Factory.h"
+#include "model/GlyphSink.h"
+#include "win/Exception.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <vector>
+
+namespace Host {
+
+using namespace Vantri;
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// Whether a format answers to the name: one of its extensions ("*.txt;*.text" holds "txt"), or a
+// word of its description.
+bool Names(const CString& extensions, const CString& description, const std::string& name) {
+    const std::string wanted = Lower(name);
+    const std::string list = Lower(extensions.ToUtf8());
+    for (std::size_t at = list.find("*." + wanted); at != std::string::npos; at = list.find("*." + wanted, at + 1)) {
+        const std::size_t end = at + 2 + wanted.size();
+        if (end == list.size() || list[end] == ';')
+            return true;
+    }
+    return Lower(description.ToUtf8()).find(wanted) != std::string::npos;
+}
+
+template <class Formats, class Describe>
+auto FindByName(const Formats& formats, const std::string& name, Describe describe) {
+    std::vector<std::decay_t<decltype(*formats.begin())>> found;
+    for (const auto& format : formats) {
+        const auto [extensions, description] = describe(*format);
+        if (format->IsFile() && Names(extensions, description, name))
+            found.push_back(format);
+    }
+    if (found.empty())
+        throw CUserError("no format is named \"" + name + "\"");
+    if (found.size() > 1)
+        throw CUserError("more than one format is named \"" + name + "\"; name it by its description");
+    return found.front();
+}
+
+std::string Extension(const std::string& path) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension.empty() ? std::string() : extension.substr(1);
+}
+
+std::string MessageOf(const CException& e) {
+    WCHAR text[512] = {};
+    if (e.GetErrorMessage(text, 512) && text[0] != 0)
+        return CString(text).ToUtf8();
+    return e.what();
+}
+
+} // namespace
+
+CDocument::CDocument() : m_root(std::make_unique<CRoot>()), m_text(m_root->GetFactory()->NewVantri()) {
+    m_root->Append(m_text.get());
+    m_root->AddDefaultImportExportFormats();
+    // Some exports walk a layout; the text gets one, with no columns to compose into.
+    m_text->Append(m_root->GetFactory()->NewLayout());
+}
+
+void CDocument::Load(const std::string& path, const std::string& name) {
+    try {
+        auto file = std::make_unique<CFile>();
+        CFileException error;
+        if (!file->Open(CString::FromUtf8(path), CFile::modeRead, &error))
+            throw CUserError(path + ": " + MessageOf(error));
+        CImporter* importer = m_root->GetImporter();
+        const Kernel::CPtr<CImportFormat> found =
+            !name.empty() ? FindByName(*importer, name,
+                                       [](const CImportFormat& f) {
+                                           return std::pair{CString(f.GetFileExtensions()), CString(f.GetDescription())};
+                                       })
+                          : importer->FindFormat(CString::FromUtf8(path).GetString(), 1, file.get());
+        if (!found)
+            throw CUserError(path + ": not a document this program reads");
+        const Kernel::CPtr<CImportFormat> format = found->Clone();
+        file->SeekToBegin();
+        CProgress progress(file->GetLength());
+        format->SetFile(std::make_unique<CProgressFile>(std::move(file), &progress));
+        const std::unique_ptr<CGlyphSink> sink(m_text->NewSink());
+        do {
+            format->ImportAt(sink.get());
+        } while (format->HasMore());
+    } catch (const CException& e) {
+        throw CUserError(path + ": " + MessageOf(e));
+    }
+}
+
+void CDocument::Save(const std::string& path, const std::string& name) {
+    CExporter* exporter = m_root->GetExporter();
+    const std::string wanted = name.empty() ? Extension(path) : name;
+    if (wanted.empty())
+        throw CUserError(path + ": name the format with --to");
+    const CExporter::const_iterator at = [&] {
+        const auto found = FindByName(*exporter, wanted, [](const CExportFormat& f) {
+            return std::pair{f.GetFileExtensions(), f.GetDescription()};
+        });
+        return std::find(exporter->begin(), exporter->end(), found);
+    }();
+    const Kernel::CPtr<CExportFormat> format = exporter->NewFormat(at);
+    const std::filesystem::path target(path);
+    const std::filesystem::path temporary = target.string() + ".part";
+    try {
+        {
+            CFile file(CString::FromUtf8(temporary.string()), CFile::modeCreate | CFile::modeWrite);
+            format->SetFile(&file, false);
+            format->ExportRange(m_text->GetFirstLayout(), m_text->gbegin(), Prior(m_text->gend()));
+            format->SetFile(nullptr, false);
+            file.Close();
+        }
+        std::filesystem::rename(temporary, target);
+    } catch (const CException& e) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw CUserError(path + ": " + MessageOf(e));
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw CUserError(path + ": " + e.code().message());
+    }
+}
+
+} // namespace Host

@@ -1,0 +1,102 @@
+// vantri: the engine on the command line. Converts documents between the formats the engine
+// reads and writes, prints a document's text, and describes its styles.
+#include "Document.h"
+
+#include "attributes/Style.h"
+#include "attributes/StyleSheet.h"
+#include "model/Module.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Host {
+namespace {
+
+void Convert(const std::string& in, const std::string& out, const std::string& from, const std::string& to) {
+    CDocument document;
+    document.Load(in, from);
+    document.Save(out, to);
+}
+
+void PrintText(const std::string& in, const std::string& from) {
+    CDocument document;
+    document.Load(in, from);
+    const std::string text = document.GetText().GetText().ToUtf8();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (text.empty() || text.back() != '\n')
+        std::fputc('\n', stdout);
+}
+
+// The styles as a tree under their base styles; a style whose base is missing stands at the top.
+void PrintStyles(const std::string& in, const std::string& from) {
+    CDocument document;
+    document.Load(in, from);
+    const Vantri::CStyleSheet& sheet = *document.GetRoot().GetStyleSheet();
+    std::map<std::string, std::vector<const Vantri::CStyle*>> children;
+    for (const auto& style : sheet) {
+        const Vantri::CString& base = style->GetBaseName();
+        const bool top = base.IsEmpty() || sheet.Get(base) == nullptr || base == style->GetName();
+        children[top ? std::string() : base.ToUtf8()].push_back(style.get());
+    }
+    std::vector<std::string> visited;
+    auto print = [&](auto& self, const std::string& parent, int depth) -> void {
+        for (const Vantri::CStyle* style : children[parent]) {
+            const std::string name = style->GetName().ToUtf8();
+            // Stored sheets can hold cycles: a style is printed once.
+            if (std::find(visited.begin(), visited.end(), name) != visited.end())
+                continue;
+            visited.push_back(name);
+            std::printf("%*s%s (%s)\n", depth * 2, "", name.c_str(), style->IsPara() ? "paragraph" : "character");
+            self(self, name, depth + 1);
+        }
+    };
+    print(print, std::string(), 0);
+}
+
+} // namespace
+} // namespace Host
+
+int main(int argc, char** argv) {
+    Vantri::InitModule();
+    CLI::App app("The Vantri rich-text engine on the command line.", "vantri");
+    app.set_version_flag("--version", Vantri::GetDllVersionName());
+    app.require_subcommand(1);
+
+    std::string in, out, from, to;
+    CLI::App* convert = app.add_subcommand("convert", "Convert a document from one format to another.");
+    convert->add_option("IN", in, "the document to read")->required();
+    convert->add_option("OUT", out, "the document to write")->required();
+    convert->add_option("--from", from, "the input format (an extension or a word of its description)");
+    convert->add_option("--to", to, "the output format (default: from OUT's extension)");
+
+    CLI::App* text = app.add_subcommand("text", "Print a document's text.");
+    text->add_option("FILE", in, "the document")->required();
+    text->add_option("--from", from, "the input format");
+
+    CLI::App* styles = app.add_subcommand("styles", "Print a document's styles as a tree of base styles.");
+    styles->add_option("FILE", in, "the document")->required();
+    styles->add_option("--from", from, "the input format");
+
+    CLI11_PARSE(app, argc, argv);
+    try {
+        if (convert->parsed())
+            Host::Convert(in, out, from, to);
+        else if (text->parsed())
+            Host::PrintText(in, from);
+        else if (styles->parsed())
+            Host::PrintStyles(in, from);
+    } catch (const Host::CUserError& e) {
+        std::fprintf(stderr, "vantri: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vantri: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
