@@ -10,6 +10,7 @@
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
 #include "composition/Compositor.h"
+#include "layout/Column.h"
 #include "layout/Layout.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
@@ -32,6 +33,8 @@ CVantri* CFactory::NewVantri() { return new CVantri(); }
 CLayout* CFactory::NewLayout() { return new CLayout(); }
 
 CLayout* CFactory::NewNoteLayout() { return NewLayout(); }
+
+CColumn* CFactory::NewColumn() { return new CColumn(); }
 
 CParagraph* CFactory::NewParagraph() { return new CParagraph(); }
 
