@@ -101,19 +101,16 @@ CObject* MakeObject(const CArchive& ar, const Dynamic::IFactory& factory, const 
     return object;
 }
 
-// A counted object that fails to read goes with the map that holds it; an uncounted one is
-// deleted here, once the map has let go of it.
+// An object that fails to read is no longer handed out; a counted one goes with the map that
+// holds it, an uncounted one is deleted here.
 template <class Forget>
 void LoadObject(CArchive& ar, CObject* object, Forget forget) {
-    if (IsCounted(object)) {
-        object->Serialize(ar);
-        return;
-    }
     try {
         object->Serialize(ar);
     } catch (...) {
         forget();
-        delete object;
+        if (!IsCounted(object))
+            delete object;
         throw;
     }
 }

@@ -8,6 +8,7 @@
 #include "kernel/FactoryMap.h"
 #include "kernel/PtrRecord.h"
 #include "support/ArchiveBytes.h"
+#include "support/PropertyNames.h"
 
 #include <gtest/gtest.h>
 
@@ -21,27 +22,19 @@ using namespace Vantri;
 using Kernel::CClassPropertyNode;
 using Kernel::CPtr;
 using TestSupport::Bytes;
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using TestSupport::LongBytes;
+using TestSupport::operator+;
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-Bytes Long(int value) {
-    const auto bits = std::uint32_t(value);
-    return {BYTE(bits), BYTE(bits >> 8), BYTE(bits >> 16), BYTE(bits >> 24)};
-}
-
-Bytes Box(int left, int top, int right, int bottom) { return Long(left) + Long(top) + Long(right) + Long(bottom); }
+Bytes Box(int left, int top, int right, int bottom) { return LongBytes(left) + LongBytes(top) + LongBytes(right) + LongBytes(bottom); }
 
 // Schema 12, no client data, no shapes, the empty box, the origin (0, 0), not single-line-only.
-const Bytes c_defaultRecord = Bytes{0x0C, 0x00} + Long(0) + Box(0, 0, 0, 0) + Long(0) + Long(0) + Bytes{0x00};
+const Bytes c_defaultRecord = Bytes{0x0C, 0x00} + LongBytes(0) + Box(0, 0, 0, 0) + LongBytes(0) + LongBytes(0) + Bytes{0x00};
 const Bytes c_kernelTag = {0x00, 0x80};
-const Bytes c_newColumn = c_kernelTag + Long(-1) + Bytes{21} + Text("class Vantri::CColumn");
+const Bytes c_newColumn = c_kernelTag + LongBytes(-1) + Bytes{21} + Text("class Vantri::CColumn");
 
-Bytes NewColumnRecord(int id, const Bytes& record = c_defaultRecord) { return c_newColumn + Long(id) + record; }
+Bytes NewColumnRecord(int id, const Bytes& record = c_defaultRecord) { return c_newColumn + LongBytes(id) + record; }
 
 CPtr<CColumn> NewColumn() { return new CColumn(); }
 
@@ -64,7 +57,7 @@ int CauseOfReading(const Bytes& bytes, int count, std::vector<CPtr<CColumn>>* re
 
 TEST(ColumnPersistenceTest, ADefaultColumnASecondReferenceAndNullAsPointerRecords) {
     const CPtr<CColumn> column = NewColumn();
-    const Bytes expected = NewColumnRecord(1) + c_kernelTag + Long(1) + c_kernelTag + Long(0);
+    const Bytes expected = NewColumnRecord(1) + c_kernelTag + LongBytes(1) + c_kernelTag + LongBytes(0);
     EXPECT_EQ(TestSupport::Store([&](CArchive& ar) { ar << column.get() << column.get() << static_cast<CColumn*>(nullptr); }),
               expected);
 
@@ -89,8 +82,8 @@ TEST(ColumnPersistenceTest, EveryFieldOfSchema12AndOnlyTheHostsShapes) {
         column->AddWrapShape(shape.get());
     }
     const Bytes stored = TestSupport::Store([&](CArchive& ar) { column->Serialize(ar); });
-    EXPECT_EQ(Bytes(stored.begin(), stored.begin() + 6), (Bytes{0x0C, 0x00} + Long(1)));
-    EXPECT_EQ(Bytes(stored.end() - 25, stored.end()), Box(10, 20, 110, 220) + Long(-5) + Long(7) + Bytes{0x01});
+    EXPECT_EQ(Bytes(stored.begin(), stored.begin() + 6), (Bytes{0x0C, 0x00} + LongBytes(1)));
+    EXPECT_EQ(Bytes(stored.end() - 25, stored.end()), Box(10, 20, 110, 220) + LongBytes(-5) + LongBytes(7) + Bytes{0x01});
 
     const CPtr<CColumn> read = NewColumn();
     read->AddWrapShape(new CWrapShapeCopy(CRect(0, 0, 9, 9)));
@@ -108,8 +101,8 @@ TEST(ColumnPersistenceTest, OlderSchemasTakeTheOriginFromTheBoxAndKeepTheSingleL
         CPoint origin;
     };
     const Case cases[] = {
-        {Bytes{0x0A, 0x00} + Long(0) + Box(10, 20, 110, 220), CPoint(10, 20)},
-        {Bytes{0x0B, 0x00} + Long(0) + Box(10, 20, 110, 220) + Long(5) + Long(6), CPoint(5, 6)},
+        {Bytes{0x0A, 0x00} + LongBytes(0) + Box(10, 20, 110, 220), CPoint(10, 20)},
+        {Bytes{0x0B, 0x00} + LongBytes(0) + Box(10, 20, 110, 220) + LongBytes(5) + LongBytes(6), CPoint(5, 6)},
     };
     for (const Case& c : cases) {
         const CPtr<CColumn> column = NewColumn();
@@ -119,20 +112,17 @@ TEST(ColumnPersistenceTest, OlderSchemasTakeTheOriginFromTheBoxAndKeepTheSingleL
         EXPECT_EQ(column->GetArtisticOrigin(), c.origin) << int(c.record[0]);
         EXPECT_TRUE(column->IsSingleLineOnly()) << int(c.record[0]);
     }
-    for (const BYTE schema : {BYTE(9), BYTE(13)}) {
-        Bytes bytes = c_defaultRecord;
-        bytes[0] = schema;
-        const CPtr<CColumn> column = NewColumn();
-        EXPECT_TRUE(TestSupport::RefusedAsUnknownSchema(bytes, [&](CArchive& ar) { column->Serialize(ar); }))
-            << int(schema);
-    }
+    const CPtr<CColumn> column = NewColumn();
+    EXPECT_EQ(TestSupport::SchemasNotRefused(c_defaultRecord, {0, 9, 13, 0xFF},
+                                             [&](CArchive& ar) { column->Serialize(ar); }),
+              std::vector<int>{});
 }
 
 TEST(ColumnPersistenceTest, DamagedColumnRecordsChangeNothing) {
     const Bytes cases[] = {
-        Bytes{0x0C, 0x00} + Long(-1),                            // a negative shape count
-        Bytes{0x0C, 0x00} + Long(1) + Bytes{0x00, 0x00},         // a null shape
-        Bytes{0x0C, 0x00} + Long(0) + Box(1, 2, 3, 4) + Long(5),  // cut in the origin
+        Bytes{0x0C, 0x00} + LongBytes(-1),                            // a negative shape count
+        Bytes{0x0C, 0x00} + LongBytes(1) + Bytes{0x00, 0x00},         // a null shape
+        Bytes{0x0C, 0x00} + LongBytes(0) + Box(1, 2, 3, 4) + LongBytes(5),  // cut in the origin
     };
     for (const Bytes& bytes : cases) {
         const CPtr<CColumn> column = NewColumn();
@@ -157,7 +147,7 @@ TEST(ColumnPersistenceTest, CraftedPointerRecords) {
     Dynamic::CFactoryMap::Instance().AddFactory("class LayoutTest::CNotAColumn",
                                                 std::make_shared<Dynamic::CFactory<CNotAColumn>>());
     const auto kernelRecord = [](const std::string& name, int newId) {
-        return c_kernelTag + Long(-1) + Bytes{BYTE(name.size())} + Text(name) + Long(newId);
+        return c_kernelTag + LongBytes(-1) + Bytes{BYTE(name.size())} + Text(name) + LongBytes(newId);
     };
     const auto legacyClass = [](const std::string& name) {
         return Bytes{0xFF, 0xFF, 0xFF, 0xFF, BYTE(name.size()), 0x00} + Text(name);
@@ -172,15 +162,15 @@ TEST(ColumnPersistenceTest, CraftedPointerRecords) {
     const Case cases[] = {
         {"an unknown name", kernelRecord("class Vantri::CBogus", 1) + c_defaultRecord, 1,
          CArchiveException::genericException},
-        {"a name of 64 characters", c_kernelTag + Long(-1) + Bytes{64} + Bytes(64, 'A'), 1,
+        {"a name of 64 characters", c_kernelTag + LongBytes(-1) + Bytes{64} + Bytes(64, 'A'), 1,
          CArchiveException::badClass},
-        {"an id stored under nothing", c_kernelTag + Long(7), 1, CArchiveException::genericException},
+        {"an id stored under nothing", c_kernelTag + LongBytes(7), 1, CArchiveException::genericException},
         {"the same new id twice", NewColumnRecord(1) + NewColumnRecord(1), 2, CArchiveException::genericException},
         {"a new id of 0", NewColumnRecord(0), 1, CArchiveException::genericException},
         {"a cut record", Bytes(whole.begin(), whole.end() - 1), 1,
          CArchiveException::endOfFile},
         {"tag 0x7FFE while the load list is short",
-         Bytes{0xFE, 0x7F} + Bytes(c_newColumn.begin() + 2, c_newColumn.end()) + Long(1) + c_defaultRecord, 1, -1},
+         Bytes{0xFE, 0x7F} + Bytes(c_newColumn.begin() + 2, c_newColumn.end()) + LongBytes(1) + c_defaultRecord, 1, -1},
         {"a registered name of another class", kernelRecord("class LayoutTest::CNotAColumn", 1), 1,
          CArchiveException::badClass},
         {"a legacy column and a reference to it",
@@ -193,7 +183,7 @@ TEST(ColumnPersistenceTest, CraftedPointerRecords) {
         {"a legacy object where a class belongs", legacyClass("CColumn") + c_defaultRecord + Bytes{0x02, 0x80}, 2,
          CArchiveException::badClass},
         {"a legacy object past the list", Bytes{0x05, 0x00}, 1, CArchiveException::badIndex},
-        {"a legacy class past the list", Bytes{0xFF, 0x7F} + Long(int(0x80000009u)), 1, CArchiveException::badIndex},
+        {"a legacy class past the list", Bytes{0xFF, 0x7F} + LongBytes(int(0x80000009u)), 1, CArchiveException::badIndex},
     };
     for (const Case& c : cases) {
         std::vector<CPtr<CColumn>> read;
@@ -239,12 +229,7 @@ TEST(ColumnPersistenceTest, OneFactoryUnderThreeNamesAndAFixedDisplayName) {
 
 // ---- the property form ---------------------------------------------------------------------------
 
-std::vector<std::string> ValueNames(const IClassProperty& node) {
-    std::vector<std::string> names;
-    for (int i = 0; i < node.GetValueCount(); ++i)
-        names.push_back(node.GetValueName(i).ToUtf8());
-    return names;
-}
+using TestSupport::ValueNames;
 
 TEST(ColumnPersistenceTest, PropertiesWriteTheOriginAndTheFlagOnlyWhenTheyTell) {
     const CPtr<CColumn> column = NewColumn();

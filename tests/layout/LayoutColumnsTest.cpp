@@ -23,6 +23,8 @@ using namespace Vantri;
 using Kernel::CPtr;
 using ModelTest::ModelFixture;
 using TestSupport::Bytes;
+using TestSupport::LongBytes;
+using TestSupport::operator+;
 
 // Records which column each uncomposition was asked for; null stands for the whole layout.
 class CRecordingLayout : public CLayout {
@@ -291,25 +293,15 @@ TEST_F(LayoutColumnsTest, OnlyClientColumnsAreDrawnAndEachIsAsked) {
 
 // ---- the client columns in the layout record ----------------------------------------------------
 
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Bytes Long(int value) {
-    const auto bits = std::uint32_t(value);
-    return {BYTE(bits), BYTE(bits >> 8), BYTE(bits >> 16), BYTE(bits >> 24)};
-}
-
 // A default layout's record up to its client columns.
 const Bytes c_layoutHead = Bytes{0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x0A, 0x10, 0x10} + Bytes(16, 0) +
                            Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
 const std::string c_columnName = "class Vantri::CColumn";
 // A new column of the box (1, 2, 3, 4) under the id.
 Bytes ColumnRecord(int id) {
-    return Bytes{0x00, 0x80} + Long(-1) + Bytes{BYTE(c_columnName.size())} +
-           Bytes(c_columnName.begin(), c_columnName.end()) + Long(id) + Bytes{0x0C, 0x00} + Long(0) + Long(1) +
-           Long(2) + Long(3) + Long(4) + Long(1) + Long(2) + Bytes{0x00};
+    return Bytes{0x00, 0x80} + LongBytes(-1) + Bytes{BYTE(c_columnName.size())} +
+           Bytes(c_columnName.begin(), c_columnName.end()) + LongBytes(id) + Bytes{0x0C, 0x00} + LongBytes(0) + LongBytes(1) +
+           LongBytes(2) + LongBytes(3) + LongBytes(4) + LongBytes(1) + LongBytes(2) + Bytes{0x00};
 }
 const Bytes c_noOwner = {0x00, 0x00};
 
@@ -318,7 +310,7 @@ TEST_F(LayoutColumnsTest, TheRecordCarriesTheClientColumnsAsPointerRecords) {
     layout->ClientAppend(NewColumn(CRect(1, 2, 3, 4)));
     layout->ClientAppend(NewColumn(CRect(1, 2, 3, 4)));
     layout->Insert(layout->end(), NewOverflowColumn());
-    const Bytes record = c_layoutHead + Long(2) + ColumnRecord(1) + ColumnRecord(2) + c_noOwner;
+    const Bytes record = c_layoutHead + LongBytes(2) + ColumnRecord(1) + ColumnRecord(2) + c_noOwner;
     EXPECT_EQ(TestSupport::Store([&](CArchive& ar) { layout->Serialize(ar); }), record);
 
     const CPtr<CLayout> read = new CLayout();
@@ -343,10 +335,10 @@ TEST_F(LayoutColumnsTest, RecordsWithAColumnTwiceNullOrOfAnotherLayoutChangeNoth
         int layouts;
     };
     const Case cases[] = {
-        {"the same column twice", c_layoutHead + Long(2) + ColumnRecord(1) + reference + c_noOwner, 1},
-        {"a null column", c_layoutHead + Long(1) + null + c_noOwner, 1},
+        {"the same column twice", c_layoutHead + LongBytes(2) + ColumnRecord(1) + reference + c_noOwner, 1},
+        {"a null column", c_layoutHead + LongBytes(1) + null + c_noOwner, 1},
         {"a column of the layout read before",
-         c_layoutHead + Long(1) + ColumnRecord(1) + c_noOwner + c_layoutHead + Long(1) + reference + c_noOwner, 2},
+         c_layoutHead + LongBytes(1) + ColumnRecord(1) + c_noOwner + c_layoutHead + LongBytes(1) + reference + c_noOwner, 2},
     };
     for (const Case& c : cases) {
         std::vector<CPtr<CLayout>> layouts;
