@@ -99,7 +99,8 @@ TEST(RootSetUpTest, TheBaseFactoryMakesTheEngineClasses) {
     EXPECT_EQ(vantri->GetRuntimeClass(), RuntimeClassOf<CVantri>());
     EXPECT_EQ(layout->GetRuntimeClass(), RuntimeClassOf<CLayout>());
     EXPECT_EQ(noteLayout->GetRuntimeClass(), RuntimeClassOf<CLayout>());
-    EXPECT_EQ(typeid(*paragraph), typeid(CParagraph));
+    const CParagraph& made = *paragraph;
+    EXPECT_EQ(typeid(made), typeid(CParagraph));
     EXPECT_EQ(selection->GetLayout(), layout.get());
     EXPECT_FALSE(selection->GetCaret().HasPosition());
     EXPECT_EQ(root->GetFactory(), &factory);
