@@ -2,6 +2,7 @@
 
 #include "attributes/ParaAtts.h"
 #include "common/RecursiveLock.h"
+#include "layout/Column.h"
 #include "layout/Layout.h"
 #include "model/EventRouter.h"
 #include "model/Paragraph.h"
@@ -29,12 +30,21 @@ CCompositor* CCompositor::Clone() const { return new CCompositor(nullptr); }
 
 int CCompositor::AllowedOverset() const { return std::clamp(int(m_layout->GetAllowedOverset()), 0, c_maxRepeat); }
 
+CColumn* CCompositor::GetCurrentColumn() const { return m_layout->GetColumn(m_currentColumn); }
+
 bool CCompositor::IsComposed() const {
     const CVantri* vantri = m_layout->GetVantri();
-    if (vantri == nullptr)
+    if (vantri == nullptr || m_currentParagraph < vantri->size() - 1)
         return false;
-    // No columns yet: composition is complete once the text is.
-    return m_currentParagraph >= vantri->size() - 1;
+    return m_layout->empty() || m_layout->GetLastColumn()->GetIndex() < m_currentColumn;
+}
+
+// A column holds no line parts before composition fills it, so the current one has not reached
+// its visible bottom yet.
+bool CCompositor::IsComposedVisible(const CColumn* column) const {
+    if (column->GetIndex() != m_currentColumn)
+        return column->GetIndex() < m_currentColumn;
+    return false;
 }
 
 const CParagraph* CCompositor::GetRecomposeStart(const CParagraph* paragraph) const {
@@ -77,18 +87,37 @@ void CCompositor::Uncompose(bool redraw) {
     }
     ZKRecursiveLock lock(LockOf(m_layout), true);
     m_repeatCounter = AllowedOverset();
-    m_currentParagraph = 0;
-    m_currentColumn = 0;
+    ResetTo(nullptr);
     ResetVAlign(m_currentColumn);
     m_layout->OnUncompose();
 }
 
+// The paragraph to start from is that of a line part in or before the column; until columns hold
+// line parts there is none, and everything goes.
+void CCompositor::Uncompose(CColumn*, bool redraw) { Uncompose(redraw); }
+
 void CCompositor::ResetTo(const CParagraph* paragraph) {
     m_currentParagraph = paragraph != nullptr ? paragraph->GetIndex() : 0;
-    // Without line parts composition resumes in the first column.
-    m_currentColumn = 0;
+    // No paragraph has a line part yet, so composition goes back to the first column.
+    if (const CColumn* first = m_layout->GetFirstColumn())
+        MoveBackToColumn(first);
+    else
+        m_currentColumn = 0;
 }
 
-void CCompositor::ResetVAlign(int column) { m_alignedColumns = std::min(m_alignedColumns, column); }
+void CCompositor::MoveBackToColumn(const CColumn* column) {
+    const CColumn* at = column;
+    for (const CColumn* previous = at->GetPrevColumn(); !at->HasText() && previous != nullptr;
+         previous = at->GetPrevColumn())
+        at = previous;
+    m_currentColumn = at->GetIndex();
+}
+
+void CCompositor::ResetVAlign(int column) {
+    const int end = std::min(m_alignedColumns, m_layout->size());
+    for (int i = std::max(column, 0); i < end; ++i)
+        m_layout->GetColumn(i)->SetVAlignAdvances(CVAlignAdvances{});
+    m_alignedColumns = std::min(m_alignedColumns, column);
+}
 
 } // namespace Vantri

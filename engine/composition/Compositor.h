@@ -9,6 +9,7 @@
 
 namespace Vantri {
 
+class CColumn;
 class CLayout;
 class CParagraph;
 
@@ -25,16 +26,24 @@ public:
     CLayout* GetLayout() const { return m_layout; }
 
     int GetCurrentParagraph() const { return m_currentParagraph; }
-    int GetCurrentColumn() const { return m_currentColumn; }
+    // May be the number of columns: past the last.
+    int GetCurrentColumnIndex() const { return m_currentColumn; }
+    // Null past the last column.
+    CColumn* GetCurrentColumn() const;
     int GetRepeatCounter() const { return m_repeatCounter; }
     bool IsComposing() const { return m_composing; }
     // The whole text composed, past the last column.
     bool IsComposed() const;
+    // Passed, or the current column filled down to the bottom of its visible area.
+    bool IsComposedVisible(const CColumn* column) const;
 
     // Throws composition away from the paragraph's recompose start; with redraw the composed
     // lines are invalidated and event 0 is raised.
     void Uncompose(CParagraph* paragraph, bool redraw);
     void Uncompose(bool redraw);
+    // From the paragraph of the column's first line part, else of the last line part before it,
+    // else everything.
+    void Uncompose(CColumn* column, bool redraw);
 
     // The paragraph from which text must be composed again when the given one changes.
     const CParagraph* GetRecomposeStart(const CParagraph* paragraph) const;
@@ -43,6 +52,8 @@ private:
     friend class CCompositorTestAccess;
 
     void ResetTo(const CParagraph* paragraph);
+    // Composition resumes in the last column up to this one that still holds lines.
+    void MoveBackToColumn(const CColumn* column);
     void ResetVAlign(int column);
     int AllowedOverset() const;
 

@@ -4,6 +4,7 @@
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
 #include "composition/Compositor.h"
+#include "layout/Geometry.h"
 #include "model/Factory.h"
 #include "model/LogGlyphState.h"
 #include "model/Paragraph.h"
@@ -87,8 +88,9 @@ CObject* CLayout::CreateObject() { return new CLayout(); }
 
 CLayout::CLayout() = default;
 
-// A copy of the settings and of the compositor, bound to the copy; no owner and no owned layouts.
-CLayout::CLayout(const CLayout& other, bool)
+// A copy of the settings and of the compositor, bound to the copy, and clones of the client
+// columns when asked; no owner and no owned layouts.
+CLayout::CLayout(const CLayout& other, bool withColumns)
     : ZKObject(),
       Kernel::CRefCount(),
       CClientData(),
@@ -107,6 +109,10 @@ CLayout::CLayout(const CLayout& other, bool)
       m_textScale(other.m_textScale) {
     if (m_compositor != nullptr)
         m_compositor->SetLayout(this);
+    if (!withColumns)
+        return;
+    for (auto at = other.begin(); at != other.client_end(); ++at)
+        Insert(end(), (*at)->Clone());
 }
 
 CLayout::~CLayout() {
@@ -115,6 +121,7 @@ CLayout::~CLayout() {
         if (layout->m_owningLayout == this)
             layout->m_owningLayout = nullptr;
     }
+    Remove(begin(), end());
     delete m_compositor;
 }
 
@@ -229,9 +236,11 @@ void CLayout::SetArtisticAlignType(Align::Type align) {
     Uncompose(true);
 }
 
-// Without client columns there are no artistic origins to move.
 void CLayout::SetArtisticAlignTypeAndOrigins(Align::Type align) {
     m_artisticAlignType = align;
+    const Columns clients(begin(), client_end());
+    for (const auto& column : clients)
+        column->SetArtisticOriginFromFlowBox();
     Uncompose(true);
 }
 
@@ -312,26 +321,54 @@ bool CLayout::IsComposed(const CParagraph* paragraph) const {
     return m_compositor != nullptr && paragraph->GetIndex() < m_compositor->GetCurrentParagraph();
 }
 
+bool CLayout::IsComposed(const CColumn* column) const {
+    return m_compositor != nullptr && column->GetIndex() < m_compositor->GetCurrentColumnIndex();
+}
+
+bool CLayout::IsComposedVisible(const CColumn* column) const {
+    return m_compositor != nullptr && m_compositor->IsComposedVisible(column);
+}
+
 // Without client columns nothing waits to be composed or drawn.
-bool CLayout::IsComposedClient() const { return true; }
+bool CLayout::IsComposedClient() const { return m_clientCount == 0 || IsComposed(GetLastClientColumn()); }
 
 bool CLayout::IsUpdated() const { return IsComposedClient() && !HasInvalidArea(); }
 
 bool CLayout::IsBeingComposed() const { return m_compositor != nullptr && m_compositor->IsComposing(); }
 
-bool CLayout::IsOverset() const { return m_compositor != nullptr && m_compositor->GetRepeatCounter() > 0; }
+// Text is overset only once it has gone past the client columns.
+bool CLayout::IsOverset() const {
+    if (m_compositor == nullptr || (m_clientCount > 0 && !IsComposed(GetLastClientColumn())))
+        return false;
+    return m_compositor->GetRepeatCounter() > 0;
+}
 
 bool CLayout::IsOverflowed() const { return false; }
 
-bool CLayout::HasInvalidArea() const { return false; }
+bool CLayout::HasInvalidArea() const {
+    return std::any_of(begin(), client_end(), [](const Kernel::CPtr<CColumn>& column) { return column->HasInvalidArea(); });
+}
 
-bool CLayout::DrawInvalidArea(DrawInvalidAreaMode::Type) { return false; }
+// Every client column is asked, also after one has drawn; listeners of the draw event may change
+// the columns.
+bool CLayout::DrawInvalidArea(DrawInvalidAreaMode::Type mode) {
+    const Columns clients(begin(), client_end());
+    bool drew = false;
+    for (const auto& column : clients)
+        drew = column->DrawInvalidArea(mode) || drew;
+    return drew;
+}
 
 // No glyph is placed in a column yet, so all of the text remains.
 int CLayout::GetRemainingGlyphCount() const {
     if (m_owner == nullptr)
         return 0;
     return distance(m_owner->gbegin(), m_owner->gend());
+}
+
+void CLayout::Uncompose(CColumn* column, bool invalidate) {
+    if (m_compositor != nullptr)
+        m_compositor->Uncompose(column, invalidate);
 }
 
 void CLayout::Uncompose(CParagraph* paragraph, bool invalidate) {
@@ -344,6 +381,8 @@ void CLayout::Uncompose(bool invalidate) {
         m_compositor->Uncompose(invalidate);
 }
 
+void CLayout::OnArtisticFlowBoxChanged(CColumn*) {}
+
 void CLayout::OnUncompose() {
     if (CRoot* root = GetRoot())
         root->OnUncompose(this);
@@ -352,6 +391,96 @@ void CLayout::OnUncompose() {
 void CLayout::OnInvalidate() {
     if (CRoot* root = GetRoot())
         root->OnInvalidate(this);
+}
+
+// ---- columns ----------------------------------------------------------------------------------------
+
+CColumn* CLayout::GetColumn(int index) const {
+    return index >= 0 && index < size() ? m_columns[std::size_t(index)].get() : nullptr;
+}
+
+CLayout::const_iterator CLayout::Find(const CColumn* column) const {
+    return std::find_if(begin(), end(), [column](const Kernel::CPtr<CColumn>& at) { return at.get() == column; });
+}
+
+CLayout::iterator CLayout::Find(const CColumn* column) {
+    return std::find_if(begin(), end(), [column](const Kernel::CPtr<CColumn>& at) { return at.get() == column; });
+}
+
+int CLayout::GetGreatestClientColumnWidth() const {
+    std::int64_t widest = 0;
+    for (auto at = begin(); at != client_end(); ++at)
+        widest = std::max(widest, Width64((*at)->GetFlowBox()));
+    return SaturateToInt(widest);
+}
+
+int CLayout::GetTotalClientHeight() const {
+    std::int64_t total = 0;
+    for (auto at = begin(); at != client_end(); ++at)
+        total += Height64((*at)->GetFlowBox());
+    return SaturateToInt(total);
+}
+
+void CLayout::ClientAppend(Kernel::CPtr<CColumn> column) { Insert(client_end(), std::move(column)); }
+
+CLayout::iterator CLayout::Insert(iterator where, Kernel::CPtr<CColumn> column) {
+    std::ptrdiff_t at = where - begin();
+    const bool client = column != nullptr && !column->IsOverflow();
+    if (!Verify(column != nullptr && column->GetLayout() == nullptr, c_source, 0) ||
+        !Verify(client ? at <= m_clientCount : at >= m_clientCount, c_source, 0))
+        return end();
+    if (client) {
+        // Without columns whatever was composed had no place: all of it goes.
+        if (empty())
+            Uncompose(true);
+        else if (where == end())
+            m_columns.back()->Uncompose(true);
+        else
+            Uncompose(where->get(), true);
+        at = std::min<std::ptrdiff_t>(at, size());
+    }
+    column->OwnerSetLayout(this);
+    const iterator inserted = m_columns.insert(begin() + at, std::move(column));
+    if (client)
+        ++m_clientCount;
+    UpdateColumnIndexes(inserted);
+    return inserted;
+}
+
+void CLayout::Remove(iterator first, iterator last) {
+    if (first == last)
+        return;
+    const std::ptrdiff_t from = first - begin();
+    std::ptrdiff_t to = last - begin();
+    Uncompose(first->get(), true);
+    to = std::min<std::ptrdiff_t>(to, size());
+    if (from >= to)
+        return;
+    // Client by place: the first client-count columns are the client columns.
+    m_clientCount -= int(std::max<std::ptrdiff_t>(0, std::min<std::ptrdiff_t>(to, m_clientCount) - from));
+    for (auto at = begin() + from; at != begin() + to; ++at)
+        (*at)->OwnerSetLayout(nullptr);
+    UpdateColumnIndexes(m_columns.erase(begin() + from, begin() + to));
+}
+
+void CLayout::Remove(CColumn* column) {
+    const iterator at = Find(column);
+    if (at != end())
+        Remove(at, std::next(at));
+}
+
+void CLayout::AddOverflowColumn() {
+    CFactory* factory = GetFactory();
+    if (!Verify(factory != nullptr, c_source, 0))
+        return;
+    const Kernel::CPtr<CColumn> column = factory->NewColumn();
+    column->SetIsOverflow();
+    Insert(end(), column);
+}
+
+void CLayout::UpdateColumnIndexes(iterator from) {
+    for (auto at = from; at != end(); ++at)
+        (*at)->SetIndex(int(at - begin()));
 }
 
 // ---- visibility of glyphs ---------------------------------------------------------------------------
@@ -451,12 +580,40 @@ void CLayout::LoadArtisticFields(CArchive& ar, int schema) {
     }
 }
 
-// This layout holds no columns: a record that lists client columns is refused, not half read.
+// Pointer records of the client columns; overflow columns are made again by composition. Every
+// record is read before the columns replace this layout's, so a damaged one changes none.
 void CLayout::SerializeClientColumns(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << std::int32_t(m_clientCount);
+        for (auto at = begin(); at != client_end(); ++at)
+            ar << static_cast<const CColumn*>(at->get());
+        return;
+    }
+    const auto refuse = [&ar] { AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName); };
     std::int32_t count = 0;
-    SerializeValue(ar, count);
-    if (ar.IsLoading() && count != 0)
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+    ar >> count;
+    if (count < 0)
+        refuse();
+    Columns columns;
+    for (std::int32_t i = 0; i < count; ++i) {
+        CColumn* column = nullptr;
+        ar >> column;
+        // A column belongs to one layout, once.
+        if (column == nullptr || column->GetLayout() != nullptr ||
+            std::any_of(columns.begin(), columns.end(), [column](const auto& read) { return read.get() == column; }))
+            refuse();
+        columns.emplace_back(column);
+    }
+    AdoptClientColumns(std::move(columns));
+}
+
+void CLayout::AdoptClientColumns(Columns columns) {
+    Remove(begin(), end());
+    m_columns = std::move(columns);
+    m_clientCount = size();
+    for (const auto& column : m_columns)
+        column->OwnerSetLayout(this);
+    UpdateColumnIndexes(begin());
 }
 
 // The owner is written before its layouts, so the record holds a reference to it.
@@ -491,6 +648,8 @@ bool CLayout::SetProperties(IClassProperty* node) {
     CRefCount::SetProperties(node);
     if (node == nullptr)
         return true;
+    // The property form carries no columns: the host binds them again.
+    Remove(begin(), end());
     // An owner read for this node alone goes when the read ends, and takes its layouts with it.
     const CHoldWhileRunning hold(this);
     Kernel::CPtr<CVantri> owner;

@@ -10,6 +10,7 @@
 #include "attributes/AttributeValues.h"
 #include "attributes/Platform.h"
 #include "common/CriticalSection.h"
+#include "layout/Column.h"
 #include "layout/LayoutAtts.h"
 #include "layout/LayoutSettings.h"
 #include "model/ClientData.h"
@@ -36,6 +37,10 @@ public:
 
     using Layouts = std::vector<Kernel::CPtr<CLayout>>;
     using owned_iterator = Layouts::const_iterator;
+    // The client columns, then the overflow columns; each column's index is its position.
+    using Columns = std::vector<Kernel::CPtr<CColumn>>;
+    using iterator = Columns::iterator;
+    using const_iterator = Columns::const_iterator;
 
     CLayout();
     CLayout(const CLayout&) = delete;
@@ -69,6 +74,30 @@ public:
     int owned_size() const { return int(m_ownedLayouts.size()); }
     bool owned_empty() const { return m_ownedLayouts.empty(); }
 
+    // ---- columns -------------------------------------------------------------------------------
+    iterator begin() { return m_columns.begin(); }
+    iterator end() { return m_columns.end(); }
+    const_iterator begin() const { return m_columns.begin(); }
+    const_iterator end() const { return m_columns.end(); }
+    int size() const { return int(m_columns.size()); }
+    bool empty() const { return m_columns.empty(); }
+    // Null outside the columns.
+    CColumn* GetColumn(int index) const;
+    CColumn* GetFirstColumn() const { return GetColumn(0); }
+    CColumn* GetLastColumn() const { return GetColumn(size() - 1); }
+    CColumn* GetLastClientColumn() const { return GetColumn(m_clientCount - 1); }
+    int client_size() const { return m_clientCount; }
+    iterator client_end() { return m_columns.begin() + m_clientCount; }
+    const_iterator client_end() const { return m_columns.begin() + m_clientCount; }
+    int overflow_size() const { return size() - m_clientCount; }
+    bool overflow_empty() const { return overflow_size() == 0; }
+    // end() when the column is not in this layout.
+    const_iterator Find(const CColumn* column) const;
+    iterator Find(const CColumn* column);
+    // The widest flow box of the client columns, 0 without any; their heights added up.
+    int GetGreatestClientColumnWidth() const;
+    int GetTotalClientHeight() const;
+
     // ---- settings ------------------------------------------------------------------------------
     const CLayoutAtts& GetLayoutAtts() const { return m_layoutAtts; }
     bool Get(LayoutBool::Type type) const { return m_layoutAtts.Get(type); }
@@ -100,6 +129,8 @@ public:
     // ---- composition state ---------------------------------------------------------------------
     bool IsComposed() const;
     bool IsComposed(const CParagraph* paragraph) const;
+    bool IsComposed(const CColumn* column) const;
+    bool IsComposedVisible(const CColumn* column) const;
     bool IsComposedClient() const;
     bool IsUpdated() const;
     bool IsBeingComposed() const;
@@ -147,6 +178,19 @@ public:
     // A scale that is not positive and finite is 1.
     virtual void SetTextAutoFit(TextAutoFit::Type autoFit, double scale);
     virtual void SetTextScale(double scale);
+    // Inserts before the first overflow column.
+    virtual void ClientAppend(Kernel::CPtr<CColumn> column);
+    // Client columns enter among the client columns, overflow columns behind them, and a column
+    // enters one layout once: anything else is reported and refused (the answer is then end()).
+    // What was composed from the column's place on is thrown away.
+    virtual iterator Insert(iterator where, Kernel::CPtr<CColumn> column);
+    // Uncomposes from the first column of the range; the columns leave the layout.
+    virtual void Remove(iterator first, iterator last);
+    // Nothing for a column that is not in this layout.
+    virtual void Remove(CColumn* column);
+    // A column from the root's factory, unbounded, at the end.
+    virtual void AddOverflowColumn();
+    virtual void Uncompose(CColumn* column, bool invalidate);
     virtual void Uncompose(CParagraph* paragraph, bool invalidate);
     virtual void Uncompose(bool invalidate);
     // Tells the root that this layout needs work.
@@ -156,10 +200,14 @@ public:
     // Refuses, with a report, this layout itself, a layout that another layout already owns and
     // one that owns this layout.
     virtual void AppendOwnedLayout(CLayout* layout);
+    // A hook for the column that changed its artistic flow box; does nothing.
+    virtual void OnArtisticFlowBoxChanged(CColumn* column);
     // Tells the root which layout needs composing again.
     virtual void OnUncompose();
     // A new compositor from the root's factory, then the compose target applied.
     virtual void CompleteLoad();
+    // Each column from there on gets its position as its index.
+    virtual void UpdateColumnIndexes(iterator from);
 
 protected:
     CLayout(const CLayout& other, bool withColumns);
@@ -180,10 +228,14 @@ private:
     double GetDefaultPrecision(ComposeTarget::Type target) const;
     void LoadArtisticFields(CArchive& ar, int schema);
     void SerializeClientColumns(CArchive& ar);
+    // The columns of a record replace this layout's.
+    void AdoptClientColumns(Columns columns);
     void SerializeOwner(CArchive& ar);
 
+    Columns m_columns;
     CVantri* m_owner = nullptr;
     CCompositor* m_compositor = nullptr;
+    int m_clientCount = 0;
     Layouts m_ownedLayouts;
     CLayout* m_owningLayout = nullptr;
     bool m_temporary = false;

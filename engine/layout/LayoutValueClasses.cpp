@@ -1,5 +1,6 @@
 #include "layout/LayoutValueClasses.h"
 
+#include "layout/Column.h"
 #include "layout/Layout.h"
 #include "layout/LayoutAtts.h"
 #include "layout/WrapShape.h"
@@ -11,6 +12,7 @@ void RegisterLayoutValueClasses() {
     RegisterRuntimeClass(CWrapShapeCopy::s_runtimeClass);
     RegisterRuntimeClass(CLayoutAtts::s_runtimeClass);
     RegisterRuntimeClass(CLayout::s_runtimeClass);
+    RegisterColumnClasses();
 }
 
 } // namespace Vantri

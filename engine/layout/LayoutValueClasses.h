@@ -1,4 +1,4 @@
-// Registration of the layout's persistent classes (wrap shapes, layout settings, the layout), so
+// Registration of the layout's persistent classes (wrap shapes, layout settings, the layout, columns), so
 // that archives and property trees can create them by their persisted names.
 #pragma once
 

@@ -12,6 +12,7 @@
 #include "composition/Compositor.h"
 #include "formats/Exporter.h"
 #include "formats/Importer.h"
+#include "layout/Column.h"
 #include "layout/Layout.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
@@ -40,6 +41,8 @@ CVantri* CFactory::NewVantri() { return new CVantri(); }
 CLayout* CFactory::NewLayout() { return new CLayout(); }
 
 CLayout* CFactory::NewNoteLayout() { return NewLayout(); }
+
+CColumn* CFactory::NewColumn() { return new CColumn(); }
 
 CParagraph* CFactory::NewParagraph() { return new CParagraph(); }
 

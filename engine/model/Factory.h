@@ -13,6 +13,7 @@
 namespace Vantri {
 
 class CColorAtt;
+class CColumn;
 class CCompositor;
 class CExporter;
 class CGlyphAtts;
@@ -54,6 +55,8 @@ public:
     virtual CLayout* NewLayout();
     // The note placer asks for the layouts of note bodies here.
     virtual CLayout* NewNoteLayout();
+    // A new, empty, unbound column, count 0.
+    virtual CColumn* NewColumn();
     virtual CParagraph* NewParagraph();
     // In the layout, caret and anchor without position.
     virtual CSelection* NewSelection(CLayout* layout);

@@ -10,6 +10,7 @@ CPtrMap::~CPtrMap() {
     m_loaded.clear();
     m_loadList.clear();
     m_held.clear();
+    m_ownFactories.clear();
 }
 
 void CPtrMap::Hold(const CObject* object, bool onlyHeld) {
@@ -62,6 +63,16 @@ void CPtrMap::AppendLoadMapPtr(CObject* object) {
 
 void CPtrMap::AppendLoadMapPtr(Dynamic::IFactory* factory) {
     m_loadList.push_back(LoadEntry{nullptr, factory});
+}
+
+void CPtrMap::AppendLoadMapPtr(std::unique_ptr<Dynamic::IFactory> factory) {
+    m_ownFactories.push_back(std::move(factory));
+    AppendLoadMapPtr(m_ownFactories.back().get());
+}
+
+void CPtrMap::ForgetLoadMapPtr(int index) {
+    if (index >= 0 && std::size_t(index) < m_loadList.size())
+        m_loadList[std::size_t(index)] = LoadEntry{};
 }
 
 } // namespace Persist

@@ -19,6 +19,7 @@
 #include "win/Object.h"
 #include "win/WinTypes.h"
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     // Loading: ids to objects. Null for an id that names nothing.
     Platform::CObject* GetPtr(Platform::LONG id) const;
     void AddPtr(Platform::LONG id, Platform::CObject* object);
+    // Lets go of the object under id without destroying it, for a reader that failed to load an
+    // uncounted object and deletes it itself.
+    void ForgetPtr(Platform::LONG id) { m_loaded.erase(id); }
 
     // The load list, entry 0 (null) included.
     int GetLoadMapPtrCount() const { return int(m_loadList.size()); }
@@ -52,6 +56,10 @@ public:
     void AppendLoadMapPtr(Platform::CObject* object);
     // Factories stay owned by the factory map.
     void AppendLoadMapPtr(Dynamic::IFactory* factory);
+    // A factory that lives as long as this map, for a class that only this archive names.
+    void AppendLoadMapPtr(std::unique_ptr<Dynamic::IFactory> factory);
+    // The entry at index reads as null from now on (an uncounted object a failed read deleted).
+    void ForgetLoadMapPtr(int index);
 
 private:
     struct LoadEntry {
@@ -65,6 +73,7 @@ private:
     std::unordered_map<const Platform::CObject*, Platform::LONG> m_storeIds;
     std::unordered_map<Platform::LONG, Platform::CObject*> m_loaded;
     std::vector<LoadEntry> m_loadList{LoadEntry{}};
+    std::vector<std::unique_ptr<Dynamic::IFactory>> m_ownFactories;
     std::vector<Kernel::CPtr<const Kernel::CRefCount>> m_held;
 };
 

@@ -7,6 +7,7 @@
 #include "kernel/ClassProperty.h"
 #include "model/ModelFixture.h"
 #include "support/ArchiveBytes.h"
+#include "support/PropertyNames.h"
 #include "support/RecordingAssertHandler.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +24,7 @@ using namespace Vantri;
 using Kernel::CClassPropertyNode;
 using Kernel::CPtr;
 using TestSupport::Bytes;
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using TestSupport::operator+;
 
 Bytes DoubleBytes(double value) {
     Bytes bytes(8);
@@ -174,13 +171,10 @@ TEST_F(LayoutPersistenceTest, OlderSchemasTable) {
 }
 
 TEST_F(LayoutPersistenceTest, SchemasOutsideTenToTwentyAreRefused) {
-    for (const BYTE schema : {BYTE(0), BYTE(9), BYTE(21), BYTE(0xFF)}) {
-        Bytes bytes = c_defaultRecord;
-        bytes[0] = schema;
-        const CPtr<CLayout> layout = NewLayout();
-        EXPECT_TRUE(TestSupport::RefusedAsUnknownSchema(bytes, [&](CArchive& ar) { layout->Serialize(ar); }))
-            << int(schema);
-    }
+    const CPtr<CLayout> layout = NewLayout();
+    EXPECT_EQ(TestSupport::SchemasNotRefused(c_defaultRecord, {0, 9, 21, 0xFF},
+                                             [&](CArchive& ar) { layout->Serialize(ar); }),
+              std::vector<int>{});
 }
 
 TEST_F(LayoutPersistenceTest, UselessPrecisionsAndScalesLoadAsOne) {
@@ -304,12 +298,7 @@ TEST_F(LayoutPersistenceTest, SettingsRecordsThatDoNotHoldTogetherAreRefused) {
 
 // ---- property trees -----------------------------------------------------------------------------------
 
-std::vector<std::string> ValueNames(const IClassProperty& node) {
-    std::vector<std::string> names;
-    for (int i = 0; i < node.GetValueCount(); ++i)
-        names.push_back(node.GetValueName(i).ToUtf8());
-    return names;
-}
+using TestSupport::ValueNames;
 
 TEST_F(LayoutPersistenceTest, ADefaultLayoutWritesOnlyItsEmptySettings) {
     const CPtr<CLayout> layout = NewLayout();

@@ -9,6 +9,9 @@ namespace Vantri {
 class CCompositorTestAccess {
 public:
     static void ComposedTo(CCompositor* compositor, int paragraph) { compositor->m_currentParagraph = paragraph; }
+    // The column being filled: its index, or the number of columns once past the last.
+    static void FillingColumn(CCompositor* compositor, int column) { compositor->m_currentColumn = column; }
+    static void Repeating(CCompositor* compositor, int counter) { compositor->m_repeatCounter = counter; }
 };
 
 } // namespace Vantri

@@ -1,0 +1,7 @@
+#include "layout/NoteContainer.h"
+
+namespace Vantri {
+
+CNoteContainer::~CNoteContainer() = default;
+
+} // namespace Vantri
