@@ -34,4 +34,16 @@ int SerializeSchema(CArchive& ar, int lowest, int current, int highest);
 // CArchiveException badSchema with string 38 ("Unknown schema") as its file name.
 [[noreturn]] void ThrowUnknownSchema();
 
+// An uncounted object that the reader copies from: a new object of the class (a reference to one
+// read before throws badClass), kept alive until the archive closes, so that nothing the archive
+// still maps points at freed memory. Null for the null object.
+template <class T>
+    requires(!std::is_base_of_v<Kernel::CRefCount, T>)
+const T* ReadObjectToCopy(CArchive& ar) {
+    CObject* read = ar.ReadNewObject(RuntimeClassOf<T>());
+    if (read != nullptr)
+        ar.AtClose([read] { delete read; });
+    return static_cast<const T*>(read);
+}
+
 } // namespace Vantri
