@@ -40,10 +40,11 @@ bool CGlyphSymbol::IsSymbolGlyph(const CGlyph* glyph) {
     return glyph != nullptr && (glyph->AsChar() != nullptr || glyph->AsGlyphIndex() != nullptr);
 }
 
-// Anything but a character or a glyph index could hold the symbol itself, or a note's text.
+// Anything but a character or a glyph index could hold the symbol itself, or a note's text. A
+// glyph read from storage gives way to the factory's instance of it.
 void CGlyphSymbol::SetGlyph(CGlyph* glyph) {
     if (IsSymbolGlyph(glyph))
-        m_glyph = glyph;
+        m_glyph = glyph->GetShared();
     else
         m_glyph = FactoryChar(0);
 }

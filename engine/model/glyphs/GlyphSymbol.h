@@ -16,8 +16,8 @@ public:
 
     // The factory's glyph of the character.
     explicit CGlyphSymbol(WCHAR character = 0, const CString& fontFace = CString(), int size = 0);
-    // Holds the glyph, which must be a character or a glyph index; anything else is reported and
-    // null is not: both give the glyph of U+0000.
+    // Holds the glyph's shared form; it must be a character or a glyph index. Anything else is
+    // reported and null is not: both give the glyph of U+0000.
     CGlyphSymbol(CGlyph* glyph, const CString& fontFace, int size);
 
     CGlyph* GetGlyph() const { return m_glyph.get(); }
