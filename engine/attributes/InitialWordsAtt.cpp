@@ -49,13 +49,7 @@ void CInitialWordsAtt::Serialize(CArchive& ar) {
     SerializeSchema(ar, 0, 10);
     CAtt::Serialize(ar);
     SerializeGlyphDelta(ar, m_delta);
-    if (ar.IsStoring()) {
-        ar << LONG(m_wordCount);
-    } else {
-        LONG count = 0;
-        ar >> count;
-        m_wordCount = count;
-    }
+    SerializeInt(ar, m_wordCount);
     m_endAfter.Serialize(ar);
     if (ar.IsLoading())
         NormalizeDelta();

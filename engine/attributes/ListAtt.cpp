@@ -21,22 +21,6 @@ namespace {
 
 constexpr int c_schema = 12;
 
-void SerializeInt(CArchive& ar, int& value) {
-    if (ar.IsStoring()) {
-        ar << LONG(value);
-    } else {
-        LONG read = 0;
-        ar >> read;
-        value = read;
-    }
-}
-
-// Absent, and asked to reset: the default.
-void ReadIntOrReset(IClassProperty* node, const WCHAR* name, int& value, int defaultValue) {
-    if (!ReadIntProperty(node, name, value) && node->WantsResetMissing())
-        value = defaultValue;
-}
-
 // Schema 10 kept the format in the list-number fields; the last one wins.
 NumberFormat::Type FormatOfFields(const CGlyphString& text, NumberFormat::Type format) {
     for (const Kernel::CPtr<CGlyph>& glyph : text) {
@@ -191,6 +175,15 @@ void CListAtt::Serialize(CArchive& ar) {
     }
 }
 
+template <class Self, class Visit>
+void CListAtt::ForEachIntProperty(Self& self, Visit visit) {
+    visit(u"leftIndent", self.m_leftIndent, 0);
+    visit(u"firstIndent", self.m_firstIndent, 0);
+    visit(u"tabStopPosition", self.m_tabStopPosition, 0);
+    visit(u"numberGap", self.m_numberGap, 0);
+    visit(u"startAt", self.m_startAt, 1);
+}
+
 bool CListAtt::GetProperties(IClassProperty* node) const {
     CAtt::GetProperties(node);
     if (node == nullptr)
@@ -198,11 +191,9 @@ bool CListAtt::GetProperties(IClassProperty* node) const {
     WriteEnumProperty(node, u"type", m_type);
     WriteEnumProperty(node, u"format", m_format);
     WriteEnumProperty(node, u"align", m_align);
-    WriteIntProperty(node, u"leftIndent", m_leftIndent, 0);
-    WriteIntProperty(node, u"firstIndent", m_firstIndent, 0);
-    WriteIntProperty(node, u"tabStopPosition", m_tabStopPosition, 0);
-    WriteIntProperty(node, u"numberGap", m_numberGap, 0);
-    WriteIntProperty(node, u"startAt", m_startAt, 1);
+    ForEachIntProperty(*this, [node](const WCHAR* name, int value, int defaultValue) {
+        WriteIntProperty(node, name, value, defaultValue);
+    });
     m_string.GetProperties(node->AddChild(u"string"));
     WriteGlyphDeltaProperty(node, m_glyphDelta.get());
     return true;
@@ -215,11 +206,10 @@ bool CListAtt::SetProperties(IClassProperty* node) {
     ReadEnumProperty(node, u"type", m_type);
     ReadEnumProperty(node, u"format", m_format);
     ReadEnumProperty(node, u"align", m_align);
-    ReadIntOrReset(node, u"leftIndent", m_leftIndent, 0);
-    ReadIntOrReset(node, u"firstIndent", m_firstIndent, 0);
-    ReadIntOrReset(node, u"tabStopPosition", m_tabStopPosition, 0);
-    ReadIntOrReset(node, u"numberGap", m_numberGap, 0);
-    ReadIntOrReset(node, u"startAt", m_startAt, 1);
+    ForEachIntProperty(*this, [node](const WCHAR* name, int& value, int defaultValue) {
+        if (!ReadIntProperty(node, name, value) && node->WantsResetMissing())
+            value = defaultValue;
+    });
     if (IClassProperty* text = node->GetChild(u"string"))
         m_string.SetProperties(text);
     m_glyphDelta = ReadGlyphDeltaProperty(node);

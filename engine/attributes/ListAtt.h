@@ -80,6 +80,10 @@ protected:
     ~CListAtt() override;
 
 private:
+    // Calls visit(name, field, default) for each int field of the property form, in its order.
+    template <class Self, class Visit>
+    static void ForEachIntProperty(Self& self, Visit visit);
+
     ParaList::Type m_type;
     NumberFormat::Type m_format = NumberFormat::Decimal;
     int m_leftIndent = 0;

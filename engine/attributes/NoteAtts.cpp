@@ -45,13 +45,6 @@ void SerializeAsWord(CArchive& ar, E& value) {
     value = static_cast<E>(word);
 }
 
-void SerializeInt(CArchive& ar, int& value) {
-    if (ar.IsStoring())
-        ar << std::int32_t(value);
-    else
-        ar >> value;
-}
-
 void SerializeString(CArchive& ar, CString& value) {
     if (ar.IsStoring())
         ar << value;

@@ -10,6 +10,13 @@ namespace Vantri {
 
 // Storing writes the low 8 bits; loading reads one byte, zero-extended (0..255).
 void SerializeAsByte(CArchive& ar, int& value);
+// Four bytes, both ways.
+inline void SerializeInt(CArchive& ar, int& value) {
+    if (ar.IsStoring())
+        ar << value;
+    else
+        ar >> value;
+}
 // 1 or 0; any non-zero byte loads as true.
 void SerializeAsByte(CArchive& ar, bool& value);
 // An enumerator by its low 8 bits. The enumeration has a fixed underlying type, so every byte

@@ -4,7 +4,6 @@
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
 #include "kernel/Hash.h"
-#include "model/GlyphSink.h"
 #include "model/glyphs/VisitorGlyph.h"
 #include "resources/ResourceModule.h"
 
@@ -42,12 +41,8 @@ bool CGlyphAnchor::operator==(const CGlyph& other) const {
 void CGlyphAnchor::Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) { visitor->VisitAnchor(this, state); }
 
 void CGlyphAnchor::ExpandInto(CGlyphSink* sink, const CLayout* layout) const {
-    if (!IsShowFieldDescription(layout))
-        return;
     static const Kernel::CValuePtr<CGlyphAttsDelta> s_mark = Delta(GlyphBool::IsLayAnchorDescription, true);
-    const CSinkAttsSession session(sink);
-    sink->ApplyToGlyphAtts(s_mark);
-    ExpandTempString(sink, GetDescription());
+    ExpandMarkedDescription(sink, layout, s_mark);
 }
 
 void CGlyphAnchor::Serialize(CArchive& ar) {

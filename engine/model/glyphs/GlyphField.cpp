@@ -41,6 +41,14 @@ void CGlyphField::ExpandTempString(CGlyphSink* sink, const CString& text) const 
     sink->Add(text.GetString());
 }
 
+void CGlyphField::ExpandMarkedDescription(CGlyphSink* sink, const CLayout* layout, const CGlyphAttsDelta* mark) const {
+    if (!IsShowFieldDescription(layout))
+        return;
+    const CSinkAttsSession session(sink);
+    sink->ApplyToGlyphAtts(mark);
+    ExpandTempString(sink, GetDescription());
+}
+
 const CGlyphAttsDelta* CGlyphField::LayoutOnlyDelta() {
     static const Kernel::CValuePtr<CGlyphAttsDelta> s_delta = Delta(GlyphBool::IsLayoutOnly, true);
     return s_delta.get();

@@ -51,6 +51,8 @@ protected:
 
     // The text's characters in the sink's attributes marked IsLayoutOnly.
     void ExpandTempString(CGlyphSink* sink, const CString& text) const;
+    // Where the layout shows descriptions, the description with the mark applied too; else nothing.
+    void ExpandMarkedDescription(CGlyphSink* sink, const CLayout* layout, const CGlyphAttsDelta* mark) const;
     // The shared delta that sets IsLayoutOnly.
     static const CGlyphAttsDelta* LayoutOnlyDelta();
 };

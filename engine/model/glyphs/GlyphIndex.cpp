@@ -4,7 +4,6 @@
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
 #include "kernel/Hash.h"
-#include "model/GlyphSink.h"
 #include "model/glyphs/VisitorGlyph.h"
 #include "resources/ResourceModule.h"
 
@@ -51,12 +50,8 @@ bool CGlyphIndex::IncludeInTableOfContents() const { return false; }
 void CGlyphIndex::Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) { visitor->VisitIndex(this, state); }
 
 void CGlyphIndex::ExpandInto(CGlyphSink* sink, const CLayout* layout) const {
-    if (!IsShowFieldDescription(layout))
-        return;
     static const Kernel::CValuePtr<CGlyphAttsDelta> s_mark = Delta(GlyphBool::IsLayIndexDescription, true);
-    const CSinkAttsSession session(sink);
-    sink->ApplyToGlyphAtts(s_mark);
-    ExpandTempString(sink, GetDescription());
+    ExpandMarkedDescription(sink, layout, s_mark);
 }
 
 void CGlyphIndex::Serialize(CArchive& ar) {

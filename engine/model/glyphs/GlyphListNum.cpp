@@ -39,13 +39,7 @@ void CGlyphListNum::Serialize(CArchive& ar) {
         m_level = 0;
         return;
     }
-    if (ar.IsStoring()) {
-        ar << LONG(m_level);
-    } else {
-        LONG level = 0;
-        ar >> level;
-        m_level = level;
-    }
+    SerializeInt(ar, m_level);
 }
 
 bool CGlyphListNum::GetProperties(IClassProperty* node) const {

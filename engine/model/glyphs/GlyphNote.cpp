@@ -116,13 +116,7 @@ void CGlyphNote::OnAttachmentChanged(CParagraph* paragraph) {
         if (root != nullptr && m_body->GetRoot() == nullptr)
             root->Append(m_body.get());
     }
-    if (paragraph == nullptr) {
-        m_position.SetNoPosition();
-        return;
-    }
-    const auto found = paragraph->Find(this);
-    const int index = found != paragraph->end() ? int(found - paragraph->begin()) : std::max(paragraph->size() - 1, 0);
-    m_position = CLogPos(paragraph, index);
+    m_position.SetToGlyph(paragraph, this);
 }
 
 // ---- the mark -----------------------------------------------------------------------------------------

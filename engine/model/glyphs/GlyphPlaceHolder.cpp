@@ -3,8 +3,6 @@
 #include "model/Paragraph.h"
 #include "model/glyphs/VisitorGlyph.h"
 
-#include <algorithm>
-
 namespace Vantri {
 
 constinit const CRuntimeClass CGlyphPlaceHolder::s_runtimeClass =
@@ -36,15 +34,7 @@ void CGlyphPlaceHolder::Serialize(CArchive& ar) { CGlyphMutable::Serialize(ar); 
 bool CGlyphPlaceHolder::GetProperties(IClassProperty* node) const { return CGlyphMutable::GetProperties(node); }
 bool CGlyphPlaceHolder::SetProperties(IClassProperty* node) { return CGlyphMutable::SetProperties(node); }
 
-void CGlyphPlaceHolder::OnAttachmentChanged(CParagraph* paragraph) {
-    if (paragraph == nullptr) {
-        m_position.SetNoPosition();
-        return;
-    }
-    const auto found = paragraph->Find(this);
-    const int index = found != paragraph->end() ? int(found - paragraph->begin()) : std::max(paragraph->size() - 1, 0);
-    m_position = CLogPos(paragraph, index);
-}
+void CGlyphPlaceHolder::OnAttachmentChanged(CParagraph* paragraph) { m_position.SetToGlyph(paragraph, this); }
 
 void CGlyphPlaceHolder::PrepareEdit(CParagraph* paragraph, int index) {
     paragraph->Uncompose(true);

@@ -79,7 +79,8 @@ void CGlyphSymbol::Serialize(CArchive& ar) {
     CGlyphField::Serialize(ar);
     if (ar.IsStoring()) {
         ar.WriteObject(m_glyph.get());
-        ar << m_fontFace << LONG(m_size);
+        ar << m_fontFace;
+        SerializeInt(ar, m_size);
         return;
     }
     if (schema == 11) {
@@ -92,9 +93,8 @@ void CGlyphSymbol::Serialize(CArchive& ar) {
         ar >> character;
         SetGlyph(FactoryChar(WCHAR(character)));
     }
-    LONG size = 0;
-    ar >> m_fontFace >> size;
-    m_size = size;
+    ar >> m_fontFace;
+    SerializeInt(ar, m_size);
 }
 
 bool CGlyphSymbol::GetProperties(IClassProperty* node) const {
