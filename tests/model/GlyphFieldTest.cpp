@@ -29,6 +29,9 @@ Kernel::CPtr<T> New(Args&&... args) {
     return Kernel::CPtr<T>(new T(std::forward<Args>(args)...));
 }
 
+// Compared as glyphs, the way the text compares them.
+bool Same(const CGlyph& a, const CGlyph& b) { return a == b; }
+
 Kernel::CPtr<CGlyphIndex> Index(const WCHAR* main, const WCHAR* sub, const WCHAR* ref) {
     return New<CGlyphIndex>(main, sub, ref, false, false);
 }
@@ -79,38 +82,38 @@ TEST_F(GlyphFieldTest, HashesAndEquality) {
     EXPECT_EQ(seven->GetHash(), 7u);
     const auto top = New<CGlyphAnchor>(CString(u"top"));
     EXPECT_EQ(top->GetHash(), Kernel::GetHash(u"top"));
-    EXPECT_TRUE(*seven == *New<CGlyphAnchor>(ULONG(7)));
-    EXPECT_FALSE(*seven == *top);
-    EXPECT_FALSE(*top == *New<CGlyphAnchor>(CString(u"Top")));
+    EXPECT_TRUE(Same(*seven, *New<CGlyphAnchor>(ULONG(7))));
+    EXPECT_FALSE(Same(*seven, *top));
+    EXPECT_FALSE(Same(*top, *New<CGlyphAnchor>(CString(u"Top"))));
 
     const auto cat = Index(u"Cat", u"Tabby", u"Pets");
     const auto sameTexts = Index(u"Cat", u"Tabby", u"Pets");
-    EXPECT_FALSE(*cat == *sameTexts);
+    EXPECT_FALSE(Same(*cat, *sameTexts));
     EXPECT_EQ(cat->GetHash(), sameTexts->GetHash());
     EXPECT_EQ(New<CGlyphIndex>(u"a", u"b", u"c", true, false)->GetHash(),
               Kernel::GetHash(u"c") ^ Kernel::GetHash(u"b") ^ Kernel::GetHash(u"a") ^ 1u);
 
     const auto city = New<CGlyphMerge>(u"City");
-    EXPECT_TRUE(*city == *New<CGlyphMerge>(u"City"));
-    EXPECT_FALSE(*city == *New<CGlyphMerge>(u"city"));
-    EXPECT_FALSE(city->operator==(*top));
-    EXPECT_FALSE(top->operator==(*city));
+    EXPECT_TRUE(Same(*city, *New<CGlyphMerge>(u"City")));
+    EXPECT_FALSE(Same(*city, *New<CGlyphMerge>(u"city")));
+    EXPECT_FALSE(Same(*city, *top));
+    EXPECT_FALSE(Same(*top, *city));
     EXPECT_EQ(city->GetHash(), Kernel::GetHash(u"Merge[City]"));
 
-    EXPECT_TRUE(*New<CGlyphListNum>(2) == *New<CGlyphListNum>(2));
-    EXPECT_FALSE(*New<CGlyphListNum>(2) == *New<CGlyphListNum>(1));
+    EXPECT_TRUE(Same(*New<CGlyphListNum>(2), *New<CGlyphListNum>(2)));
+    EXPECT_FALSE(Same(*New<CGlyphListNum>(2), *New<CGlyphListNum>(1)));
     EXPECT_EQ(New<CGlyphListNum>(2)->GetHash(), 16u ^ 9u);
 
     const auto symbol = New<CGlyphSymbol>(WCHAR(u'a'), CString(u"Face"), 12);
-    EXPECT_FALSE(*symbol == *New<CGlyphSymbol>(WCHAR(u'a'), CString(u"Face"), 12));
+    EXPECT_FALSE(Same(*symbol, *New<CGlyphSymbol>(WCHAR(u'a'), CString(u"Face"), 12)));
     EXPECT_EQ(symbol->GetHash(), Char(u'a')->GetHash() ^ Kernel::GetHash(u"Face") ^ 12u);
     EXPECT_EQ(symbol->GetValue(CLogPos(), nullptr), CString(u"a"));
     const Kernel::CPtr<CGlyph> copy = symbol->Clone();
     EXPECT_EQ(static_cast<CGlyphSymbol&>(*copy).GetGlyph(), symbol->GetGlyph());
 
     const auto note = New<CGlyphNote>();
-    EXPECT_FALSE(*note == *New<CGlyphNote>());
-    EXPECT_TRUE(*note == *note);
+    EXPECT_FALSE(Same(*note, *New<CGlyphNote>()));
+    EXPECT_TRUE(Same(*note, *note));
 }
 
 // Names the visit that a glyph's Accept reaches.

@@ -46,8 +46,9 @@ TEST_F(GlyphPlaceHolderTest, ValueAndAnswers) {
     const Kernel::CPtr<Picture> a = new Picture();
     const Kernel::CPtr<Picture> b = new Picture();
     const Kernel::CPtr<Frame> frame = new Frame();
-    EXPECT_TRUE(*a == *b);
-    EXPECT_FALSE(*a == *frame);
+    // Compared as glyphs, the way the text compares them.
+    EXPECT_TRUE(static_cast<const CGlyph&>(*a) == *b);
+    EXPECT_FALSE(static_cast<const CGlyph&>(*a) == *frame);
     EXPECT_EQ(a->GetHash(), 0u);
     EXPECT_EQ(a->GetGlyphMask(), 0x210001u);
     EXPECT_EQ(a->AsPlaceHolder(), a.get());
