@@ -1,6 +1,7 @@
 #include "attributes/ParaAtts.h"
 
 #include "attributes/GlyphAtts.h"
+#include "attributes/ListAtts.h"
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
 #include "attributes/SharedPool.h"
@@ -11,6 +12,7 @@
 #include "win/Arithmetic.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Vantri {
 
@@ -268,7 +270,16 @@ CTabStop CParaAtts::GetTabStop(int position, int limit) const {
     return CTabStop(position, Tab::Left);
 }
 
-bool CParaAtts::GetListTabStop(CTabStop*, int) const { return false; }
+bool CParaAtts::GetListTabStop(CTabStop* out, int position) const {
+    const CListAtt* level = GetCurrentListAtt();
+    if (level->IsNone())
+        return false;
+    const int x = SaturateToInt(std::int64_t(Get(ParaInt::LeftIndent)) + level->GetTabStopPosition());
+    if (x <= position)
+        return false;
+    *out = CTabStop(x, Tab::Left);
+    return true;
+}
 
 bool CParaAtts::GetIndentTabStop(CTabStop* out, int position) const {
     const int indent = Get(ParaInt::LeftIndent);

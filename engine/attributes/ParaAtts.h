@@ -16,6 +16,9 @@
 
 namespace Vantri {
 
+class CInitialWordsAtt;
+class CListAtt;
+class CListAtts;
 class CStyleSheet;
 
 class CParaAtts : public ZKObject,
@@ -86,6 +89,12 @@ public:
     PlaceHoldersBreak::Type GetPlaceHoldersBreakType() const { return m_cache.GetPlaceHoldersBreakType(); }
     bool LeadingIncludesAdvance() const { return Get(ParaBool::LeadingIncludesAdvances); }
     const CLineAtt* GetLineAtt(ParaAtt::Type type) const { return m_cache.GetLineAtt(type); }
+    const CListAtts* GetListAtts() const { return m_cache.GetListAtts(); }
+    int GetListAttLevels() const { return m_cache.GetListAttLevels(); }
+    const CListAtt* GetListAtt(int level) const { return m_cache.GetListAtt(level); }
+    const CListAtt* GetCurrentListAtt() const { return m_cache.GetCurrentListAtt(); }
+    const CGlyphAttsDelta* GetDropCapGlyphDelta() const { return m_cache.GetDropCapGlyphDelta(); }
+    const CInitialWordsAtt* GetInitialWordsAtt() const { return m_cache.GetInitialWordsAtt(); }
 
     // The stop a tab at the position goes to; a right stop beyond the limit comes back to it.
     virtual CTabStop GetTabStop(int position, int limit) const;
@@ -112,7 +121,7 @@ protected:
     virtual CParaAtts& operator=(const CParaAtts& source);
     // Each answers whether it gave a stop.
     virtual bool GetIndentTabStop(CTabStop* out, int position) const;
-    // The list levels' stops arrive with the list attributes; until then no list gives one.
+    // The stop of the paragraph's list level, measured from the left indent.
     virtual bool GetListTabStop(CTabStop* out, int position) const;
     virtual bool GetRulerTabStop(CTabStop* out, int position, int limit) const;
     virtual bool GetDefaultTabStop(CTabStop* out, int position) const;

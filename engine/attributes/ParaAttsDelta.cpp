@@ -1,6 +1,9 @@
 #include "attributes/ParaAttsDelta.h"
 #include "attributes/SharedPool.h"
 
+#include "attributes/DropCapAtts.h"
+#include "attributes/InitialWordsAtt.h"
+#include "attributes/ListAtts.h"
 #include "attributes/ParaAttsFlat.h"
 #include "attributes/Persistence.h"
 #include "common/Translate.h"
@@ -127,6 +130,29 @@ const CAtt* CParaAttsDelta::Get(ParaAtt::Type type, const CAtt* defaultValue) co
     return defaultValue != nullptr ? defaultValue->GetImmutable() : nullptr;
 }
 
+const CListAtts* CParaAttsDelta::GetListAtts(const CListAtts* defaultList) const {
+    const auto* list = DynamicDownCast<CListAtts>(m_atts.Get(ParaAtt::Lists));
+    return list != nullptr ? list : defaultList;
+}
+
+const CListAtt* CParaAttsDelta::GetListAtt(int level, const CListAtts* defaultList) const {
+    const CListAtts* list = GetListAtts(defaultList);
+    return list != nullptr ? list->GetAt(level) : nullptr;
+}
+
+const CDropCapAtts* CParaAttsDelta::GetDropCapAtts() const {
+    return DynamicDownCast<CDropCapAtts>(m_atts.Get(ParaAtt::DropCap));
+}
+
+const CGlyphAttsDelta* CParaAttsDelta::GetDropCapGlyphDelta() const {
+    const CDropCapAtts* dropCap = GetDropCapAtts();
+    return dropCap != nullptr ? dropCap->Get() : nullptr;
+}
+
+const CInitialWordsAtt* CParaAttsDelta::GetInitialWordsAtt() const {
+    return DynamicDownCast<CInitialWordsAtt>(m_atts.Get(ParaAtt::InitialWords));
+}
+
 bool CParaAttsDelta::empty() const {
     return m_bools.empty() && m_ints.empty() && m_floats.empty() && m_strings.empty() && m_atts.empty() &&
            m_tabStops->empty() && !m_clearOldFormatting;
@@ -226,6 +252,13 @@ void CParaAttsDelta::AddSpanDifferences(const CParaAttsDelta& a, const CParaAtts
     if (m_clearOldFormatting && !m_strings.Contains(ParaString::Style) && b.m_strings.Contains(ParaString::Style))
         m_strings.Set(ParaString::Style, b.m_strings.Get(ParaString::Style));
     ResetHash();
+}
+
+void CParaAttsDelta::Add(const CListAtt* level, int index) {
+    const auto* held = DynamicDownCast<CListAtts>(m_atts.Get(ParaAtt::Lists));
+    const Kernel::CPtr<CListAtts> list = held != nullptr ? static_cast<CListAtts*>(held->GetMutable()) : new CListAtts();
+    list->SetAt(index, level);
+    Add(ParaAtt::Lists, list.get());
 }
 
 void CParaAttsDelta::Add(const CTabStop& stop) {
@@ -484,10 +517,23 @@ void CParaAttsDelta::LoadLists(CArchive& ar, int schema) {
     m_atts.Load(ar);
 }
 
-// What older files stored differently. A single list level in Lists (schemas before 13) becomes
-// level 0 of a list once list attributes exist; until then the entry stays as read.
+// What older files stored differently. Before schema 13 Lists held a single level, which becomes
+// level 0 of a list with the delta's indents (none for a level of type None).
 void CParaAttsDelta::ConvertLoaded(int schema) {
     TranslateStyle();
+    if (schema < 13) {
+        if (const auto* single = DynamicDownCast<CListAtt>(m_atts.Get(ParaAtt::Lists))) {
+            Kernel::CPtr<CListAtt> level;
+            if (!single->IsNone()) {
+                level = static_cast<CListAtt*>(single->GetMutable());
+                level->SetLeftIndent(m_ints.Get(ParaInt::LeftIndent));
+                level->SetFirstIndent(m_ints.Get(ParaInt::FirstIndent));
+            }
+            Add(ParaAtt::Lists, nullptr);
+            if (level)
+                Add(level.get(), 0);
+        }
+    }
     if (schema <= 14 && m_ints.Contains(ParaInt::LeadingType)) {
         const int leading = m_ints.Get(ParaInt::LeadingType);
         const bool atHeight = leading == Leading::Proportional || leading == Leading::AtLeast;

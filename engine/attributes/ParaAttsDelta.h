@@ -23,7 +23,12 @@
 
 namespace Vantri {
 
+class CDropCapAtts;
+class CGlyphAttsDelta;
+class CInitialWordsAtt;
 class CLineAtt;
+class CListAtt;
+class CListAtts;
 class CParaAttsFlat;
 class CTabStop;
 class CTabStops;
@@ -86,6 +91,15 @@ public:
         return JustificationMethod::Type(Get(ParaInt::JustificationMethod));
     }
 
+    // The delta's Lists object when it is a list, else the default list.
+    const CListAtts* GetListAtts(const CListAtts* defaultList) const;
+    // That list's level; null when neither the delta nor the default gives a list.
+    const CListAtt* GetListAtt(int level, const CListAtts* defaultList) const;
+    // The slot's object when it is of that class, else null.
+    const CDropCapAtts* GetDropCapAtts() const;
+    const CGlyphAttsDelta* GetDropCapGlyphDelta() const;
+    const CInitialWordsAtt* GetInitialWordsAtt() const;
+
     ParaBool::Type GetParaBoolKey(int index) const { return m_bools.KeyAt(index); }
     ParaInt::Type GetParaIntKey(int index) const { return m_ints.KeyAt(index); }
     ParaFloat::Type GetParaFloatKey(int index) const { return m_floats.KeyAt(index); }
@@ -118,6 +132,8 @@ public:
     virtual void AddDifferences(const CParaAttsFlat& newer, const CParaAttsFlat& older);
     // The entries of a that b lacks or holds otherwise; the flag becomes a's set and b's not.
     virtual void AddSpanDifferences(const CParaAttsDelta& a, const CParaAttsDelta& b);
+    // Sets one level of the Lists entry (a copy of the list it holds, or a new list).
+    virtual void Add(const CListAtt* level, int index);
     virtual void Add(const CTabStop& stop);
     // Stores the immutable form of the object the pointer holds.
     virtual void Add(ParaAtt::Type type, Kernel::CValuePtr<CAtt>& value);

@@ -1,6 +1,9 @@
 #include "attributes/ParaAttsFlat.h"
 
+#include "attributes/DropCapAtts.h"
+#include "attributes/InitialWordsAtt.h"
 #include "attributes/LineAtt.h"
+#include "attributes/ListAtts.h"
 #include "attributes/PairList.h"
 #include "attributes/ParaAttsDelta.h"
 #include "attributes/Persistence.h"
@@ -126,6 +129,40 @@ const CLineAtt* CParaAttsFlat::GetLineAtt(ParaAtt::Type type) const {
     return DynamicDownCast<CLineAtt>(Get(type));
 }
 
+const CListAtts* CParaAttsFlat::GetListAtts() const { return DynamicDownCast<CListAtts>(Get(ParaAtt::Lists)); }
+
+int CParaAttsFlat::GetListAttLevels() const {
+    const CListAtts* list = GetListAtts();
+    return list != nullptr ? list->GetSize() : 0;
+}
+
+const CListAtt* CParaAttsFlat::GetListAtt(int level) const {
+    const CListAtts* list = GetListAtts();
+    return list != nullptr ? list->GetAt(level) : CListAtt::GetDefault().get();
+}
+
+const CDropCapAtts* CParaAttsFlat::GetDropCapAtts() const {
+    return DynamicDownCast<CDropCapAtts>(Get(ParaAtt::DropCap));
+}
+
+const CGlyphAttsDelta* CParaAttsFlat::GetDropCapGlyphDelta() const {
+    const CDropCapAtts* dropCap = GetDropCapAtts();
+    return dropCap != nullptr ? dropCap->Get() : nullptr;
+}
+
+void CParaAttsFlat::SetDropCapGlyphDelta(const CGlyphAttsDelta* delta) {
+    if (delta == nullptr) {
+        Set(ParaAtt::DropCap, nullptr);
+        return;
+    }
+    const Kernel::CPtr<CDropCapAtts> dropCap = new CDropCapAtts(delta);
+    Set(ParaAtt::DropCap, dropCap->GetImmutable());
+}
+
+const CInitialWordsAtt* CParaAttsFlat::GetInitialWordsAtt() const {
+    return DynamicDownCast<CInitialWordsAtt>(Get(ParaAtt::InitialWords));
+}
+
 DWORD CParaAttsFlat::GetHash() const {
     return HashSlots(m_bools) ^ HashSlots(m_ints) ^ HashSlots(m_floats) ^ HashSlots(m_strings) ^ HashSlots(m_atts) ^
            m_tabStops->GetHash();
@@ -177,8 +214,8 @@ void CParaAttsFlat::Serialize(CArchive& ar) {
         TakeTabStops(ar, read, m_tabStops);
     else
         m_tabStops = std::make_unique<CTabStops>();
-    // A single list level in Lists (schema 10) becomes a multi-level list once list attributes
-    // exist; until then the slot stays as read.
+    if (schema == 10)
+        ConvertSingleListLevel();
     TranslateStyle();
     if (schema <= 11) {
         const int leading = m_ints[ParaInt::LeadingType];
@@ -189,6 +226,23 @@ void CParaAttsFlat::Serialize(CArchive& ar) {
             Set(ParaBool::InitialBaselineAtHeight, false);
         }
     }
+}
+
+// Schema 10 held a single level in Lists. It becomes level 0 of a list, with the paragraph's
+// indents, so that every reader of the slot finds a list; a level of type None empties the slot.
+void CParaAttsFlat::ConvertSingleListLevel() {
+    const auto* single = DynamicDownCast<CListAtt>(Get(ParaAtt::Lists));
+    if (single == nullptr)
+        return;
+    if (single->IsNone()) {
+        Set(ParaAtt::Lists, nullptr);
+        return;
+    }
+    const Kernel::CPtr<CListAtt> level = static_cast<CListAtt*>(single->GetMutable());
+    level->SetLeftIndent(Get(ParaInt::LeftIndent));
+    level->SetFirstIndent(Get(ParaInt::FirstIndent));
+    const Kernel::CPtr<CListAtts> list = new CListAtts(level.get());
+    Set(ParaAtt::Lists, list->GetImmutable());
 }
 
 void CParaAttsFlat::TranslateStyle() {

@@ -14,7 +14,12 @@
 
 namespace Vantri {
 
+class CDropCapAtts;
+class CGlyphAttsDelta;
+class CInitialWordsAtt;
 class CLineAtt;
+class CListAtt;
+class CListAtts;
 class CParaAttsDelta;
 
 class CParaAttsFlat : public ZKObject, private boost::equality_comparable<CParaAttsFlat> {
@@ -52,6 +57,19 @@ public:
 
     // The slot's rule when it holds one (LineAbove or LineBelow), else null.
     const CLineAtt* GetLineAtt(ParaAtt::Type type) const;
+    // The Lists slot when it holds a list, else null; 0 levels without one.
+    const CListAtts* GetListAtts() const;
+    int GetListAttLevels() const;
+    // The list's level; the shared None level without a list.
+    const CListAtt* GetListAtt(int level) const;
+    // The level of the paragraph's IndentLevel.
+    const CListAtt* GetCurrentListAtt() const { return GetListAtt(Get(ParaInt::IndentLevel)); }
+    const CDropCapAtts* GetDropCapAtts() const;
+    // Null without drop-cap attributes.
+    const CGlyphAttsDelta* GetDropCapGlyphDelta() const;
+    // Null empties the DropCap slot; otherwise the slot gets new drop-cap attributes of the delta.
+    void SetDropCapGlyphDelta(const CGlyphAttsDelta* delta);
+    const CInitialWordsAtt* GetInitialWordsAtt() const;
 
     DWORD GetHash() const;
 
@@ -80,6 +98,7 @@ public:
 
 private:
     void TranslateStyle();
+    void ConvertSingleListLevel();
 
     bool m_bools[ParaBool::c_capacity];
     int m_ints[ParaInt::c_capacity];

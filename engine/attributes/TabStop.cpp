@@ -54,13 +54,7 @@ DWORD CTabStop::GetHash() const {
 
 void CTabStop::Serialize(CArchive& ar) {
     SerializeSchema(ar, 0, 10);
-    if (ar.IsStoring()) {
-        ar << LONG(m_position);
-    } else {
-        LONG position = 0;
-        ar >> position;
-        m_position = position;
-    }
+    SerializeInt(ar, m_position);
     SerializeAsByte(ar, m_type);
     SerializeAsByte(ar, m_leader);
     if (ar.IsStoring())

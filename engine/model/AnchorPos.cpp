@@ -2,6 +2,8 @@
 
 #include "model/Paragraph.h"
 
+#include <algorithm>
+
 namespace Vantri {
 
 CAnchorPos::CAnchorPos(const CLogPos& position) : m_position(position) { Register(); }
@@ -72,6 +74,16 @@ CAnchorPos& CAnchorPos::operator+=(int n) {
 void CAnchorPos::SetNoPosition() {
     Unregister();
     m_position.SetNoPosition();
+}
+
+void CAnchorPos::SetToGlyph(CParagraph* paragraph, const CGlyph* glyph) {
+    if (paragraph == nullptr) {
+        SetNoPosition();
+        return;
+    }
+    const auto found = paragraph->Find(glyph);
+    const int index = found != paragraph->end() ? int(found - paragraph->begin()) : std::max(paragraph->size() - 1, 0);
+    *this = CLogPos(paragraph, index);
 }
 
 } // namespace Vantri

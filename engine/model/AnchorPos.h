@@ -29,6 +29,9 @@ public:
     CAnchorPos& operator-=(int n) { return *this += -n; }
 
     void SetNoPosition();
+    // The glyph's place in the paragraph, or the paragraph's last glyph when it lacks the glyph;
+    // no position without a paragraph.
+    void SetToGlyph(CParagraph* paragraph, const CGlyph* glyph);
     const CLogPos& GetLogPos() const { return m_position; }
     operator const CLogPos&() const { return m_position; }
     const CLogPos* operator->() const { return &m_position; }

@@ -19,6 +19,7 @@
 #include "model/Selection.h"
 #include "model/Vantri.h"
 #include "model/glyphs/GlyphFactory.h"
+#include "model/glyphs/GlyphIndex.h"
 
 namespace Vantri {
 
@@ -37,6 +38,8 @@ CExporter* CFactory::NewExporter(CRoot* root) { return new CExporter(root); }
 CRoot* CFactory::NewRoot(CUnit unit) { return new CRoot(this, unit, nullptr); }
 
 CVantri* CFactory::NewVantri() { return new CVantri(); }
+
+CVantri* CFactory::NewNoteVantri(CGlyphNote*) { return NewVantri(); }
 
 CLayout* CFactory::NewLayout() { return new CLayout(); }
 
@@ -73,6 +76,11 @@ CStyle* CFactory::NewStyle(CString name) {
 
 Kernel::CPtr<CNoteAtts> CFactory::NewNoteAtts(Note::Type type) {
     return Kernel::CPtr<CNoteAtts>(new CNoteAtts(type));
+}
+
+CGlyphIndex* CFactory::NewGlyphIndex(const WCHAR* mainEntry, const WCHAR* subEntry, const WCHAR* ref, bool bold,
+                                     bool italic) {
+    return new CGlyphIndex(mainEntry, subEntry, ref, bold, italic);
 }
 
 CGlyphAtts* CFactory::NewGlyphAtts() { return NewGlyphAtts(NewGlyphAttsDelta()); }

@@ -20,6 +20,8 @@ class CGlyphAtts;
 class CGlyphAttsDelta;
 class CGlyphAttsRange;
 class CGlyphFactory;
+class CGlyphIndex;
+class CGlyphNote;
 class CImporter;
 class CLayout;
 class ObjectFactory;
@@ -52,6 +54,8 @@ public:
     virtual CRoot* NewRoot(CUnit unit);
     // An empty flowing-text object, count 0.
     virtual CVantri* NewVantri();
+    // The body of a note, count 0: NewVantri; the reference marks the body itself.
+    virtual CVantri* NewNoteVantri(CGlyphNote* note);
     virtual CLayout* NewLayout();
     // The note placer asks for the layouts of note bodies here.
     virtual CLayout* NewNoteLayout();
@@ -80,6 +84,9 @@ public:
     virtual CColorAtt* NewColorAtt();
     // Settings with the defaults of the note type.
     virtual Kernel::CPtr<CNoteAtts> NewNoteAtts(Note::Type type);
+    // A new index entry, count 0.
+    virtual CGlyphIndex* NewGlyphIndex(const WCHAR* mainEntry, const WCHAR* subEntry, const WCHAR* ref, bool bold,
+                                       bool italic);
     // The host's own defaults for RTF import; the base adds nothing.
     virtual void AddUserRtfDefaults(CGlyphAttsDelta* delta);
 

@@ -10,16 +10,38 @@
 #include "model/Root.h"
 #include "model/VDelete.h"
 #include "model/glyphs/GlyphFactory.h"
+#include "model/glyphs/GlyphNote.h"
 #include "model/glyphs/GlyphString.h"
 #include "model/glyphs/VGlyphToCString.h"
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 namespace Vantri {
 
 namespace {
 constexpr const char* c_source = "Vantri";
+
+// The bodies of the references in the text, each once: a body that holds its own reference, or a
+// file whose notes refer in a circle, ends the walk there.
+template <class Notes>
+void CollectNotes(const CVantri& vantri, Notes* out, bool recursive, std::unordered_set<const CVantri*>& seen) {
+    for (const CParagraph* paragraph : vantri) {
+        for (const CLogGlyphState& state : *paragraph) {
+            if (state.GetGlyph()->AsField() == nullptr)
+                continue;
+            const auto* note = DynamicDownCast<CGlyphNote>(state.GetGlyph());
+            CVantri* body = note != nullptr ? note->GetBody() : nullptr;
+            if (body == nullptr || !seen.insert(body).second)
+                continue;
+            out->emplace_back(body);
+            if (recursive)
+                CollectNotes(*body, out, true, seen);
+        }
+    }
+}
+
 } // namespace
 
 constinit const CRuntimeClass CVantri::s_runtimeClass =
@@ -97,6 +119,47 @@ Kernel::CPtr<CVantri> CVantri::BaseClone(bool withLayouts) const { return new CV
 bool CVantri::GetProperties(IClassProperty*) const { return false; }
 
 bool CVantri::SetProperties(IClassProperty*) { return false; }
+
+// ---- notes ----------------------------------------------------------------------------------------
+
+Note::Type CVantri::GetNoteType() const { return m_noteGlyph != nullptr ? m_noteGlyph->GetType() : c_noNote; }
+
+CLogPos CVantri::GetOwningLogPos() const { return m_noteGlyph != nullptr ? m_noteGlyph->GetLogPos() : CLogPos(); }
+
+CVantri* CVantri::GetOwningVantri() const {
+    const CLogPos position = GetOwningLogPos();
+    return position.GetParagraph() != nullptr ? position.GetParagraph()->GetVantri() : nullptr;
+}
+
+CVantri* CVantri::GetFinalOwningVantri() {
+    return const_cast<CVantri*>(static_cast<const CVantri*>(this)->GetFinalOwningVantri());
+}
+
+const CVantri* CVantri::GetFinalOwningVantri() const {
+    std::unordered_set<const CVantri*> seen{this};
+    const CVantri* outer = this;
+    while (const CVantri* owner = outer->GetOwningVantri()) {
+        if (!seen.insert(owner).second)
+            break;
+        outer = owner;
+    }
+    return outer;
+}
+
+void CVantri::GetNotes(Notes* out, bool recursive) {
+    std::unordered_set<const CVantri*> seen{this};
+    CollectNotes(*this, out, recursive, seen);
+}
+
+void CVantri::GetNotes(ConstNotes* out, bool recursive) const {
+    std::unordered_set<const CVantri*> seen{this};
+    CollectNotes(*this, out, recursive, seen);
+}
+
+void CVantri::ExpandVantriStart(CFieldExpander* expander) {
+    if (m_noteGlyph != nullptr)
+        m_noteGlyph->Expand(expander);
+}
 
 // ---- the root -------------------------------------------------------------------------------------
 

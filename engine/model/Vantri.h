@@ -7,6 +7,7 @@
 // renumber only from the first changed place.
 #pragma once
 
+#include "attributes/NoteAtts.h"
 #include "attributes/Platform.h"
 #include "model/ClientData.h"
 #include "model/LogRange.h"
@@ -43,6 +44,10 @@ public:
     using iterator = Paragraphs::iterator;
     using const_iterator = Paragraphs::const_iterator;
     using Layouts = std::vector<Kernel::CPtr<CLayout>>;
+    using Notes = std::vector<Kernel::CPtr<CVantri>>;
+    using ConstNotes = std::vector<Kernel::CPtr<const CVantri>>;
+    // What GetNoteType answers for text that is no note body.
+    static constexpr auto c_noNote = Note::Type(2);
     using layout_iterator = Layouts::iterator;
     using const_layout_iterator = Layouts::const_iterator;
 
@@ -74,6 +79,21 @@ public:
     CString GetDisplayName(int maxLength) const;
     bool IsNote() const { return m_noteGlyph != nullptr; }
     CGlyphNote* GetGlyph() const { return m_noteGlyph; }
+    // The note's type for a note body, else c_noNote.
+    Note::Type GetNoteType() const;
+
+    // ---- notes -------------------------------------------------------------------------------------
+    // Where the reference of this note body stands; no position for other text.
+    CLogPos GetOwningLogPos() const;
+    // The text that holds the reference; null for other text.
+    CVantri* GetOwningVantri() const;
+    // The outermost text, following references outward; this object when it is no note body.
+    CVantri* GetFinalOwningVantri();
+    const CVantri* GetFinalOwningVantri() const;
+    // Appends the bodies of the notes referenced in this text, in text order; recursive puts the
+    // notes of each body right after it. Each body comes once.
+    void GetNotes(Notes* out, bool recursive);
+    void GetNotes(ConstNotes* out, bool recursive) const;
 
     // ---- paragraphs --------------------------------------------------------------------------------
     iterator begin() { return m_paragraphs.begin(); }
@@ -170,6 +190,8 @@ public:
     // Checks one paragraph; answers whether any may remain.
     virtual bool PartialSpellCheck();
     virtual void SpellCheck();
+    // A note body's text starts with its reference mark: the reference expands first.
+    virtual void ExpandVantriStart(CFieldExpander* expander);
     virtual void ScaleBy(double x, double y);
     // Every glyph of the stretch but the end of text; the paragraph form covers both end paragraphs.
     virtual void ApplyDelta(CLogPos from, CLogPos to, const CGlyphAttsDelta* delta);

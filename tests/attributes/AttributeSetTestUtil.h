@@ -53,6 +53,14 @@ inline Bytes EmptyTabStopsDelta() {
     return Concat({Bytes{0x0B, 0x0A}, Int32(0), Int32(0), Bytes{0x00}});
 }
 
+// A list level object as an archive holds the first object of its class: schema 12, every default
+// but the type, an empty text and no delta.
+inline Bytes ListLevelObject(BYTE type) {
+    return Concat({NewClassRecord("Vantri::CListAtt"), Bytes{0x0C, 0x0A, type, 0x00, 0x00}, Int32(0), Int32(0),
+                   Int32(0), Int32(0), NewClassRecord("Vantri::CGlyphString"), Bytes{0x0A}, Int32(0), Int32(1),
+                   Bytes{0x00, 0x00}});
+}
+
 // A mutable delta held by a counted pointer.
 inline Kernel::CPtr<CGlyphAttsDelta> NewGlyphDelta() {
     return Kernel::CPtr<CGlyphAttsDelta>(CGlyphAttsDelta::Make());

@@ -1,4 +1,5 @@
 #include "AttributeSetTestUtil.h"
+#include "attributes/ListAtts.h"
 #include "attributes/TabStop.h"
 #include "model/Unit.h"
 #include "support/RecordingAssertHandler.h"
@@ -327,6 +328,37 @@ TEST_F(ParaAttsDeltaTest, LoadConversions) {
         const TranslateScope scope(translate);
         c.check(*LoadDelta(c.record.ToBytes()));
     }
+}
+
+TEST_F(ParaAttsDeltaTest, BeforeSchema13ASingleListLevelBecomesLevelZeroWithTheIndents) {
+    const Bytes indents = Concat({IntPair(ParaInt::FirstIndent, -360), IntPair(ParaInt::LeftIndent, 720)});
+    const auto single = [&](int schema, BYTE type, bool withIndents) {
+        return Record{.schema = schema,
+                      .ints = withIndents ? List(21, 27, 2, indents) : List(21, 27, 0),
+                      .atts = List(6, 12, 1, Concat({Bytes{ParaAtt::Lists}, ListLevelObject(type)})),
+                      .flag = schema >= 14 ? std::optional<BYTE>(0) : std::nullopt}
+            .ToBytes();
+    };
+    const auto bullet = LoadDelta(single(12, ParaList::Bullet, true));
+    ASSERT_NE(bullet->GetListAtts(nullptr), nullptr);
+    EXPECT_EQ(bullet->GetListAtts(nullptr)->GetSize(), 1);
+    const CListAtt* level = bullet->GetListAtt(0, nullptr);
+    EXPECT_TRUE(level->IsBullet());
+    EXPECT_EQ(level->GetLeftIndent(), 720);
+    EXPECT_EQ(level->GetFirstIndent(), -360);
+    EXPECT_TRUE(level->IsImmutable());
+
+    const auto noIndents = LoadDelta(single(11, ParaList::Number, false));
+    EXPECT_EQ(noIndents->GetListAtt(0, nullptr)->GetLeftIndent(), 0);
+
+    const auto none = LoadDelta(single(12, ParaList::None, true));
+    EXPECT_TRUE(none->Contains(ParaAtt::Lists));
+    EXPECT_EQ(none->Get(ParaAtt::Lists), nullptr);
+
+    // From schema 13 on Lists holds a list; a stray level is left as it is.
+    const auto current = LoadDelta(single(13, ParaList::Bullet, true));
+    EXPECT_EQ(current->GetListAtts(nullptr), nullptr);
+    EXPECT_NE(DynamicDownCast<CListAtt>(current->Get(ParaAtt::Lists)), nullptr);
 }
 
 TEST_F(ParaAttsDeltaTest, ArchiveRefusals) {

@@ -1,5 +1,8 @@
 #include "AttributeSetTestUtil.h"
+#include "attributes/DropCapAtts.h"
+#include "attributes/InitialWordsAtt.h"
 #include "attributes/LineAtt.h"
+#include "attributes/ListAtts.h"
 #include "attributes/TabStop.h"
 
 #include <limits>
@@ -170,6 +173,45 @@ TEST_F(ParaAttsFlatTest, OlderSchemasDeriveTheBaselineRules) {
     CParaAttsFlat read;
     LoadSerialized(StoreSerialized(current), read);
     EXPECT_FALSE(read.Get(ParaBool::InitialBaselineAtHeight));
+}
+
+TEST_F(ParaAttsFlatTest, Schema10SingleListLevelBecomesALevelZeroWithTheParagraphIndents) {
+    // Schema 10 records hold counts of values: the first seven ints, and one object.
+    const auto record = [](BYTE type) {
+        return Concat({Bytes{10, 0, 7}, Int32(0), Int32(0), Int32(0), Int32(0), Int32(0), Int32(-360), Int32(720),
+                       Bytes{0, 0, 1}, ListLevelObject(type), Bytes{0x00, 0x00}});
+    };
+    CParaAttsFlat flat;
+    LoadSerialized(record(ParaList::Bullet), flat);
+    ASSERT_NE(flat.GetListAtts(), nullptr);
+    EXPECT_EQ(flat.GetListAttLevels(), 1);
+    EXPECT_TRUE(flat.GetCurrentListAtt()->IsBullet());
+    EXPECT_EQ(flat.GetCurrentListAtt()->GetLeftIndent(), 720);
+    EXPECT_EQ(flat.GetCurrentListAtt()->GetFirstIndent(), -360);
+
+    LoadSerialized(record(ParaList::None), flat);
+    EXPECT_EQ(flat.Get(ParaAtt::Lists), nullptr);
+}
+
+TEST_F(ParaAttsFlatTest, DropCapAndInitialWordsAreTypedByClass) {
+    CParaAttsFlat flat;
+    EXPECT_EQ(flat.GetDropCapAtts(), nullptr);
+    EXPECT_EQ(flat.GetDropCapGlyphDelta(), nullptr);
+    const auto bold = NewGlyphDelta();
+    bold->Add(GlyphInt::Weight, 700);
+    flat.SetDropCapGlyphDelta(bold.get());
+    ASSERT_NE(flat.GetDropCapAtts(), nullptr);
+    EXPECT_TRUE(flat.GetDropCapAtts()->IsImmutable());
+    EXPECT_TRUE(*flat.GetDropCapGlyphDelta() == *bold);
+    flat.SetDropCapGlyphDelta(nullptr);
+    EXPECT_EQ(flat.GetDropCapAtts(), nullptr);
+    EXPECT_EQ(flat.Get(ParaAtt::DropCap), nullptr);
+
+    flat.Set(ParaAtt::InitialWords, Color(1));
+    EXPECT_EQ(flat.GetInitialWordsAtt(), nullptr);
+    const Kernel::CPtr<CInitialWordsAtt> words = new CInitialWordsAtt();
+    flat.Set(ParaAtt::InitialWords, Kernel::CValuePtr<CAtt>(words->GetImmutable()));
+    EXPECT_EQ(flat.GetInitialWordsAtt(), words.get());
 }
 
 TEST_F(ParaAttsFlatTest, ATabStopListReferencedTwiceIsCopiedNotSharedByTwoSets) {

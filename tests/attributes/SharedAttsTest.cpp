@@ -1,5 +1,6 @@
 #include "BareStyleSheets.h"
 #include "attributes/GlyphAtts.h"
+#include "attributes/ListAtts.h"
 #include "attributes/ParaAtts.h"
 #include "attributes/TabStops.h"
 #include "support/RecordingAssertHandler.h"
@@ -33,10 +34,12 @@ Kernel::CValuePtr<CGlyphAtts> Glyph(std::initializer_list<std::pair<GlyphInt::Ty
 }
 
 Kernel::CValuePtr<CParaAtts> Para(std::initializer_list<std::pair<ParaInt::Type, int>> ints,
-                                  const CTabStops* stops = nullptr) {
+                                  const CTabStops* stops = nullptr, const CListAtts* list = nullptr) {
     const Kernel::CPtr<CParaAttsDelta> delta = DeltaOf<CParaAttsDelta>(ints);
     if (stops != nullptr)
         delta->SetTabStopsDelta(*stops);
+    if (list != nullptr)
+        delta->Add(ParaAtt::Lists, list);
     const Kernel::CPtr<CParaAtts> atts = new CParaAtts(delta.get());
     atts->SetStyleSheet(SheetA());
     return atts->GetShared();
@@ -175,6 +178,9 @@ TEST_F(ParaAtts, TabStopTable) {
         int limit;
         int expected;
         Tab::Type expectedType;
+        // The tab of the paragraph's list level, from the left indent; none below 0.
+        int listTab = -1;
+        ParaList::Type listType = ParaList::Bullet;
     };
     const Case cases[] = {
         {720, 1440, Tab::Left, 0, 0, 10000, 720, Tab::Left},      // the indent is nearer
@@ -187,12 +193,22 @@ TEST_F(ParaAtts, TabStopTable) {
         {0, -1, Tab::Left, 720, 100, 10000, 720, Tab::Left},
         {-200, -1, Tab::Left, 100, -30, 10000, 100, Tab::Left},
         {0, -1, Tab::Left, 0, 333, 10000, 333, Tab::Left},        // no stop at all
+        {720, 900, Tab::Left, 720, 0, 10000, 1080, Tab::Left, 360},   // the list's stop comes first
+        {720, -1, Tab::Left, 720, 1080, 10000, 1440, Tab::Left, 360}, // at the list's stop: the default
+        {720, -1, Tab::Left, 720, 0, 10000, 720, Tab::Left, 360, ParaList::None},
     };
     for (const Case& c : cases) {
         CTabStops stops;
         if (c.rulerStop >= 0)
             stops.Set(CTabStop(c.rulerStop, c.rulerType));
-        const auto atts = Para({{ParaInt::LeftIndent, c.leftIndent}, {ParaInt::DefaultTabStops, c.defaultStops}}, &stops);
+        Kernel::CPtr<CListAtts> list;
+        if (c.listTab >= 0) {
+            const Kernel::CPtr<CListAtt> level = new CListAtt(c.listType);
+            level->SetTabStopPosition(c.listTab);
+            list = new CListAtts(level.get());
+        }
+        const auto atts =
+            Para({{ParaInt::LeftIndent, c.leftIndent}, {ParaInt::DefaultTabStops, c.defaultStops}}, &stops, list.get());
         const CTabStop stop = atts->GetTabStop(c.position, c.limit);
         EXPECT_EQ(stop.GetPosition(), c.expected) << c.leftIndent << " " << c.rulerStop << " " << c.position;
         EXPECT_EQ(stop.GetType(), c.expectedType);

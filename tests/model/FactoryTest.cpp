@@ -2,6 +2,8 @@
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/ParaAttsDelta.h"
 #include "model/Factory.h"
+#include "model/Vantri.h"
+#include "model/glyphs/GlyphIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,31 @@ TEST(FactoryTest, DeltasAreNewAndEmpty) {
     const Kernel::CPtr<CParaAttsDelta> para = CFactory::GetDefault()->NewParaAttsDelta();
     EXPECT_TRUE(para->empty());
     EXPECT_EQ(para->GetRefCount(), 1);
+}
+
+class CCountingFactory : public CFactory {
+public:
+    int made = 0;
+    CVantri* NewVantri() override {
+        ++made;
+        return CFactory::NewVantri();
+    }
+};
+
+TEST(FactoryTest, NoteBodiesAndIndexEntries) {
+    CCountingFactory factory;
+    const Kernel::CPtr<CVantri> body = factory.NewNoteVantri(nullptr);
+    EXPECT_EQ(factory.made, 1);
+    EXPECT_EQ(body->GetRuntimeClass(), &CVantri::s_runtimeClass);
+    EXPECT_FALSE(body->IsNote());
+
+    const Kernel::CPtr<CGlyphIndex> entry = CFactory::GetDefault()->NewGlyphIndex(u"Cat", u"Tabby", u"Pets", true, false);
+    EXPECT_EQ(entry->GetRefCount(), 1);
+    EXPECT_EQ(entry->GetMainEntry(), CString(u"Cat"));
+    EXPECT_EQ(entry->GetSubEntry(), CString(u"Tabby"));
+    EXPECT_EQ(entry->GetRef(), CString(u"Pets"));
+    EXPECT_TRUE(entry->IsBold());
+    EXPECT_FALSE(entry->IsItalic());
 }
 
 TEST(FactoryTest, TheDefaultInstanceIsOne) {

@@ -1,9 +1,15 @@
 #include "model/glyphs/VisitorGlyph.h"
 
+#include "model/glyphs/GlyphAnchor.h"
 #include "model/glyphs/GlyphBreak.h"
 #include "model/glyphs/GlyphChar.h"
 #include "model/glyphs/GlyphEop.h"
 #include "model/glyphs/GlyphGlyphIndex.h"
+#include "model/glyphs/GlyphIndex.h"
+#include "model/glyphs/GlyphMerge.h"
+#include "model/glyphs/GlyphNote.h"
+#include "model/glyphs/GlyphPlaceHolder.h"
+#include "model/glyphs/GlyphSymbol.h"
 
 namespace Vantri {
 
@@ -19,6 +25,18 @@ void CVisitorGlyph::VisitTab(CGlyphTab* glyph, const CLogGlyphState* state) { Vi
 void CVisitorGlyph::VisitGlyphIndex(CGlyphGlyphIndex* glyph, const CLogGlyphState* state) {
     VisitGlyph(glyph, state);
 }
+
+void CVisitorGlyph::VisitField(CGlyphField* glyph, const CLogGlyphState* state) { VisitGlyph(glyph, state); }
+void CVisitorGlyph::VisitIndex(CGlyphIndex* glyph, const CLogGlyphState* state) { VisitField(glyph, state); }
+void CVisitorGlyph::VisitMerge(CGlyphMerge* glyph, const CLogGlyphState* state) { VisitField(glyph, state); }
+void CVisitorGlyph::VisitSymbol(CGlyphSymbol* glyph, const CLogGlyphState* state) { VisitField(glyph, state); }
+void CVisitorGlyph::VisitNote(CGlyphNote* glyph, const CLogGlyphState* state) { VisitField(glyph, state); }
+
+void CVisitorGlyph::VisitPlaceHolder(CGlyphPlaceHolder* glyph, const CLogGlyphState* state) {
+    VisitGlyph(glyph, state);
+}
+
+void CVisitorGlyph::VisitAnchor(CGlyphAnchor* glyph, const CLogGlyphState* state) { VisitGlyph(glyph, state); }
 
 int CVisitorGlyph::VisitWideChar(CGlyphWideChar*, const CLogGlyphState*) {
     Verify(false, ".\\VisitorGlyph", 0);

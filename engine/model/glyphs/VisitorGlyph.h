@@ -7,11 +7,18 @@
 namespace Vantri {
 
 class CGlyph;
+class CGlyphAnchor;
 class CGlyphBreak;
 class CGlyphChar;
 class CGlyphEop;
 class CGlyphEos;
+class CGlyphField;
 class CGlyphGlyphIndex;
+class CGlyphIndex;
+class CGlyphMerge;
+class CGlyphNote;
+class CGlyphPlaceHolder;
+class CGlyphSymbol;
 class CGlyphTab;
 class CGlyphWideChar;
 class CLogGlyphState;
@@ -27,6 +34,14 @@ public:
     virtual void VisitChar(CGlyphChar* glyph, const CLogGlyphState* state);
     virtual void VisitTab(CGlyphTab* glyph, const CLogGlyphState* state);
     virtual void VisitGlyphIndex(CGlyphGlyphIndex* glyph, const CLogGlyphState* state);
+    virtual void VisitField(CGlyphField* glyph, const CLogGlyphState* state);
+    virtual void VisitIndex(CGlyphIndex* glyph, const CLogGlyphState* state);
+    virtual void VisitMerge(CGlyphMerge* glyph, const CLogGlyphState* state);
+    virtual void VisitSymbol(CGlyphSymbol* glyph, const CLogGlyphState* state);
+    virtual void VisitNote(CGlyphNote* glyph, const CLogGlyphState* state);
+    virtual void VisitPlaceHolder(CGlyphPlaceHolder* glyph, const CLogGlyphState* state);
+    // An anchor shows no text: it goes to VisitGlyph, not VisitField.
+    virtual void VisitAnchor(CGlyphAnchor* glyph, const CLogGlyphState* state);
 
 private:
     // No glyph visits this: wide characters visit as characters. An override here would never

@@ -1,0 +1,61 @@
+#include "model/glyphs/GlyphListNum.h"
+
+#include "attributes/Persistence.h"
+#include "attributes/PropertyHelpers.h"
+#include "resources/ResourceModule.h"
+
+namespace Vantri {
+
+constinit const CRuntimeClass CGlyphListNum::s_runtimeClass = MakeRuntimeClass<CGlyphListNum, CGlyphField>(
+    "Vantri::CGlyphListNum", 10 | VERSIONABLE_SCHEMA, &CGlyphListNum::CreateObject);
+
+namespace {
+constexpr UINT c_description = 31;
+} // namespace
+
+CObject* CGlyphListNum::CreateObject() { return new CGlyphListNum(0); }
+
+CGlyphListNum::~CGlyphListNum() = default;
+
+CGlyph* CGlyphListNum::BaseClone() const { return new CGlyphListNum(*this); }
+
+CString CGlyphListNum::GetDescription() const { return LoadResourceString(c_description); }
+
+DWORD CGlyphListNum::GetHash() const { return (DWORD(m_level) * 8u) ^ DWORD(m_oldFormat); }
+
+bool CGlyphListNum::operator==(const CGlyph& other) const {
+    if (other.GetRuntimeClass() != GetRuntimeClass())
+        return false;
+    const auto& number = static_cast<const CGlyphListNum&>(other);
+    return m_oldFormat == number.m_oldFormat && m_level == number.m_level;
+}
+
+void CGlyphListNum::Serialize(CArchive& ar) {
+    const int schema = SerializeSchema(ar, 10, 12);
+    CGlyphField::Serialize(ar);
+    if (schema <= 11)
+        SerializeAsByte(ar, m_oldFormat);
+    if (schema == 10) {
+        m_level = 0;
+        return;
+    }
+    SerializeInt(ar, m_level);
+}
+
+bool CGlyphListNum::GetProperties(IClassProperty* node) const {
+    if (!CGlyphField::GetProperties(node))
+        return false;
+    WriteIntProperty(node, u"level", m_level, 0);
+    return true;
+}
+
+bool CGlyphListNum::SetProperties(IClassProperty* node) {
+    if (!CGlyphField::SetProperties(node))
+        return false;
+    if (!ReadIntProperty(node, u"level", m_level) && node != nullptr && node->WantsResetMissing())
+        m_level = 0;
+    m_oldFormat = c_noOldFormat;
+    return true;
+}
+
+} // namespace Vantri

@@ -1,0 +1,218 @@
+#include "model/glyphs/GlyphNote.h"
+
+#include "attributes/Delta.h"
+#include "attributes/GlyphAtts.h"
+#include "attributes/Persistence.h"
+#include "attributes/PropertyHelpers.h"
+#include "attributes/StyleSheet.h"
+#include "model/Factory.h"
+#include "model/GlyphSink.h"
+#include "model/Paragraph.h"
+#include "model/Root.h"
+#include "model/Vantri.h"
+#include "model/glyphs/GlyphString.h"
+#include "model/glyphs/VisitorGlyph.h"
+#include "resources/ResourceModule.h"
+
+namespace Vantri {
+
+constinit const CRuntimeClass CGlyphNote::s_runtimeClass = MakeRuntimeClass<CGlyphNote, CGlyphField>(
+    "Vantri::CGlyphNote", 10 | VERSIONABLE_SCHEMA, &CGlyphNote::CreateObject);
+
+namespace {
+constexpr const char* c_source = ".\\GlyphNote";
+constexpr UINT c_footnoteDescription = 68;
+constexpr UINT c_endnoteDescription = 69;
+
+bool IsNoteType(int type) { return type == Note::Footnote || type == Note::Endnote; }
+} // namespace
+
+CObject* CGlyphNote::CreateObject() { return new CGlyphNote(); }
+
+CGlyphNote::CGlyphNote() = default;
+
+CGlyphNote::CGlyphNote(const CGlyphNote& other) : CGlyphField(other), m_type(other.m_type) {
+    if (other.m_mark)
+        SetCustomMark(*other.m_mark);
+    if (other.m_body)
+        AdoptBody(other.m_body->Clone(true).get());
+}
+
+CGlyphNote::~CGlyphNote() {
+    try {
+        ReleaseBody();
+    } catch (...) {
+        // A listener of the body's removal failed; the reference goes all the same.
+        Verify(false, c_source, 0);
+    }
+}
+
+CGlyph* CGlyphNote::BaseClone() const { return new CGlyphNote(*this); }
+
+// ---- the body -------------------------------------------------------------------------------------
+
+void CGlyphNote::AdoptBody(CVantri* body) {
+    m_body = body;
+    if (body != nullptr)
+        body->SetIsNote(this);
+}
+
+void CGlyphNote::ReleaseBody() {
+    const Kernel::CPtr<CVantri> body = m_body;
+    m_body = nullptr;
+    if (!body)
+        return;
+    const auto unlink = [&] {
+        if (body->GetGlyph() == this)
+            body->SetIsNote(nullptr);
+    };
+    try {
+        if (CRoot* root = body->GetRoot())
+            root->Remove(body.get());
+    } catch (...) {
+        unlink();
+        throw;
+    }
+    unlink();
+}
+
+void CGlyphNote::CreateBody(CRoot* root) {
+    if (root == nullptr || root->GetStyleSheet() == nullptr)
+        return;
+    const CStyleSheet* sheet = root->GetStyleSheet();
+    const Kernel::CPtr<CVantri> body = root->GetFactory()->NewNoteVantri(this);
+    AdoptBody(body.get());
+    root->Append(body.get());
+    if (body->GetRoot() != root)
+        return;
+    if (const CNoteAtts* atts = sheet->GetNoteAtts(m_type))
+        body->ApplyDelta(Delta(ParaString::Style, atts->GetBodyStyleName()).get());
+    body->ApplyDelta(Delta(GlyphString::Style, sheet->GetDefaultGlyphName()).get());
+    const std::unique_ptr<CGlyphSink> sink(body->NewSink());
+    sink->ApplyToGlyphAtts(Delta(SpellStatus::NotChecked));
+    sink->Add(WCHAR(u' '));
+}
+
+CGlyphSink* CGlyphNote::CreateSink(CRoot* root) {
+    if (!m_body)
+        CreateBody(root);
+    return m_body && !m_body->empty() ? m_body->NewSink() : nullptr;
+}
+
+const CNoteAtts* CGlyphNote::GetAtts() const {
+    if (!m_body || m_body->GetRoot() == nullptr || m_body->GetRoot()->GetStyleSheet() == nullptr)
+        return nullptr;
+    return m_body->GetRoot()->GetStyleSheet()->GetNoteAtts(m_type);
+}
+
+// The body stays with the root of the text that holds the reference.
+void CGlyphNote::OnAttachmentChanged(CParagraph* paragraph) {
+    CRoot* root = paragraph != nullptr ? paragraph->GetRoot() : nullptr;
+    if (!m_body && root != nullptr)
+        CreateBody(root);
+    if (m_body && m_body->GetRoot() != root) {
+        if (CRoot* old = m_body->GetRoot())
+            old->Remove(m_body.get());
+        if (root != nullptr && m_body->GetRoot() == nullptr)
+            root->Append(m_body.get());
+    }
+    m_position.SetToGlyph(paragraph, this);
+}
+
+// ---- the mark -----------------------------------------------------------------------------------------
+
+bool CGlyphNote::IsAutoNumbered() const { return !m_mark || m_mark->empty(); }
+
+void CGlyphNote::SetCustomMark(const CGlyphString& mark) {
+    CGlyphString kept;
+    for (const Kernel::CPtr<CGlyph>& glyph : mark) {
+        // A reference inside a mark would own a body nobody sees.
+        if (DynamicDownCast<CGlyphNote>(glyph.get()) == nullptr)
+            kept.Add(glyph.get());
+    }
+    if (kept.empty()) {
+        m_mark.reset();
+        return;
+    }
+    if (!m_mark)
+        m_mark = std::make_unique<CGlyphString>();
+    *m_mark = kept;
+}
+
+CString CGlyphNote::GetExpandText(const CLayout*) const {
+    return IsAutoNumbered() ? CString() : m_mark->AsCString(nullptr);
+}
+
+// ---- glyph answers ----------------------------------------------------------------------------------
+
+CString CGlyphNote::GetDescription() const {
+    if (m_type == Note::Endnote)
+        return LoadResourceString(c_endnoteDescription);
+    Verify(m_type == Note::Footnote, c_source, 0);
+    return LoadResourceString(c_footnoteDescription);
+}
+
+CString CGlyphNote::GetValue(const CLogPos&, const CLayout* layout) const { return GetExpandText(layout); }
+
+DWORD CGlyphNote::GetHash() const { return HashOfAddress(this); }
+
+bool CGlyphNote::operator==(const CGlyph& other) const { return this == &other; }
+
+void CGlyphNote::Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) { visitor->VisitNote(this, state); }
+
+bool CGlyphNote::IsShowFieldDescription(const CLayout*) const { return false; }
+
+// ---- persistence ---------------------------------------------------------------------------------------
+
+void CGlyphNote::Serialize(CArchive& ar) {
+    SerializeSchema(ar, 10, 10);
+    CGlyphField::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << WORD(m_type);
+        ar.WriteObject(m_mark.get());
+        ar.WriteObject(m_body.get());
+        return;
+    }
+    WORD type = 0;
+    ar >> type;
+    m_type = Verify(IsNoteType(type), c_source, 0) ? Note::Type(type) : Note::Footnote;
+    m_mark.reset();
+    if (const CGlyphString* mark = ReadObjectToCopy<CGlyphString>(ar))
+        SetCustomMark(*mark);
+    auto* body = static_cast<CVantri*>(ar.ReadObject(RuntimeClassOf<CVantri>()));
+    // A body that knows another reference as its note belongs to that one.
+    if (body != nullptr && body->GetGlyph() != nullptr && body->GetGlyph() != this)
+        AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
+    const Kernel::CPtr<CVantri> hold(body);
+    ReleaseBody();
+    AdoptBody(body);
+}
+
+bool CGlyphNote::GetProperties(IClassProperty* node) const {
+    if (!CGlyphField::GetProperties(node))
+        return false;
+    WriteEnumProperty(node, u"type", m_type);
+    Vantri::WriteObject(node, u"CustomMark", m_mark.get());
+    Vantri::WriteObject(node, u"Body", m_body.get());
+    return true;
+}
+
+bool CGlyphNote::SetProperties(IClassProperty* node) {
+    if (!CGlyphField::SetProperties(node))
+        return false;
+    ReadEnumProperty(node, u"type", m_type);
+    CGlyphString* read = nullptr;
+    if (Vantri::ReadObject(node, u"CustomMark", read)) {
+        const std::unique_ptr<CGlyphString> mark(read);
+        m_mark.reset();
+        SetCustomMark(*mark);
+    }
+    Kernel::CPtr<CVantri> body;
+    if (Vantri::ReadObject(node, u"Body", body) && (body->GetGlyph() == nullptr || body->GetGlyph() == this)) {
+        ReleaseBody();
+        AdoptBody(body.get());
+    }
+    return true;
+}
+
+} // namespace Vantri

@@ -1,0 +1,73 @@
+#include "model/glyphs/GlyphPlaceHolder.h"
+
+#include "model/Paragraph.h"
+#include "model/glyphs/VisitorGlyph.h"
+
+namespace Vantri {
+
+constinit const CRuntimeClass CGlyphPlaceHolder::s_runtimeClass =
+    MakeRuntimeClass<CGlyphPlaceHolder, CGlyphMutable>("CGlyphPlaceHolder", 10 | VERSIONABLE_SCHEMA, nullptr);
+
+namespace {
+constexpr const char* c_source = ".\\GlyphPlaceHolder";
+} // namespace
+
+CGlyphPlaceHolder::~CGlyphPlaceHolder() = default;
+
+const CGlyphPlaceHolder* CGlyphPlaceHolder::AsPlaceHolder() const { return this; }
+bool CGlyphPlaceHolder::SaveAsText() const { return false; }
+bool CGlyphPlaceHolder::UseGlyphMetrics() const { return true; }
+CString CGlyphPlaceHolder::AsCString() const { return CString(); }
+CString CGlyphPlaceHolder::GetDescription() const { return CString(); }
+DWORD CGlyphPlaceHolder::GetHash() const { return 0; }
+
+bool CGlyphPlaceHolder::operator==(const CGlyph& other) const { return other.GetRuntimeClass() == GetRuntimeClass(); }
+
+void CGlyphPlaceHolder::Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) {
+    visitor->VisitPlaceHolder(this, state);
+}
+
+WCHAR CGlyphPlaceHolder::GetDisplayChar(const CLogGlyphState*) const { return c_displayChar; }
+
+void CGlyphPlaceHolder::Serialize(CArchive& ar) { CGlyphMutable::Serialize(ar); }
+
+bool CGlyphPlaceHolder::GetProperties(IClassProperty* node) const { return CGlyphMutable::GetProperties(node); }
+bool CGlyphPlaceHolder::SetProperties(IClassProperty* node) { return CGlyphMutable::SetProperties(node); }
+
+void CGlyphPlaceHolder::OnAttachmentChanged(CParagraph* paragraph) { m_position.SetToGlyph(paragraph, this); }
+
+void CGlyphPlaceHolder::PrepareEdit(CParagraph* paragraph, int index) {
+    paragraph->Uncompose(true);
+    paragraph->SetNeedsSpellCheckBefore(paragraph->At(index));
+    paragraph->SetNeedsSpellCheckAt(paragraph->At(index));
+}
+
+void CGlyphPlaceHolder::InsertIntoVantri(const CLogPos& position) {
+    CParagraph* paragraph = position.GetParagraph();
+    if (paragraph == nullptr)
+        return;
+    const int index = position.GetIGlyph();
+    if (!Verify(index >= 0 && index < paragraph->size(), c_source, 0))
+        return;
+    PrepareEdit(paragraph, index);
+    paragraph->Insert(paragraph->At(index), this, paragraph->GetState(index).GetAtts());
+}
+
+void CGlyphPlaceHolder::RemoveFromVantri() {
+    CParagraph* paragraph = m_position->GetParagraph();
+    if (paragraph == nullptr)
+        return;
+    // The paragraph may hold the last reference; this glyph dies only when the call is done.
+    const Kernel::CPtr<CGlyph> self(this);
+    int index = m_position->GetIGlyph();
+    if (index < 0 || index >= paragraph->size() || paragraph->GetState(index).GetGlyph() != this) {
+        const auto found = paragraph->Find(this);
+        if (!Verify(found != paragraph->end(), c_source, 0))
+            return;
+        index = int(found - paragraph->begin());
+    }
+    PrepareEdit(paragraph, index);
+    paragraph->Delete(paragraph->At(index), paragraph->At(index + 1));
+}
+
+} // namespace Vantri
