@@ -1,0 +1,100 @@
+// The command-line host as its users run it: a process, its output, its exit code, its files.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct HostRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the host with the arguments (already quoted for the shell).
+HostRun Host(const std::string& arguments) {
+    const std::filesystem::path err = std::filesystem::temp_directory_path() / "vantri-host-test.err";
+    const std::string command = std::string("'") + VANTRI_HOST_PROGRAM + "' " + arguments + " 2>'" + err.string() + "'";
+    HostRun run{-1, {}, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        run.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = ReadFile(err);
+    std::filesystem::remove(err);
+    return run;
+}
+
+std::string Data(const char* name) { return std::string("'") + VANTRI_TEST_DATA + "/host/" + name + "'"; }
+
+int Lines(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(HostTest, TextOfPlainFilesInSeveralEncodings) {
+    struct Case {
+        const char* file;
+        const char* text;
+    } const cases[] = {
+        {"utf8.txt", "Caf\xc3\xa9 au lait\nSecond line\n"},
+        {"utf16.utx", "Hi\ntwo\n"},
+        {"ansi.txt", "na\xc3\xafve\nr\xc3\xa9sum\xc3\xa9\n"},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = Host(std::string("text ") + Data(c.file));
+        EXPECT_EQ(run.exitCode, 0) << c.file << ": " << run.err;
+        EXPECT_EQ(run.out, c.text) << c.file;
+    }
+    const HostRun named = Host(std::string("text --from utf8 ") + Data("utf8.txt"));
+    EXPECT_EQ(named.out, "Caf\xc3\xa9 au lait\nSecond line\n");
+}
+
+TEST(HostTest, StylesAreATreeOfBaseStyles) {
+    const HostRun run = Host(std::string("styles ") + Data("utf8.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Normal (paragraph)\n"), std::string::npos) << run.out;
+}
+
+TEST(HostTest, FailuresSayOneLineAndLeaveNoFile) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vantri-host-failures";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path out = folder / "out.nosuchformat";
+    struct Case {
+        std::string arguments;
+    } const cases[] = {
+        {"text '" + (folder / "missing.txt").string() + "'"},
+        {"convert " + Data("utf8.txt") + " '" + out.string() + "'"},
+        {"convert " + Data("utf8.txt") + " '" + out.string() + "' --to nosuchformat"},
+        {"text --from nosuchformat " + Data("utf8.txt")},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = Host(c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << c.arguments;
+        EXPECT_EQ(Lines(run.err), 1) << c.arguments << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("vantri: ", 0), 0u) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_TRUE(run.out.empty());
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(HostTest, VersionAndHelp) {
+    const HostRun version = Host("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("Morvek Vantri Engine of ", 0), 0u) << version.out;
+    const HostRun help = Host("convert --help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--from"), std::string::npos);
+}
+
+} // namespace
