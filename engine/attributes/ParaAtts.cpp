@@ -1,5 +1,6 @@
 #include "attributes/ParaAtts.h"
 
+#include "attributes/AttsVisitor.h"
 #include "attributes/GlyphAtts.h"
 #include "attributes/ListAtts.h"
 #include "attributes/Persistence.h"
@@ -202,6 +203,13 @@ Kernel::CValuePtr<CParaAtts> CParaAtts::GetWithStyleSheet(const CStyleSheet* she
     copy->SetStyleSheet(sheet);
     copy->MakeImmutable();
     return copy->BaseGetShared();
+}
+
+// List levels hand their deltas over once the list attributes exist; until then no slot holds
+// one. Drop-cap attributes are not built yet either, so a drop cap gives no delta.
+void CParaAtts::Accept(CAttsVisitor* visitor) const {
+    if (GetDropCapType() != DropCap::None)
+        visitor->VisitGlyphAttsDelta(nullptr);
 }
 
 Kernel::CValuePtr<CParaAtts> CParaAtts::GetFollowingAtts() const {
