@@ -17,8 +17,7 @@ CSelecter::~CSelecter() = default;
 bool CSelecterRelative::Apply(CSelection* selection, bool extend, unsigned count) {
     const bool wasEmpty = selection->empty();
     const bool endOfLine = IsEndOfPreviousLine(selection);
-    CSelectPos from(selection->GetCaret(), selection->GetLayout());
-    from.SkipUnselectable();
+    const CSelectPos from = Selectable(selection->GetCaret(), selection->GetLayout(), false);
     CSelectPos to = from;
     if (count > 0) {
         if (GetInitialMove(&to, selection, extend))
@@ -46,16 +45,20 @@ bool CSelecterRelative::IsEndOfPreviousLine(const CSelection* selection) {
     return caret.IsVantriEnd() && !caret.GetVantri()->IsClientEmpty();
 }
 
+CSelectPos CSelecterRelative::Selectable(const CLogPos& position, CLayout* layout, bool forward) {
+    CSelectPos p(position, layout);
+    if (forward)
+        p.SkipUnselectableForward();
+    else
+        p.SkipUnselectable();
+    return p;
+}
+
 bool CSelecterLeftRightBase::GetInitialMove(CSelectPos* move, CSelection* selection, bool extend) {
     if (selection->empty() || extend)
         return false;
-    if (IsLeft()) {
-        *move = CSelectPos(selection->gbegin(), selection->GetLayout());
-        move->SkipUnselectable();
-    } else {
-        *move = CSelectPos(selection->gend(), selection->GetLayout());
-        move->SkipUnselectableForward();
-    }
+    const bool left = IsLeft();
+    *move = Selectable(left ? selection->gbegin() : selection->gend(), selection->GetLayout(), !left);
     return true;
 }
 

@@ -42,6 +42,8 @@ protected:
     virtual bool GetInitialMove(CSelectPos* move, CSelection* selection, bool extend) { return false; }
     // Whether a forward selection's caret visually closes the previous line.
     static bool IsEndOfPreviousLine(const CSelection* selection);
+    // The position in the layout, moved onto a selectable glyph: backwards first, or forwards.
+    static CSelectPos Selectable(const CLogPos& position, CLayout* layout, bool forward);
 };
 
 // Horizontal moves: the first step on a selection that is not extended only collapses it to the

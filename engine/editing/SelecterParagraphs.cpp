@@ -10,20 +10,15 @@ constinit const CRuntimeClass CSelecterNextParaStart::s_runtimeClass =
     MakeRuntimeClass<CSelecterNextParaStart, CSelecterRelative>("Vantri::CSelecterNextParaStart");
 
 CSelectPos CSelecterParaStart::GetMove(CSelectPos from, bool, bool) {
-    if (!from.GetLogPos().HasPosition())
-        return from;
-    CSelectPos to(from.GetLogPos().GetParagraph()->gbegin(), from.GetLayout());
-    to.SkipUnselectableForward();
-    return to;
+    const CLogPos& at = from.GetLogPos();
+    return at.HasPosition() ? Selectable(at.GetParagraph()->gbegin(), from.GetLayout(), true) : from;
 }
 
 CSelectPos CSelecterNextParaStart::GetMove(CSelectPos from, bool, bool) {
     const CLogPos& at = from.GetLogPos();
     if (!at.HasPosition() || at.IsVantriEnd())
         return from;
-    CSelectPos to(at.GetParagraph()->gend(), from.GetLayout());
-    to.SkipUnselectableForward();
-    return to;
+    return Selectable(at.GetParagraph()->gend(), from.GetLayout(), true);
 }
 
 } // namespace Vantri

@@ -8,19 +8,13 @@ constinit const CRuntimeClass CSelecterWordRight::s_runtimeClass =
     MakeRuntimeClass<CSelecterWordRight, CSelecterLeftRightBase>("Vantri::CSelecterWordRight");
 
 CSelectPos CSelecterWordStart::GetMove(CSelectPos from, bool, bool) {
-    if (!from.GetLogPos().HasPosition())
-        return from;
-    CSelectPos to(from.GetLogPos().GetWordBegin(), from.GetLayout());
-    to.SkipUnselectable();
-    return to;
+    const CLogPos& at = from.GetLogPos();
+    return at.HasPosition() ? Selectable(at.GetWordBegin(), from.GetLayout(), false) : from;
 }
 
 CSelectPos CSelecterWordRight::GetMove(CSelectPos from, bool, bool) {
-    if (!from.GetLogPos().HasPosition())
-        return from;
-    CSelectPos to(from.GetLogPos().GetWordEnd(), from.GetLayout());
-    to.SkipUnselectableForward();
-    return to;
+    const CLogPos& at = from.GetLogPos();
+    return at.HasPosition() ? Selectable(at.GetWordEnd(), from.GetLayout(), true) : from;
 }
 
 } // namespace Vantri

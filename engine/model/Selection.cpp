@@ -25,6 +25,12 @@ CLogPos OutOfSentinel(const CLogPos& position) {
     return position.IsLastParagraph() ? position.GetLastEop() : position;
 }
 
+// What get answers for the object, or the empty value without one.
+template <class Object, class Get>
+auto AnswerFor(const Object* object, Get get) -> decltype(get(*object)) {
+    return object != nullptr ? get(*object) : decltype(get(*object))();
+}
+
 CLogPos SkipUnselectable(const CLogPos& position, CLayout* layout) {
     CSelectPos p(position, layout);
     p.SkipUnselectable();
@@ -155,18 +161,15 @@ bool CSelection::operator==(const CSelection& other) const {
 CRoot* CSelection::GetRoot() const { return m_current.caret->GetRoot(); }
 
 CEventRouter* CSelection::GetEventRouter() const {
-    const CRoot* root = GetRoot();
-    return root != nullptr ? root->GetEventRouter() : nullptr;
+    return AnswerFor(GetRoot(), [](const CRoot& root) { return root.GetEventRouter(); });
 }
 
 const CStyleSheet* CSelection::GetStyleSheet() const {
-    const CRoot* root = GetRoot();
-    return root != nullptr ? root->GetStyleSheet() : nullptr;
+    return AnswerFor(GetRoot(), [](const CRoot& root) { return root.GetStyleSheet(); });
 }
 
 CFactory* CSelection::GetFactory() const {
-    const CRoot* root = GetRoot();
-    return root != nullptr ? root->GetFactory() : nullptr;
+    return AnswerFor(GetRoot(), [](const CRoot& root) { return root.GetFactory(); });
 }
 
 // ---- ranges by index -------------------------------------------------------------------------------
@@ -187,40 +190,33 @@ CSelection::CRange* CSelection::RangeAt(int index) {
 }
 
 CLogPos CSelection::gbegin(int index) const {
-    const CRange* range = RangeAt(index);
-    return range != nullptr ? range->gbegin() : CLogPos();
+    return AnswerFor(RangeAt(index), [](const CRange& r) { return r.gbegin(); });
 }
 
 CLogPos CSelection::gend(int index) const {
-    const CRange* range = RangeAt(index);
-    return range != nullptr ? range->gend() : CLogPos();
+    return AnswerFor(RangeAt(index), [](const CRange& r) { return r.gend(); });
 }
 
 CLogPos CSelection::gend_smart(int index) const {
-    const CRange* range = RangeAt(index);
-    return range != nullptr ? range->gend_smart() : CLogPos();
+    return AnswerFor(RangeAt(index), [](const CRange& r) { return r.gend_smart(); });
 }
 
 CLogRange CSelection::GetCurrent(int index) const {
-    const CRange* range = RangeAt(index);
-    return range != nullptr ? range->GetCurrent() : CLogRange();
+    return AnswerFor(RangeAt(index), [](const CRange& r) { return r.GetCurrent(); });
 }
 
 CVantri* CSelection::GetVantri(int index) const {
-    const CRange* range = RangeAt(index);
-    return range != nullptr ? range->GetVantri() : nullptr;
+    return AnswerFor(RangeAt(index), [](const CRange& r) { return r.GetVantri(); });
 }
 
 bool CSelection::HasLayout(int index) const { return GetLayout(index) != nullptr; }
 
 CLayout* CSelection::GetLayout(int index) const {
-    const CRange* range = RangeAt(index);
-    return range != nullptr ? range->GetLayout() : nullptr;
+    return AnswerFor(RangeAt(index), [](const CRange& r) { return r.GetLayout(); });
 }
 
 bool CSelection::IsSmartWord(int index) const {
-    const CRange* range = RangeAt(index);
-    return range != nullptr && range->smartWord;
+    return AnswerFor(RangeAt(index), [](const CRange& r) { return r.smartWord; });
 }
 
 void CSelection::SetLayout(int index, CLayout* layout) {

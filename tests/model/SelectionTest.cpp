@@ -45,13 +45,6 @@ public:
     }
 };
 
-std::string Statuses(const CParagraph& paragraph) {
-    std::string digits;
-    for (const CLogGlyphState& state : paragraph)
-        digits += char('0' + state.GetAtts()->GetSpellStatus());
-    return digits;
-}
-
 class SelectionTest : public ModelFixture {
 protected:
     SelectionTest() : m_layout(NewLayout(m_vantri.get())), m_events(m_root->GetEventRouter()) {
@@ -294,6 +287,18 @@ TEST_F(SelectionTest, MultiRangeBuilds) {
     selection.RemoveRange(5);
     EXPECT_EQ(selection.GetRangeCount(), 2);
     EXPECT_EQ(reports.GetCount(), 2u);
+}
+
+TEST_F(SelectionTest, ManyRangesFollowAnEditAsTheirStorageGrows) {
+    m_vantri->SetText(CString(std::u16string(200, u'x')));
+    CSelection selection(m_layout.get(), Pos(0, 0), Pos(0, 1));
+    for (int i = 1; i < 60; ++i)
+        selection.FastAddRange(CLogRange(Pos(0, 3 * i), Pos(0, 3 * i + 1)), m_layout.get());
+    ASSERT_EQ(selection.GetRangeCount(), 60);
+    const std::unique_ptr<CGlyphSink> sink(Pos(0, 0).NewSink());
+    sink->Add(u"ab");
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(selection.GetCurrent(i), CLogRange(Pos(0, 3 * i + 2), Pos(0, 3 * i + 3))) << i;
 }
 
 TEST_F(SelectionTest, AdjacentRangesCombineInOnePass) {
