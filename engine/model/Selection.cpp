@@ -394,6 +394,19 @@ CGlyph* CSelection::FindGlyphByClass(const CRuntimeClass* runtimeClass, CLogPos*
     return found(CLogRange(from, to).FindGlyphByClass(runtimeClass, where), GetLayout());
 }
 
+double CSelection::GetTextScale(double def) const {
+    const CLayout* first = nullptr;
+    const bool differ = AnyRange(m_current, m_further, [&](const CRange& r) {
+        const CLayout* layout = r.GetLayout();
+        if (layout == nullptr)
+            return false;
+        if (first == nullptr)
+            first = layout;
+        return layout->GetTextScale() != first->GetTextScale();
+    });
+    return first != nullptr && !differ ? first->GetTextScale() : def;
+}
+
 // ---- the caret --------------------------------------------------------------------------------------
 
 void CSelection::KeepOrClearLayout() {

@@ -150,6 +150,8 @@ public:
     CGlyph* GetGlyph() const;
     CGlyph* GetSingleSelectedGlyph() const;
     CGlyph* FindGlyphByClass(const CRuntimeClass* runtimeClass, CLogPos* where, CLayout** layout) const;
+    // The text scale the layouts of the ranges share; def when two differ or none has a layout.
+    double GetTextScale(double def) const;
 
     // ---- display state -------------------------------------------------------------------------
     bool IsCaretHidden() const { return m_caretHideCount > 0; }

@@ -53,7 +53,8 @@ protected:
 TEST_F(RootSelectionTest, StandsForTheWholeRootWithoutAPosition) {
     CSelection* own = m_root->GetRootSelection();
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(typeid(*own), typeid(CRootSelection));
+    const CSelection& ownSelection = *own;
+    EXPECT_EQ(typeid(ownSelection), typeid(CRootSelection));
     EXPECT_EQ(own->GetRoot(), m_root.get());
     EXPECT_EQ(own->GetRangeCount(), 1);
     EXPECT_TRUE(own->HasPosition());

@@ -462,7 +462,8 @@ TEST_F(SelectionTest, CopiesAndSwaps) {
     EXPECT_TRUE(copy.IsCaretHidden());
     EXPECT_FALSE(IsVisible(&copy));
     const std::unique_ptr<CSelection> clone(selection.Clone());
-    EXPECT_EQ(typeid(*clone), typeid(CSelection));
+    const CSelection& cloned = *clone;
+    EXPECT_EQ(typeid(cloned), typeid(CSelection));
     EXPECT_EQ(*clone, selection);
 
     CSelection other(m_layout.get(), Pos(0, 5), CLogPos());
@@ -538,6 +539,12 @@ TEST_F(SelectionTest, Queries) {
     EXPECT_TRUE(selection.Contains(m_vantri.get()));
     EXPECT_TRUE(selection.Contains(other.get()));
     EXPECT_TRUE(selection.Contains(m_layout.get()));
+    EXPECT_DOUBLE_EQ(selection.GetTextScale(0.5), 1.0);
+    m_layout->SetTextScale(2.0);
+    EXPECT_DOUBLE_EQ(selection.GetTextScale(0.5), 2.0);
+    selection.SetLayout(1, NewLayout(other.get()).get());
+    EXPECT_DOUBLE_EQ(selection.GetTextScale(0.5), 0.5);
+    selection.SetLayout(1, nullptr);
     EXPECT_TRUE(selection.Contains(Pos(0, 3)));
     EXPECT_FALSE(selection.Contains(Pos(0, 4)));
     EXPECT_TRUE(selection.ContainsInclusive(Pos(0, 4)));
