@@ -1,6 +1,9 @@
 #include "attributes/AttsFilter.h"
 
+#include "attributes/DropCapAtts.h"
 #include "attributes/GlyphAtts.h"
+#include "attributes/InitialWordsAtt.h"
+#include "attributes/ListAtts.h"
 #include "attributes/ParaAtts.h"
 
 namespace Vantri {
@@ -42,6 +45,19 @@ Kernel::CPtr<const Atts> FilterDelta(const Atts* atts, Filter filter) {
     const Kernel::CPtr<Atts> copy = atts->GetMutable();
     copy->SetDelta(filtered.get());
     return copy->GetShared().get();
+}
+
+// The attribute with its character delta filtered, as an immutable copy when that changed.
+template <class Att, class Filter, class Set>
+Kernel::CPtr<const Att> FilterOwnDelta(const Att* att, const CGlyphAttsDelta* delta, Filter filter, Set set) {
+    if (att == nullptr)
+        return nullptr;
+    const Kernel::CPtr<const CGlyphAttsDelta> filtered = filter(delta);
+    if (filtered.get() == delta)
+        return att;
+    const Kernel::CPtr<Att> copy = static_cast<Att*>(att->BaseGetMutable());
+    set(*copy, filtered.get());
+    return static_cast<const Att*>(copy->BaseGetImmutable());
 }
 
 } // namespace
@@ -89,6 +105,63 @@ Kernel::CPtr<const CGlyphAttsDelta> CAttsFilter::FilterGlyphAttsDelta(const CGly
 
 Kernel::CPtr<const CAtt> CAttsFilter::FilterGlyphAtt(const CAtt* att, GlyphAtt::Type) { return att; }
 
-Kernel::CPtr<const CAtt> CAttsFilter::FilterParaAtt(const CAtt* att, ParaAtt::Type) { return att; }
+Kernel::CPtr<const CAtt> CAttsFilter::FilterParaAtt(const CAtt* att, ParaAtt::Type type) {
+    switch (type) {
+    case ParaAtt::Lists:
+        if (const auto* lists = DynamicDownCast<CListAtts>(att))
+            return FilterListAtts(lists).get();
+        break;
+    case ParaAtt::DropCap:
+        if (const auto* dropCap = DynamicDownCast<CDropCapAtts>(att))
+            return FilterDropCapAtts(dropCap).get();
+        break;
+    case ParaAtt::InitialWords:
+        if (const auto* initialWords = DynamicDownCast<CInitialWordsAtt>(att))
+            return FilterInitialWordsAtt(initialWords).get();
+        break;
+    default:
+        break;
+    }
+    return att;
+}
+
+Kernel::CPtr<const CListAtts> CAttsFilter::FilterListAtts(const CListAtts* atts) {
+    if (atts == nullptr)
+        return nullptr;
+    Kernel::CPtr<CListAtts> copy;
+    for (int level = 0; level < atts->GetSize(); ++level) {
+        const CListAtt* old = atts->GetAt(level);
+        const Kernel::CPtr<const CListAtt> filtered = FilterListAtt(old);
+        if (filtered.get() == old)
+            continue;
+        if (!copy)
+            copy = static_cast<CListAtts*>(atts->BaseGetMutable());
+        copy->SetAt(level, filtered.get());
+    }
+    if (!copy)
+        return atts;
+    return static_cast<const CListAtts*>(copy->BaseGetImmutable());
+}
+
+Kernel::CPtr<const CListAtt> CAttsFilter::FilterListAtt(const CListAtt* att) {
+    return FilterOwnDelta(
+        att, att != nullptr ? att->GetGlyphAttsDelta() : nullptr,
+        [this](const CGlyphAttsDelta* delta) { return FilterGlyphAttsDelta(delta); },
+        [](CListAtt& copy, const CGlyphAttsDelta* delta) { copy.SetGlyphAttsDelta(delta); });
+}
+
+Kernel::CPtr<const CDropCapAtts> CAttsFilter::FilterDropCapAtts(const CDropCapAtts* atts) {
+    return FilterOwnDelta(
+        atts, atts != nullptr ? atts->Get() : nullptr,
+        [this](const CGlyphAttsDelta* delta) { return FilterGlyphAttsDelta(delta); },
+        [](CDropCapAtts& copy, const CGlyphAttsDelta* delta) { copy.Set(delta); });
+}
+
+Kernel::CPtr<const CInitialWordsAtt> CAttsFilter::FilterInitialWordsAtt(const CInitialWordsAtt* att) {
+    return FilterOwnDelta(
+        att, att != nullptr ? att->GetGlyphAttsDelta() : nullptr,
+        [this](const CGlyphAttsDelta* delta) { return FilterGlyphAttsDelta(delta); },
+        [](CInitialWordsAtt& copy, const CGlyphAttsDelta* delta) { copy.SetGlyphAttsDelta(delta); });
+}
 
 } // namespace Vantri

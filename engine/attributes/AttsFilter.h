@@ -9,8 +9,12 @@
 namespace Vantri {
 
 class CAtt;
+class CDropCapAtts;
 class CGlyphAtts;
 class CGlyphAttsDelta;
+class CInitialWordsAtt;
+class CListAtt;
+class CListAtts;
 class CParaAtts;
 class CParaAttsDelta;
 
@@ -30,9 +34,16 @@ public:
 
 protected:
     virtual Kernel::CPtr<const CAtt> FilterGlyphAtt(const CAtt* att, GlyphAtt::Type type);
-    // The list, drop-cap and initial-words attributes are filtered through their glyph deltas once
-    // their classes exist; every other object, and a foreign one in those slots, stays.
+    // Lists, drop caps and first words through their own filters; every other object, and an
+    // object of another class in those slots, stays.
     virtual Kernel::CPtr<const CAtt> FilterParaAtt(const CAtt* att, ParaAtt::Type type);
+    // Level by level; an empty entry stands for the shared default level and stays empty while
+    // that level is unchanged.
+    virtual Kernel::CPtr<const CListAtts> FilterListAtts(const CListAtts* atts);
+    // These three through their character deltas.
+    virtual Kernel::CPtr<const CListAtt> FilterListAtt(const CListAtt* att);
+    virtual Kernel::CPtr<const CDropCapAtts> FilterDropCapAtts(const CDropCapAtts* atts);
+    virtual Kernel::CPtr<const CInitialWordsAtt> FilterInitialWordsAtt(const CInitialWordsAtt* att);
 };
 
 } // namespace Vantri

@@ -1,6 +1,7 @@
 #include "attributes/ParaAtts.h"
 
 #include "attributes/AttsVisitor.h"
+#include "attributes/DropCapAtts.h"
 #include "attributes/GlyphAtts.h"
 #include "attributes/ListAtts.h"
 #include "attributes/Persistence.h"
@@ -205,11 +206,13 @@ Kernel::CValuePtr<CParaAtts> CParaAtts::GetWithStyleSheet(const CStyleSheet* she
     return copy->BaseGetShared();
 }
 
-// List levels hand their deltas over once the list attributes exist; until then no slot holds
-// one. Drop-cap attributes are not built yet either, so a drop cap gives no delta.
 void CParaAtts::Accept(CAttsVisitor* visitor) const {
-    if (GetDropCapType() != DropCap::None)
-        visitor->VisitGlyphAttsDelta(nullptr);
+    if (const auto* lists = DynamicDownCast<CListAtts>(Get(ParaAtt::Lists)))
+        lists->Accept(visitor);
+    if (GetDropCapType() != DropCap::None) {
+        const auto* dropCap = DynamicDownCast<CDropCapAtts>(Get(ParaAtt::DropCap));
+        visitor->VisitGlyphAttsDelta(dropCap != nullptr ? dropCap->Get() : nullptr);
+    }
 }
 
 Kernel::CValuePtr<CParaAtts> CParaAtts::GetFollowingAtts() const {

@@ -13,7 +13,8 @@ namespace {
 constexpr const WCHAR* c_unitKey = u"unit";
 constexpr const WCHAR* c_vantrisKey = u"vantris";
 
-bool IsPermanent(const Kernel::CPtr<CVantri>& vantri) { return !vantri->IsTemporary(); }
+// A note body goes with the text that holds its reference.
+bool IsPermanent(const Kernel::CPtr<CVantri>& vantri) { return !vantri->GetFinalOwningVantri()->IsTemporary(); }
 
 // Whether the item names a registered class that is no flowing-text object.
 bool NamesOtherClass(IClassProperty* item) {

@@ -10,7 +10,7 @@ namespace Vantri {
 // "unit" as units per inch; false when absent or not a usable unit (reported), the unit unchanged.
 bool ReadRootUnit(IClassProperty* node, CRoot* root);
 // Nothing when no object is permanent and the node writes only what differs from the defaults;
-// objects whose owner is temporary are left out.
+// objects whose outermost owner is temporary are left out.
 void WriteRootVantris(IClassProperty* node, const CRoot::Vantris& vantris);
 // Empties the vector when the node holds "vantris" or resets missing values, then appends every
 // object read, once each. True when "vantris" exists and every item was read.

@@ -20,10 +20,6 @@ bool StepHideCount(int& count, bool show) {
     return wasShown != (count <= 0);
 }
 
-// Columns join layouts with composition; until then a layout has no client columns, so its caret
-// can never become composed in one and the caret events go out at once.
-int GetClientColumnCount(const CLayout*) { return 0; }
-
 } // namespace
 
 void CSelection::Show(bool show) {
@@ -46,9 +42,11 @@ bool CSelection::CanRaiseCaretEvents() const {
         return false;
     if (IsCaretComposed())
         return true;
-    const int clientColumns = GetClientColumnCount(layout);
+    // Without client columns the caret can never become composed in one; past the last one the
+    // compositor will not come back to it.
+    const int clientColumns = layout->client_size();
     return clientColumns == 0 ||
-           (layout->HasCompositor() && clientColumns - 1 < layout->GetCompositor()->GetCurrentColumn());
+           (layout->HasCompositor() && clientColumns - 1 < layout->GetCompositor()->GetCurrentColumnIndex());
 }
 
 void CSelection::ShowCaret(bool show) {

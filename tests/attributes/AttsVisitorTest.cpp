@@ -6,6 +6,9 @@
 #include "attributes/AttsVisitor.h"
 #include "attributes/ColorAtt.h"
 #include "attributes/Delta.h"
+#include "attributes/DropCapAtts.h"
+#include "attributes/InitialWordsAtt.h"
+#include "attributes/ListAtts.h"
 #include "attributes/ParaAtts.h"
 #include "attributes/VAddFontsUsed.h"
 #include "common/FontMap.h"
@@ -61,6 +64,28 @@ TEST_F(AttsVisitorTest, EachRunOfOneSetIsReportedOnce) {
     p->ApplyDelta(Delta(DropCap::Dropped).get());
     visitor.VisitParagraph(p, p->begin(), p->begin());
     EXPECT_EQ(visitor.deltas, std::vector<const CGlyphAttsDelta*>{nullptr});
+}
+
+TEST_F(AttsVisitorTest, ParagraphAttributesHandOverTheDeltasOfListLevelsAndTheDropCap) {
+    const Kernel::CValuePtr<CGlyphAttsDelta> bold = Delta(GlyphInt::Weight, 700);
+    const Kernel::CValuePtr<CGlyphAttsDelta> big = Delta(GlyphInt::Height, 480);
+    const Kernel::CPtr<CListAtt> bullet = new CListAtt(ParaList::Bullet);
+    bullet->SetGlyphAttsDelta(bold.get());
+    const Kernel::CPtr<CListAtts> lists = new CListAtts();
+    lists->SetAt(0, Kernel::CPtr<CListAtt>(new CListAtt(ParaList::None)).get());
+    lists->SetAt(2, bullet.get());  // level 1 stays empty
+    CParagraph* p = Paragraph(0);
+    p->ApplyDelta(Delta(ParaAtt::Lists, lists.get()).get());
+    p->ApplyDelta(Delta(ParaAtt::DropCap, Kernel::CPtr<CAtt>(new CDropCapAtts(big.get())).get()).get());
+    CRecordingVisitor visitor;
+    visitor.VisitParaAtts(p->GetAtts().get());
+    // Levels of type None and empty entries give nothing; the drop cap counts only while the
+    // paragraph has one.
+    EXPECT_EQ(visitor.deltas, std::vector<const CGlyphAttsDelta*>{bold.get()});
+    p->ApplyDelta(Delta(DropCap::Dropped).get());
+    visitor.deltas.clear();
+    visitor.VisitParaAtts(p->GetAtts().get());
+    EXPECT_EQ(visitor.deltas, (std::vector<const CGlyphAttsDelta*>{bold.get(), big.get()}));
 }
 
 struct OrderCase {
@@ -185,6 +210,43 @@ TEST(AttsFilterTest, AFilterThatChangesNothingAnswersItsArgumentsAndTouchesNothi
     EXPECT_EQ(color->GetRGB(), RGB(255, 0, 0));
     EXPECT_TRUE(p->GetState(1).GetAtts()->IsImmutable());
     EXPECT_EQ(p->GetAtts().get(), paraAtts);
+}
+
+TEST(AttsFilterTest, ListsDropCapsAndFirstWordsAreFilteredThroughTheirDeltas) {
+    const Kernel::CValuePtr<CGlyphAttsDelta> blue =
+        Delta(GlyphAtt::ForeColor, Kernel::CPtr<CAtt>(new CColorRGBAtt(RGB(0, 0, 255))).get());
+    const Kernel::CPtr<CListAtt> bullet = new CListAtt(ParaList::Bullet);
+    bullet->SetGlyphAttsDelta(blue.get());
+    const Kernel::CPtr<CListAtts> lists = new CListAtts();
+    lists->SetAt(1, bullet.get());  // level 0 stays empty: the shared default level
+    const Kernel::CPtr<CAtt> dropCap = new CDropCapAtts(blue.get());
+    const Kernel::CPtr<CInitialWordsAtt> initialWords = new CInitialWordsAtt();
+    initialWords->SetGlyphAttsDelta(blue.get());
+    const Kernel::CPtr<CParaAttsDelta> delta = CParaAttsDelta::Make();
+    delta->Add(ParaAtt::Lists, lists.get());
+    delta->Add(ParaAtt::DropCap, dropCap.get());
+    delta->Add(ParaAtt::InitialWords, initialWords.get());
+    delta->Add(ParaAtt::LineAbove, dropCap.get());  // an object no filter looks into
+
+    CAttsFilter same;
+    EXPECT_EQ(same.FilterParaAttsDelta(delta.get()).get(), delta.get());
+
+    CRedFilter red;
+    const Kernel::CPtr<const CParaAttsDelta> filtered = red.FilterParaAttsDelta(delta.get());
+    ASSERT_NE(filtered.get(), delta.get());
+    auto isRed = [](const CGlyphAttsDelta* d) {
+        const auto* color = DynamicDownCast<CColorRGBAtt>(d->Get(GlyphAtt::ForeColor));
+        return color != nullptr && color->GetRGB() == RGB(255, 0, 0);
+    };
+    const auto* filteredLists = DynamicDownCast<CListAtts>(filtered->Get(ParaAtt::Lists));
+    ASSERT_NE(filteredLists, nullptr);
+    EXPECT_TRUE(isRed(filteredLists->GetAt(1)->GetGlyphAttsDelta()));
+    EXPECT_EQ(filteredLists->GetAt(0), CListAtt::GetDefault().get());
+    EXPECT_TRUE(isRed(DynamicDownCast<CDropCapAtts>(filtered->Get(ParaAtt::DropCap))->Get()));
+    EXPECT_TRUE(isRed(DynamicDownCast<CInitialWordsAtt>(filtered->Get(ParaAtt::InitialWords))->GetGlyphAttsDelta()));
+    EXPECT_EQ(filtered->Get(ParaAtt::LineAbove), dropCap.get());
+    // The originals are untouched.
+    EXPECT_FALSE(isRed(bullet->GetGlyphAttsDelta()));
 }
 
 } // namespace

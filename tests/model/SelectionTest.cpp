@@ -3,11 +3,13 @@
 #include "ModelFixture.h"
 
 #include "attributes/Delta.h"
+#include "layout/Column.h"
 #include "model/ChangeSession.h"
 #include "model/EventRouter.h"
 #include "model/GlyphSink.h"
 #include "model/Selection.h"
 #include "model/VDelete.h"
+#include "support/CompositorTestAccess.h"
 
 #include <algorithm>
 #include <functional>
@@ -507,6 +509,37 @@ TEST_F(SelectionTest, OnlyTheStepBetweenHiddenAndShownCounts) {
         EXPECT_EQ(m_events.count, c.events) << c.name;
     }
     EXPECT_TRUE(m_root->GetSelections().empty());
+}
+
+TEST_F(SelectionTest, ACaretThatClientColumnsCouldStillComposeWaitsForComposition) {
+    CSelection selection(m_layout.get(), Pos(0, 1), CLogPos());
+    m_layout->ClientAppend(Kernel::CPtr<CColumn>(m_root->GetFactory()->NewColumn()));
+    selection.SetCaret(Pos(0, 2), false, nullptr);
+    m_events.count = 0;
+    selection.Show(true);
+    EXPECT_FALSE(selection.IsCaretComposed());
+    EXPECT_EQ(m_events.count, 0);
+    EXPECT_TRUE(IsVisible(&selection));
+    EXPECT_TRUE(selection.IsCaretMoved());  // kept for the show after composition
+
+    // Composed, or with the compositor past the last client column, the caret is told.
+    const struct {
+        const char* name;
+        int composedTo, fillingColumn, caret;
+    } cases[] = {{"composed", 1, 0, 3}, {"past the client columns", 0, 1, 4}};
+    for (const auto& c : cases) {
+        CCompositorTestAccess::ComposedTo(m_layout->GetCompositor(), c.composedTo);
+        CCompositorTestAccess::FillingColumn(m_layout->GetCompositor(), c.fillingColumn);
+        EXPECT_EQ(selection.IsCaretComposed(), c.composedTo > 0) << c.name;
+        selection.Show(false);
+        selection.SetCaret(Pos(0, c.caret), false, nullptr);
+        m_events.count = 0;
+        selection.Show(true);
+        EXPECT_EQ(m_events.count, 1) << c.name;
+        EXPECT_FALSE(selection.IsCaretMoved()) << c.name;
+    }
+    CCompositorTestAccess::ComposedTo(m_layout->GetCompositor(), 0);
+    CCompositorTestAccess::FillingColumn(m_layout->GetCompositor(), 0);
 }
 
 TEST_F(SelectionTest, TheCurrentSelectionIsTheOneShown) {
