@@ -1,6 +1,7 @@
 #include "attributes/ListAtt.h"
 
 #include "attributes/AttGlyphDelta.h"
+#include "attributes/AttsVisitor.h"
 #include "attributes/HyperLinkAtt.h"
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
@@ -109,6 +110,11 @@ CAtt* CListAtt::MakeScaled(double x, double y) const {
 }
 
 // ---- the list text ----------------------------------------------------------------------------
+
+void CListAtt::Accept(CAttsVisitor* visitor) const {
+    if (!IsNone())
+        visitor->VisitGlyphAttsDelta(m_glyphDelta.get());
+}
 
 void CListAtt::Expand(CGlyphSink* sink) const {
     if (IsNone() || sink == nullptr)

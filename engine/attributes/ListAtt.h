@@ -13,6 +13,7 @@
 
 namespace Vantri {
 
+class CAttsVisitor;
 class CGlyphSink;
 
 class CListAtt : public CAtt {
@@ -51,6 +52,8 @@ public:
     // Writes the list text into the sink: the string in the list formatting, then a tab in the
     // sink's own formatting marked as list text. Nothing for a level of type None.
     virtual void Expand(CGlyphSink* sink) const;
+    // Hands the level's character delta to the visitor, unless the level is of type None.
+    virtual void Accept(CAttsVisitor* visitor) const;
 
     ParaList::Type GetType() const { return m_type; }
     NumberFormat::Type GetFormat() const { return m_format; }

@@ -1,6 +1,7 @@
 #include "attributes/ListAtts.h"
 
 #include "attributes/AttGlyphDelta.h"
+#include "attributes/AttsVisitor.h"
 #include "attributes/Delta.h"
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
@@ -109,6 +110,13 @@ void CListAtts::SetAt(int level, const CListAtt* att) {
     if (level >= GetSize())
         m_levels.resize(std::size_t(level) + 1);
     m_levels[std::size_t(level)] = ImmutableLevel(att);
+}
+
+void CListAtts::Accept(CAttsVisitor* visitor) const {
+    for (const auto& level : m_levels) {
+        if (level)
+            level->Accept(visitor);
+    }
 }
 
 bool CListAtts::IsNone() const {

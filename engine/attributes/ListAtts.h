@@ -9,6 +9,8 @@
 
 namespace Vantri {
 
+class CAttsVisitor;
+
 class CListAtts : public CAtt {
 public:
     // The archive counts the levels in one byte.
@@ -35,6 +37,8 @@ public:
     virtual void SetAt(int level, const CListAtt* att);
     // Stores a default level built from the levels above it: see the source.
     virtual void SetDefaultAt(int level, int indent);
+    // Each set level in order; empty entries are skipped.
+    virtual void Accept(CAttsVisitor* visitor) const;
 
     // The level; the shared None level for an empty entry or an index outside the list.
     const CListAtt* GetAt(int level) const;

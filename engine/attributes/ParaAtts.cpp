@@ -1,5 +1,7 @@
 #include "attributes/ParaAtts.h"
 
+#include "attributes/AttsVisitor.h"
+#include "attributes/DropCapAtts.h"
 #include "attributes/GlyphAtts.h"
 #include "attributes/ListAtts.h"
 #include "attributes/Persistence.h"
@@ -202,6 +204,15 @@ Kernel::CValuePtr<CParaAtts> CParaAtts::GetWithStyleSheet(const CStyleSheet* she
     copy->SetStyleSheet(sheet);
     copy->MakeImmutable();
     return copy->BaseGetShared();
+}
+
+void CParaAtts::Accept(CAttsVisitor* visitor) const {
+    if (const auto* lists = DynamicDownCast<CListAtts>(Get(ParaAtt::Lists)))
+        lists->Accept(visitor);
+    if (GetDropCapType() != DropCap::None) {
+        const auto* dropCap = DynamicDownCast<CDropCapAtts>(Get(ParaAtt::DropCap));
+        visitor->VisitGlyphAttsDelta(dropCap != nullptr ? dropCap->Get() : nullptr);
+    }
 }
 
 Kernel::CValuePtr<CParaAtts> CParaAtts::GetFollowingAtts() const {

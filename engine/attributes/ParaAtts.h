@@ -16,6 +16,7 @@
 
 namespace Vantri {
 
+class CAttsVisitor;
 class CInitialWordsAtt;
 class CListAtt;
 class CListAtts;
@@ -53,6 +54,8 @@ public:
     virtual void ApplyDelta(const CParaAttsDelta* delta);
     virtual void RemoveRedundantDeltas(const CParaAttsFlat* flat);
     virtual void RemoveRedundantDeltas();
+    // Hands the character deltas of the list levels and the drop cap to the visitor.
+    virtual void Accept(CAttsVisitor* visitor) const;
     void Set(ParaBool::Type type, bool value) { SetEntry(type, value); }
     void Set(ParaInt::Type type, int value) { SetEntry(type, value); }
     void Set(ParaFloat::Type type, double value) { SetEntry(type, value); }

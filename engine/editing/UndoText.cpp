@@ -105,12 +105,9 @@ void CUndoText::Merge(const CUndoText& other) {
 }
 
 CLogPos CUndoText::Restore(CSelection* selection) {
-    // Restored ranges join a selection once selections hold further ranges; until then none is
-    // taken.
-    Verify(selection == nullptr, c_source, 0);
     CLogPos end;
     for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry)
-        end = RestoreEntry(*entry);
+        end = RestoreEntry(*entry, selection);
     return end;
 }
 
@@ -139,15 +136,20 @@ CParagraph* CUndoText::StartOf(const CEntry& entry) {
     return paragraph;
 }
 
-CLogPos CUndoText::RestoreEntry(const CEntry& entry) {
+CLogPos CUndoText::RestoreEntry(const CEntry& entry, CSelection* selection) {
     CParagraph* paragraph = StartOf(entry);
     if (!Verify(paragraph != nullptr, c_source, 0))
         return CLogPos();
     paragraph->GrowCapacity(10);
+    const CLogPos start(paragraph, entry.glyph);
     // The sink uncomposes its paragraph and marks the glyphs around it for spelling.
     const std::unique_ptr<CGlyphSink> sink(paragraph->NewSink(paragraph->At(entry.glyph)));
     Import(entry, sink.get());
-    return sink->GetLogPos();
+    const CLogPos end = sink->GetLogPos();
+    // The restored text is selected again, unless the caret already stands at its end.
+    if (selection != nullptr && selection->GetCaret() != end)
+        selection->AddRange(start, end, nullptr);
+    return end;
 }
 
 void CUndoText::Import(const CEntry& entry, CGlyphSink* sink) {

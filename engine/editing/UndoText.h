@@ -92,7 +92,8 @@ private:
     const UndoText::CEntry* Current() const;
     // The paragraph the entry starts in, or null when the entry does not fit the text.
     static CParagraph* StartOf(const UndoText::CEntry& entry);
-    static CLogPos RestoreEntry(const UndoText::CEntry& entry);
+    // With a selection, the restored text is added to it.
+    static CLogPos RestoreEntry(const UndoText::CEntry& entry, CSelection* selection);
     static void Import(const UndoText::CEntry& entry, CGlyphSink* sink);
 
     std::vector<UndoText::CEntry> m_entries;

@@ -51,7 +51,7 @@ CParagraph* CFactory::NewParagraph() { return new CParagraph(); }
 
 CCompositor* CFactory::NewCompositor(CLayout* layout) { return new CCompositor(layout); }
 
-CSelection* CFactory::NewSelection(CLayout* layout) { return new CSelection(layout); }
+CSelection* CFactory::NewSelection(CLayout* layout) { return new CSelection(layout, CLogPos(), CLogPos()); }
 
 CSelection* CFactory::NewRootSelection(CRoot* root) { return new CRootSelection(root); }
 

@@ -62,7 +62,7 @@ public:
     // A new, empty, unbound column, count 0.
     virtual CColumn* NewColumn();
     virtual CParagraph* NewParagraph();
-    // In the layout, caret and anchor without position.
+    // In the layout, the caret at the start of the layout's object.
     virtual CSelection* NewSelection(CLayout* layout);
     virtual CSelection* NewRootSelection(CRoot* root);
     // A new, empty style sheet without a factory, as creation by class name makes it.

@@ -34,6 +34,10 @@ CRoot::CRoot(CFactory* factory, CUnit unit, ObjectFactory* objectFactory)
 
 CRoot::~CRoot() {
     CRoot::TearDown();
+    // Selections still on view outlive the root: they must not leave its list later.
+    for (CSelection* selection : Selections(m_visibleSelections))
+        selection->m_shownIn = nullptr;
+    m_visibleSelections.clear();
     m_spellChecker = nullptr;
     m_eventRouter = nullptr;
 }
@@ -129,8 +133,28 @@ void CRoot::SetSpellChecker(CSpell* spell) {
 }
 
 void CRoot::SetCurrentSelection(CSelection* selection) {
+    // A selection is the current one of one root at a time; the other root lets it go first, so
+    // that no two roots' locks are held together.
+    if (selection != nullptr && selection->m_currentOf != nullptr && selection->m_currentOf != this)
+        selection->m_currentOf->SetCurrentSelection(nullptr);
     ZKRecursiveLock lock(m_activeLock, true);
+    if (selection == m_currentSelection)
+        return;
+    if (CSelection* old = std::exchange(m_currentSelection, nullptr)) {
+        old->m_currentOf = nullptr;
+        old->Show(false);
+    }
     m_currentSelection = selection;
+    if (selection != nullptr) {
+        selection->m_currentOf = this;
+        selection->Show(true);
+    }
+}
+
+void CRoot::OnSelectionDestroyed(CSelection* selection) {
+    ZKRecursiveLock lock(m_activeLock, true);
+    if (m_currentSelection == selection)
+        m_currentSelection = nullptr;
 }
 
 void CRoot::AppendSelection(CSelection* selection) {

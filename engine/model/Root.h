@@ -109,6 +109,7 @@ public:
     virtual void SetEventRouter(CEventRouter* router);
     // Null leaves the root without one.
     virtual void SetSpellChecker(CSpell* spell);
+    // Hides the old current selection and shows the new one.
     virtual void SetCurrentSelection(CSelection* selection);
     virtual void Append(CVantri* vantri);
     // An object already in a root is refused.
@@ -140,7 +141,11 @@ protected:
     virtual void TearDown();
 
 private:
+    friend class CSelection;
+
     void Renumber(std::size_t from);
+    // A destroyed selection stops being the current one.
+    void OnSelectionDestroyed(CSelection* selection);
 
     Vantris m_vantris;
     CFactory* m_factory;

@@ -1,23 +1,49 @@
-// CSelection: where text is selected and where the caret stands. A current range and further
-// ranges, each a pair of edit-stable positions in one flowing-text object seen through one
-// layout. Here: the ranges and what edits ask of them; moving the caret, the select modes and the
-// display join with their users. CRootSelection, the root's own selection, has no position and
-// stands for the whole document.
+// CSelection: where text is selected and where the caret stands. A current range, which the caret
+// belongs to, and further ranges, each a pair of edit-stable positions in one flowing-text object
+// seen through one layout. Every change of the ranges is wrapped in Show(false)/Show(true), so a
+// shown selection joins the root's visible selections and tells the host when its caret moved.
+// The selection also carries the character attributes that the next typed text takes.
+//
+// Ranges are numbered 0 to n: below n the further ranges in the order they were pushed, n the
+// current range. Here: every logical operation; the forms that take layout positions, column
+// selection, drawing and the caret's geometry join with composed text.
+//
+// CRootSelection, the root's own selection, has no position and stands for the whole document.
 #pragma once
 
+#include "attributes/GlyphAtts.h"
 #include "model/AnchorPos.h"
+#include "model/LogRange.h"
 
+#include <climits>
+#include <deque>
 #include <vector>
 
 namespace Vantri {
 
+class CEventRouter;
+class CFactory;
+class CGlyphAttsDelta;
+class CGlyphAttsRange;
+class CGlyphSink;
 class CLayout;
+class CParaAtts;
+class CParaAttsRange;
 class CRoot;
+class CSelecterRelative;
+class CStyleSheet;
+class CVantri;
+
+namespace SelectMode {
+enum Type : int { Caret = 0, Word = 1, Line = 2, Paragraph = 3, All = 4 };
+}
 
 class CSelection : public CObject {
 public:
     static const CRuntimeClass s_runtimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+
+    static constexpr int m_unknownTargetX = INT_MIN;
 
     struct CRange {
         CAnchorPos caret;
@@ -25,46 +51,221 @@ public:
         CLayout* layout = nullptr;
         bool smartWord = false;
 
-        bool HasPosition() const { return caret.GetLogPos().HasPosition(); }
+        bool HasPosition() const { return caret->HasPosition(); }
         bool empty() const { return caret.GetLogPos() == anchor.GetLogPos(); }
-        // The lesser and the greater end.
+        CVantri* GetVantri() const { return caret->GetVantri(); }
+        CLayout* GetLayout() const { return HasPosition() ? layout : nullptr; }
+        // The lesser end, or the start of the object when only glyphs that the layout does not
+        // select precede it; the caret for an empty range.
         CLogPos gbegin() const;
         CLogPos gend() const;
+        // With smart word, the end before the trailing blanks of the range.
+        CLogPos gend_smart() const;
+        CLogRange GetCurrent() const { return CLogRange(gbegin(), gend()); }
+        int GetGlyphCount() const;
+        bool operator==(const CRange& other) const;
     };
 
-    // Caret and anchor without position.
-    explicit CSelection(CLayout* layout = nullptr);
+    // No position, no layout.
+    CSelection();
+    // Without a first position the caret goes to the start of the layout's object.
+    CSelection(CLayout* layout, CLogPos a, CLogPos b);
+    CSelection(CLogPos a, CLogPos b);
+    CSelection(const CLogRange& range, CLayout* layout);
+    // The ranges, the target x and the proxy flag; hidden, without set attributes.
+    CSelection(const CSelection& other);
+    CSelection& operator=(const CSelection& other);
+    // Leaves the visible list it joined, and stops being its root's current selection.
     ~CSelection() override;
 
-    // The root of the object that holds the caret; null when the caret has no position.
-    virtual CRoot* GetRoot() const;
-    virtual bool IsRootSelection() const { return false; }
-    // Before every change: the caret may move, and what the selection shows is uncomposed.
-    virtual void BeforeChange();
+    CSelection* Clone() const { return BaseClone(); }
+
+    bool operator==(const CSelection& other) const;
+    bool operator!=(const CSelection& other) const { return !(*this == other); }
+
+    // ---- the root and its objects -----------------------------------------------------------
+    CEventRouter* GetEventRouter() const;
+    const CStyleSheet* GetStyleSheet() const;
+    CFactory* GetFactory() const;
+    CVantri* GetVantri() const { return m_current.GetVantri(); }
+    CVantri* GetVantri(int index) const;
+
+    // ---- queries ------------------------------------------------------------------------------
+    // The selection has a root.
+    bool HasPosition() const { return GetRoot() != nullptr; }
+    bool HasLayout() const { return m_current.GetLayout() != nullptr; }
+    bool HasLayout(int index) const;
+    bool HasLayouts() const;
+    CLayout* GetLayout() const { return m_current.GetLayout(); }
+    CLayout* GetLayout(int index) const;
+    bool CreatingMultiRange() const { return m_multiRangeDepth > 0; }
+    bool HasSetGlyphAtts() const { return m_setAtts != nullptr; }
+    int GetTargetX() const { return m_targetX; }
+    bool IsSmartWord() const { return m_current.smartWord; }
+    bool IsSmartWord(int index) const;
+    bool IsProxy() const { return m_proxy; }
+    void SetProxy(bool proxy) { m_proxy = proxy; }
+    bool IsCaretMoved() const { return m_caretMoved; }
+
+    const CLogPos& GetCaret() const { return m_current.caret; }
+    const CLogPos& GetAnchor() const { return m_current.anchor; }
+    bool IsCaretAtEnd() const { return GetAnchor() <= GetCaret(); }
+
+    // 0 without a root.
+    int GetRangeCount() const;
+    bool IsMultiRange() const { return !m_further.empty(); }
+    CLogPos gbegin() const { return m_current.gbegin(); }
+    CLogPos gend() const { return m_current.gend(); }
+    CLogPos gend_smart() const { return m_current.gend_smart(); }
+    CLogPos gbegin(int index) const;
+    CLogPos gend(int index) const;
+    CLogPos gend_smart(int index) const;
+    CLogRange GetCurrent() const { return m_current.GetCurrent(); }
+    CLogRange GetCurrent(int index) const;
+
+    // Every range is empty.
+    bool empty() const;
+    int GetGlyphCount() const;
+    bool IsMultiVantri() const;
+    bool IsMultiLayout() const;
+    // The root's current selection is this one.
+    bool IsCurrent() const;
+    bool Contains(const CVantri* vantri) const;
+    bool Contains(const CLayout* layout) const;
+    bool Contains(const CLogPos& position) const;
+    bool ContainsInclusive(const CLogPos& position) const;
+    // Some range of one ends where some range of the other begins; root selections touch every
+    // selection of their root.
+    bool Touches(const CSelection* other) const;
+    // Some range reaches over a paragraph end.
+    bool IsParagraph() const;
+    // Every range is a whole object.
+    bool IsSelectAll() const;
+    // The range, or for a caret the word around it.
+    CLogRange GetCurrentWord() const;
+    CLogRange GetCurrentParagraph() const;
+    CLogRange GetCurrentParagraph(int index) const;
+    void GetParagraphs(std::vector<CParagraph*>* paragraphs) const;
+    // The glyph at the begin, or for a caret the glyph before it.
+    CGlyph* GetGlyph() const;
+    CGlyph* GetSingleSelectedGlyph() const;
+    CGlyph* FindGlyphByClass(const CRuntimeClass* runtimeClass, CLogPos* where, CLayout** layout) const;
+    // The text scale the layouts of the ranges share; def when two differ or none has a layout.
+    double GetTextScale(double def) const;
+
+    // ---- display state -------------------------------------------------------------------------
+    bool IsCaretHidden() const { return m_caretHideCount > 0; }
+    bool IsHighlightVisible() const { return m_highlightHideCount <= 0 && !empty(); }
+    // The caret's paragraph lies before the point its layout's compositor has reached.
+    bool IsCaretComposed() const;
+
+    // ---- attributes ----------------------------------------------------------------------------
+    // What the next typed text takes: the set attributes, rebound to the paragraph style; else the
+    // glyph at the begin; for a caret the glyph before it, without a link that ends there.
+    Kernel::CValuePtr<CGlyphAtts> GetGlyphAtts() const;
+    const CParaAtts* GetParaAtts() const;
+    Kernel::CPtr<CGlyphAttsRange> GetGlyphAttsRange() const;
+    void AddDifferences(const Kernel::CPtr<CGlyphAttsRange>& range) const;
+    Kernel::CPtr<CParaAttsRange> GetParaAttsRange() const;
+    void AddDifferences(const Kernel::CPtr<CParaAttsRange>& range) const;
+
+    // ---- changes without a slot ----------------------------------------------------------------
+    void MakeSingleVantri(const CVantri* vantri);
+    // The caret to the smart end; answers how many glyphs that dropped.
+    int TrimSmartWord();
+    // Off the last paragraph end when the range ends in the sentinel; answers 1 when it moved.
+    int TrimSmartEop();
+    void SpellCheckCurrentWord();
     // After a deletion: empty further ranges go, and a caret left in the sentinel moves to the
     // last paragraph end.
     virtual void OnDelete();
 
-    const CLogPos& GetCaret() const { return m_current.caret; }
-    const CLogPos& GetAnchor() const { return m_current.anchor; }
-    CLayout* GetLayout() const { return m_current.layout; }
-    bool IsCaretMoved() const { return m_caretMoved; }
-
-    // 0 without a root; else the further ranges and the current one, which has the last index.
-    int GetRangeCount() const;
-    CLogPos gbegin(int index) const;
-    CLogPos gend(int index) const;
+    // ---- virtual operations, in slot order -----------------------------------------------------
+    // The root of the object that holds the caret; null when the caret has no position.
+    virtual CRoot* GetRoot() const;
+    virtual bool IsRootSelection() const { return false; }
+    virtual void SetNoPosition();
+    virtual void SetEmpty();
+    virtual void SelectAll();
+    virtual void SelectAllFrom(const CSelection& other);
+    // The anchor at a, the caret at b.
+    virtual void SetRange(CLogPos a, CLogPos b, CLayout* layout);
+    virtual void SetRange(const CLogRange& range, CLayout* layout);
+    virtual void AddRange(CLogPos a, CLogPos b, CLayout* layout);
+    virtual void AddRange(const CLogRange& range, CLayout* layout);
+    // Appends without hiding, showing or checking for overlaps.
+    virtual void FastAddRange(const CLogRange& range, CLayout* layout);
+    virtual void RemoveRange(int index);
+    virtual void RemoveRange(CLogPos position);
+    virtual void SetCaretToFirst(bool extend);
+    virtual void SetCaretToLast(bool extend);
+    virtual void Select(CLogPos position, SelectMode::Type mode, bool extend);
+    // The one place where the current range's ends change. A null layout keeps the current one
+    // while it shows the anchor's object.
+    virtual void SetCaret(CLogPos position, bool extend, CLayout* layout);
+    virtual void SetTargetX(int x) { m_targetX = x; }
+    virtual void SetGlyphAtts(const CGlyphAtts* atts);
+    virtual void SetIsSmartWord(bool smartWord) { m_current.smartWord = smartWord; }
+    virtual void SetLayout(int index, CLayout* layout);
+    virtual void SetLayout(CLayout* layout) { m_current.layout = layout; }
+    virtual void MapToLayout(CLayout* to, CLayout* from);
+    // The layout's owner changed.
+    virtual void OnNewVantri();
+    // A sink at the end of the range, which the caller deletes; null without a position.
+    virtual CGlyphSink* NewSink(int index);
+    virtual CGlyphSink* NewSink();
+    virtual void Show(bool show);
+    virtual void ShowCaret(bool show);
+    // Drops the set attributes.
+    virtual void UpdateAtts();
+    virtual void StartMultiRange();
+    virtual void CompleteMultiRange();
+    virtual void ApplyToGlyphAtts(const CGlyphAttsDelta* delta);
+    // Before every change: the caret may move, and what the selection shows is uncomposed.
+    virtual void BeforeChange();
+    virtual void swap(CSelection& other);
 
 protected:
-    // Drops the attributes set for the next typed text.
-    virtual void UpdateAtts() {}
+    virtual CSelection* BaseClone() const;
     // The paragraph of each range's begin, with redrawing.
     virtual void Uncompose();
+
+    // Reports an index outside 0..n and answers null.
     const CRange* RangeAt(int index) const;
+    CRange* RangeAt(int index);
 
     CRange m_current;
-    std::vector<CRange> m_further;
+    // Grows without moving its ranges, so their anchors stay where they registered.
+    std::deque<CRange> m_further;
+
+private:
+    friend class CRoot;
+
+    virtual void ShowHighlight(bool show);
+
+    // The unit selection of the word and paragraph modes.
+    void Select(CLogPos position, CSelecterRelative& start, CSelecterRelative& end, bool extend);
+    void CombineAdjacentRanges();
+    void EnsureNonoverlappingRanges();
+    // Whether the caret events may go out: the caret is composed or cannot become so.
+    bool CanRaiseCaretEvents() const;
+    // Checks the word the caret left.
+    static void SpellCheckWord(bool extend, const CLogPos& old, const CLogPos& now);
+    // The current range's layout kept while it shows the anchor's object.
+    void KeepOrClearLayout();
+    void CollapseOnto(const CLogPos& position);
+
+    mutable Kernel::CValuePtr<CGlyphAtts> m_setAtts;
+    int m_caretHideCount = 1;
+    int m_highlightHideCount = 1;
+    int m_targetX = m_unknownTargetX;
     bool m_caretMoved = false;
+    int m_multiRangeDepth = 0;
+    bool m_proxy = false;
+    // The root whose visible list the selection joined, and the root whose current selection it
+    // is: it leaves exactly those, whatever has become of its caret since.
+    CRoot* m_shownIn = nullptr;
+    CRoot* m_currentOf = nullptr;
 };
 
 class CRootSelection : public CSelection {
@@ -73,13 +274,18 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
 
     explicit CRootSelection(CRoot* root) : m_root(root) {}
+    CRootSelection& operator=(const CRootSelection& other);
 
     CRoot* GetRoot() const override { return m_root; }
     bool IsRootSelection() const override { return true; }
-
-protected:
     // A root selection never holds set attributes.
     void UpdateAtts() override {}
+
+protected:
+    // A clone carries the root and no ranges.
+    CRootSelection(const CRootSelection& other) : CSelection(), m_root(other.m_root) {}
+
+    CSelection* BaseClone() const override { return new CRootSelection(*this); }
     // The whole document.
     void Uncompose() override;
 

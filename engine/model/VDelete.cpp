@@ -2,6 +2,7 @@
 
 #include "attributes/ParaAtts.h"
 #include "editing/UndoText.h"
+#include "model/Selection.h"
 #include "model/Vantri.h"
 
 namespace Vantri {
@@ -61,6 +62,12 @@ void CVDelete::Keep(CLogPos from, CLogPos to) {
             m_held.emplace_back(it->GetGlyph());
     });
     keep.VisitRange(from, to);
+}
+
+void CVDelete::DeleteSelection(const CSelection& selection) {
+    const int count = selection.GetRangeCount();
+    for (int i = 0; i < count; ++i)
+        DeleteRange(selection.gbegin(i), selection.gend(i));
 }
 
 void CVDelete::VisitParagraph(CParagraph* paragraph, iterator from, iterator to) { paragraph->Delete(from, to); }

@@ -13,6 +13,7 @@
 
 namespace Vantri {
 
+class CSelection;
 class CUndoText;
 
 class CVDelete : private CVisitorLogical {
@@ -23,6 +24,9 @@ public:
     // From `from` up to `to`, which stand in one object, `from` not after `to`. Positions in the
     // sentinel stand for the last paragraph end, which is never deleted.
     void DeleteRange(CLogPos from, CLogPos to);
+    // Range by range, the further ones first; each range's anchored ends follow what the earlier
+    // deletions moved. A selection without a root deletes nothing.
+    void DeleteSelection(const CSelection& selection);
 
 private:
     void VisitParagraph(CParagraph* paragraph, iterator from, iterator to) override;

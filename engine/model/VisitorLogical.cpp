@@ -1,6 +1,7 @@
 #include "model/VisitorLogical.h"
 
 #include "model/Root.h"
+#include "model/Selection.h"
 #include "model/Vantri.h"
 
 namespace Vantri {
@@ -18,6 +19,26 @@ void CVisitorLogical::VisitVantri(CVantri* vantri) {
 }
 
 void CVisitorLogical::VisitParagraph(CParagraph* paragraph) { VisitParagraph(paragraph, paragraph->begin(), paragraph->end()); }
+
+void CVisitorLogical::VisitSelection(const CSelection* selection) {
+    if (selection == nullptr || selection->GetRoot() == nullptr)
+        return;
+    if (selection->IsRootSelection()) {
+        VisitRoot(selection->GetRoot());
+        return;
+    }
+    const int count = selection->GetRangeCount();
+    for (int i = 0; i < count; ++i)
+        VisitRange(selection->gbegin(i), selection->gend(i));
+}
+
+void CVisitorLogical::VisitSelectionSmart(const CSelection* selection) {
+    if (selection == nullptr)
+        return;
+    const int count = selection->GetRangeCount();
+    for (int i = 0; i < count; ++i)
+        VisitRange(selection->gbegin(i), selection->gend_smart(i));
+}
 
 void CVisitorLogical::VisitParagraph(CParagraph* paragraph, iterator from, iterator to) {
     while (from < to) {

@@ -11,6 +11,7 @@
 namespace Vantri {
 
 class CRoot;
+class CSelection;
 class CVantri;
 
 class CVisitorLogical {
@@ -26,6 +27,11 @@ public:
     // Splits the part into runs of the same attribute set.
     virtual void VisitParagraph(CParagraph* paragraph, iterator from, iterator to);
     virtual void VisitParagraph(CParagraph* paragraph);
+    // The whole root for the root selection; otherwise each range, the further ones first. A
+    // selection without a root is not visited.
+    virtual void VisitSelection(const CSelection* selection);
+    // Each range up to its smart end, which leaves out the trailing blanks of a word selection.
+    virtual void VisitSelectionSmart(const CSelection* selection);
     // The tail of from's paragraph, the paragraphs between whole, the head of to's paragraph. An
     // end before the begin, or in another object, is reported and visits nothing.
     virtual void VisitRange(CLogPos from, CLogPos to);

@@ -72,6 +72,23 @@ private:
     std::function<void(Arg)> m_call;
 };
 
+// Calls a member function of its owner that takes no argument, whatever the event carries:
+// for events raised with an empty wrapper.
+template <class Owner>
+class ZKCallbackR0 : public ZKCallback {
+public:
+    template <class R>
+    ZKCallbackR0(Owner* owner, R (Owner::*method)()) : ZKCallback(owner), m_call([owner, method] { (owner->*method)(); }) {}
+    template <class R>
+    ZKCallbackR0(const Owner* owner, R (Owner::*method)() const)
+        : ZKCallback(owner), m_call([owner, method] { (owner->*method)(); }) {}
+
+    void Invoke(const ZKArgWrapper&) override { m_call(); }
+
+private:
+    std::function<void()> m_call;
+};
+
 class ZKEventRouter {
 public:
     ZKEventRouter() = default;

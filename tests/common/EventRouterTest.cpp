@@ -171,5 +171,21 @@ TEST_F(ZKEventRouterTest, ConstMemberFunctionsBind) {
     EXPECT_EQ(counter.total, 4);
 }
 
+TEST_F(ZKEventRouterTest, CallbacksWithoutArgumentTakeAnyWrapper) {
+    struct Counter {
+        void Count() { ++count; }
+        void CountConst() const { ++count; }
+        mutable int count = 0;
+    } counter;
+    router.AddListener(1, new ZKCallbackR0<Counter>(&counter, &Counter::Count));
+    router.AddListener(1, new ZKCallbackR0<Counter>(&counter, &Counter::CountConst));
+    router.OnEventBase(1, ZKArgWrapper());
+    router.OnEventBase(1, ZKArgWrapper1<int>(4));
+    EXPECT_EQ(counter.count, 4);
+    router.RemoveListeners(&counter);
+    router.OnEventBase(1, ZKArgWrapper());
+    EXPECT_EQ(counter.count, 4);
+}
+
 } // namespace
 } // namespace Platform

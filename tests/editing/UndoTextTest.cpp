@@ -3,6 +3,7 @@
 #include "model/ModelFixture.h"
 
 #include "editing/UndoText.h"
+#include "model/ChangeSession.h"
 #include "model/GlyphSink.h"
 #include "model/Selection.h"
 #include "model/VDelete.h"
@@ -157,16 +158,46 @@ TEST_F(UndoTextTest, AnEntryThatNoLongerFitsIsReportedAndSkipped) {
     EXPECT_FALSE(record.Restore(nullptr).HasPosition());
     EXPECT_EQ(asserts.GetCount(), 1u);
     EXPECT_TRUE(CTextSnapshot(*m_vantri) == before);
+}
 
-    // Restored ranges cannot join a selection yet: the selection is reported, the text restored.
-    CMarkedText again(m_vantri.get(), u"ab");
-    CUndoText other;
-    CVDelete(&other, false).DeleteRange(Pos(0, 0), Pos(0, 1));
-    asserts.Clear();
-    CSelection selection;
-    other.Restore(&selection);
-    EXPECT_EQ(asserts.GetCount(), 1u);
-    EXPECT_EQ(TextOf(*m_vantri), u"ab");
+TEST_F(UndoTextTest, RestoringIntoASelectionSelectsTheRestoredText) {
+    m_vantri->SetText(CString(u"abcdef"));
+    const Kernel::CPtr<CLayout> layout = m_root->GetFactory()->NewLayout();
+    m_vantri->Append(layout.get());
+    CSelection selection(layout.get(), Pos(0, 1), Pos(0, 2));
+    selection.AddRange(Pos(0, 4), Pos(0, 5), nullptr);
+    CUndoText record;
+    {
+        CChangeSession session(&selection, Change::Delete);
+        CVDelete(&record, false).DeleteSelection(selection);
+        session.Complete();
+    }
+    ASSERT_EQ(TextOf(*m_vantri), u"acdf");
+    ASSERT_EQ(selection.GetRangeCount(), 1);
+    ASSERT_EQ(selection.GetCaret(), Pos(0, 3));
+    // "e" goes back first, at the caret, which it carries to its end: no range for it. "b" then
+    // goes back before the caret and is selected, in the layout the selection shows.
+    EXPECT_EQ(record.Restore(&selection), Pos(0, 2));
+    EXPECT_EQ(TextOf(*m_vantri), u"abcdef");
+    ASSERT_EQ(selection.GetRangeCount(), 1);
+    EXPECT_EQ(selection.GetCurrent(), CLogRange(Pos(0, 1), Pos(0, 2)));
+    EXPECT_EQ(selection.GetLayout(), layout.get());
+
+    // With the caret elsewhere each restored range joins the selection.
+    CUndoText again;
+    {
+        CChangeSession session(&selection, Change::Delete);
+        CVDelete(&again, false).DeleteSelection(selection);
+        CVDelete(&again, false).DeleteRange(Pos(0, 2), Pos(0, 3));
+        session.Complete();
+    }
+    ASSERT_EQ(TextOf(*m_vantri), u"acef");
+    selection.SetCaret(Pos(0, 0), false, nullptr);
+    again.Restore(&selection);
+    EXPECT_EQ(TextOf(*m_vantri), u"abcdef");
+    ASSERT_EQ(selection.GetRangeCount(), 2);
+    EXPECT_EQ(selection.GetCurrent(0), CLogRange(Pos(0, 3), Pos(0, 4)));
+    EXPECT_EQ(selection.GetCurrent(1), CLogRange(Pos(0, 1), Pos(0, 2)));
 }
 
 TEST_F(UndoTextTest, ImportingARestoredParagraphEndAddsACopy) {

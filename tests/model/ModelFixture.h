@@ -3,6 +3,7 @@
 #pragma once
 
 #include "attributes/Delta.h"
+#include "attributes/GlyphAtts.h"
 #include "attributes/ParaAtts.h"
 #include "composition/Compositor.h"
 #include "layout/Layout.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Vantri {
@@ -70,6 +72,14 @@ struct CTextSnapshot {
     }
     bool operator==(const CTextSnapshot& other) const { return paragraphs == other.paragraphs; }
 };
+
+// The spelling status of each glyph of the paragraph, one digit each.
+inline std::string Statuses(const CParagraph& paragraph) {
+    std::string digits;
+    for (const CLogGlyphState& state : paragraph)
+        digits += char('0' + state.GetAtts()->GetSpellStatus());
+    return digits;
+}
 
 class ModelFixture : public testing::Test {
 protected:

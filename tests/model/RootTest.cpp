@@ -101,8 +101,9 @@ TEST(RootSetUpTest, TheBaseFactoryMakesTheEngineClasses) {
     EXPECT_EQ(noteLayout->GetRuntimeClass(), RuntimeClassOf<CLayout>());
     const CParagraph& made = *paragraph;
     EXPECT_EQ(typeid(made), typeid(CParagraph));
-    EXPECT_EQ(selection->GetLayout(), layout.get());
+    // A layout without an object gives the selection no position, and so no layout to answer.
     EXPECT_FALSE(selection->GetCaret().HasPosition());
+    EXPECT_FALSE(selection->HasLayout());
     EXPECT_EQ(root->GetFactory(), &factory);
     EXPECT_DOUBLE_EQ(root->GetUnit().GetPerInch(), 72.0);
     EXPECT_TRUE(rootSelection->IsRootSelection());

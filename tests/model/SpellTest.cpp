@@ -36,13 +36,6 @@ private:
 };
 
 // One digit per glyph of the first paragraph, its end included.
-std::string Statuses(const CParagraph& paragraph) {
-    std::string digits;
-    for (const CLogGlyphState& state : paragraph)
-        digits += char('0' + state.GetAtts()->GetSpellStatus());
-    return digits;
-}
-
 class SpellTest : public ModelFixture {
 protected:
     std::string Check(const char16_t* text) {

@@ -1,0 +1,65 @@
+#include "editing/Selecter.h"
+
+#include "model/Selection.h"
+#include "model/Vantri.h"
+
+namespace Vantri {
+
+constinit const CRuntimeClass CSelecter::s_runtimeClass =
+    MakeRuntimeClass<CSelecter, CObject>("Vantri::CSelecter", NO_SCHEMA, nullptr);
+constinit const CRuntimeClass CSelecterRelative::s_runtimeClass =
+    MakeRuntimeClass<CSelecterRelative, CSelecter>("Vantri::CSelecterRelative", NO_SCHEMA, nullptr);
+constinit const CRuntimeClass CSelecterLeftRightBase::s_runtimeClass =
+    MakeRuntimeClass<CSelecterLeftRightBase, CSelecterRelative>("Vantri::CSelecterLeftRightBase", NO_SCHEMA, nullptr);
+
+CSelecter::~CSelecter() = default;
+
+bool CSelecterRelative::Apply(CSelection* selection, bool extend, unsigned count) {
+    const bool wasEmpty = selection->empty();
+    const bool endOfLine = IsEndOfPreviousLine(selection);
+    const CSelectPos from = Selectable(selection->GetCaret(), selection->GetLayout(), false);
+    CSelectPos to = from;
+    if (count > 0) {
+        if (GetInitialMove(&to, selection, extend))
+            --count;
+        for (; count > 0; --count)
+            to = GetMove(to, extend, endOfLine);
+    }
+    // Without a move, a selection that is not extended still collapses.
+    if (to.GetLogPos() == from.GetLogPos() && (extend || wasEmpty))
+        return false;
+    // A caret never stands in the sentinel: a move there from the last paragraph end comes back
+    // to it, and then nothing changed.
+    const CLogPos caret = selection->GetCaret(), anchor = selection->GetAnchor();
+    const bool wasMultiRange = selection->IsMultiRange();
+    selection->SetCaret(to.GetLogPos(), extend, nullptr);
+    return wasMultiRange || selection->GetCaret() != caret || selection->GetAnchor() != anchor;
+}
+
+// The caret's place in its line part is known only in composed text; until lines exist the caret
+// closes a line only at the end of a text that holds some.
+bool CSelecterRelative::IsEndOfPreviousLine(const CSelection* selection) {
+    if (selection->empty() || !selection->IsCaretAtEnd())
+        return false;
+    const CLogPos& caret = selection->GetCaret();
+    return caret.IsVantriEnd() && !caret.GetVantri()->IsClientEmpty();
+}
+
+CSelectPos CSelecterRelative::Selectable(const CLogPos& position, CLayout* layout, bool forward) {
+    CSelectPos p(position, layout);
+    if (forward)
+        p.SkipUnselectableForward();
+    else
+        p.SkipUnselectable();
+    return p;
+}
+
+bool CSelecterLeftRightBase::GetInitialMove(CSelectPos* move, CSelection* selection, bool extend) {
+    if (selection->empty() || extend)
+        return false;
+    const bool left = IsLeft();
+    *move = Selectable(left ? selection->gbegin() : selection->gend(), selection->GetLayout(), !left);
+    return true;
+}
+
+} // namespace Vantri
