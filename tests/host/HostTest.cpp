@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,7 +24,9 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 // Runs the host with the arguments (already quoted for the shell).
 HostRun Host(const std::string& arguments) {
-    const std::filesystem::path err = std::filesystem::temp_directory_path() / "vantri-host-test.err";
+    // ctest runs the cases as parallel processes: each its own file.
+    const std::filesystem::path err =
+        std::filesystem::temp_directory_path() / ("vantri-host-test-" + std::to_string(getpid()) + ".err");
     const std::string command = std::string("'") + VANTRI_HOST_PROGRAM + "' " + arguments + " 2>'" + err.string() + "'";
     HostRun run{-1, {}, {}};
     FILE* pipe = popen(command.c_str(), "r");
@@ -66,7 +69,7 @@ TEST(HostTest, StylesAreATreeOfBaseStyles) {
 }
 
 TEST(HostTest, FailuresSayOneLineAndLeaveNoFile) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vantri-host-failures";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vantri-host-failures-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path out = folder / "out.nosuchformat";
     struct Case {
