@@ -17,6 +17,7 @@
 #include "kernel/Hash.h"
 
 #include <array>
+#include <atomic>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -150,13 +151,16 @@ public:
     static constexpr bool c_isObject = std::is_same_v<V, AttPtr>;
 
     CPairList() = default;
-    CPairList(const CPairList&) = default;
+    // A copy keeps the source's hash: the value is the same.
+    CPairList(const CPairList& other)
+        : m_count(other.m_count), m_entries(other.m_entries), m_hash(other.m_hash.load(std::memory_order_relaxed)) {}
     CPairList& operator=(const CPairList& other) {
         if (this != &other) {
             for (int i = 0; i < other.m_count; ++i)
                 m_entries[i] = other.m_entries[i];
             ClearFrom(other.m_count);
             m_count = other.m_count;
+            m_hash.store(other.m_hash.load(std::memory_order_relaxed), std::memory_order_relaxed);
         }
         return *this;
     }
@@ -210,6 +214,7 @@ public:
             return false;
         if constexpr (std::is_same_v<V, double>)
             value = StoredDouble(value);
+        Changed();
         const int i = Find(type);
         if (i < m_count && m_entries[i].type == type) {
             m_entries[i].value = std::move(value);
@@ -232,6 +237,7 @@ public:
     void clear() {
         ClearFrom(0);
         m_count = 0;
+        Changed();
     }
 
     // Every entry whose type the other list holds goes, whatever its value.
@@ -252,6 +258,7 @@ public:
 
     // Every type of the family; the absent ones with the zero value.
     void FillAll() {
+        Changed();
         int j = m_count - 1;
         for (int t = c_capacity - 1; t >= 0; --t) {
             if (j >= 0 && int(m_entries[j].type) == t) {
@@ -268,6 +275,7 @@ public:
     // Every type of the family with the set's value; an object as its GetAllDelta.
     template <class F>
     void FillFrom(const F& flat) {
+        Changed();
         for (int t = 0; t < c_capacity; ++t) {
             m_entries[t].type = E(t);
             if constexpr (c_isObject)
@@ -301,7 +309,7 @@ public:
 
     // Every entry set into the target; an object merged through its AddTo given the target's.
     void AddTo(CPairList& target) const {
-        if (&target == this)
+        if (&target == this || empty())
             return;
         target.SetAscending([&](auto&& sink) {
             for (int i = 0; i < m_count; ++i) {
@@ -437,11 +445,14 @@ public:
         return true;
     }
 
+    // Kept until the entries change: a string's hash walks its text, and a mutable copy of a
+    // shared delta is hashed whenever it is looked up in the pool.
     DWORD Hash() const {
-        DWORD h = 0;
-        for (int i = 0; i < m_count; ++i) {
-            Kernel::HashCombine(h, Traits::Hash(m_entries[i].value));
-            Kernel::HashCombine(h, DWORD(m_entries[i].type));
+        DWORD h = m_hash.load(std::memory_order_relaxed);
+        if (h == 0) {
+            // Racing threads compute the same value of the same immutable list.
+            h = UncachedHash();
+            m_hash.store(h, std::memory_order_relaxed);
         }
         return h;
     }
@@ -585,6 +596,7 @@ private:
     // Keeps the entries the predicate accepts, in order.
     template <class Pred>
     void Keep(Pred keep) {
+        Changed();
         int n = 0;
         for (int i = 0; i < m_count; ++i) {
             if (!keep(m_entries[i]))
@@ -598,6 +610,7 @@ private:
     }
 
     void EraseAt(int i) {
+        Changed();
         for (int j = i + 1; j < m_count; ++j)
             m_entries[j - 1] = std::move(m_entries[j]);
         --m_count;
@@ -615,6 +628,7 @@ private:
     // when none).
     template <class Produce>
     void SetAscending(Produce produce) {
+        Changed();
         std::array<Entry, c_capacity> merged;
         int n = 0, i = 0;
         auto sink = [&](E type, auto make) {
@@ -648,8 +662,20 @@ private:
         }
     }
 
+    DWORD UncachedHash() const {
+        DWORD h = 0;
+        for (int i = 0; i < m_count; ++i) {
+            Kernel::HashCombine(h, Traits::Hash(m_entries[i].value));
+            Kernel::HashCombine(h, DWORD(m_entries[i].type));
+        }
+        return h;
+    }
+    // Every change of the entries calls this; 0 means "not computed yet".
+    void Changed() { m_hash.store(0, std::memory_order_relaxed); }
+
     int m_count = 0;
     std::array<Entry, c_capacity> m_entries{};
+    mutable std::atomic<DWORD> m_hash{0};
 };
 
 // ---- the dense records of the complete sets --------------------------------------------------

@@ -2,6 +2,7 @@
 #include "attributes/PairList.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace SetTest;
@@ -81,6 +82,69 @@ TEST_F(PairListTest, HashCombinesValueThenTypeAndIgnoresBuildOrder) {
     EXPECT_EQ(Ints({{3, 7}, {9, 1}}).Hash(), 0x4F2E84E1u);
     EXPECT_EQ(Ints({{9, 1}, {3, 7}}).Hash(), Ints({{3, 7}, {9, 1}}).Hash());
     EXPECT_TRUE(Ints({{9, 1}, {3, 7}}).Equal(Ints({{3, 7}, {9, 1}})));
+}
+
+// A list built afresh from the entries of another: its hash is computed, never carried over.
+template <class List>
+List Rebuilt(const List& list) {
+    List fresh;
+    for (int i = 0; i < list.GetCount(); ++i)
+        fresh.Set(list.KeyAt(i), typename List::Value(list.ValueAt(i)));
+    return fresh;
+}
+
+TEST_F(PairListTest, TheKeptHashFollowsEveryChange) {
+    CGlyphAttsFlat flat;
+    flat.Set(GlyphInt::Height, 480);
+    CGlyphAttsFlat taller;
+    taller.Set(GlyphInt::Height, 600);
+    const Bytes stored = Store([](CArchive& ar) { Ints({{5, 5}}).Store(ar); });
+    struct Case {
+        const char* name;
+        std::function<void(IntList&)> change;
+    };
+    const Case cases[] = {
+        {"Set of a new type", [](IntList& l) { l.Set(GlyphInt::Type(4), 4); }},
+        {"Set of a held type", [](IntList& l) { l.Set(GlyphInt::Type(9), 90); }},
+        {"Remove", [](IntList& l) { l.Remove(GlyphInt::Type(9)); }},
+        {"clear", [](IntList& l) { l.clear(); }},
+        {"RemoveTypesOf", [](IntList& l) { l.RemoveTypesOf(Ints({{9, 0}})); }},
+        {"KeepEqual", [](IntList& l) { l.KeepEqual(Ints({{9, 1}})); }},
+        {"FillAll", [](IntList& l) { l.FillAll(); }},
+        {"FillFrom", [&](IntList& l) { l.FillFrom(flat); }},
+        {"SetDifferences", [&](IntList& l) { l.SetDifferences(taller, flat); }},
+        {"AddTo", [](IntList& l) { Ints({{1, 1}}).AddTo(l); }},
+        {"AddSpanDifferences", [](IntList& l) { l.AddSpanDifferences(Ints({{1, 1}}), Ints({})); }},
+        {"RemoveRedundant", [&](IntList& l) { l.RemoveRedundant(flat); }},
+        {"Load", [&](IntList& l) { Load(stored, [&](CArchive& ar) { l.Load(ar); }); }},
+        {"Renumber", [](IntList& l) { l.Renumber([](int t) { return t + 1; }); }},
+        {"ReadProperties",
+         [](IntList& l) {
+             const auto node = MakeNode(false, false);
+             node->WriteValue(u"Escapement", CVariant(900));
+             l.ReadProperties(node.get());
+         }},
+        {"assignment", [](IntList& l) { l = Ints({{5, 5}}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IntList list = Ints({{GlyphInt::Height, 480}, {9, 1}});
+        const IntList original = list;
+        static_cast<void>(list.Hash());
+        c.change(list);
+        EXPECT_FALSE(list.Equal(original));
+        EXPECT_EQ(list.Hash(), Rebuilt(list).Hash());
+    }
+
+    // A copy carries the hash of its source, the same value, until it changes.
+    StringList strings;
+    strings.Set(GlyphString::Style, u"Default Paragraph Font");
+    const DWORD hash = strings.Hash();
+    StringList copy = strings;
+    EXPECT_EQ(copy.Hash(), hash);
+    copy.Set(GlyphString::FontFace, u"Arial");
+    EXPECT_EQ(copy.Hash(), Rebuilt(copy).Hash());
+    EXPECT_NE(copy.Hash(), hash);
 }
 
 TEST_F(PairListTest, ANaNNeverEqualsAndAlwaysChanges) {
