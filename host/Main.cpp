@@ -1,6 +1,7 @@
 // vantri: the engine on the command line. Converts documents between the formats the engine
-// reads and writes, prints a document's text, and describes its styles.
+// reads and writes, prints a document's text, and describes its contents and styles.
 #include "Document.h"
+#include "Info.h"
 
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
@@ -31,6 +32,14 @@ void PrintText(const std::string& in, const std::string& from) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (text.empty() || text.back() != '\n')
         std::fputc('\n', stdout);
+}
+
+void PrintInfo(const std::string& in, const std::string& from, bool json) {
+    CDocument document;
+    document.Load(in, from);
+    const CDocumentInfo info = Describe(document.GetRoot());
+    const std::string text = json ? ToJson(info) : ToText(info);
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 // The styles as a tree under their base styles; a style whose base is missing stands at the top.
@@ -79,6 +88,12 @@ int main(int argc, char** argv) {
     text->add_option("FILE", in, "the document")->required();
     text->add_option("--from", from, "the input format");
 
+    bool json = false;
+    CLI::App* info = app.add_subcommand("info", "Describe a document: its size, the styles and fonts it uses.");
+    info->add_option("FILE", in, "the document")->required();
+    info->add_option("--from", from, "the input format");
+    info->add_flag("--json", json, "write JSON instead of text");
+
     CLI::App* styles = app.add_subcommand("styles", "Print a document's styles as a tree of base styles.");
     styles->add_option("FILE", in, "the document")->required();
     styles->add_option("--from", from, "the input format");
@@ -89,6 +104,8 @@ int main(int argc, char** argv) {
             Host::Convert(in, out, from, to);
         else if (text->parsed())
             Host::PrintText(in, from);
+        else if (info->parsed())
+            Host::PrintInfo(in, from, json);
         else if (styles->parsed())
             Host::PrintStyles(in, from);
     } catch (const Host::CUserError& e) {

@@ -1,5 +1,6 @@
 // The command-line host as its users run it: a process, its output, its exit code, its files.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdio>
@@ -66,6 +67,25 @@ TEST(HostTest, StylesAreATreeOfBaseStyles) {
     const HostRun run = Host(std::string("styles ") + Data("utf8.txt"));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("Normal (paragraph)\n"), std::string::npos) << run.out;
+}
+
+TEST(HostTest, InfoCountsTheTextAndNamesItsFonts) {
+    const HostRun run = Host(std::string("info --json ") + Data("utf8.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json info = nlohmann::json::parse(run.out);
+    EXPECT_EQ(info["objects"], 1);
+    // "Café au lait", "Second line" and the empty paragraph after the last line end.
+    EXPECT_EQ(info["paragraphs"], 3);
+    EXPECT_EQ(info["glyphs"], 12 + 1 + 11 + 1);
+    EXPECT_EQ(info["paragraphStyles"], nlohmann::json::array({"Normal"}));
+    ASSERT_EQ(info["fonts"].size(), 1u) << run.out;
+    // The default face is matched to a metric twin here, but the face itself is not installed.
+    EXPECT_EQ(info["fonts"][0]["face"], "Times New Roman");
+    EXPECT_EQ(info["fonts"][0]["installed"], false);
+
+    const HostRun text = Host(std::string("info ") + Data("ansi.txt"));
+    EXPECT_NE(text.out.find("paragraphs: 2\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("  Times New Roman, weight 400 (not installed)\n"), std::string::npos) << text.out;
 }
 
 TEST(HostTest, FailuresSayOneLineAndLeaveNoFile) {
