@@ -94,10 +94,6 @@ CVantri& CVantri::operator=(const CVantri& other) {
 
 Kernel::CPtr<CVantri> CVantri::BaseClone(bool withLayouts) const { return new CVantri(*this, withLayouts); }
 
-bool CVantri::GetProperties(IClassProperty*) const { return false; }
-
-bool CVantri::SetProperties(IClassProperty*) { return false; }
-
 // ---- the root -------------------------------------------------------------------------------------
 
 void CVantri::OwnerSetRoot(CRoot* root) {
