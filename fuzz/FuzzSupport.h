@@ -10,6 +10,11 @@
 #include <functional>
 #include <vector>
 
+namespace Vantri {
+class CRoot;
+class CVantri;
+} // namespace Vantri
+
 namespace Fuzz {
 
 // Registers the engine's classes and hooks once, and silences consistency reports (hostile
@@ -24,5 +29,15 @@ void ReadArchive(const std::uint8_t* data, std::size_t size, const std::function
 
 // What a storing archive writes.
 std::vector<Platform::BYTE> StoreArchive(const std::function<void(Platform::CArchive&)>& write);
+
+// The document the text targets read into, made once with the default formats.
+Vantri::CRoot& TextRoot();
+// Every glyph of the object, its sentinel's included.
+int GlyphCount(const Vantri::CVantri& vantri);
+// Stops the fuzzer unless the condition holds.
+void Require(bool condition);
+// Stops the fuzzer unless the object is whole: the sentinel last and alone in its paragraph,
+// every other paragraph ending in its paragraph end and holding no other.
+void RequireWhole(const Vantri::CVantri& vantri);
 
 } // namespace Fuzz

@@ -29,27 +29,6 @@ namespace {
 constexpr const WCHAR* c_fileNames[] = {u"", u"in.txt", u"in.utx", u"in.utf8", u"in.utf7", u"in.TXT", u"in.rtf", u"in.docx"};
 constexpr UINT c_ansiCodePages[] = {1252, 1250, 1251, 1253, 932, 936, 949, 950, 874, 1255, 1256, 1258, 54936, 437, 10000, 20127};
 
-void Require(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-CRoot& TheRoot() {
-    static const std::unique_ptr<CRoot> root = [] {
-        auto made = std::make_unique<CRoot>();
-        made->AddDefaultImportExportFormats();
-        return made;
-    }();
-    return *root;
-}
-
-int GlyphCount(const CVantri& vantri) {
-    int count = 0;
-    for (int i = 0; i < vantri.size(); ++i)
-        count += vantri.GetParagraph(i)->size();
-    return count;
-}
-
 // The format the text is read with, bound to its source; null when none fits.
 Kernel::CPtr<CImportFormat> Bind(const CImporter& importer, BYTE choices, std::vector<BYTE>& bytes, CMemFile& file) {
     if ((choices & 8) == 0) {
@@ -78,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const BYTE choices = data[0];
     std::vector<BYTE> bytes(data + 1, data + size);
     const ScopedAnsiCodePage ansi(c_ansiCodePages[choices >> 4]);
-    CRoot& root = TheRoot();
+    CRoot& root = Fuzz::TextRoot();
     const Kernel::CPtr<CVantri> vantri = root.GetFactory()->NewVantri();
     root.Append(vantri.get());
-    const int before = GlyphCount(*vantri);
+    const int before = Fuzz::GlyphCount(*vantri);
     try {
         CMemFile file(bytes.data(), UINT(bytes.size()));
         if (const Kernel::CPtr<CImportFormat> format = Bind(*root.GetImporter(), choices, bytes, file)) {
@@ -90,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const CException&) {
     }
-    Require(GlyphCount(*vantri) - before <= int(bytes.size()) + 2);
+    Fuzz::Require(Fuzz::GlyphCount(*vantri) - before <= int(bytes.size()) + 2);
+    Fuzz::RequireWhole(*vantri);
     root.Remove(vantri.get());
     return 0;
 }
