@@ -1,6 +1,9 @@
 #include "FuzzSupport.h"
 
 #include "common/AssertFailed.h"
+#include "formats/ImportFormat.h"
+#include "model/Factory.h"
+#include "model/GlyphSink.h"
 #include "model/Module.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
@@ -65,6 +68,21 @@ Vantri::CRoot& TextRoot() {
         return made;
     }();
     return *root;
+}
+
+CScratchVantri::CScratchVantri() : m_vantri(TextRoot().GetFactory()->NewVantri()) { TextRoot().Append(m_vantri.get()); }
+
+CScratchVantri::~CScratchVantri() { TextRoot().Remove(m_vantri.get()); }
+
+void ImportParts(Vantri::CImportFormat& format, Vantri::CVantri& vantri, int maxParts) {
+    try {
+        const std::unique_ptr<Vantri::CGlyphSink> sink(vantri.NewSink());
+        int parts = 0;
+        do {
+            format.ImportAt(sink.get());
+        } while (format.HasMore() && ++parts < maxParts);
+    } catch (const Platform::CException&) {
+    }
 }
 
 int GlyphCount(const Vantri::CVantri& vantri) {

@@ -2,6 +2,7 @@
 // input bytes.
 #pragma once
 
+#include "kernel/Ptr.h"
 #include "win/Archive.h"
 #include "win/Exception.h"
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 namespace Vantri {
+class CImportFormat;
 class CRoot;
 class CVantri;
 } // namespace Vantri
@@ -32,6 +34,25 @@ std::vector<Platform::BYTE> StoreArchive(const std::function<void(Platform::CArc
 
 // The document the text targets read into, made once with the default formats.
 Vantri::CRoot& TextRoot();
+
+// A flowing-text object of the text root for one input, removed from it at the end.
+class CScratchVantri {
+public:
+    CScratchVantri();
+    CScratchVantri(const CScratchVantri&) = delete;
+    CScratchVantri& operator=(const CScratchVantri&) = delete;
+    ~CScratchVantri();
+    Vantri::CVantri& operator*() const { return *m_vantri; }
+    Vantri::CVantri* get() const { return m_vantri.get(); }
+
+private:
+    Kernel::CPtr<Vantri::CVantri> m_vantri;
+};
+
+// Imports into one sink at the object's end, part after part while the format has more (at
+// most maxParts). The damage a reader may report (an archive, file or memory exception) ends the
+// import quietly.
+void ImportParts(Vantri::CImportFormat& format, Vantri::CVantri& vantri, int maxParts);
 // Every glyph of the object, its sentinel's included.
 int GlyphCount(const Vantri::CVantri& vantri);
 // Stops the fuzzer unless the condition holds.

@@ -6,13 +6,9 @@
 #include "FuzzSupport.h"
 
 #include "formats/ImportFormatNative.h"
-#include "model/Factory.h"
-#include "model/GlyphSink.h"
-#include "model/Root.h"
 #include "model/Vantri.h"
 #include "win/MemFile.h"
 
-#include <memory>
 #include <vector>
 
 using namespace Vantri;
@@ -24,24 +20,15 @@ constexpr int c_maxRecords = 64;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<BYTE> bytes(data, data + size);
-    CRoot& root = Fuzz::TextRoot();
-    const Kernel::CPtr<CVantri> vantri = root.GetFactory()->NewVantri();
-    root.Append(vantri.get());
+    const Fuzz::CScratchVantri vantri;
     const int before = Fuzz::GlyphCount(*vantri);
-    try {
+    {
         CMemFile file(bytes.data(), UINT(bytes.size()));
         CImportFormatNative format;
-        if (format.SetFile(&file)) {
-            const std::unique_ptr<CGlyphSink> sink(vantri->NewSink());
-            int records = 0;
-            do {
-                format.ImportAt(sink.get());
-            } while (format.HasMore() && ++records < c_maxRecords);
-        }
-    } catch (const CException&) {
+        if (format.SetFile(&file))
+            Fuzz::ImportParts(format, *vantri, c_maxRecords);
     }
     Fuzz::Require(Fuzz::GlyphCount(*vantri) - before <= int(bytes.size()));
     Fuzz::RequireWhole(*vantri);
-    root.Remove(vantri.get());
     return 0;
 }

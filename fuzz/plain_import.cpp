@@ -10,15 +10,11 @@
 #include "FuzzSupport.h"
 
 #include "formats/Importer.h"
-#include "model/Factory.h"
-#include "model/GlyphSink.h"
-#include "model/Paragraph.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
 #include "win/Locale.h"
 #include "win/MemFile.h"
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -57,20 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const BYTE choices = data[0];
     std::vector<BYTE> bytes(data + 1, data + size);
     const ScopedAnsiCodePage ansi(c_ansiCodePages[choices >> 4]);
-    CRoot& root = Fuzz::TextRoot();
-    const Kernel::CPtr<CVantri> vantri = root.GetFactory()->NewVantri();
-    root.Append(vantri.get());
+    const Fuzz::CScratchVantri vantri;
     const int before = Fuzz::GlyphCount(*vantri);
     try {
         CMemFile file(bytes.data(), UINT(bytes.size()));
-        if (const Kernel::CPtr<CImportFormat> format = Bind(*root.GetImporter(), choices, bytes, file)) {
-            const std::unique_ptr<CGlyphSink> sink(vantri->NewSink());
-            format->ImportAt(sink.get());
-        }
+        if (const Kernel::CPtr<CImportFormat> format = Bind(*Fuzz::TextRoot().GetImporter(), choices, bytes, file))
+            Fuzz::ImportParts(*format, *vantri, 1);
     } catch (const CException&) {
+        // Binding the format may fail as reading may.
     }
     Fuzz::Require(Fuzz::GlyphCount(*vantri) - before <= int(bytes.size()) + 2);
     Fuzz::RequireWhole(*vantri);
-    root.Remove(vantri.get());
     return 0;
 }

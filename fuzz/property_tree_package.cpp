@@ -4,33 +4,26 @@
 #include "FuzzSupport.h"
 
 #include "formats/ImportFormatIClassProperty.h"
-#include "model/Factory.h"
-#include "model/GlyphSink.h"
-#include "model/Root.h"
-#include "model/Vantri.h"
 #include "win/MemFile.h"
 
-#include <memory>
+#include <climits>
 #include <vector>
 
 using namespace Vantri;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<BYTE> bytes(data, data + size);
-    CRoot& root = Fuzz::TextRoot();
-    const Kernel::CPtr<CVantri> vantri = root.GetFactory()->NewVantri();
-    root.Append(vantri.get());
+    const Fuzz::CScratchVantri vantri;
+    CMemFile file(bytes.data(), UINT(bytes.size()));
+    CImportFormatIClassProperty format;
     try {
-        CMemFile file(bytes.data(), UINT(bytes.size()));
-        CImportFormatIClassProperty format;
-        if (format.SetFile(&file)) {
-            const std::unique_ptr<CGlyphSink> sink(vantri->NewSink());
-            while (format.HasMore())
-                format.ImportAt(sink.get());
-        }
+        if (!format.SetFile(&file))
+            return 0;
     } catch (const CException&) {
+        return 0;
     }
+    // Each part is one item of the fork, so the package bounds them.
+    Fuzz::ImportParts(format, *vantri, INT_MAX);
     Fuzz::RequireWhole(*vantri);
-    root.Remove(vantri.get());
     return 0;
 }

@@ -6,12 +6,7 @@
 #include "common/ClassPropertySession.h"
 #include "common/XmlText.h"
 #include "formats/ImportFormatIClassProperty.h"
-#include "model/Factory.h"
-#include "model/GlyphSink.h"
-#include "model/Root.h"
-#include "model/Vantri.h"
 
-#include <memory>
 #include <string>
 
 using namespace Vantri;
@@ -25,18 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ZKReadXmlText(text, fork, ZKXmlPlacement::IntoNode, ZKXmlReadOptions(), error))
         return 0;
     session->FinishLoad();
-    CRoot& root = Fuzz::TextRoot();
-    const Kernel::CPtr<CVantri> vantri = root.GetFactory()->NewVantri();
-    root.Append(vantri.get());
-    try {
-        CImportFormatIClassProperty format(fork);
-        const std::unique_ptr<CGlyphSink> sink(vantri->NewSink());
-        // Each call reads one item; the items are as many as the tree holds.
-        while (format.HasMore())
-            format.ImportAt(sink.get());
-    } catch (const CException&) {
-    }
+    const Fuzz::CScratchVantri vantri;
+    CImportFormatIClassProperty format(fork);
+    // Each part is one item of the tree, so the tree bounds them.
+    Fuzz::ImportParts(format, *vantri, fork->GetChildCount() + 1);
     Fuzz::RequireWhole(*vantri);
-    root.Remove(vantri.get());
     return 0;
 }

@@ -74,5 +74,7 @@ int SerializeSchema(CArchive& ar, int lowest, int current, int highest);
 
 // CArchiveException badSchema with string 38 ("Unknown schema") as its file name.
 [[noreturn]] void ThrowUnknownSchema();
+// The generic CArchiveException, naming the archive's file: damage that has no cause of its own.
+[[noreturn]] void ThrowDamaged(const CArchive& ar);
 
 } // namespace Vantri

@@ -4,10 +4,7 @@
 #include "attributes/ParaAtts.h"
 #include "attributes/PropertyHelpers.h"
 #include "attributes/StyleSheet.h"
-#include "common/BinaryMarshall.h"
 #include "common/ClassPropertySession.h"
-#include "common/CompressionArchive.h"
-#include "common/XmlForks.h"
 #include "model/Module.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
@@ -67,7 +64,7 @@ CExportFormatIClassProperty::CExportFormatIClassProperty(IClassProperty* node) :
 CExportFormatIClassProperty::CExportFormatIClassProperty(const CExportFormatIClassProperty& other)
     : CExportFormat(other), CVisitorLogical(other) {}
 
-CExportFormatIClassProperty::~CExportFormatIClassProperty() { CloseFile(false); }
+CExportFormatIClassProperty::~CExportFormatIClassProperty() = default;
 
 CExportFormat* CExportFormatIClassProperty::BaseClone() const { return new CExportFormatIClassProperty(*this); }
 
@@ -85,44 +82,20 @@ CLIPFORMAT CExportFormatIClassProperty::GetClipboardFormat() const { return GetA
 // ---- binding ------------------------------------------------------------------------------------
 
 void CExportFormatIClassProperty::SetFile(CFile* file, bool) {
-    CloseFile(true);
-    if (file == nullptr)
-        return;
-    auto archive = std::make_unique<ZKCompressionArchive>();
-    if (!archive->NewArchive(file))
-        AfxThrowArchiveException(CArchiveException::genericException, file->GetFilePath());
-    m_session.Attach(ZKClassPropertySession::Create(nullptr));
-    m_marshall = std::make_unique<ZKBinaryMarshall>(archive.get());
-    m_session->SetBinaryMarshall(m_marshall.get());
-    m_session->SetPhase(1);
-    m_archive = std::move(archive);
-    m_root = m_session->GetFork(GetXmlFileName().GetString(), true);
-}
-
-void CExportFormatIClassProperty::CloseFile(bool save) {
-    if (!m_archive || !m_session)
-        return;
+    const bool finishing = m_package.IsOpen();
     m_root = nullptr;
     m_receiver = nullptr;
-    bool saved = false;
-    if (save) {
-        m_session->SetPhase(2);
-        saved = XMLSaveAllUsedForksToArchive(m_session.get(), m_archive.get(), true, false) >= 0 &&
-                m_archive->CloseArchive(false);
-    }
-    if (!saved)
-        m_archive->CloseArchive(true);
-    m_session->SetBinaryMarshall(nullptr);
-    m_marshall.reset();
-    m_session = nullptr;
-    m_archive.reset();
-    if (save && !saved)
-        AfxThrowArchiveException(CArchiveException::genericException);
+    if (finishing)
+        m_package.Save();
+    if (file == nullptr)
+        return;
+    m_package.Create(file);
+    m_root = m_package.GetFork(true);
 }
 
 void CExportFormatIClassProperty::PrepareArchive(CRoot* root) {
-    if (root != nullptr && m_session)
-        root->PrepareSession(m_session.get());
+    if (root != nullptr && m_package.IsOpen())
+        root->PrepareSession(m_package.GetSession());
 }
 
 // ---- ranges -------------------------------------------------------------------------------------
@@ -158,7 +131,7 @@ void CExportFormatIClassProperty::ExportRange(CLayout*, CLogPos begin, CLogPos e
 
 void CExportFormatIClassProperty::Export(CSelection* selection) {
     const int count = selection != nullptr ? selection->GetRangeCount() : 0;
-    if (count == 0 || !WriteHeader(selection->gbegin(count - 1)))
+    if (count == 0 || !selection->gbegin(count - 1).HasPosition() || !WriteHeader(selection->gbegin(count - 1)))
         return;
     for (int i = 0; i < count; ++i) {
         m_moreRanges = i < count - 1;

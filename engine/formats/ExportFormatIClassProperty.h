@@ -14,15 +14,8 @@
 
 #include "attributes/AttributeFamilies.h"
 #include "formats/ExportFormat.h"
+#include "formats/PropertyPackage.h"
 #include "model/VisitorLogical.h"
-
-#include <memory>
-
-namespace Platform {
-class ZKBinaryMarshall;
-class ZKClassPropertySession;
-class ZKCompressionArchive;
-} // namespace Platform
 
 namespace Vantri {
 
@@ -65,7 +58,6 @@ private:
 
     void VisitParagraph(CParagraph* paragraph, iterator from, iterator to) override;
 
-    void CloseFile(bool save);
     // False, writing nothing, when the text has no document root.
     bool WriteHeader(const CLogPos& begin);
     void WriteParagraphFormatting(IClassProperty* node, const CParagraph* paragraph) const;
@@ -79,9 +71,7 @@ private:
                              const Delta& parent, int depth);
     iterator ExportGlyphRun(IClassProperty* node, iterator from, iterator to);
 
-    Kernel::CPtr<ZKClassPropertySession> m_session;
-    std::unique_ptr<ZKCompressionArchive> m_archive;
-    std::unique_ptr<ZKBinaryMarshall> m_marshall;
+    CPropertyPackage m_package;
     IClassProperty* m_root = nullptr;
     // Where the paragraphs of the range being written go.
     IClassProperty* m_receiver = nullptr;

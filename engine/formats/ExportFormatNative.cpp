@@ -3,7 +3,7 @@
 #include "attributes/Persistence.h"
 #include "attributes/StyleSheet.h"
 #include "formats/NativeUtf8.h"
-#include "kernel/ArchiveMaps.h"
+#include "formats/FormatList.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
 #include "model/Selection.h"
@@ -17,7 +17,6 @@ namespace Vantri {
 
 namespace {
 
-constexpr int c_archiveBuffer = 4096;
 constexpr UINT c_descriptionString = 45;
 constexpr UINT c_extensionsString = 39;
 constexpr UINT c_clipboardNameString = 59;
@@ -58,62 +57,39 @@ CExportFormatNative::CExportFormatNative(const WCHAR* description, const WCHAR* 
     SetStrings(description, clipboardName, extensions);
 }
 
-CExportFormatNative::CExportFormatNative(CArchive& ar) : m_archive(&ar) {}
+CExportFormatNative::CExportFormatNative(CArchive& ar) : m_archive(ar) {}
 
 CExportFormatNative::CExportFormatNative(const CExportFormatNative& other)
     : CExportFormat(other), CVisitorLogical(other), m_description(other.m_description),
       m_extensions(other.m_extensions), m_clipboardFormat(other.m_clipboardFormat) {}
 
-CExportFormatNative::~CExportFormatNative() {
-    if (m_ownsArchive && m_archive != nullptr) {
-        Persist::CArchiveMaps::Instance().Close(*m_archive);
-        // Destroying an archive flushes what it can and drops what fails.
-        delete m_archive;
-    }
-}
+CExportFormatNative::~CExportFormatNative() = default;
 
 CExportFormat* CExportFormatNative::BaseClone() const { return new CExportFormatNative(*this); }
 
 void CExportFormatNative::SetStrings(const WCHAR* description, const WCHAR* clipboardName, const WCHAR* extensions) {
     m_description = description != nullptr ? description : u"";
     m_extensions = extensions != nullptr ? extensions : u"";
-    m_clipboardFormat =
-        clipboardName != nullptr && *clipboardName != 0 ? CLIPFORMAT(RegisterClipboardFormatW(clipboardName)) : 0;
+    m_clipboardFormat = RegisterFormatName(clipboardName);
 }
 
 // ---- binding ------------------------------------------------------------------------------------
 
-void CExportFormatNative::CloseArchive() {
-    CArchive* archive = std::exchange(m_archive, nullptr);
-    m_file = nullptr;
-    if (archive == nullptr || !std::exchange(m_ownsArchive, false))
-        return;
-    // Owned from here on by this frame, so that a failing flush still frees it.
-    const std::unique_ptr<CArchive> owned(archive);
-    Persist::CArchiveMaps::Instance().Close(*owned);
-    owned->Close();
-}
-
 void CExportFormatNative::SetFile(CFile* file, bool) {
-    CloseArchive();
-    if (file == nullptr)
-        return;
-    auto archive = std::make_unique<CArchive>(file, CArchive::store, c_archiveBuffer);
-    Persist::CArchiveMaps::Instance().Open(*archive);
-    m_file = file;
-    m_archive = archive.release();
-    m_ownsArchive = true;
+    m_archive.Close();
+    if (file != nullptr)
+        m_archive.Open(file, CArchive::store);
 }
 
 void CExportFormatNative::PrepareArchive(CRoot* root) {
-    if (root != nullptr && m_archive != nullptr)
-        root->PrepareArchive(*m_archive);
+    if (root != nullptr && m_archive.get() != nullptr)
+        root->PrepareArchive(*m_archive.get());
 }
 
 // ---- records ------------------------------------------------------------------------------------
 
 void CExportFormatNative::ExportRange(CLayout*, CLogPos begin, CLogPos end) {
-    if (m_archive == nullptr || !begin.HasPosition())
+    if (m_archive.get() == nullptr || !begin.HasPosition())
         return;
     WriteHeader(begin, 0, 1);
     VisitRange(begin, end);
@@ -122,7 +98,7 @@ void CExportFormatNative::ExportRange(CLayout*, CLogPos begin, CLogPos end) {
 
 void CExportFormatNative::Export(CSelection* selection) {
     const int count = selection != nullptr ? selection->GetRangeCount() : 0;
-    if (m_archive == nullptr || count == 0)
+    if (m_archive.get() == nullptr || count == 0)
         return;
     const CLogPos begin = selection->gbegin(count - 1);
     if (!begin.HasPosition())
@@ -141,7 +117,7 @@ void CExportFormatNative::Export(CSelection* selection) {
 }
 
 void CExportFormatNative::WriteHeader(const CLogPos& begin, int index, int count) {
-    CArchive& ar = *m_archive;
+    CArchive& ar = *m_archive.get();
     ar.Write(c_headerRun, sizeof c_headerRun);
     ar.WriteObject(begin->GetAtts());
     ar.Write(c_headerItem, sizeof c_headerItem);
@@ -157,7 +133,7 @@ void CExportFormatNative::WriteHeader(const CLogPos& begin, int index, int count
     ar.WriteObject(root != nullptr ? root->GetStyleSheet() : nullptr);
 }
 
-void CExportFormatNative::WriteTerminator() { *m_archive << c_terminator; }
+void CExportFormatNative::WriteTerminator() { *m_archive.get() << c_terminator; }
 
 void CExportFormatNative::VisitParagraph(CParagraph*, iterator from, iterator to) {
     while (from < to) {
@@ -168,7 +144,7 @@ void CExportFormatNative::VisitParagraph(CParagraph*, iterator from, iterator to
 }
 
 void CExportFormatNative::WriteRun(iterator from, iterator to) {
-    CArchive& ar = *m_archive;
+    CArchive& ar = *m_archive.get();
     ar << BYTE(to - from);
     ar.WriteObject(from->GetAtts());
     while (from < to) {
@@ -195,17 +171,18 @@ void CExportFormatNative::WriteText(iterator from, iterator to) {
             else
                 size += NativeUtf8::Encode(unit, chunk.data() + size);
         }
-        *m_archive << static_cast<signed char>(size);
-        m_archive->Write(chunk.data(), UINT(size));
+        *m_archive.get() << static_cast<signed char>(size);
+        m_archive.get()->Write(chunk.data(), UINT(size));
     }
 }
 
 void CExportFormatNative::WriteGlyphs(iterator from, iterator to) {
     while (from < to) {
         const int count = int(std::min<std::ptrdiff_t>(to - from, c_maxGlyphChunk));
-        *m_archive << static_cast<signed char>(-count);
+        CArchive& ar = *m_archive.get();
+        ar << static_cast<signed char>(-count);
         for (int i = 0; i < count; ++i, ++from)
-            m_archive->WriteObject(from->GetGlyph());
+            ar.WriteObject(from->GetGlyph());
     }
 }
 
@@ -215,7 +192,7 @@ void CExportFormatNative::WriteRangeSeparator(const CLogPos& begin, const CLogPo
     if (eop == nullptr)
         return;
     m_separators.emplace_back(eop->Clone());
-    CArchive& ar = *m_archive;
+    CArchive& ar = *m_archive.get();
     ar << BYTE(1);
     ar.WriteObject(last->GetAtts());
     ar << static_cast<signed char>(-1);

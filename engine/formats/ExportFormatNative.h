@@ -9,10 +9,10 @@
 // objects), then the terminator 00.
 #pragma once
 
+#include "formats/BoundArchive.h"
 #include "formats/ExportFormat.h"
 #include "model/VisitorLogical.h"
 
-#include <memory>
 #include <vector>
 
 namespace Vantri {
@@ -57,7 +57,6 @@ protected:
 private:
     void VisitParagraph(CParagraph* paragraph, iterator from, iterator to) override;
 
-    void CloseArchive();
     void WriteHeader(const CLogPos& begin, int index, int count);
     void WriteRun(iterator from, iterator to);
     void WriteText(iterator from, iterator to);
@@ -69,11 +68,9 @@ private:
     CString m_description;
     CString m_extensions;
     CLIPFORMAT m_clipboardFormat = 0;
-    CFile* m_file = nullptr;
-    CArchive* m_archive = nullptr;
+    CBoundArchive m_archive;
     // Written as objects: they must live as long as the archive may refer to them.
     std::vector<Kernel::CPtr<CGlyph>> m_separators;
-    bool m_ownsArchive = false;
 };
 
 } // namespace Vantri

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "attributes/Platform.h"
+#include "win/Clipboard.h"
 
 #include <algorithm>
 
@@ -11,6 +12,9 @@ namespace Vantri {
 
 // "description (extensions)|extensions|", the piece of a file dialog's filter for one format.
 CString MakeFileFilter(const CString& description, const CString& extensions);
+
+// The clipboard format registered under the name; 0 for no name.
+CLIPFORMAT RegisterFormatName(const WCHAR* name);
 
 // The two kinds of index.
 inline constexpr auto c_isFileFormat = [](const auto& format) { return format.IsFile(); };

@@ -5,10 +5,7 @@
 #include "attributes/ParaAtts.h"
 #include "attributes/PropertyHelpers.h"
 #include "attributes/StyleSheet.h"
-#include "common/BinaryMarshall.h"
 #include "common/ClassPropertySession.h"
-#include "common/CompressionArchive.h"
-#include "common/XmlForks.h"
 #include "formats/ExportFormatIClassProperty.h"
 #include "formats/UsedStyles.h"
 #include "model/GlyphSink.h"
@@ -62,7 +59,7 @@ CImportFormatIClassProperty::CImportFormatIClassProperty(IClassProperty* node) :
 
 CImportFormatIClassProperty::CImportFormatIClassProperty(const CImportFormatIClassProperty&) : CImportFormat() {}
 
-CImportFormatIClassProperty::~CImportFormatIClassProperty() { CloseFile(); }
+CImportFormatIClassProperty::~CImportFormatIClassProperty() = default;
 
 CImportFormat* CImportFormatIClassProperty::BaseClone() const { return new CImportFormatIClassProperty(*this); }
 
@@ -92,44 +89,24 @@ int CImportFormatIClassProperty::ImportConfidence(const char* head, int length) 
 
 // ---- binding ------------------------------------------------------------------------------------
 
-void CImportFormatIClassProperty::CloseFile() {
-    if (m_session)
-        m_session->SetBinaryMarshall(nullptr);
-    m_marshall.reset();
-    m_session = nullptr;
-    if (m_archive)
-        m_archive->CloseArchive(false);
-    m_archive.reset();
-    m_index = 0;
-}
-
 bool CImportFormatIClassProperty::SetFile(CFile* file) {
-    CloseFile();
+    m_package.Close();
     m_root = nullptr;
+    m_index = 0;
     m_styleSheet = nullptr;
     m_baseAtts = nullptr;
     m_lastAtts = nullptr;
     if (file == nullptr)
         return false;
-    auto archive = std::make_unique<ZKCompressionArchive>();
-    if (!archive->OpenArchive(file))
-        AfxThrowArchiveException(CArchiveException::genericException, file->GetFilePath());
-    m_session.Attach(ZKClassPropertySession::Create(nullptr));
-    m_marshall = std::make_unique<ZKBinaryMarshall>(archive.get());
-    m_session->SetBinaryMarshall(m_marshall.get());
-    m_archive = std::move(archive);
-    m_session->SetPhase(1);
-    XMLLoadAllForksFromArchive(m_session.get(), m_archive.get());
-    m_session->SetPhase(2);
-    m_session->FinishLoad();
+    m_package.Open(file);
     // Never made here: an archive without the fork holds no text.
-    m_root = m_session->GetFork(CExportFormatIClassProperty::GetXmlFileName().GetString(), false);
+    m_root = m_package.GetFork(false);
     return m_root != nullptr;
 }
 
 void CImportFormatIClassProperty::PrepareArchive(CRoot* root) {
-    if (root != nullptr && m_session)
-        root->PrepareSession(m_session.get());
+    if (root != nullptr && m_package.IsOpen())
+        root->PrepareSession(m_package.GetSession());
 }
 
 // ---- reading ------------------------------------------------------------------------------------

@@ -10,14 +10,7 @@
 #pragma once
 
 #include "formats/ImportFormat.h"
-
-#include <memory>
-
-namespace Platform {
-class ZKBinaryMarshall;
-class ZKClassPropertySession;
-class ZKCompressionArchive;
-} // namespace Platform
+#include "formats/PropertyPackage.h"
 
 namespace Vantri {
 
@@ -62,7 +55,6 @@ protected:
 private:
     struct Reading;
 
-    void CloseFile();
     // The tree's style sheet and the base character set, once.
     void Begin(Reading& reading);
     void ReadChildren(Reading& reading, IClassProperty* node, int depth);
@@ -79,9 +71,7 @@ private:
     Kernel::CPtr<CStyleSheet> m_styleSheet;
     Kernel::CValuePtr<CGlyphAtts> m_baseAtts;
     Kernel::CValuePtr<CGlyphAtts> m_lastAtts;
-    std::unique_ptr<ZKCompressionArchive> m_archive;
-    Kernel::CPtr<ZKClassPropertySession> m_session;
-    std::unique_ptr<ZKBinaryMarshall> m_marshall;
+    CPropertyPackage m_package;
     IClassProperty* m_root = nullptr;
     int m_index = 0;
 };

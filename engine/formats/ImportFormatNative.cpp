@@ -4,7 +4,7 @@
 #include "attributes/StyleSheet.h"
 #include "formats/NativeUtf8.h"
 #include "formats/UsedStyles.h"
-#include "kernel/ArchiveMaps.h"
+#include "formats/FormatList.h"
 #include "kernel/PtrMapsSession.h"
 #include "model/GlyphSink.h"
 #include "model/Root.h"
@@ -21,7 +21,6 @@ namespace Vantri {
 
 namespace {
 
-constexpr int c_archiveBuffer = 4096;
 constexpr UINT c_descriptionString = 45;
 constexpr UINT c_extensionsString = 39;
 constexpr UINT c_clipboardNameString = 59;
@@ -39,10 +38,6 @@ public:
     CNestingScope(const CNestingScope&) = delete;
     CNestingScope& operator=(const CNestingScope&) = delete;
 };
-
-[[noreturn]] void ThrowDamaged(const CArchive& ar) {
-    AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
-}
 
 } // namespace
 
@@ -72,63 +67,42 @@ CImportFormatNative::CImportFormatNative(const WCHAR* description, const WCHAR* 
     CImportFormatNative::SetStrings(description, clipboardName, extensions);
 }
 
-CImportFormatNative::CImportFormatNative(CArchive& ar) : m_archive(&ar) {}
+CImportFormatNative::CImportFormatNative(CArchive& ar) : m_archive(ar) {}
 
 CImportFormatNative::CImportFormatNative(const CImportFormatNative& other)
     : CImportFormat(other), m_description(other.m_description), m_extensions(other.m_extensions),
       m_clipboardFormat(other.m_clipboardFormat) {}
 
-CImportFormatNative::~CImportFormatNative() {
-    if (m_ownsArchive && m_archive != nullptr) {
-        Persist::CArchiveMaps::Instance().Close(*m_archive);
-        delete m_archive;
-    }
-}
+CImportFormatNative::~CImportFormatNative() = default;
 
 CImportFormat* CImportFormatNative::BaseClone() const { return new CImportFormatNative(*this); }
 
 void CImportFormatNative::SetStrings(const WCHAR* description, const WCHAR* clipboardName, const WCHAR* extensions) {
     m_description = description != nullptr ? description : u"";
     m_extensions = extensions != nullptr ? extensions : u"";
-    m_clipboardFormat =
-        clipboardName != nullptr && *clipboardName != 0 ? CLIPFORMAT(RegisterClipboardFormatW(clipboardName)) : 0;
+    m_clipboardFormat = RegisterFormatName(clipboardName);
 }
 
 void CImportFormatNative::ThrowException() {
-    AfxThrowArchiveException(CArchiveException::genericException,
-                             m_file != nullptr ? m_file->GetFilePath() : CString());
+    const CFile* file = m_archive.GetFile();
+    AfxThrowArchiveException(CArchiveException::genericException, file != nullptr ? file->GetFilePath() : CString());
 }
 
 // ---- binding ------------------------------------------------------------------------------------
 
-void CImportFormatNative::CloseArchive() {
-    CArchive* archive = std::exchange(m_archive, nullptr);
-    m_file = nullptr;
-    if (archive == nullptr || !std::exchange(m_ownsArchive, false))
-        return;
-    const std::unique_ptr<CArchive> owned(archive);
-    Persist::CArchiveMaps::Instance().Close(*owned);
-    owned->Close();
-}
-
 bool CImportFormatNative::SetFile(CFile* file) {
-    CloseArchive();
+    m_archive.Close();
     m_hasMore = false;
     m_styleSheet = nullptr;
     if (file == nullptr)
         return false;
-    auto archive = std::make_unique<CArchive>(file, CArchive::load, c_archiveBuffer);
-    archive->m_strFileName = file->GetFilePath();
-    Persist::CArchiveMaps::Instance().Open(*archive);
-    m_file = file;
-    m_archive = archive.release();
-    m_ownsArchive = true;
+    m_archive.Open(file, CArchive::load);
     return true;
 }
 
 void CImportFormatNative::PrepareArchive(CRoot* root) {
-    if (root != nullptr && m_archive != nullptr)
-        root->PrepareArchive(*m_archive);
+    if (root != nullptr && m_archive.get() != nullptr)
+        root->PrepareArchive(*m_archive.get());
 }
 
 int CImportFormatNative::ImportConfidence(const char* head, int length) const {
@@ -148,12 +122,13 @@ int CImportFormatNative::ImportConfidence(const char* head, int length) const {
 // ---- reading ------------------------------------------------------------------------------------
 
 void CImportFormatNative::ImportAt(CGlyphSink* sink) {
-    if (sink == nullptr || m_archive == nullptr)
+    CArchive* ar = m_archive.get();
+    if (sink == nullptr || ar == nullptr)
         return;
     const CNestingScope nesting;
     if (t_nesting > c_maxNesting)
-        ThrowDamaged(*m_archive);
-    const Persist::CPtrMapsSession maps(*m_archive);
+        ThrowDamaged(*ar);
+    const Persist::CPtrMapsSession maps(*ar);
     m_hasMore = false;
     m_schema = c_noHeaderSchema;
     Reading reading(sink, sink->GetRoot());
@@ -162,7 +137,7 @@ void CImportFormatNative::ImportAt(CGlyphSink* sink) {
 }
 
 void CImportFormatNative::ReadRecord(Reading& reading) {
-    CArchive& ar = *m_archive;
+    CArchive& ar = *m_archive.get();
     for (;;) {
         BYTE count = 0;
         ar >> count;
@@ -174,9 +149,9 @@ void CImportFormatNative::ReadRecord(Reading& reading) {
 
 void CImportFormatNative::ReadRun(Reading& reading, int count) {
     CGlyphSink* sink = reading.sink;
-    reading.atts = CGlyphAtts::Load(*m_archive, sink->GetStyleSheet(), sink->GetParaStyleName());
+    reading.atts = CGlyphAtts::Load(*m_archive.get(), sink->GetStyleSheet(), sink->GetParaStyleName());
     if (!reading.atts)
-        ThrowDamaged(*m_archive);
+        ThrowDamaged(*m_archive.get());
     sink->SetGlyphAtts(reading.atts.get());
     reading.usedStyles.Add(reading.atts->Get(GlyphString::Style));
     for (int left = count; left > 0;)
@@ -184,7 +159,7 @@ void CImportFormatNative::ReadRun(Reading& reading, int count) {
 }
 
 int CImportFormatNative::ReadChunk(Reading& reading, int left) {
-    CArchive& ar = *m_archive;
+    CArchive& ar = *m_archive.get();
     signed char size = 0;
     ar >> size;
     if (size == 0)
@@ -207,13 +182,13 @@ int CImportFormatNative::ReadChunk(Reading& reading, int left) {
 void CImportFormatNative::AddText(Reading& reading, const BYTE* bytes, int count, int left) {
     if (!NativeUtf8::Decode(bytes, std::size_t(count), reading.units) || reading.units.empty() ||
         int(reading.units.size()) > left)
-        ThrowDamaged(*m_archive);
+        ThrowDamaged(*m_archive.get());
     for (const WCHAR unit : reading.units)
         reading.sink->Add(unit);
 }
 
 int CImportFormatNative::ReadItem(Reading& reading, int left) {
-    CArchive& ar = *m_archive;
+    CArchive& ar = *m_archive.get();
     BYTE item = 0;
     ar >> item;
     if (item != 0) {
@@ -238,7 +213,7 @@ int CImportFormatNative::ReadItem(Reading& reading, int left) {
 void CImportFormatNative::ReadHeader(Reading& reading) {
     if (m_schema != c_noHeaderSchema)
         ThrowException();
-    CArchive& ar = *m_archive;
+    CArchive& ar = *m_archive.get();
     int schema = 0;
     SerializeAsByte(ar, schema);
     if (schema < c_lowestSchema || schema > c_highestSchema)
@@ -266,9 +241,9 @@ void CImportFormatNative::ReadHeader(Reading& reading) {
 
 void CImportFormatNative::AddGlyphs(Reading& reading, int count) {
     for (int i = 0; i < count; ++i) {
-        auto* glyph = static_cast<CGlyph*>(m_archive->ReadObject(RuntimeClassOf<CGlyph>()));
+        auto* glyph = static_cast<CGlyph*>(m_archive.get()->ReadObject(RuntimeClassOf<CGlyph>()));
         if (glyph == nullptr)
-            ThrowDamaged(*m_archive);
+            ThrowDamaged(*m_archive.get());
         AddGlyph(reading, glyph);
     }
 }

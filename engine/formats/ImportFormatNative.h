@@ -9,6 +9,7 @@
 // read before it left in the text.
 #pragma once
 
+#include "formats/BoundArchive.h"
 #include "formats/ImportFormat.h"
 
 namespace Vantri {
@@ -47,7 +48,7 @@ public:
     // One record.
     void ImportAt(CGlyphSink* sink) override;
 
-    CArchive* GetArchive() const { return m_archive; }
+    CArchive* GetArchive() const { return m_archive.get(); }
 
 protected:
     // The strings and the clipboard format; no file, no archive.
@@ -62,7 +63,6 @@ private:
     // One import's reading state.
     struct Reading;
 
-    void CloseArchive();
     void ReadRecord(Reading& reading);
     void ReadRun(Reading& reading, int count);
     // Each answers the number of glyphs it added.
@@ -78,9 +78,7 @@ private:
     CLIPFORMAT m_clipboardFormat = 0;
     // 10 until a header has been read.
     int m_schema = 10;
-    CFile* m_file = nullptr;
-    CArchive* m_archive = nullptr;
-    bool m_ownsArchive = false;
+    CBoundArchive m_archive;
     bool m_hasMore = false;
     Kernel::CPtr<CStyleSheet> m_styleSheet;
 };

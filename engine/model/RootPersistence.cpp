@@ -2,6 +2,7 @@
 // flowing-text objects with their layouts.
 #include "model/Root.h"
 
+#include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
 #include "attributes/StyleSheet.h"
 #include "common/RecursiveLock.h"
@@ -20,10 +21,6 @@ constexpr int c_schema = 13;
 constexpr const WCHAR* c_unitKey = u"unit";
 constexpr const WCHAR* c_styleSheetKey = u"StyleSheet";
 constexpr const WCHAR* c_vantrisKey = u"vantris";
-
-[[noreturn]] void ThrowDamaged(const CArchive& ar) {
-    AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
-}
 
 // Names the root in the session while a list is read, when the session names none.
 class CSessionRootScope {

@@ -29,10 +29,6 @@ constexpr const WCHAR* c_styleExcludesSizeKey = u"StyleExcludesSize";
 constexpr const WCHAR* c_spellCheckKey = u"IsSpellCheckEnabled";
 constexpr const WCHAR* c_layoutsKey = u"layouts";
 
-[[noreturn]] void ThrowDamaged(const CArchive& ar) {
-    AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
-}
-
 // A flag: absent, it takes its default only when the node asks for defaults.
 void ReadFlag(IClassProperty* node, const WCHAR* name, bool& value, bool defaultValue) {
     if (!ReadBoolProperty(node, name, value) && node->WantsResetMissing())
