@@ -3,6 +3,7 @@
 #include "attributes/GlyphAtts.h"
 #include "attributes/ParaAtts.h"
 #include "attributes/PropertyHelpers.h"
+#include "formats/FormatList.h"
 #include "attributes/StyleSheet.h"
 #include "common/ClassPropertySession.h"
 #include "model/Module.h"
@@ -15,8 +16,6 @@ namespace Vantri {
 
 namespace {
 
-constexpr UINT c_descriptionString = 45;
-constexpr UINT c_extensionsString = 39;
 // Spans inside spans: a crafted merge of attribute objects must not nest without end.
 constexpr int c_maxSpanDepth = 32;
 constexpr int c_normalWeight = 400;
@@ -73,9 +72,13 @@ const CString& CExportFormatIClassProperty::GetXmlFileName() {
     return name;
 }
 
-CString CExportFormatIClassProperty::GetDescription() const { return LoadResourceString(c_descriptionString); }
+CString CExportFormatIClassProperty::GetDescription() const {
+    return LoadResourceString(c_storedTextDescriptionString);
+}
 
-CString CExportFormatIClassProperty::GetFileExtensions() const { return LoadResourceString(c_extensionsString); }
+CString CExportFormatIClassProperty::GetFileExtensions() const {
+    return LoadResourceString(c_storedTextExtensionsString);
+}
 
 CLIPFORMAT CExportFormatIClassProperty::GetClipboardFormat() const { return GetArchiveClipboardFormat(); }
 

@@ -17,9 +17,6 @@ namespace Vantri {
 
 namespace {
 
-constexpr UINT c_descriptionString = 45;
-constexpr UINT c_extensionsString = 39;
-constexpr UINT c_clipboardNameString = 59;
 
 // The header stands in the place of the first run's only glyph.
 constexpr BYTE c_headerRun[] = {0x01};
@@ -48,8 +45,8 @@ constinit const CRuntimeClass CExportFormatNative::s_runtimeClass =
     MakeRuntimeClass<CExportFormatNative, CExportFormat>("Vantri::CExportFormatNative", NO_SCHEMA, nullptr);
 
 CExportFormatNative::CExportFormatNative() {
-    SetStrings(GetKeptResourceString(c_descriptionString), GetKeptResourceString(c_clipboardNameString),
-               GetKeptResourceString(c_extensionsString));
+    SetStrings(GetKeptResourceString(c_storedTextDescriptionString), GetKeptResourceString(c_nativeClipboardNameString),
+               GetKeptResourceString(c_storedTextExtensionsString));
 }
 
 CExportFormatNative::CExportFormatNative(const WCHAR* description, const WCHAR* clipboardName,

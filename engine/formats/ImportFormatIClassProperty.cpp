@@ -7,6 +7,7 @@
 #include "attributes/StyleSheet.h"
 #include "common/ClassPropertySession.h"
 #include "formats/ExportFormatIClassProperty.h"
+#include "formats/FormatList.h"
 #include "formats/UsedStyles.h"
 #include "model/GlyphSink.h"
 #include "model/Module.h"
@@ -22,8 +23,6 @@ namespace Vantri {
 
 namespace {
 
-constexpr UINT c_descriptionString = 45;
-constexpr UINT c_extensionsString = 39;
 constexpr int c_confidence = 8;
 
 // What detection reads of a ZIP's first local file header.
@@ -36,7 +35,9 @@ constexpr DWORD c_smallestPart = 10;
 
 int Word(const char* bytes, int offset) { return BYTE(bytes[offset]) | (BYTE(bytes[offset + 1]) << 8); }
 
-DWORD Dword(const char* bytes, int offset) { return DWORD(Word(bytes, offset)) | (DWORD(Word(bytes, offset + 2)) << 16); }
+DWORD Dword(const char* bytes, int offset) {
+    return DWORD(Word(bytes, offset)) | (DWORD(Word(bytes, offset + 2)) << 16);
+}
 
 bool IsSpellChecked(int status) { return status == SpellStatus::Correct || status == SpellStatus::Misspelt; }
 
@@ -63,10 +64,12 @@ CImportFormatIClassProperty::~CImportFormatIClassProperty() = default;
 
 CImportFormat* CImportFormatIClassProperty::BaseClone() const { return new CImportFormatIClassProperty(*this); }
 
-const WCHAR* CImportFormatIClassProperty::GetDescription() const { return GetKeptResourceString(c_descriptionString); }
+const WCHAR* CImportFormatIClassProperty::GetDescription() const {
+    return GetKeptResourceString(c_storedTextDescriptionString);
+}
 
 const WCHAR* CImportFormatIClassProperty::GetFileExtensions() const {
-    return GetKeptResourceString(c_extensionsString);
+    return GetKeptResourceString(c_storedTextExtensionsString);
 }
 
 CLIPFORMAT CImportFormatIClassProperty::GetClipboardFormat() const { return GetArchiveClipboardFormat(); }
@@ -189,7 +192,8 @@ void CImportFormatIClassProperty::ReadChild(Reading& reading, IClassProperty* ch
 }
 
 Kernel::CValuePtr<CGlyphAttsDelta> CImportFormatIClassProperty::CleanDelta(const CGlyphAttsDelta* delta) {
-    if (delta == nullptr || !delta->Contains(GlyphInt::SpellStatus) || !IsSpellChecked(delta->Get(GlyphInt::SpellStatus)))
+    if (delta == nullptr || !delta->Contains(GlyphInt::SpellStatus) ||
+        !IsSpellChecked(delta->Get(GlyphInt::SpellStatus)))
         return delta;
     const Kernel::CPtr<CGlyphAttsDelta> clean = delta->GetMutable();
     clean->Add(GlyphInt::SpellStatus, int(SpellStatus::NotChecked));

@@ -21,9 +21,6 @@ namespace Vantri {
 
 namespace {
 
-constexpr UINT c_descriptionString = 45;
-constexpr UINT c_extensionsString = 39;
-constexpr UINT c_clipboardNameString = 59;
 constexpr int c_noHeaderSchema = 10;
 constexpr int c_confidence = 8;
 constexpr int c_maxChunkBytes = 127;
@@ -57,9 +54,9 @@ constinit const CRuntimeClass CImportFormatNative::s_runtimeClass =
     MakeRuntimeClass<CImportFormatNative, CImportFormat>("Vantri::CImportFormatNative", NO_SCHEMA, nullptr);
 
 CImportFormatNative::CImportFormatNative() {
-    CImportFormatNative::SetStrings(GetKeptResourceString(c_descriptionString),
-                                    GetKeptResourceString(c_clipboardNameString),
-                                    GetKeptResourceString(c_extensionsString));
+    CImportFormatNative::SetStrings(GetKeptResourceString(c_storedTextDescriptionString),
+                                    GetKeptResourceString(c_nativeClipboardNameString),
+                                    GetKeptResourceString(c_storedTextExtensionsString));
 }
 
 CImportFormatNative::CImportFormatNative(const WCHAR* description, const WCHAR* clipboardName,

@@ -57,8 +57,8 @@ void CPropertyPackage::Save() {
     if (!IsOpen())
         return;
     m_session->SetPhase(c_afterForks);
-    const bool saved =
-        XMLSaveAllUsedForksToArchive(m_session.get(), m_archive.get(), true, false) >= 0 && m_archive->CloseArchive(false);
+    const bool saved = XMLSaveAllUsedForksToArchive(m_session.get(), m_archive.get(), true, false) >= 0 &&
+                       m_archive->CloseArchive(false);
     Close();
     if (!saved)
         ThrowFailed(nullptr);

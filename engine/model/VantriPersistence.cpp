@@ -85,6 +85,11 @@ bool CVantri::JoinRoot(CRoot* root) {
 void CVantri::SerializeContent(CArchive& ar) {
     const Persist::CPtrMapsSession maps(ar);
     if (ar.IsStoring()) {
+        // An object no root has taken up holds no paragraphs: its text is the empty record.
+        if (m_paragraphs.empty()) {
+            ar << BYTE(0);
+            return;
+        }
         CExportFormatNative exporter(ar);
         exporter.ExportRange(nullptr, gbegin(), gend());
         return;

@@ -71,14 +71,16 @@ TEST_F(ExportFormatNativeTest, RunsAndChunksOfText) {
           Raw(Bytes{0x2D} + c_attsRef + Bytes{0x2D} + Repeat(a, 45))}},
         {"125 ASCII characters: chunks of 123 and 2 bytes", std::u16string(125, u'a'),
          {Raw(Bytes{0x7D} + c_attsRef + Bytes{0x7B} + Repeat(a, 123) + Bytes{0x02} + Repeat(a, 2))}},
-        {"U+1F600 as one sequence", u"\U0001F600", {Raw(Bytes{0x02} + c_attsRef + Bytes{0x04, 0xF0, 0x9F, 0x98, 0x80})}},
+        {"U+1F600 as one sequence", u"\U0001F600",
+         {Raw(Bytes{0x02} + c_attsRef + Bytes{0x04, 0xF0, 0x9F, 0x98, 0x80})}},
         {"a pair that would end the first chunk stays whole in it", std::u16string(122, u'a') + u"\U0001F600",
          {Raw(Bytes{0x7C} + c_attsRef + Bytes{0x7E} + Repeat(a, 122) + Bytes{0xF0, 0x9F, 0x98, 0x80})}},
         {"a pair that would straddle two runs goes to the second", std::u16string(254, u'a') + u"\U0001F600",
          {Raw(Bytes{0xFE} + c_attsRef + Bytes{0x7B} + Repeat(a, 123) + Bytes{0x7B} + Repeat(a, 123) + Bytes{0x08} +
               Repeat(a, 8)),
           Raw(Bytes{0x02} + c_attsRef + Bytes{0x04, 0xF0, 0x9F, 0x98, 0x80})}},
-        {"a lone high surrogate in its three-byte form", u"\xD800", {Raw(Bytes{0x01} + c_attsRef + Bytes{0x03, 0xED, 0xA0, 0x80})}},
+        {"a lone high surrogate in its three-byte form", u"\xD800",
+         {Raw(Bytes{0x01} + c_attsRef + Bytes{0x03, 0xED, 0xA0, 0x80})}},
         {"two- and three-byte characters", u"\u00E9\u20AC",
          {Raw(Bytes{0x02} + c_attsRef + Bytes{0x05, 0xC3, 0xA9, 0xE2, 0x82, 0xAC})}},
     };
@@ -93,8 +95,9 @@ TEST_F(ExportFormatNativeTest, GlyphsThatAreNoCharactersGoInChunksOfObjects) {
     CMarkedText(m_vantri.get(), u"");
     AddBreaks(200);
     EXPECT_TRUE(MatchesRecord(Write(Pos(0, 0), Pos(0, 200)),
-                              Record({Raw(Bytes{0xC8} + c_attsRef + Bytes{0x80}), Objects(128, RuntimeClassOf<CGlyph>()),
-                                      Raw({0xB8}), Objects(72, RuntimeClassOf<CGlyph>())})));
+                              Record({Raw(Bytes{0xC8} + c_attsRef + Bytes{0x80}),
+                                      Objects(128, RuntimeClassOf<CGlyph>()), Raw({0xB8}),
+                                      Objects(72, RuntimeClassOf<CGlyph>())})));
 
     // Text and other glyphs alternate inside one run.
     SetText(u"ab");
@@ -115,7 +118,8 @@ TEST_F(ExportFormatNativeTest, EachSetStartsARunAndTheParagraphEndIsAGlyph) {
     EXPECT_TRUE(MatchesRecord(
         Write(Pos(0, 0), Pos(1, 0)),
         Record({Raw(Bytes{0x01} + c_attsRef + Bytes{0x01} + Ascii("a") + Bytes{0x01}),
-                Objects(1, RuntimeClassOf<CGlyphAtts>()), Raw(Bytes{0x01} + Ascii("b") + Bytes{0x01} + c_attsRef + Bytes{0xFF}),
+                Objects(1, RuntimeClassOf<CGlyphAtts>()),
+                Raw(Bytes{0x01} + Ascii("b") + Bytes{0x01} + c_attsRef + Bytes{0xFF}),
                 Objects(1, RuntimeClassOf<CGlyphEop>())})));
 }
 

@@ -136,7 +136,8 @@ TEST_F(ImportFormatNativeTest, DamageStopsTheImportAndKeepsWhatCameBefore) {
         {"a chunk with more glyphs than the run", Header(12) + ab + Bytes{0x01} + c_attsRef + Bytes{0x02, 'c', 'd'},
          c_generic},
         {"a glyph chunk past the run's count", Header(12) + ab + Bytes{0x01} + c_attsRef + Bytes{0xFE}, c_generic},
-        {"glyph items past the run's count", Header(11) + abItems + Bytes{0x01} + c_attsRef + Bytes{0x00, 0x02}, c_generic},
+        {"glyph items past the run's count", Header(11) + abItems + Bytes{0x01} + c_attsRef + Bytes{0x00, 0x02},
+         c_generic},
         {"an overlong form", Header(12) + ab + Bytes{0x01} + c_attsRef + Bytes{0x02, 0xC0, 0x80}, c_generic},
         {"a cut sequence", Header(12) + ab + Bytes{0x01} + c_attsRef + Bytes{0x01, 0xE2}, c_generic},
         {"a byte that opens nothing", Header(12) + ab + Bytes{0x01} + c_attsRef + Bytes{0x01, 0xF5}, c_generic},
@@ -146,8 +147,8 @@ TEST_F(ImportFormatNativeTest, DamageStopsTheImportAndKeepsWhatCameBefore) {
         {"a null glyph", Header(12) + ab + Bytes{0x01} + c_attsRef + Bytes{0xFF, 0x00, 0x00}, c_generic},
         {"an unknown class", Header(12) + ab + Bytes{0x01} + c_attsRef + Bytes{0xFF} + NewClass("Vantri::CNoSuchGlyph"),
          c_badClass},
-        {"a class that is no glyph", Header(12) + ab + Bytes{0x01} + c_attsRef + Bytes{0xFF} + NewClass("Vantri::CStyle"),
-         c_badClass},
+        {"a class that is no glyph",
+         Header(12) + ab + Bytes{0x01} + c_attsRef + Bytes{0xFF} + NewClass("Vantri::CStyle"), c_badClass},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

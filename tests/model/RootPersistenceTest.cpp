@@ -83,7 +83,8 @@ protected:
         heading->Add(Delta(ParaInt::SpaceBefore, 240).get());
         heading->Add(Delta(GlyphInt::Weight, 700).get());
         sheet->Add(heading.get());
-        const Kernel::CPtr<CStyle> emphasis = m_root.GetFactory()->NewStyle(u"Emphasis", u"Default Paragraph Font", false);
+        const Kernel::CPtr<CStyle> emphasis =
+            m_root.GetFactory()->NewStyle(u"Emphasis", u"Default Paragraph Font", false);
         emphasis->Add(Delta(GlyphBool::IsItalic, true).get());
         sheet->Add(emphasis.get());
         sheet->RefreshAllAtts();

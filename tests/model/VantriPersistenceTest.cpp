@@ -137,6 +137,10 @@ TEST_F(VantriPersistenceTest, DamageAroundTheTextIsRefused) {
     noteOfAnotherKind[noteAt] = 0x01;
     noteOfAnotherKind[noteAt + 1] = 0x00;
     EXPECT_EQ(cause(noteOfAnotherKind), int(CArchiveException::badClass));
+    // An object that no root took up stores, and is refused when read.
+    const Kernel::CPtr<CVantri> loose = m_root->GetFactory()->NewVantri();
+    const Bytes looseBytes = TestSupport::Store([&](CArchive& ar) { ar.WriteObject(loose.get()); });
+    EXPECT_EQ(looseBytes.back(), 0x00);
     // A name longer than the stream.
     EXPECT_EQ(cause(Bytes{0x10, 0x00, 0xFF, 0xFE, 0xFF, 0x05, 'A', 0x00}), int(CArchiveException::endOfFile));
 }
