@@ -24,13 +24,11 @@ void CBoundArchive::Open(CFile* file, UINT mode) {
     archive->m_strFileName = file->GetFilePath();
     Persist::CArchiveMaps::Instance().Open(*archive);
     m_archive = archive.release();
-    m_file = file;
     m_owned = true;
 }
 
 void CBoundArchive::Close() {
     CArchive* archive = std::exchange(m_archive, nullptr);
-    m_file = nullptr;
     if (archive == nullptr || !std::exchange(m_owned, false))
         return;
     // Freed however the flush ends.

@@ -23,12 +23,9 @@ public:
     void Close();
 
     CArchive* get() const { return m_archive; }
-    // The file an own archive was opened on; null for a borrowed one.
-    CFile* GetFile() const { return m_file; }
 
 private:
     CArchive* m_archive = nullptr;
-    CFile* m_file = nullptr;
     bool m_owned = false;
 };
 

@@ -2,9 +2,9 @@
 
 #include "attributes/Persistence.h"
 #include "attributes/StyleSheet.h"
+#include "formats/FormatList.h"
 #include "formats/NativeUtf8.h"
 #include "formats/UsedStyles.h"
-#include "formats/FormatList.h"
 #include "kernel/PtrMapsSession.h"
 #include "model/GlyphSink.h"
 #include "model/Root.h"
@@ -81,7 +81,7 @@ void CImportFormatNative::SetStrings(const WCHAR* description, const WCHAR* clip
 }
 
 void CImportFormatNative::ThrowException() {
-    const CFile* file = m_archive.GetFile();
+    const CFile* file = m_archive.get() != nullptr ? m_archive.get()->GetFile() : nullptr;
     AfxThrowArchiveException(CArchiveException::genericException, file != nullptr ? file->GetFilePath() : CString());
 }
 
