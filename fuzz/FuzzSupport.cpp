@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "attributes/StyleSheet.h"
 #include "common/AssertFailed.h"
 #include "formats/ImportFormat.h"
 #include "model/Factory.h"
@@ -70,9 +71,19 @@ Vantri::CRoot& TextRoot() {
     return *root;
 }
 
-CScratchVantri::CScratchVantri() : m_vantri(TextRoot().GetFactory()->NewVantri()) { TextRoot().Append(m_vantri.get()); }
+CScratchVantri::CScratchVantri()
+    : m_vantri(TextRoot().GetFactory()->NewVantri()), m_styles(TextRoot().GetStyleSheet()->size()) {
+    TextRoot().Append(m_vantri.get());
+}
 
-CScratchVantri::~CScratchVantri() { TextRoot().Remove(m_vantri.get()); }
+CScratchVantri::~CScratchVantri() {
+    Vantri::CRoot& root = TextRoot();
+    root.Remove(m_vantri.get());
+    if (root.GetStyleSheet()->size() != m_styles) {
+        root.Reinit();
+        root.AddDefaultImportExportFormats();
+    }
+}
 
 void ImportParts(Vantri::CImportFormat& format, Vantri::CVantri& vantri, int maxParts) {
     try {

@@ -35,7 +35,9 @@ std::vector<Platform::BYTE> StoreArchive(const std::function<void(Platform::CArc
 // The document the text targets read into, made once with the default formats.
 Vantri::CRoot& TextRoot();
 
-// A flowing-text object of the text root for one input, removed from it at the end.
+// A flowing-text object of the text root for one input, removed from it at the end. Styles the
+// input brought into the document go with it (the root starts again), so that no input reads
+// into what an earlier one left.
 class CScratchVantri {
 public:
     CScratchVantri();
@@ -47,6 +49,7 @@ public:
 
 private:
     Kernel::CPtr<Vantri::CVantri> m_vantri;
+    int m_styles;
 };
 
 // Imports into one sink at the object's end, part after part while the format has more (at
