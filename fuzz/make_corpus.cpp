@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 
 #include "attributes/ColorAtt.h"
+#include "attributes/Delta.h"
 #include "attributes/GlyphAtts.h"
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/NoteAtts.h"
@@ -21,8 +22,15 @@
 #include "common/FontMap.h"
 #include "common/XmlForks.h"
 #include "common/XmlText.h"
+#include "formats/ExportFormatIClassProperty.h"
+#include "formats/ExportFormatNative.h"
 #include "model/Factory.h"
+#include "model/GlyphSink.h"
+#include "model/Paragraph.h"
+#include "model/Root.h"
 #include "model/Unit.h"
+#include "model/Vantri.h"
+#include "model/glyphs/GlyphFactory.h"
 #include "win/MemFile.h"
 
 #include <cstdio>
@@ -211,6 +219,101 @@ void WriteStyleSheets(const fs::path& root) {
     packages.Add("stored.zip", SheetPackage(*plain, false));
 }
 
+// ---- stored text ---------------------------------------------------------------------------
+
+// Two paragraphs with character and paragraph formatting, a style of the document, breaks, a
+// character outside the BMP and a lone surrogate.
+Kernel::CPtr<CVantri> FormattedText(CRoot& root) {
+    const Kernel::CPtr<CStyle> heading = root.GetFactory()->NewStyle(u"Heading", u"Normal", true);
+    heading->Add(Delta(GlyphInt::Weight, 700).get());
+    root.GetStyleSheet()->Add(heading.get());
+    const Kernel::CPtr<CVantri> vantri = root.GetFactory()->NewVantri();
+    root.Append(vantri.get());
+    vantri->SetText(CString(u"Title\nplain bold italic \U0001F600 \xD800 caf\u00E9 and more text"));
+    {
+        const std::unique_ptr<CGlyphSink> sink(vantri->NewSink());
+        sink->Add(CGlyphFactory::GetInstance()->GetBreak(Break::Line));
+        sink->Add(u"after");
+        sink->Add(CGlyphFactory::GetInstance()->GetBreak(Break::Page));
+    }
+    CParagraph* title = vantri->GetParagraph(0);
+    CParagraph* body = vantri->GetParagraph(1);
+    vantri->ApplyDelta(CLogPos(title, 0), CLogPos(title, 1), Delta(ParaString::Style, u"Heading").get());
+    vantri->ApplyDelta(CLogPos(body, 6), CLogPos(body, 10), Delta(GlyphBool::IsBold, true).get());
+    vantri->ApplyDelta(CLogPos(body, 11), CLogPos(body, 17), Delta(GlyphBool::IsItalic, true).get());
+    vantri->ApplyDelta(CLogPos(body, 18), CLogPos(body, 24), Delta(GlyphInt::Height, 30000).get());
+    vantri->ApplyDelta(CLogPos(body, 0), CLogPos(body, 1), Delta(ParaInt::LeftIndent, 720).get());
+    return vantri;
+}
+
+Bytes NativeRecord(const CVantri& vantri) {
+    CMemFile file;
+    CExportFormatNative format;
+    format.SetFile(&file, false);
+    format.ExportRange(nullptr, vantri.gbegin(), vantri.gend());
+    format.SetFile(nullptr, false);
+    const auto data = file.GetData();
+    return {data.begin(), data.end()};
+}
+
+std::string TreeXml(const CVantri& vantri) {
+    const auto session = NewSession();
+    IClassProperty* fork = session->GetFork(CExportFormatIClassProperty::GetXmlFileName().GetString(), true);
+    CExportFormatIClassProperty(fork).ExportRange(nullptr, vantri.gbegin(), vantri.gend());
+    std::string text;
+    CString error;
+    ZKWriteXmlText(fork, text, error);
+    return text;
+}
+
+Bytes TreePackage(const CVantri& vantri) {
+    CMemFile file;
+    CExportFormatIClassProperty format;
+    format.SetFile(&file, false);
+    format.ExportRange(nullptr, vantri.gbegin(), vantri.gend());
+    format.SetFile(nullptr, false);
+    const auto data = file.GetData();
+    return {data.begin(), data.end()};
+}
+
+// A record of schema 11 (one-byte characters, glyph items) and a stream without a header, by
+// hand: a set without a delta, class 1 and object 2.
+Bytes OldRecord(bool withHeader) {
+    const std::string name = "Vantri::CGlyphAtts";
+    Bytes atts{0xFF, 0xFF, 0x0A, 0x00, BYTE(name.size()), 0x00};
+    atts.insert(atts.end(), name.begin(), name.end());
+    const Bytes fields{0x0B, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    atts.insert(atts.end(), fields.begin(), fields.end());
+    Bytes bytes{withHeader ? BYTE(0x01) : BYTE(0x05)};
+    bytes.insert(bytes.end(), atts.begin(), atts.end());
+    const Bytes rest = withHeader ? Bytes{0x00, 0x00, 0x0B, 0x04, 0x02, 0x00, 'a', 0xE9, 0x0A, 'b', 0x00}
+                                  : Bytes{'a', 0x80, 0x0A, 'b', 'c', 0x00};
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+void WriteStoredTexts(const fs::path& folder) {
+    const Corpus native(folder, "native_record");
+    const Corpus text(folder, "property_tree_text");
+    const Corpus package(folder, "property_tree_package");
+    CRoot root;
+    const Kernel::CPtr<CVantri> vantri = FormattedText(root);
+    const Kernel::CPtr<CVantri> empty = root.GetFactory()->NewVantri();
+    root.Append(empty.get());
+    native.Add("formatted", NativeRecord(*vantri));
+    native.Add("empty", NativeRecord(*empty));
+    native.Add("schema-11", OldRecord(true));
+    native.Add("no-header", OldRecord(false));
+    text.Add("formatted.xml", TreeXml(*vantri));
+    text.Add("hand-written.xml", std::string("<MorvekVantri><p>ab<b>c</b><i>d<u>e</u></i><span Height=\"30000\">f</span>"
+                                             "<glyph class=\"Vantri::CGlyphBreak\"/></p><p ExcludeEop=\"true\">g</p>"
+                                             "<item><p LeftIndent=\"720\">h</p></item></MorvekVantri>"));
+    package.Add("formatted.vqt", TreePackage(*vantri));
+    package.Add("empty.vqt", TreePackage(*empty));
+    root.Remove(vantri.get());
+    root.Remove(empty.get());
+}
+
 // ---- code pages ---------------------------------------------------------------------------
 
 void WriteCodePages(const fs::path& root) {
@@ -270,5 +373,6 @@ int main(int argc, char** argv) {
     WriteStyleSheets(root);
     WriteCodePages(root);
     WritePlainTexts(root);
+    WriteStoredTexts(root);
     return 0;
 }

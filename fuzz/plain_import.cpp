@@ -10,15 +10,11 @@
 #include "FuzzSupport.h"
 
 #include "formats/Importer.h"
-#include "model/Factory.h"
-#include "model/GlyphSink.h"
-#include "model/Paragraph.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
 #include "win/Locale.h"
 #include "win/MemFile.h"
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -28,27 +24,6 @@ namespace {
 
 constexpr const WCHAR* c_fileNames[] = {u"", u"in.txt", u"in.utx", u"in.utf8", u"in.utf7", u"in.TXT", u"in.rtf", u"in.docx"};
 constexpr UINT c_ansiCodePages[] = {1252, 1250, 1251, 1253, 932, 936, 949, 950, 874, 1255, 1256, 1258, 54936, 437, 10000, 20127};
-
-void Require(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-CRoot& TheRoot() {
-    static const std::unique_ptr<CRoot> root = [] {
-        auto made = std::make_unique<CRoot>();
-        made->AddDefaultImportExportFormats();
-        return made;
-    }();
-    return *root;
-}
-
-int GlyphCount(const CVantri& vantri) {
-    int count = 0;
-    for (int i = 0; i < vantri.size(); ++i)
-        count += vantri.GetParagraph(i)->size();
-    return count;
-}
 
 // The format the text is read with, bound to its source; null when none fits.
 Kernel::CPtr<CImportFormat> Bind(const CImporter& importer, BYTE choices, std::vector<BYTE>& bytes, CMemFile& file) {
@@ -78,19 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const BYTE choices = data[0];
     std::vector<BYTE> bytes(data + 1, data + size);
     const ScopedAnsiCodePage ansi(c_ansiCodePages[choices >> 4]);
-    CRoot& root = TheRoot();
-    const Kernel::CPtr<CVantri> vantri = root.GetFactory()->NewVantri();
-    root.Append(vantri.get());
-    const int before = GlyphCount(*vantri);
+    const Fuzz::CScratchVantri vantri;
+    const int before = Fuzz::GlyphCount(*vantri);
     try {
         CMemFile file(bytes.data(), UINT(bytes.size()));
-        if (const Kernel::CPtr<CImportFormat> format = Bind(*root.GetImporter(), choices, bytes, file)) {
-            const std::unique_ptr<CGlyphSink> sink(vantri->NewSink());
-            format->ImportAt(sink.get());
-        }
+        if (const Kernel::CPtr<CImportFormat> format = Bind(*Fuzz::TextRoot().GetImporter(), choices, bytes, file))
+            Fuzz::ImportParts(*format, *vantri, 1);
     } catch (const CException&) {
+        // Binding the format may fail as reading may.
     }
-    Require(GlyphCount(*vantri) - before <= int(bytes.size()) + 2);
-    root.Remove(vantri.get());
+    Fuzz::Require(Fuzz::GlyphCount(*vantri) - before <= int(bytes.size()) + 2);
+    Fuzz::RequireWhole(*vantri);
     return 0;
 }

@@ -73,4 +73,8 @@ void ThrowUnknownSchema() {
     AfxThrowArchiveException(CArchiveException::badSchema, LoadResourceString(c_unknownSchemaId));
 }
 
+void ThrowDamaged(const CArchive& ar) {
+    AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+}
+
 } // namespace Vantri

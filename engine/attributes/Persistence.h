@@ -81,6 +81,8 @@ int SerializeSchema(CArchive& ar, int lowest, int current, int highest);
 
 // CArchiveException badSchema with string 38 ("Unknown schema") as its file name.
 [[noreturn]] void ThrowUnknownSchema();
+// The generic CArchiveException, naming the archive's file: damage that has no cause of its own.
+[[noreturn]] void ThrowDamaged(const CArchive& ar);
 
 // An uncounted object that the reader copies from: a new object of the class (a reference to one
 // read before throws badClass), kept alive until the archive closes, so that nothing the archive

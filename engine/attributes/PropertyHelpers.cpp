@@ -225,4 +225,12 @@ bool WriteObject(IClassProperty* node, const WCHAR* name, const IPropHandler* ob
     return className == nullptr || holder->WriteObject(className, object);
 }
 
+bool NamesClassOf(IClassProperty* node, const CRuntimeClass* base) {
+    CString className;
+    if (node == nullptr || !node->GetAttribute(className, IClassProperty::CLASS_TAG))
+        return false;
+    const CRuntimeClass* runtimeClass = CRuntimeClass::FromName(className.ToUtf8());
+    return runtimeClass != nullptr && runtimeClass->m_pfnCreateObject != nullptr && runtimeClass->IsDerivedFrom(base);
+}
+
 } // namespace Vantri

@@ -151,6 +151,24 @@ bool ReadObject(IClassProperty* node, const WCHAR* name, T*& object) {
     return false;
 }
 
+// Whether the node's class value names a registered class derived from base that can be made:
+// the check before an object of a node from outside is made at all.
+bool NamesClassOf(IClassProperty* node, const CRuntimeClass* base);
+
+// As ReadObject, for a T whose run-time class the holder must name (NamesClassOf) before
+// anything is made; any other class answers false without making an object.
+template <class T>
+bool ReadObjectOfClass(IClassProperty* node, const WCHAR* name, Kernel::CPtr<T>& object) {
+    object = nullptr;
+    IClassProperty* holder = node == nullptr ? nullptr : (name != nullptr && *name != 0) ? node->GetChild(name) : node;
+    if (!NamesClassOf(holder, RuntimeClassOf<T>()))
+        return false;
+    T* read = nullptr;
+    const bool found = ReadObject(holder, nullptr, read);
+    object = read;
+    return found;
+}
+
 // The counted forms: the object read gains the pointer's reference and the previous object
 // loses its own; on false the pointer is null.
 template <class T>

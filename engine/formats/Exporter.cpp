@@ -1,5 +1,6 @@
 #include "formats/Exporter.h"
 
+#include "formats/ExportFormatNative.h"
 #include "formats/FormatList.h"
 
 #include <set>
@@ -23,8 +24,10 @@ CExporter::const_iterator CExporter::FromFile(int index) const {
 CString CExporter::GetFileFilters() const { return JoinFileFilters(m_formats); }
 
 void CExporter::AddDefaultFormats(bool withNative) {
-    // The native binary run format (when asked for), RTF and the eight plain-text variants
-    // register here, in that order, once they can write composed text.
+    // RTF and the eight plain-text variants follow, in that order, once they can write composed
+    // text.
+    if (withNative)
+        AddFormat(new CExportFormatNative());
 }
 
 void CExporter::AddFormat(Kernel::CPtr<CExportFormat> format) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "attributes/Platform.h"
+#include "win/Clipboard.h"
 
 #include <algorithm>
 
@@ -11,6 +12,15 @@ namespace Vantri {
 
 // "description (extensions)|extensions|", the piece of a file dialog's filter for one format.
 CString MakeFileFilter(const CString& description, const CString& extensions);
+
+// The strings of the engine's own formats (native binary runs and property trees): "Kelvra
+// Text", "*.vqt", and the native clipboard name "MorvekVantri".
+inline constexpr UINT c_storedTextDescriptionString = 45;
+inline constexpr UINT c_storedTextExtensionsString = 39;
+inline constexpr UINT c_nativeClipboardNameString = 59;
+
+// The clipboard format registered under the name; 0 for no name.
+CLIPFORMAT RegisterFormatName(const WCHAR* name);
 
 // The two kinds of index.
 inline constexpr auto c_isFileFormat = [](const auto& format) { return format.IsFile(); };

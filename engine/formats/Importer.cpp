@@ -1,6 +1,7 @@
 #include "formats/Importer.h"
 
 #include "formats/FormatList.h"
+#include "formats/ImportFormatNative.h"
 #include "formats/ImportFormatPlain.h"
 
 #include <algorithm>
@@ -119,8 +120,9 @@ int CImporter::AddOleFormat(Kernel::CPtr<CImportFormat> format) {
 }
 
 void CImporter::AddDefaultFormats(bool withNative) {
-    // The native binary run format (when asked for) and RTF stand before the plain-text formats,
-    // and DOCX after them.
+    // RTF joins after the native binary run format, and DOCX after the plain-text formats.
+    if (withNative)
+        AddFileFormat(new CImportFormatNative());
     for (const PlainDefault& plain : c_plainDefaults)
         AddFileFormat(new CImportFormatPlain(plain.codePage, plain.skipSoftLineBreaks));
 }

@@ -81,10 +81,6 @@ void CRoot::AddDefaultImportExportFormats() {
         m_exporter->AddDefaultFormats(true);
 }
 
-bool CRoot::GetProperties(IClassProperty*) const { return false; }
-
-bool CRoot::SetProperties(IClassProperty*) { return false; }
-
 // ---- access and setters ---------------------------------------------------------------------------
 
 CRoot::iterator CRoot::Find(const CVantri* vantri) {

@@ -32,6 +32,18 @@ class CVantri;
 // The host's document object; opaque to the engine.
 class IDocument;
 
+// What is stored with a root.
+namespace RootSerialize {
+enum Type : int {
+    // The unit and the style sheet.
+    Settings = 0,
+    // Also the flowing-text objects.
+    Vantris = 1,
+    // Also their layouts.
+    Layouts = 2,
+};
+}
+
 class CRoot : public ZKObject, public CClientData, public IVantriRoot {
 public:
     static const CRuntimeClass s_runtimeClass;
@@ -93,8 +105,9 @@ public:
     // The engine sets the unit while loading.
     void SetUnit(CUnit unit);
 
-    // The document's property form arrives with the document formats; until then nothing is
-    // written or read.
+    // SerializeMain with the layouts.
+    void Serialize(CArchive& ar) override;
+    // The typed forms with the flowing-text objects, without their layouts.
     bool GetProperties(IClassProperty* node) const override;
     bool SetProperties(IClassProperty* node) override;
 
@@ -121,6 +134,17 @@ public:
     virtual void Remove(CVantri* vantri);
     virtual void AppendSelection(CSelection* selection);
     virtual void RemoveSelection(CSelection* selection);
+    // Schema 13 (reads 11 to 13): the client data, the unit, the style sheet, the count and the
+    // permanent flowing-text objects, each followed by its layouts when the type asks for them.
+    // Every object read must join this root; loading replaces the style sheet and clears the
+    // current selection.
+    virtual void SerializeMain(CArchive& ar, RootSerialize::Type type);
+    // "unit" (units per inch), "StyleSheet" and, from type 1 on, the list "vantris" of the
+    // permanent objects (written when it has items or the node writes every value).
+    virtual bool GetProperties(IClassProperty* node, RootSerialize::Type type) const;
+    // Each object of "vantris" joins the root the node's session names; a session that names
+    // none names this root while the list is read.
+    virtual bool SetProperties(IClassProperty* node, RootSerialize::Type type);
     virtual void Uncompose(bool redraw);
     virtual void OnUncompose(const CLayout* layout);
     virtual void OnInvalidate(const CLayout* layout);
@@ -139,6 +163,8 @@ public:
 protected:
     virtual void SetUp();
     virtual void TearDown();
+    // Appends the objects whose outermost owner is not temporary.
+    virtual void GetPermanentVantris(Vantris* out) const;
 
 private:
     friend class CSelection;

@@ -116,10 +116,6 @@ CVantri& CVantri::operator=(const CVantri& other) {
 
 Kernel::CPtr<CVantri> CVantri::BaseClone(bool withLayouts) const { return new CVantri(*this, withLayouts); }
 
-bool CVantri::GetProperties(IClassProperty*) const { return false; }
-
-bool CVantri::SetProperties(IClassProperty*) { return false; }
-
 // ---- notes ----------------------------------------------------------------------------------------
 
 Note::Type CVantri::GetNoteType() const { return m_noteGlyph != nullptr ? m_noteGlyph->GetType() : c_noNote; }

@@ -25,6 +25,7 @@ class CFieldExpander;
 class CGlyphAttsDelta;
 class CGlyphNote;
 class CGlyphSink;
+class CImportFormat;
 class CGlyphString;
 class CLayout;
 class CParaAttsDelta;
@@ -152,10 +153,23 @@ public:
     bool IsSpellChecked() const { return m_spellCheckIndex >= size(); }
     int GetSpellCheckIndex() const { return m_spellCheckIndex; }
 
-    // The text's property form arrives with the document formats; until then nothing is written
-    // or read.
+    // ---- persistence (the layouts apart, after the object's own record) ----------------------------
+    // Schema 16: the name, the root, the two flags, the note reference and the text in the native
+    // binary run format. Reads every schema up to 16; from 12 on the object joins the root it
+    // names, and the name is translated once it is read.
+    void Serialize(CArchive& ar) override;
+    // The text alone, for documents whose root schema is below 12.
+    void OldSerializeContent(CArchive& ar) { SerializeContent(ar); }
+    // The schema byte 10, the count, each layout as an object.
+    void SerializeLayouts(CArchive& ar);
+    // "Name", "StyleExcludesSize", "IsSpellCheckEnabled" and the text in the property-tree format.
+    // Reading joins the root that the node's session names; without one it reads nothing and
+    // answers false.
     bool GetProperties(IClassProperty* node) const override;
     bool SetProperties(IClassProperty* node) override;
+    // The child "layouts" with one item per layout.
+    bool GetLayoutProperties(IClassProperty* node) const;
+    bool SetLayoutProperties(IClassProperty* node);
 
     // ---- virtual operations, in slot order ---------------------------------------------------------
     virtual void OwnerSetRoot(CRoot* root);
@@ -208,6 +222,9 @@ protected:
     CVantri(const CVantri& other, bool withLayouts);
     ~CVantri() override;
 
+    // Stores the text, or reads it in at the end.
+    void SerializeContent(CArchive& ar);
+
     virtual void InitFromRoot();
     virtual void NewInitParagraph(CGlyph* glyph);
     virtual void UpdateParagraphIndexes(iterator from);
@@ -215,6 +232,10 @@ protected:
     virtual Kernel::CPtr<CVantri> BaseClone(bool withLayouts) const;
 
 private:
+    // Attaches the object to the root a record or a tree names; false for another root's object.
+    bool JoinRoot(CRoot* root);
+    // Reads text in at the end of the last client paragraph, keeping the text's own last end.
+    void ImportAtEnd(CImportFormat& importer);
     // Clears the paragraph list, leaving the sentinel's invariants to the caller.
     void DeleteAllParagraphs();
     // The paragraphs from there on may hold old indexes.

@@ -337,6 +337,14 @@ void CArchive::MapObject(const CObject* object) {
         MapLoaded(LoadEntry{nullptr, 0, const_cast<CObject*>(object)});
 }
 
+void CArchive::MapNothing() {
+    RequireOpen();
+    if (IsStoring())
+        NextIndex();
+    else
+        MapLoaded(LoadEntry{});
+}
+
 UINT CArchive::GetObjectSchema() {
     const UINT schema = m_objectSchema;
     m_objectSchema = UINT(-1);

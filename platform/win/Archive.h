@@ -142,8 +142,12 @@ public:
     const CRuntimeClass* ReadClass(const CRuntimeClass* required = nullptr, UINT* schema = nullptr,
                                    DWORD* objectTag = nullptr);
 
-    // Gives the object the next index without writing anything, on both sides.
+    // Gives the object the next index without writing anything, on both sides. Null takes no
+    // index.
     void MapObject(const CObject* object);
+    // Takes the next index, on both sides, for an object that is not there: a reference to it
+    // reads as damage (badIndex).
+    void MapNothing();
 
     // The schema stored for the object being loaded; once, then UINT(-1).
     UINT GetObjectSchema();

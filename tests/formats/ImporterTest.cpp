@@ -197,6 +197,7 @@ TEST(ImporterTest, FiltersAndIndexes) {
     CImporter importer(nullptr, nullptr);
     importer.AddDefaultFormats(true);
     EXPECT_EQ(importer.GetFileFilters(),
+              u"Kelvra Text (*.vqt)|*.vqt|"
               u"Unformatted Unicode Text (*.utx)|*.utx|"
               u"Unformatted Text (*.utf8)|*.utf8|"
               u"Unformatted Text (*.utf7)|*.utf7|"
@@ -397,7 +398,7 @@ TEST(RootRegistriesTest, MadeByTheFactoryAtSetUpAndRenewed) {
     EXPECT_TRUE(root.GetImporter()->empty());
 
     root.AddDefaultImportExportFormats();
-    EXPECT_EQ(std::distance(root.GetImporter()->begin(), root.GetImporter()->end()), 5);
+    EXPECT_EQ(std::distance(root.GetImporter()->begin(), root.GetImporter()->end()), 6);
     EXPECT_EQ(root.GetImporter()->FromFile(0)->GetObjectFactory(), &objectFactory);
 
     root.Reinit();

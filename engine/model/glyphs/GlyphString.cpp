@@ -2,10 +2,9 @@
 
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
-#include "kernel/PropSession.h"
 #include "model/glyphs/GlyphFactory.h"
+#include "model/glyphs/GlyphProperty.h"
 #include "model/glyphs/VGlyphToCString.h"
-#include "resources/ResourceModule.h"
 #include "win/CodePage.h"
 
 #include <algorithm>
@@ -21,16 +20,8 @@ constinit const CRuntimeClass CGlyphString::s_runtimeClass =
 namespace {
 
 constexpr const WCHAR* c_glyphTag = u"glyph";
-constexpr UINT c_unknownGlyphMessage = 130;
 
 CGlyphFactory& Factory() { return *CGlyphFactory::GetInstance(); }
-
-// A class a "glyph" child may name: a registered glyph class that can be made.
-bool IsReadableGlyphClass(const CString& className) {
-    const CRuntimeClass* runtimeClass = CRuntimeClass::FromName(className.ToUtf8());
-    return runtimeClass != nullptr && runtimeClass->m_pfnCreateObject != nullptr &&
-           runtimeClass->IsDerivedFrom(RuntimeClassOf<CGlyph>());
-}
 
 void FlushRun(IClassProperty* node, CString& run) {
     if (run.IsEmpty())
@@ -245,36 +236,18 @@ bool CGlyphString::SetProperties(IClassProperty* node) {
 }
 
 void CGlyphString::ReadGlyphChild(IClassProperty* child) {
-    CString className;
-    child->GetAttribute(className, IClassProperty::CLASS_TAG);
-    if (!IsReadableGlyphClass(className)) {
-        if (IPropSession* session = child->GetSession())
-            session->ReportMessage(ZKFormatString(LoadResourceString(c_unknownGlyphMessage), className.GetString()));
-        Add(WCHAR('?'));
-        return;
-    }
-    IPropHandler* read = nullptr;
-    bool owned = false;
+    bool unknown = false;
+    Kernel::CPtr<CGlyph> glyph;
     try {
-        if (!child->ReadObject(read, owned) || read == nullptr)
-            return;
+        glyph = ReadGlyphProperty(child, unknown);
     } catch (const CException&) {
         // A glyph that cannot be read is passed over; the rest of the string still reads.
         return;
     }
-    auto* glyph = dynamic_cast<CGlyph*>(read);
-    if (glyph == nullptr) {
-        child->ReleaseObject(read, owned);
-        return;
-    }
-    CGlyph* kept = glyph->GetShared();
-    // A per-occurrence glyph that the session keeps for its other occurrences is copied, so that
-    // this string holds an occurrence of its own.
-    if (kept == glyph && !owned && !glyph->IsImmutable())
-        kept = glyph->Clone();
-    if (kept != glyph)
-        child->ReleaseObject(read, owned);
-    Add(Kernel::CPtr<CGlyph>(kept));
+    if (unknown)
+        Add(WCHAR('?'));
+    else if (glyph)
+        Add(glyph.get());
 }
 
 } // namespace Vantri

@@ -1,0 +1,171 @@
+// CRoot: the document's archive record and its property form: the unit, the style sheet and the
+// flowing-text objects with their layouts.
+#include "model/Root.h"
+
+#include "attributes/Persistence.h"
+#include "attributes/PropertyHelpers.h"
+#include "attributes/StyleSheet.h"
+#include "common/RecursiveLock.h"
+#include "kernel/PropSession.h"
+#include "kernel/PtrMapsSession.h"
+#include "model/Vantri.h"
+
+#include <vector>
+
+namespace Vantri {
+
+namespace {
+
+constexpr int c_lowestSchema = 11;
+constexpr int c_schema = 13;
+constexpr const WCHAR* c_unitKey = u"unit";
+constexpr const WCHAR* c_styleSheetKey = u"StyleSheet";
+constexpr const WCHAR* c_vantrisKey = u"vantris";
+
+// Names the root in the session while a list is read, when the session names none.
+class CSessionRootScope {
+public:
+    CSessionRootScope(IPropSession* session, CRoot* root)
+        : m_session(session != nullptr && session->GetRoot() == nullptr ? session : nullptr) {
+        if (m_session != nullptr)
+            m_session->SetRoot(root);
+    }
+    ~CSessionRootScope() {
+        if (m_session != nullptr)
+            m_session->SetRoot(nullptr);
+    }
+    CSessionRootScope(const CSessionRootScope&) = delete;
+    CSessionRootScope& operator=(const CSessionRootScope&) = delete;
+
+private:
+    IPropSession* m_session;
+};
+
+} // namespace
+
+void CRoot::Serialize(CArchive& ar) { SerializeMain(ar, RootSerialize::Layouts); }
+
+bool CRoot::GetProperties(IClassProperty* node) const { return GetProperties(node, RootSerialize::Vantris); }
+
+bool CRoot::SetProperties(IClassProperty* node) { return SetProperties(node, RootSerialize::Vantris); }
+
+void CRoot::GetPermanentVantris(Vantris* out) const {
+    // A note body's outermost owner is the object that holds its reference; note bodies arrive
+    // with the note glyphs.
+    for (const auto& vantri : m_vantris) {
+        if (!vantri->IsTemporary())
+            out->push_back(vantri);
+    }
+}
+
+// ---- the archive record -------------------------------------------------------------------------
+
+void CRoot::SerializeMain(CArchive& ar, RootSerialize::Type type) {
+    const int schema = ZKFF::SerializeSchema(ar, c_lowestSchema, c_schema);
+    const bool withLayouts = type == RootSerialize::Layouts && schema >= 13;
+    const ZKRecursiveLock lock(m_activeLock, true);
+    const Persist::CPtrMapsSession maps(ar);
+    CClientData::Serialize(ar);
+    if (schema >= 12)
+        ar.MapObject(this);
+    if (ar.IsStoring()) {
+        ar << m_unit;
+        ar.WriteObject(m_styleSheet.get());
+        Vantris stored;
+        if (type != RootSerialize::Settings)
+            GetPermanentVantris(&stored);
+        ar << DWORD(stored.size());
+        for (const auto& vantri : stored) {
+            ar.WriteObject(vantri.get());
+            if (withLayouts)
+                vantri->SerializeLayouts(ar);
+        }
+        return;
+    }
+    SetCurrentSelection(nullptr);
+    CUnit unit;
+    ar >> unit;
+    SetUnit(unit);
+    const Kernel::CPtr<CStyleSheet> sheet = static_cast<CStyleSheet*>(ar.ReadObject(RuntimeClassOf<CStyleSheet>()));
+    if (!sheet)
+        ThrowDamaged(ar);
+    m_styleSheet = sheet;
+    DWORD count = 0;
+    ar >> count;
+    m_styleSheet->CreateDefaultAtts(m_factory, nullptr, nullptr);
+    // The count is not trusted for sizing: the stream runs out first when it lies.
+    for (DWORD i = 0; i < count; ++i) {
+        const Kernel::CPtr<CVantri> vantri = static_cast<CVantri*>(ar.ReadObject(RuntimeClassOf<CVantri>()));
+        if (!vantri)
+            ThrowDamaged(ar);
+        // Records before schema 12 name no root: their text follows them.
+        if (schema == c_lowestSchema && vantri->GetRoot() == nullptr) {
+            Append(vantri.get());
+            if (vantri->GetRoot() != this)
+                ThrowDamaged(ar);
+            vantri->OldSerializeContent(ar);
+        } else if (vantri->GetRoot() != this) {
+            ThrowDamaged(ar);
+        }
+        if (withLayouts)
+            vantri->SerializeLayouts(ar);
+    }
+}
+
+// ---- the property form --------------------------------------------------------------------------
+
+bool CRoot::GetProperties(IClassProperty* node, RootSerialize::Type type) const {
+    if (node == nullptr)
+        return true;
+    WriteDoubleProperty(node, c_unitKey, m_unit.GetPerInch());
+    Vantri::WriteObject(node, c_styleSheetKey, m_styleSheet.get());
+    if (type < RootSerialize::Vantris)
+        return true;
+    Vantris stored;
+    GetPermanentVantris(&stored);
+    if (stored.empty() && !node->WantsAllValues())
+        return true;
+    IClassProperty* list = node->AddChild(c_vantrisKey);
+    for (const auto& vantri : stored) {
+        IClassProperty* item = list->AddChild(IClassProperty::ITEM_TAG);
+        Vantri::WriteObject(item, nullptr, vantri.get());
+        if (type == RootSerialize::Layouts)
+            vantri->GetLayoutProperties(item);
+    }
+    return true;
+}
+
+bool CRoot::SetProperties(IClassProperty* node, RootSerialize::Type type) {
+    if (node == nullptr)
+        return true;
+    const ZKRecursiveLock lock(m_activeLock, true);
+    CClientData::SetProperties(node);
+    SetCurrentSelection(nullptr);
+    double perInch = 0.0;
+    if (ReadDoubleProperty(node, c_unitKey, perInch))
+        SetUnit(CUnit(perInch));
+    else if (node->WantsResetMissing())
+        SetUnit(CUnit());
+    Kernel::CPtr<CStyleSheet> sheet;
+    if (ReadObjectOfClass(node, c_styleSheetKey, sheet))
+        m_styleSheet = sheet;
+    IClassProperty* list = type >= RootSerialize::Vantris ? node->GetChild(c_vantrisKey) : nullptr;
+    if (list == nullptr)
+        return true;
+    const CSessionRootScope sessionRoot(node->GetSession(), this);
+    std::vector<IClassProperty*> items;
+    list->GetChildren(items, IClassProperty::ITEM_TAG);
+    for (IClassProperty* item : items) {
+        Kernel::CPtr<CVantri> vantri;
+        if (!ReadObjectOfClass(item, nullptr, vantri) || !vantri)
+            continue;
+        // Reading joined it to the session's root; an object met twice is there once.
+        if (vantri->GetRoot() == nullptr)
+            Append(vantri.get());
+        if (vantri->GetRoot() == this && type == RootSerialize::Layouts)
+            vantri->SetLayoutProperties(item);
+    }
+    return true;
+}
+
+} // namespace Vantri
