@@ -343,7 +343,20 @@ bool CLayout::IsOverset() const {
     return m_compositor->GetRepeatCounter() > 0;
 }
 
-bool CLayout::IsOverflowed() const { return false; }
+// Note placements arrive with the note placer; until then only lines overflow.
+bool CLayout::IsOverflowed() const {
+    return std::any_of(client_end(), end(), [](const Kernel::CPtr<CColumn>& column) { return column->HasText(); });
+}
+
+CLayPos CLayout::GetComposedEnd() const { return m_compositor != nullptr ? m_compositor->GetComposedEnd() : CLayPos(); }
+
+CLayPos CLayout::GetComposedBack() const {
+    return m_compositor != nullptr ? m_compositor->GetComposedBack() : CLayPos();
+}
+
+CLayPos CLayout::gbegin() const { return empty() ? CLayPos() : GetFirstColumn()->gbegin(); }
+
+CLayPos CLayout::GetClientEnd() const { return m_clientCount > 0 ? GetLastClientColumn()->gend() : gbegin(); }
 
 bool CLayout::HasInvalidArea() const {
     return std::any_of(begin(), client_end(), [](const Kernel::CPtr<CColumn>& column) { return column->HasInvalidArea(); });

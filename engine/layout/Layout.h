@@ -140,6 +140,13 @@ public:
     bool HasInvalidArea() const;
     // The glyphs not yet placed in a column; 0 without an owner.
     int GetRemainingGlyphCount() const;
+    // The compositor's composed end and back; no position without a compositor.
+    CLayPos GetComposedEnd() const;
+    CLayPos GetComposedBack() const;
+    // The first column's start; no position without columns.
+    CLayPos gbegin() const;
+    // The end of the last client column, or gbegin() without client columns.
+    CLayPos GetClientEnd() const;
 
     // ---- visibility of glyphs -------------------------------------------------------------------
     bool IsHiddenText(const CLogGlyphState* state) const;

@@ -22,6 +22,7 @@ class CGlyphAttsRange;
 class CGlyphFactory;
 class CImporter;
 class CLayout;
+class CLinePart;
 class ObjectFactory;
 class CParaAtts;
 class CParaAttsDelta;
@@ -57,6 +58,8 @@ public:
     virtual CLayout* NewNoteLayout();
     // A new, empty, unbound column, count 0.
     virtual CColumn* NewColumn();
+    // A new, empty line part.
+    virtual CLinePart* NewLine();
     virtual CParagraph* NewParagraph();
     // In the layout, caret and anchor without position.
     virtual CSelection* NewSelection(CLayout* layout);
