@@ -1,7 +1,8 @@
 // Line parts as line breaking uses them: one part holding a whole paragraph is cut into lines of 80
-// glyph states from its front, as a paragraph of 10,000 and of 100,000 units (arguments 1 and 10)
-// is broken; and the heap bytes a composed glyph costs once the lines are trimmed. A split copies
-// the line it cuts off, never the rest of the paragraph, so the time per glyph stays flat.
+// glyph states from its front, as a paragraph of 10,000, 100,000 and 300,000 units (arguments 1,
+// 10 and 30) is broken; and the heap bytes a composed glyph costs once the lines are trimmed. A
+// split copies the line it cuts off, never the rest of the paragraph, so the time per glyph stays
+// flat.
 #include "layout/LinePart.h"
 #include "model/Factory.h"
 #include "model/GlyphSink.h"
@@ -96,7 +97,7 @@ void BM_ComposedGlyphBytes(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_SplitIntoLines)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SplitIntoLines)->Arg(1)->Arg(10)->Arg(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposedGlyphBytes)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

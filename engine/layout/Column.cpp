@@ -92,6 +92,8 @@ ComposeTarget::Type CColumn::GetComposeTarget() const {
     return m_layout != nullptr ? m_layout->GetComposeTarget() : ComposeTarget::Normal;
 }
 
+int CColumn::GetRemainingGlyphCount() const { return m_layout != nullptr ? m_layout->GetRemainingGlyphCount(this) : 0; }
+
 bool CColumn::IsComposed() const { return m_layout != nullptr && m_layout->IsComposed(this); }
 
 bool CColumn::IsComposedVisible() const { return m_layout != nullptr && m_layout->IsComposedVisible(this); }

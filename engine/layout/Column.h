@@ -95,6 +95,8 @@ public:
     bool ArtisticAlignOveridesPara() const;
     ColumnWrapping::Type GetColumnWrapping() const;
     ComposeTarget::Type GetComposeTarget() const;
+    // The layout's glyphs after this column; 0 without a layout.
+    int GetRemainingGlyphCount() const;
     // The layout's compositor has passed this column.
     bool IsComposed() const;
     // ... or is in it and has reached the bottom of its visible area.

@@ -372,11 +372,16 @@ bool CLayout::DrawInvalidArea(DrawInvalidAreaMode::Type mode) {
     return drew;
 }
 
-// No glyph is placed in a column yet, so all of the text remains.
-int CLayout::GetRemainingGlyphCount() const {
+int CLayout::GetRemainingGlyphCount(const CColumn* column) const {
     if (m_owner == nullptr)
         return 0;
-    return distance(m_owner->gbegin(), m_owner->gend());
+    CLogPos start = m_owner->gbegin();
+    if (!IsOverset()) {
+        const CLayPos end = column != nullptr ? column->gend() : GetComposedEnd();
+        if (end.HasPosition())
+            start = end.GetLogPos();
+    }
+    return distance(start, m_owner->gend());
 }
 
 void CLayout::Uncompose(CColumn* column, bool invalidate) {

@@ -439,7 +439,11 @@ CLinePart* CLinePart::Split(iterator at) {
     rest->m_layout = m_layout;
     rest->m_map = m_map;
     rest->m_next = std::exchange(m_next, rest);
-    const int moved = int(std::count_if(at, end(), [](const CLayGlyphState& state) { return state.IsLogical(); }));
+    // The shorter side is counted, so that a split costs the line it cuts off.
+    const auto logical = [](const_iterator first, const_iterator last) {
+        return int(std::count_if(first, last, [](const CLayGlyphState& state) { return state.IsLogical(); }));
+    };
+    const int moved = at - begin() <= end() - at ? m_logCount - logical(begin(), at) : logical(at, end());
     rest->m_states = m_states.SplitOff(at);
     rest->m_logCount = moved;
     m_logCount -= moved;

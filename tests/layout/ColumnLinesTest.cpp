@@ -196,6 +196,9 @@ TEST_F(ColumnLinesTest, UncomposingAParagraphCutsItsLinesFromTheColumns) {
     EXPECT_EQ(Paragraph(0)->GetFirstLine(m_layout.get()), lines[0]);
     EXPECT_EQ(m_layout->GetComposedEnd(), CLayPos(lines[1], 3));
     EXPECT_FALSE(m_layout->IsOverflowed());
+    // "ghijk", "l" and their paragraph ends remain.
+    EXPECT_EQ(m_layout->GetRemainingGlyphCount(), 8);
+    EXPECT_EQ(Column(0)->GetRemainingGlyphCount(), 8);
     // An empty column uncomposes from the last line before it.
     m_lines.ComposedTo(2, 1);
     m_layout->Uncompose(Column(1), false);

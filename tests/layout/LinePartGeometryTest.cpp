@@ -134,6 +134,50 @@ TEST_F(LinePartGeometryTest, DirectionOfAGlyph) {
     }
 }
 
+// A character kerns with the next state of its part that is not substituted, when that shows a
+// character: never with a paragraph end, nor across the end of the part.
+TEST_F(LinePartGeometryTest, KerningLooksAtTheNextStateOfThePart) {
+    SetText(u"AVA\nx");
+    const Kernel::CPtr<CGlyphAttsDelta> kerning = CGlyphAttsDelta::Make();
+    kerning->Add(GlyphString::FontFace, CString(u"Vantri Kern"));
+    kerning->Add(GlyphInt::MinKerningHeight, 1);
+    ApplyToText(kerning.get());
+    CLinePart* line = m_lines.Expand(0);
+    const auto kern = [&](int i) { return line->GetState(i).GetGlyph()->GetKern(line, line->begin() + i); };
+    EXPECT_EQ(kern(0), -2);
+    EXPECT_EQ(kern(1), 0);
+    EXPECT_EQ(kern(2), 0);
+    const Kernel::CValuePtr<CGlyphAtts> substituted =
+        line->GetState(0).GetAtts()->ApplyToCopy(Delta(GlyphBool::IsLaySubstituted, true).get());
+    line->Insert(line->begin() + 1, CGlyphFactory::GetInstance()->GetChar(u'x'), substituted);
+    EXPECT_EQ(kern(0), -2);
+    CLinePart* rest = CComposedLines::Break(line, 1);
+    EXPECT_EQ(kern(0), 0);
+    delete line;
+    delete rest;
+}
+
+// Turned glyphs add their own ink: a quarter turn lays the glyph's height along the line.
+TEST_F(LinePartGeometryTest, GlyphsWithBoxLogicAddTheirOwnInk) {
+    SetText(u"a\nx");
+    ApplyToText(Delta(GlyphInt::Orientation, 900).get());
+    CLinePart* line = m_lines.Expand(0);
+    line->SetFlowBox(CRect(100, 0, 200, 20), 0, true);
+    line->SetLineHeightMetrics(20, 16, 0);
+    const CGlyphAtts* atts = line->GetState(0).GetAtts();
+    ASSERT_TRUE(atts->HasBBoxLogic());
+    const int turned = 100 - atts->GetAscent(u'a');
+    EXPECT_EQ(line->GetBBox(line->begin(), line->begin() + 1).left, turned);
+    // The glyph of the character's index in the face draws the same ink.
+    CGlyph* index = CGlyphFactory::GetInstance()->GetGlyphIndex(atts->GetCharAtts(u'a').glyphIndex, u'a');
+    line->Insert(line->begin(), index, atts);
+    EXPECT_EQ(line->GetBBox(line->begin(), line->begin() + 1).left, turned);
+    // A paragraph end's mark, too, though it does not advance.
+    const auto end = line->end() - 1;
+    EXPECT_LT(line->GetBBox(end, line->end()).left, 100);
+    delete line;
+}
+
 // A real italic face: the box takes the font's own overhangs, x + A on the left and x + A + B on
 // the right where they pass the advances.
 class RealItalicTest : public ModelTest::ModelFixture {};

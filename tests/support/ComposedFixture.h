@@ -14,8 +14,8 @@
 namespace TestSupport {
 
 // First, so that the faces outlive the text measured in them. Besides the glyph tests' faces,
-// "Vantri Overhang", whose ink reaches 100 units beyond both sides of each 500-unit advance:
-// at height 20, A -2, B 14, C -2.
+// "Vantri Overhang", whose ink reaches 100 units beyond both sides of each 500-unit advance
+// (at height 20, A -2, B 14, C -2), and "Vantri Kern", which kerns "AV" by -100 units (-2).
 class CFixedFaces {
 protected:
     static std::vector<Platform::FixedFaceParams> Faces() {
@@ -25,6 +25,10 @@ protected:
         overhang.inkLeft = -100;
         overhang.inkRight = 600;
         faces.push_back(overhang);
+        Platform::FixedFaceParams kern;
+        kern.family = u"Vantri Kern";
+        kern.kerning = {{U'A', U'V', -100}};
+        faces.push_back(kern);
         return faces;
     }
 
