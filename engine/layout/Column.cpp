@@ -456,11 +456,12 @@ CLinePart* CColumn::GetPrevLastLine() const {
 }
 
 void CColumn::Append(CLinePart* line) {
-    m_lines.reserve(m_lines.size() + 1);
-    if (CLinePart* last = GetPrevLastLine())
+    CLinePart* last = GetPrevLastLine();
+    // Into the list first: when that fails, nothing was linked.
+    m_lines.push_back(line);
+    if (last != nullptr)
         last->SetNextLine(line);
     line->OwnerSetColumn(this);
-    m_lines.push_back(line);
     FlushBBox();
 }
 

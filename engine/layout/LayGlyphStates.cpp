@@ -23,14 +23,19 @@ CLayGlyphStates::Buffer CLayGlyphStates::Copy(const_iterator first, const_iterat
 
 CLayGlyphStates::iterator CLayGlyphStates::insert(iterator at, const CLayGlyphState& state) {
     const std::size_t index = std::size_t(at - m_buffer.begin());
-    const bool full = m_buffer.size() == m_buffer.capacity();
-    const bool nearerFront = index - m_front < m_buffer.size() - index;
-    if (m_front > 0 && (full || nearerFront)) {
+    if (m_front > 0 && index - m_front < m_buffer.size() - index) {
         const iterator first = m_buffer.begin() + std::ptrdiff_t(m_front);
         std::move(first, at, first - 1);
         --m_front;
         m_buffer[index - 1] = state;
         return m_buffer.begin() + std::ptrdiff_t(index - 1);
+    }
+    if (m_buffer.size() == m_buffer.capacity() && m_front > 0) {
+        // Growing drops the room in front rather than carrying it along.
+        const std::size_t offset = index - m_front;
+        m_buffer = Copy(begin(), end(), 2 * std::size_t(size()) + 1);
+        m_front = 0;
+        return m_buffer.insert(m_buffer.begin() + std::ptrdiff_t(offset), state);
     }
     return m_buffer.insert(at, state);
 }

@@ -49,7 +49,8 @@ CLinePart::~CLinePart() {
         Verify(false, c_source, 0);
         m_column->Remove(this);
     }
-    if (m_paragraphStart && m_paragraph != nullptr && m_layout != nullptr && m_paragraph->GetFirstLine(m_layout) == this)
+    const bool first = m_paragraphStart && m_paragraph != nullptr && m_layout != nullptr;
+    if (first && m_paragraph->GetFirstLine(m_layout) == this)
         m_paragraph->SetFirstLine(m_layout, nullptr);
     Delete(begin(), end());
 }
@@ -228,7 +229,9 @@ int CLinePart::GetLogCount(const_iterator at) const {
 
 // ---- visibility ---------------------------------------------------------------------------------------
 
-bool CLinePart::IsVisible(const CLayGlyphState& state) const { return m_layout == nullptr || !state.IsHidden(m_layout); }
+bool CLinePart::IsVisible(const CLayGlyphState& state) const {
+    return m_layout == nullptr || !state.IsHidden(m_layout);
+}
 
 CLinePart::const_iterator CLinePart::GetFirstVisible() const {
     return std::find_if(begin(), end(), [this](const CLayGlyphState& state) { return IsVisible(state); });
@@ -308,7 +311,8 @@ CLinePart* CLinePart::GetFirstInFormattingParagraph() const {
 }
 
 bool CLinePart::HasDropCap() const {
-    return Atts().Get(ParaInt::DropCapType) != DropCap::None && IsFormattingParagraphStart() && IsParagraphFormattable();
+    return Atts().Get(ParaInt::DropCapType) != DropCap::None && IsFormattingParagraphStart() &&
+           IsParagraphFormattable();
 }
 
 CLinePart::const_iterator CLinePart::GetDropCapBegin() const {
@@ -330,7 +334,8 @@ CLinePart::const_iterator CLinePart::GetDropCapEnd(const_iterator from) const {
 }
 
 CLinePart::const_iterator CLinePart::GetDropCapEnd() const {
-    return std::find_if(begin(), end(), [](const CLayGlyphState& state) { return !state.Get(GlyphBool::IsLayDropCap); });
+    return std::find_if(begin(), end(),
+                        [](const CLayGlyphState& state) { return !state.Get(GlyphBool::IsLayDropCap); });
 }
 
 bool CLinePart::IsAtStartOfWholeLine(const CGlyph* glyph) const {

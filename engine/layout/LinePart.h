@@ -286,6 +286,9 @@ private:
     // The largest value over the glyphs that count for a line's measures (LinePartMetrics.cpp).
     template <class T, class Value>
     T MaxOverGlyphs(const_iterator first, const_iterator last, T start, Value value) const;
+    // The largest value over the visible glyphs, 0 for none.
+    template <class Value>
+    int MaxOverVisible(const_iterator first, const_iterator last, Value value) const;
     iterator Mutable(const_iterator at) { return begin() + (at - m_states.begin()); }
     // The last visible glyph; null when nothing is visible.
     const CGlyph* GetLastVisibleGlyph() const;

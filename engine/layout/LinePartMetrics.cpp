@@ -61,6 +61,16 @@ int SpaceNeeded(const CLineAtt* line) { return line != nullptr ? line->GetSpaceN
 
 } // namespace
 
+template <class Value>
+int CLinePart::MaxOverVisible(const_iterator first, const_iterator last, Value value) const {
+    int result = 0;
+    for (const_iterator it = first; it != last; ++it) {
+        if (IsVisible(*it))
+            result = std::max(result, value(*it));
+    }
+    return result;
+}
+
 // Ordinary text is measured by its inked glyphs, a part of blanks by its blanks, and a part of a
 // paragraph mark or a break alone by that glyph.
 template <class T, class Value>
@@ -93,13 +103,17 @@ int CLinePart::GetLeadingAscent(const_iterator first, const_iterator last) const
     return MaxOverGlyphs(first, last, 0, LeadingAscent);
 }
 
-int CLinePart::GetAscent(const_iterator first, const_iterator last) const { return MaxOverGlyphs(first, last, 0, Ascent); }
+int CLinePart::GetAscent(const_iterator first, const_iterator last) const {
+    return MaxOverGlyphs(first, last, 0, Ascent);
+}
 
 int CLinePart::GetDescent(const_iterator first, const_iterator last) const {
     return MaxOverGlyphs(first, last, 0, Descent);
 }
 
-int CLinePart::GetHeight(const_iterator first, const_iterator last) const { return MaxOverGlyphs(first, last, 0, Height); }
+int CLinePart::GetHeight(const_iterator first, const_iterator last) const {
+    return MaxOverGlyphs(first, last, 0, Height);
+}
 
 CGlyphAdvances CLinePart::GetTotalGlyphAdvances(const_iterator first, const_iterator last) const {
     return MaxOverGlyphs(first, last, CGlyphAdvances{}, Advances);
@@ -114,21 +128,11 @@ int CLinePart::GetExternalLeading(const_iterator first, const_iterator last) con
 }
 
 int CLinePart::GetGlyphAscent(const_iterator first, const_iterator last) const {
-    int ascent = 0;
-    for (const_iterator it = first; it != last; ++it) {
-        if (IsVisible(*it))
-            ascent = std::max(ascent, it->GetGlyphAscent());
-    }
-    return ascent;
+    return MaxOverVisible(first, last, [](const CLayGlyphState& s) { return s.GetGlyphAscent(); });
 }
 
 int CLinePart::GetGlyphDescent(const_iterator first, const_iterator last) const {
-    int descent = 0;
-    for (const_iterator it = first; it != last; ++it) {
-        if (IsVisible(*it))
-            descent = std::max(descent, it->GetGlyphDescent());
-    }
-    return descent;
+    return MaxOverVisible(first, last, [](const CLayGlyphState& s) { return s.GetGlyphDescent(); });
 }
 
 int CLinePart::GetGlyphHeight(const_iterator first, const_iterator last) const {
@@ -180,7 +184,9 @@ int CLinePart::GetLineAboveSpace() const {
     return IsFormattingParagraphStart() ? SpaceNeeded(Atts().GetLineAtt(ParaAtt::LineAbove)) : 0;
 }
 
-int CLinePart::GetLineBelowSpace() const { return m_paragraphEnd ? SpaceNeeded(Atts().GetLineAtt(ParaAtt::LineBelow)) : 0; }
+int CLinePart::GetLineBelowSpace() const {
+    return m_paragraphEnd ? SpaceNeeded(Atts().GetLineAtt(ParaAtt::LineBelow)) : 0;
+}
 
 int CLinePart::GetSpaceBefore() const { return IsFormattingParagraphStart() ? Atts().Get(ParaInt::SpaceBefore) : 0; }
 

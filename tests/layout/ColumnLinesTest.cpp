@@ -3,7 +3,7 @@
 #include "support/ComposedFixture.h"
 
 #include "layout/LayRange.h"
-#include "model/EventRouter.h"
+#include "support/DrawRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +21,10 @@ protected:
     // The first paragraph in parts of `length` states, the first `first` of them placed into
     // column `at`, the rest into column `then`, 20 apart from each column's top.
     std::vector<CLinePart*> Lines(int length, int first, int at, int then) {
-        std::vector<CLinePart*> lines{m_lines.Expand(0)};
-        while (lines.back()->size() > length)
-            lines.push_back(CComposedLines::Break(lines.back(), length));
-        for (int i = 0; i < int(lines.size()); ++i) {
-            const int column = i < first ? at : then;
-            const int row = i < first ? i : i - first;
-            const CRect& flow = Column(column)->GetFlowBox();
-            m_lines.Place(lines[std::size_t(i)], column, CRect(flow.left, row * 20, flow.right, row * 20 + 20), 16);
-        }
+        const std::vector<CLinePart*> lines = m_lines.BreakParagraph(0, length);
+        const auto split = lines.begin() + std::min<std::ptrdiff_t>(first, std::ptrdiff_t(lines.size()));
+        m_lines.PlaceLines({lines.begin(), split}, at);
+        m_lines.PlaceLines({split, lines.end()}, then);
         return lines;
     }
 };
@@ -82,13 +77,8 @@ TEST_F(ColumnLinesTest, TheEndOfAnEmptyColumn) {
 // Mode 0 draws a column composed to its visible bottom; mode 1 also needs lines and draws no lower
 // than the last one; mode 2 draws in any case.
 TEST_F(ColumnLinesTest, DrawModes) {
-    std::vector<CDrawEvent> events;
-    struct CListener {
-        std::vector<CDrawEvent>& events;
-        void OnDraw(const CDrawEvent* event) { events.push_back(*event); }
-    } listener{events};
-    m_root->GetEventRouter()->AddListener(Event::Draw,
-                                          new ZKCallbackR1<CListener, const CDrawEvent*>(&listener, &CListener::OnDraw));
+    TestSupport::CDrawRecorder recorder(m_root->GetEventRouter());
+    std::vector<CDrawEvent>& events = recorder.events;
     const CRect invalid(0, 0, 200, 150);
     // Lines of two glyphs, 20 apart: "abcde" reaches 60, "abcdefghi" the column's bottom at 100.
     const char16_t* const shortText = u"abcde\nk";
@@ -123,7 +113,6 @@ TEST_F(ColumnLinesTest, DrawModes) {
         ASSERT_FALSE(Column(0)->HasText());
         Column(0)->Draw(CRect(0, 0, 200, 1000), false);
     }
-    m_root->GetEventRouter()->RemoveListeners(&listener);
 }
 
 TEST_F(ColumnLinesTest, TheTextsExtents) {
@@ -163,7 +152,8 @@ TEST_F(ColumnLinesTest, VerticalAlignmentAdvances) {
         int extra, count, advanced;
         int next;
     };
-    for (const Case& c : {Case{10, 2, 0, 10}, Case{10, 6, 0, 2}, Case{10, 6, 1, 2}, Case{10, 6, 3, 2}, Case{7, 3, 0, 3}}) {
+    const Case cases[] = {{10, 2, 0, 10}, {10, 6, 0, 2}, {10, 6, 1, 2}, {10, 6, 3, 2}, {7, 3, 0, 3}};
+    for (const Case& c : cases) {
         Column(0)->SetVAlignAdvances(CVAlignAdvances{0, c.extra, c.count});
         Column(0)->SetComposedEnd(nullptr);
         for (int i = 0; i < c.advanced; ++i)

@@ -188,11 +188,11 @@ TEST_F(LayPosTest, RangesFromLogicalPositionsComeOutOrdered) {
 // Text not composed yet maps to the composed end.
 TEST_F(LayPosTest, UncomposedTextMapsToTheComposedEnd) {
     SetText(u"abcdef\nghijk");
-    CLinePart* line = m_lines.Expand(0);
-    CLinePart* rest = CComposedLines::Break(line, 4);
-    m_lines.Place(line, 0, CRect(0, 0, 200, 20), 16);
-    m_lines.Place(rest, 0, CRect(0, 20, 200, 40), 16);
+    const std::vector<CLinePart*> lines = m_lines.BreakParagraph(0, 4);
+    m_lines.PlaceLines(lines, 0);
     m_lines.ComposedTo(1, 0);
+    CLinePart* line = lines[0];
+    CLinePart* rest = lines[1];
     const CLayPos composedEnd(rest, 3);
     EXPECT_EQ(m_layout->GetComposedEnd(), composedEnd);
     EXPECT_EQ(m_layout->GetComposedBack(), CLayPos(rest, 2));

@@ -137,16 +137,17 @@ TEST_F(LinePartTest, ReduceCapacityLeavesCapacityEqualToSize) {
 
 TEST_F(LinePartTest, AMergedPartMustHaveLeftItsColumn) {
     SetText(u"abcd\nx");
-    CLinePart* line = m_lines.Expand(0);
-    CLinePart* rest = CComposedLines::Break(line, 2);
-    m_lines.Place(line, 0, CRect(0, 0, 200, 20), 16);
-    m_lines.Place(rest, 0, CRect(0, 20, 200, 40), 16);
+    const std::vector<CLinePart*> lines = m_lines.BreakParagraph(0, 2);
+    m_lines.PlaceLines(lines, 0);
+    CLinePart* line = lines[0];
+    CLinePart* rest = lines[1];
     RecordingAssertHandler reports;
     line->Merge(rest);
     EXPECT_EQ(reports.GetCount(), 1u);
-    EXPECT_EQ(Column(0)->size(), 1);
-    EXPECT_EQ(line->size(), 5);
-    EXPECT_TRUE(line->IsParagraphEnd());
+    EXPECT_EQ(Column(0)->size(), 2);
+    EXPECT_EQ(line->size(), 4);
+    EXPECT_EQ(line->GetNextLine(), lines[2]);
+    EXPECT_FALSE(line->IsParagraphEnd());
     // Not the successor: refused.
     line->Merge(line);
     EXPECT_EQ(reports.GetCount(), 2u);
@@ -294,7 +295,8 @@ TEST_F(LinePartTest, DropCapRanges) {
         const char16_t* text;
         int end;
     };
-    for (const Case& c : {Case{u"\u201Cabc d", 2}, Case{u"a bc", 1}, Case{u"\u201C\u201C  -.x", 5}, Case{u".,", 3}}) {
+    const Case cases[] = {{u"\u201Cabc d", 2}, {u"a bc", 1}, {u"\u201C\u201C  -.x", 5}, {u".,", 3}};
+    for (const Case& c : cases) {
         SetText(std::u16string(c.text) + u"\nx");
         ApplyToText(Delta(DropCap::Dropped).get());
         CLinePart* line = m_lines.Expand(0);
@@ -348,7 +350,9 @@ TEST_F(LinePartTest, SpellStatusReachesTheDisplaySetsThroughTheMap) {
     CLinePart* line = m_lines.Expand(0);
     m_lines.InsertLayoutOnly(line, 0, u"1");
     EXPECT_EQ(line->OnSpellStatusChanged(Pos(0, 0)), Pos(1, 0));
-    const int expected[] = {SpellStatus::Misspelt, SpellStatus::Misspelt, SpellStatus::Misspelt, SpellStatus::NotChecked};
+    // The list number takes the status of the glyph it stands before.
+    const int expected[] = {SpellStatus::Misspelt, SpellStatus::Misspelt, SpellStatus::Misspelt,
+                            SpellStatus::NotChecked};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(line->GetState(i).GetAtts()->Get(GlyphInt::SpellStatus), expected[i]) << i;
     delete line;

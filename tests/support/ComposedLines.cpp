@@ -37,6 +37,13 @@ CLinePart* CComposedLines::Expand(int paragraph) const {
 
 CLinePart* CComposedLines::Break(CLinePart* line, int count) { return line->Split(line->begin() + count); }
 
+std::vector<CLinePart*> CComposedLines::BreakParagraph(int paragraph, int length) const {
+    std::vector<CLinePart*> lines{Expand(paragraph)};
+    while (lines.back()->size() > length)
+        lines.push_back(Break(lines.back(), length));
+    return lines;
+}
+
 void CComposedLines::InsertLayoutOnly(CLinePart* line, int index, std::u16string_view text) {
     const CGlyphAtts* near = line->GetState(std::min(index, line->size() - 1)).GetAtts();
     const Kernel::CValuePtr<CGlyphAtts> atts = near->ApplyToCopy(Delta(GlyphBool::IsLayoutOnly, true).get());
@@ -54,6 +61,14 @@ void CComposedLines::Place(CLinePart* line, int column, const CRect& box, int as
     line->SetComposed(CLinePart::Composed);
 }
 
+void CComposedLines::PlaceLines(const std::vector<CLinePart*>& lines, int column, int top) const {
+    const CRect& flow = m_layout->GetColumn(column)->GetFlowBox();
+    for (CLinePart* line : lines) {
+        Place(line, column, CRect(flow.left, top, flow.right, top + 20), 16);
+        top += 20;
+    }
+}
+
 void CComposedLines::ComposedTo(int paragraph, int column) const {
     CCompositorTestAccess::ComposedTo(m_layout->GetCompositor(), paragraph);
     CCompositorTestAccess::FillingColumn(m_layout->GetCompositor(), column);
@@ -63,12 +78,8 @@ std::vector<CLinePart*> CComposedLines::ComposeAll(int length, int perColumn, in
     const CVantri* vantri = m_layout->GetVantri();
     std::vector<CLinePart*> lines;
     for (int p = 0; p + 1 < vantri->size(); ++p) {
-        CLinePart* line = Expand(p);
-        while (line->size() > length) {
-            lines.push_back(line);
-            line = Break(line, length);
-        }
-        lines.push_back(line);
+        const std::vector<CLinePart*> parts = BreakParagraph(p, length);
+        lines.insert(lines.end(), parts.begin(), parts.end());
     }
     const int clients = m_layout->client_size();
     for (int i = 0; i < int(lines.size()); ++i) {

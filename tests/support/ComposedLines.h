@@ -23,6 +23,8 @@ public:
     Vantri::CLinePart* Expand(int paragraph) const;
     // The part cut after `count` states; answers the rest.
     static Vantri::CLinePart* Break(Vantri::CLinePart* line, int count);
+    // The paragraph expanded and cut into parts of at most `length` states.
+    std::vector<Vantri::CLinePart*> BreakParagraph(int paragraph, int length) const;
     // Layout-only states of the text before the state at `index`, in that state's set made
     // layout-only, each advancing by its width.
     static void InsertLayoutOnly(Vantri::CLinePart* line, int index, std::u16string_view text);
@@ -30,6 +32,9 @@ public:
     // the baseline at `ascent` below the box's top; composed.
     void Place(Vantri::CLinePart* line, int column, const Vantri::CRect& box, int ascent,
                bool wholeLineStart = true) const;
+    // The parts one below the other across the column, from `top`, 20 apart, the baseline 16 below
+    // each top.
+    void PlaceLines(const std::vector<Vantri::CLinePart*>& lines, int column, int top = 0) const;
     // The compositor composed the paragraphs before `paragraph` and fills the column of that index
     // (the column count once past the last).
     void ComposedTo(int paragraph, int column) const;
