@@ -427,8 +427,9 @@ void CGlyphAtts::ApplyTargetPrecision(CGlyphAttsFlat* flat) const {
         flat->Set(GlyphFloat::TargetPrecision, 1.0);
         return;
     }
-    const double steps = RoundHalfEven(flat->Get(GlyphInt::Height) / precision);
-    flat->Set(GlyphInt::Height, RoundHalfEvenToInt(std::max(steps * precision, precision)));
+    // Never below one step of the grid.
+    flat->Set(GlyphInt::Height,
+              std::max(Quantise(flat->Get(GlyphInt::Height), precision), RoundHalfEvenToInt(precision)));
 }
 
 } // namespace Vantri

@@ -14,6 +14,7 @@
 #include "common/Translate.h"
 #include "model/Factory.h"
 #include "model/Unit.h"
+#include "win/Arithmetic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,14 +71,6 @@ LONG AverageWidth(LOGFONTW lf) {
 
 LONG Negate(int value) {
     return value == std::numeric_limits<int>::min() ? std::numeric_limits<LONG>::max() : -value;
-}
-
-LONG RoundToEven(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (!(std::fabs(value) < 2147483647.0))
-        return value > 0 ? std::numeric_limits<LONG>::max() : std::numeric_limits<LONG>::min();
-    return LONG(std::nearbyint(value));
 }
 
 } // namespace
@@ -231,7 +224,7 @@ void CGlyphAttsDelta::FillLogFont(LOGFONTW* lf) const {
     if (width != double(height)) {
         LOGFONTW probe = *lf;
         probe.lfHeight = -100;
-        lf->lfWidth = RoundToEven(double(AverageWidth(probe)) * width / 100.0);
+        lf->lfWidth = RoundHalfEvenToInt(double(AverageWidth(probe)) * width / 100.0);
     }
 }
 

@@ -257,11 +257,7 @@ bool CParaAtts::operator==(const CParaAtts& other) const {
 bool CParaAtts::IsStyleOnly() const { return m_delta && m_delta->IsStyleOnly(); }
 
 int CParaAtts::Get(ParaFloat::Type type, double x) const {
-    double precision = Get(ParaFloat::TargetPrecision);
-    if (precision <= 0.0)
-        precision = 1.0;
-    const double steps = RoundHalfEven(Get(type) * x / precision);
-    return RoundHalfEvenToInt(steps * precision);
+    return Quantise(Get(type) * x, Get(ParaFloat::TargetPrecision));
 }
 
 // ---- tab stops and leading ------------------------------------------------------------------
@@ -430,10 +426,6 @@ void CParaAtts::UpdateCache(CParaAttsFlat* flat) const {
     ApplyTargetPrecision(flat);
 }
 
-int CParaAtts::RoundTo(int value, double precision) {
-    return RoundHalfEvenToInt(RoundHalfEven(value / precision) * precision);
-}
-
 void CParaAtts::ApplyTargetPrecision(CParaAttsFlat* flat) const {
     const double precision = flat->Get(ParaFloat::TargetPrecision);
     if (precision <= 0.0 || precision == 1.0) {
@@ -444,7 +436,7 @@ void CParaAtts::ApplyTargetPrecision(CParaAttsFlat* flat) const {
                                                   ParaInt::FirstIndent,   ParaInt::LeftIndent,  ParaInt::RightIndent,
                                                   ParaInt::DropCapIndent, ParaInt::DefaultTabStops};
     for (ParaInt::Type type : c_rounded)
-        flat->Set(type, RoundTo(flat->Get(type), precision));
+        flat->Set(type, Quantise(flat->Get(type), precision));
 }
 
 } // namespace Vantri

@@ -130,7 +130,6 @@ protected:
     virtual bool GetDefaultTabStop(CTabStop* out, int position) const;
     virtual void UpdateCache(CParaAttsFlat* flat) const;
     virtual void ApplyTargetPrecision(CParaAttsFlat* flat) const;
-    static int RoundTo(int value, double precision);
 
     DWORD GetUncachedHash() const override;
 

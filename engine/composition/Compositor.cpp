@@ -4,6 +4,7 @@
 #include "common/RecursiveLock.h"
 #include "layout/Column.h"
 #include "layout/Layout.h"
+#include "layout/LinePart.h"
 #include "model/EventRouter.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
@@ -39,12 +40,26 @@ bool CCompositor::IsComposed() const {
     return m_layout->empty() || m_layout->GetLastColumn()->GetIndex() < m_currentColumn;
 }
 
-// A column holds no line parts before composition fills it, so the current one has not reached
-// its visible bottom yet.
 bool CCompositor::IsComposedVisible(const CColumn* column) const {
     if (column->GetIndex() != m_currentColumn)
         return column->GetIndex() < m_currentColumn;
-    return false;
+    return column->HasText() && column->GetLastLine()->GetFlowBox().bottom >= column->GetVisibleArea().bottom;
+}
+
+CLayPos CCompositor::GetComposedEnd() const {
+    if (m_layout->empty())
+        return CLayPos();
+    const CColumn* column = GetCurrentColumn();
+    return (column != nullptr ? column : m_layout->GetLastColumn())->gend();
+}
+
+CLayPos CCompositor::GetComposedBack() const {
+    for (int i = std::min(m_currentColumn + 1, m_layout->size()) - 1; i >= 0; --i) {
+        const CColumn* column = m_layout->GetColumn(i);
+        if (column->HasText())
+            return CLayPos(column->GetLastLine(), column->GetLastLine()->size() - 1);
+    }
+    return CLayPos();
 }
 
 const CParagraph* CCompositor::GetRecomposeStart(const CParagraph* paragraph) const {
@@ -92,24 +107,45 @@ void CCompositor::Uncompose(bool redraw) {
     m_layout->OnUncompose();
 }
 
-// The paragraph to start from is that of a line part in or before the column; until columns hold
-// line parts there is none, and everything goes.
-void CCompositor::Uncompose(CColumn*, bool redraw) { Uncompose(redraw); }
+// From the paragraph of a line part in the column, or else of the last one before it.
+void CCompositor::Uncompose(CColumn* column, bool redraw) {
+    if (column->HasText()) {
+        Uncompose(column->GetFirstLine()->GetParagraph(), redraw);
+        return;
+    }
+    if (const CColumn* previous = column->GetPrevColumnWithText()) {
+        Uncompose(previous->GetLastLine()->GetParagraph(), redraw);
+        return;
+    }
+    Uncompose(redraw);
+}
 
 void CCompositor::ResetTo(const CParagraph* paragraph) {
     m_currentParagraph = paragraph != nullptr ? paragraph->GetIndex() : 0;
-    // No paragraph has a line part yet, so composition goes back to the first column.
-    if (const CColumn* first = m_layout->GetFirstColumn())
-        MoveBackToColumn(first);
+    CLinePart* line = paragraph != nullptr ? paragraph->GetFirstLine(m_layout) : nullptr;
+    if (line != nullptr && line->GetColumn() != nullptr)
+        MoveBackToColumn(line->GetColumn(), line);
+    else if (CColumn* first = m_layout->GetFirstColumn())
+        MoveBackToColumn(first, nullptr);
     else
         m_currentColumn = 0;
 }
 
-void CCompositor::MoveBackToColumn(const CColumn* column) {
-    const CColumn* at = column;
-    for (const CColumn* previous = at->GetPrevColumn(); !at->HasText() && previous != nullptr;
-         previous = at->GetPrevColumn())
+void CCompositor::MoveBackToColumn(CColumn* column, CLinePart* line) {
+    const int previousCurrent = m_currentColumn;
+    const int last = std::min(previousCurrent, m_layout->size() - 1);
+    // Backwards, so that each cut leaves the chain ending in the column before.
+    for (int i = last; i > column->GetIndex(); --i)
+        m_layout->GetColumn(i)->SetComposedEnd(nullptr);
+    column->SetComposedEnd(line);
+    CColumn* at = column;
+    while (!at->HasText()) {
+        at->SetComposedEnd(nullptr);
+        CColumn* previous = at->GetPrevColumn();
+        if (previous == nullptr)
+            break;
         at = previous;
+    }
     m_currentColumn = at->GetIndex();
 }
 

@@ -1,16 +1,19 @@
 // CCompositor: turns the paragraphs of one layout's flowing-text object into line parts in the
 // layout's columns, incrementally: it remembers how far it got (the current paragraph and
 // column), every composing operation continues from there and every uncomposition moves that
-// point back. Here: the progress it keeps and uncomposition; composing itself arrives with the
-// paragraph compositors.
+// point back, cutting the line parts from there on out of the columns. Here: the progress it
+// keeps, the composed end and uncomposition; composing itself arrives with the paragraph
+// compositors.
 #pragma once
 
 #include "attributes/Platform.h"
+#include "layout/LayPos.h"
 
 namespace Vantri {
 
 class CColumn;
 class CLayout;
+class CLinePart;
 class CParagraph;
 
 class CCompositor : public CObject {
@@ -36,6 +39,10 @@ public:
     bool IsComposed() const;
     // Passed, or the current column filled down to the bottom of its visible area.
     bool IsComposedVisible(const CColumn* column) const;
+    // The end of the current column (of the last one once past it); no position without columns.
+    CLayPos GetComposedEnd() const;
+    // The last glyph of the last line part up to the current column; no position without any.
+    CLayPos GetComposedBack() const;
 
     // Throws composition away from the paragraph's recompose start; with redraw the composed
     // lines are invalidated and event 0 is raised.
@@ -52,8 +59,9 @@ private:
     friend class CCompositorTestAccess;
 
     void ResetTo(const CParagraph* paragraph);
-    // Composition resumes in the last column up to this one that still holds lines.
-    void MoveBackToColumn(const CColumn* column);
+    // Cuts the lines from the given one on (every line of the column for null) and those of the
+    // columns after it; composition resumes in the last column up to it that still holds lines.
+    void MoveBackToColumn(CColumn* column, CLinePart* line);
     void ResetVAlign(int column);
     int AllowedOverset() const;
 

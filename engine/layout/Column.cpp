@@ -4,15 +4,20 @@
 #include "layout/Frame.h"
 #include "layout/Geometry.h"
 #include "layout/Layout.h"
+#include "layout/LinePart.h"
 #include "model/EventRouter.h"
+#include "model/Paragraph.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <utility>
 
 namespace Vantri {
 
 namespace {
+
+constexpr const char* c_source = "Column";
 
 bool HasSource(const CWrapShape& shape, WrapSource::Type mask) { return (shape.GetSource() & mask) != 0; }
 
@@ -37,7 +42,17 @@ CColumn::CColumn(const CColumn& other)
       m_wrapShapes(other.GetHostShapes()),
       m_isSingleLineOnly(other.m_isSingleLineOnly) {}
 
-CColumn::~CColumn() = default;
+// Uncomposition cuts the lines before a column goes; any left are deleted here.
+CColumn::~CColumn() {
+    if (!m_lines.empty()) {
+        Verify(false, c_source, 0);
+        const Lines lines = std::exchange(m_lines, Lines());
+        for (CLinePart* line : lines) {
+            line->OwnerSetColumn(nullptr);
+            delete line;
+        }
+    }
+}
 
 Kernel::CPtr<CColumn> CColumn::BaseClone() const { return new CColumn(*this); }
 
@@ -76,6 +91,8 @@ ColumnWrapping::Type CColumn::GetColumnWrapping() const {
 ComposeTarget::Type CColumn::GetComposeTarget() const {
     return m_layout != nullptr ? m_layout->GetComposeTarget() : ComposeTarget::Normal;
 }
+
+int CColumn::GetRemainingGlyphCount() const { return m_layout != nullptr ? m_layout->GetRemainingGlyphCount(this) : 0; }
 
 bool CColumn::IsComposed() const { return m_layout != nullptr && m_layout->IsComposed(this); }
 
@@ -175,10 +192,18 @@ void CColumn::SetIsSingleLineOnly(bool singleLineOnly) {
 int CColumn::GetMeasure() const { return SaturateToInt(Width64(m_flowBox)); }
 
 const CRect& CColumn::GetBBox() const {
-    // Without lines the box is the flow box alone.
-    if (m_bbox.IsRectNull())
-        m_bbox = m_flowBox;
+    if (m_bbox.IsRectNull()) {
+        const CRect lines = GetLineBBox();
+        m_bbox.UnionRect(m_flowBox, lines);
+    }
     return m_bbox;
+}
+
+CRect CColumn::GetLineBBox() const {
+    CRect box(0, 0, 0, 0);
+    for (const CLinePart* line : m_lines)
+        box.UnionRect(box, line->GetBBox());
+    return box;
 }
 
 void CColumn::SetFlowBoxNoUncompose(const CRect& box) {
@@ -187,7 +212,11 @@ void CColumn::SetFlowBoxNoUncompose(const CRect& box) {
 }
 
 Align::Type CColumn::GetArtisticAlignType() const {
-    return m_layout != nullptr ? m_layout->GetArtisticAlignType() : Align::Left;
+    if (m_layout == nullptr)
+        return Align::Left;
+    if (!m_layout->IsArtisticAlignOveridesPara() && HasText())
+        return GetWidestLine(false)->GetAlignType();
+    return m_layout->GetArtisticAlignType();
 }
 
 int CColumn::GetArtisticAlignOffsetX(int width) const {
@@ -242,13 +271,48 @@ void CColumn::SetArtisticOriginAndFlowBox(const CPoint& origin, const CRect& box
 }
 
 // The box stays; the origin moves to where the alignments put it in the box.
-void CColumn::SetArtisticOriginFromFlowBox() {
-    const CRect box = m_flowBox;
-    const CPoint origin(
-        SaturatedAdd(box.left, GetArtisticAlignOffsetX(SaturateToInt(Width64(box)))),
-        SaturatedAdd(box.top, GetArtisticAlignOffsetY(SaturateToInt(Height64(box)), GetFirstBaselineAdvance())));
+void CColumn::SetArtisticOriginFromFlowBox() { UpdateFlowBoxAndOrigin(ColumnWrapping::Wrap, false); }
+
+void CColumn::UpdateFlowBoxAndOrigin() {
+    if (m_layout != nullptr)
+        UpdateFlowBoxAndOrigin(m_layout->GetColumnWrapping(), m_layout->IsArtisticHeight());
+}
+
+// Artistic text keeps its origin; the box is fitted around the text as the alignments say.
+void CColumn::UpdateFlowBoxAndOrigin(ColumnWrapping::Type wrapping, bool artisticHeight) {
+    CRect box = m_flowBox;
+    CPoint origin = m_artisticOrigin;
+    const int firstBaseline = GetFirstBaselineAdvance();
+    const auto alignedX = [&] { return SaturatedAdd(box.left, GetArtisticAlignOffsetX(SaturateToInt(Width64(box)))); };
+    if (wrapping != ColumnWrapping::Artistic) {
+        origin.x = alignedX();
+    } else {
+        const int width = GetTextWidthUsed(true);
+        if (!ArtisticAlignOveridesPara())
+            origin.x = alignedX();
+        box.left = SaturatedAdd(origin.x, -std::int64_t(GetArtisticAlignOffsetX(width)));
+        box.right = SaturatedAdd(box.left, width);
+    }
+    if (artisticHeight) {
+        const int height = GetTextHeightUsed(true, true);
+        box.top = SaturatedAdd(origin.y, -std::int64_t(GetArtisticAlignOffsetY(height, firstBaseline)));
+        box.bottom = SaturatedAdd(box.top, height);
+    } else {
+        origin.y = SaturatedAdd(box.top, GetArtisticAlignOffsetY(SaturateToInt(Height64(box)), firstBaseline));
+    }
     SetFlowBoxNoUncompose(box);
     SetArtisticOriginNoUncompose(origin);
+}
+
+void CColumn::SetMeasure(int width) {
+    if (std::int64_t(width) == Width64(m_flowBox))
+        return;
+    CRect box = m_flowBox;
+    box.left = SaturatedAdd(m_artisticOrigin.x, -std::int64_t(GetArtisticAlignOffsetX(width)));
+    box.right = SaturatedAdd(box.left, width);
+    SetFlowBoxNoUncompose(box);
+    if (!m_isOverflow)
+        Uncompose(true);
 }
 
 void CColumn::Uncompose(bool invalidate) {
@@ -317,6 +381,32 @@ void CColumn::OnWrapShapesChanged() {
         Uncompose(true);
 }
 
+bool CColumn::HasInsideFlowShapeBelow(int y) const {
+    return std::any_of(wbegin(), wend(), [y](const Kernel::CPtr<CWrapShape>& shape) {
+        return shape->GetWrapStyle() == WrapStyle::Inside && shape->GetBBox().bottom >= y;
+    });
+}
+
+const CParagraph* CColumn::GetFirstAffectedParagraph(const CWrapShape* shape) const {
+    if (shape == nullptr || shape->GetWrapStyle() == WrapStyle::None || IsArtistic())
+        return nullptr;
+    return GetFirstAffectedParagraphThis(shape);
+}
+
+const CParagraph* CColumn::GetFirstAffectedParagraphThis(const CWrapShape* shape) const {
+    const int top = shape->GetBBox().top;
+    if (!HasText() || GetLastLine()->GetFlowBox().bottom <= top || shape->GetOwner() == nullptr)
+        return nullptr;
+    const auto* owner = DynamicDownCast<CGlyph>(shape->GetOwner());
+    for (const CLinePart* line : m_lines) {
+        if (!line->IsWholeLineStart() || line->GetFlowBox().bottom <= top)
+            continue;
+        if (line->GetFlowBox().top < top || owner == nullptr || !line->IsAtStartOfWholeLine(owner))
+            return line->GetParagraph();
+    }
+    return nullptr;
+}
+
 bool CColumn::TryAvoidWrapShapes(CRect* rect, const CRect& area, const CSize& size,
                                  const CObject* ignoredOwner) const {
     for (const auto& shape : m_wrapShapes) {
@@ -326,6 +416,168 @@ bool CColumn::TryAvoidWrapShapes(CRect* rect, const CRect& area, const CSize& si
             return false;
     }
     return true;
+}
+
+// ---- line parts -----------------------------------------------------------------------------------
+
+CParagraph* CColumn::GetFirstParagraph() const { return GetFirstLine()->GetParagraph(); }
+
+CParagraph* CColumn::GetLastParagraph() const { return GetLastLine()->GetParagraph(); }
+
+CColumn::iterator CColumn::Find(const CLinePart* line) const { return std::find(begin(), end(), line); }
+
+CColumn::iterator CColumn::GetLastWholeLineStart() const {
+    const auto last = std::find_if(m_lines.rbegin(), m_lines.rend(),
+                                   [](const CLinePart* line) { return line->IsWholeLineStart(); });
+    return last != m_lines.rend() ? std::prev(last.base()) : end();
+}
+
+int CColumn::GetWholeLineCount() const {
+    return int(std::count_if(begin(), end(), [](const CLinePart* line) { return line->IsWholeLineStart(); }));
+}
+
+CLayPos CColumn::gbegin() const { return HasText() ? GetFirstLine()->gbegin() : gend(); }
+
+CLayPos CColumn::gend() const {
+    if (HasText())
+        return GetLastLine()->gend();
+    if (const CColumn* next = GetNextColumnWithText())
+        return next->gbegin();
+    if (const CColumn* previous = GetPrevColumnWithText())
+        return previous->gend();
+    return CLayPos();
+}
+
+CLinePart* CColumn::GetPrevLastLine() const {
+    if (HasText())
+        return GetLastLine();
+    const CColumn* previous = GetPrevColumnWithText();
+    return previous != nullptr ? previous->GetLastLine() : nullptr;
+}
+
+void CColumn::Append(CLinePart* line) {
+    CLinePart* last = GetPrevLastLine();
+    // Into the list first: when that fails, nothing was linked.
+    m_lines.push_back(line);
+    if (last != nullptr)
+        last->SetNextLine(line);
+    line->OwnerSetColumn(this);
+    FlushBBox();
+}
+
+void CColumn::Remove(iterator first, iterator last) {
+    for (auto it = first; it != last; ++it)
+        (*it)->OwnerSetColumn(nullptr);
+    m_lines.erase(first, last);
+    FlushBBox();
+}
+
+void CColumn::Remove(CLinePart* line) {
+    const iterator at = Find(line);
+    if (at != end())
+        Remove(at, std::next(at));
+}
+
+void CColumn::SetComposedEnd(CLinePart* line) {
+    const iterator cut = line == nullptr ? begin() : Find(line);
+    m_advanceUsed = 0;
+    m_linesAdvanced = 0;
+    // The lines kept keep their share of the space vertical alignment spread.
+    if (m_vAlignAdvances.extraSpace != 0) {
+        for (auto it = begin(); it != cut; ++it) {
+            if ((*it)->IsWholeLineStart())
+                AdvanceVAlignLine();
+        }
+    }
+    DeleteFrom(cut);
+}
+
+void CColumn::DeleteFrom(iterator from) {
+    if (from == end())
+        return;
+    // Out of the list first: a part that goes never finds itself still named here.
+    const Lines cut(from, end());
+    m_lines.erase(from, end());
+    for (CLinePart* line : cut) {
+        line->OwnerSetColumn(nullptr);
+        delete line;
+    }
+    if (CLinePart* last = GetPrevLastLine())
+        last->SetNextLine(nullptr);
+    FlushBBox();
+}
+
+// ---- text extents ---------------------------------------------------------------------------------------
+
+const CLinePart* CColumn::GetWidestLine(bool withTrailingWhiteSpace) const {
+    const CLinePart* widest = nullptr;
+    int width = 0;
+    for (const CLinePart* line : m_lines) {
+        const int total = line->GetTotalLineWidth(withTrailingWhiteSpace);
+        if (widest == nullptr || total > width) {
+            widest = line;
+            width = total;
+        }
+    }
+    return widest;
+}
+
+int CColumn::GetTextWidthUsed(bool withTrailingWhiteSpace) const {
+    const CLinePart* widest = GetWidestLine(withTrailingWhiteSpace);
+    std::int64_t width = widest != nullptr ? widest->GetTotalLineWidth(withTrailingWhiteSpace) : 0;
+    for (const auto& shape : m_wrapShapes) {
+        if (shape->IsIncludeInUsedWidth())
+            width = std::max(width, std::int64_t(shape->GetBBox().right) - m_flowBox.left);
+    }
+    return std::max(1, SaturateToInt(width));
+}
+
+int CColumn::GetTextHeightUsed(bool, bool withShapes) const {
+    std::int64_t bottom = m_flowBox.top;
+    if (HasText()) {
+        const CLinePart* last = GetLastLine();
+        std::int64_t height = std::int64_t(last->GetFlowBox().top) + last->GetMinimumAdvance(this);
+        if (GetComposeTarget() == ComposeTarget::Web && last->IsParagraphEnd())
+            height += last->GetParaAtts()->Get(ParaInt::SpaceAfter);
+        bottom = std::max(bottom, height);
+    }
+    if (withShapes) {
+        for (const auto& shape : m_wrapShapes) {
+            if (shape->IsIncludeInUsedHeight())
+                bottom = std::max<std::int64_t>(bottom, shape->GetBBox().bottom);
+        }
+    }
+    // No note is placed in a column yet, so notes add nothing.
+    return SaturateToInt(bottom - m_flowBox.top - m_vAlignAdvances.topOffset - m_vAlignAdvances.extraSpace);
+}
+
+CRect CColumn::GetTextAreaUsed(bool withTrailingWhiteSpace, bool withNotes) const {
+    CRect area = m_flowBox;
+    for (const CLinePart* line : m_lines) {
+        const CPoint origin = line->GetBaselinePos();
+        area.left = std::min(area.left, LONG(origin.x));
+        area.top = std::min(area.top, LONG(origin.y));
+    }
+    area.right = SaturatedAdd(area.left, GetTextWidthUsed(withTrailingWhiteSpace));
+    area.bottom = SaturatedAdd(area.top, GetTextHeightUsed(withNotes, true));
+    return area;
+}
+
+int CColumn::GetFirstBaselineAdvance() const {
+    return HasText() ? SaturatedAdd(GetFirstLine()->GetBaseline(), -std::int64_t(m_flowBox.top)) : 0;
+}
+
+// ---- vertical alignment ---------------------------------------------------------------------------------
+
+int CColumn::GetCurrentPerLineAdvance() const {
+    const std::int64_t remaining = std::int64_t(m_vAlignAdvances.extraSpace) - m_advanceUsed;
+    const std::int64_t gaps = std::int64_t(m_vAlignAdvances.lineCount) - m_linesAdvanced - 1;
+    return SaturateToInt(gaps < 2 ? remaining : remaining / gaps);
+}
+
+void CColumn::AdvanceVAlignLine() {
+    m_advanceUsed = SaturatedAdd(m_advanceUsed, GetCurrentPerLineAdvance());
+    ++m_linesAdvanced;
 }
 
 // ---- invalid area and drawing -------------------------------------------------------------------------
@@ -339,13 +591,16 @@ void CColumn::AddInvalidArea(const CRect& area) {
 bool CColumn::DrawInvalidArea(DrawInvalidAreaMode::Type mode) {
     if (!HasInvalidArea())
         return false;
-    const CRect area = m_invalidRect;
+    CRect area = m_invalidRect;
     const bool conditional = mode == DrawInvalidAreaMode::ComposedVisible || mode == DrawInvalidAreaMode::ComposedLines;
     if (conditional && !IsComposedVisible())
         return false;
     // The second mode draws no lower than the last line part, so it needs lines to draw.
-    if (mode == DrawInvalidAreaMode::ComposedLines && !HasText())
-        return false;
+    if (mode == DrawInvalidAreaMode::ComposedLines) {
+        if (!HasText())
+            return false;
+        area.bottom = std::min(area.bottom, GetLastLine()->GetFlowBox().bottom);
+    }
     Draw(area, mode != DrawInvalidAreaMode::ComposedVisible);
     return true;
 }

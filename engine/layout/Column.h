@@ -3,7 +3,8 @@
 // overflow columns behind the host's for text that does not fit. A column keeps the wrap shapes
 // that text flows around, the part of it that must be drawn again (the invalid area), and the
 // vertical-alignment advances of its lines; it raises the draw event through which the host
-// repaints it. Its line parts arrive with composition: until then a column holds none.
+// repaints it. It keeps the line parts composed into it, in order; the last part of each column
+// links to the first part of the next column that has text.
 //
 // Columns are counted; the layout holds one reference to each of its columns. They are ordered,
 // and compare equal, by their index in the layout.
@@ -13,6 +14,7 @@
 #include "attributes/BreakNames.h"
 #include "attributes/Platform.h"
 #include "common/CriticalSection.h"
+#include "layout/LayPos.h"
 #include "layout/LayoutSettings.h"
 #include "layout/NoteContainer.h"
 #include "layout/VAlign.h"
@@ -32,6 +34,8 @@ class CFrame;
 class CGlyphNote;
 class CGlyphString;
 class CLayout;
+class CLinePart;
+class CParagraph;
 class CRoot;
 class CVantri;
 
@@ -58,6 +62,8 @@ public:
 
     using WrapShapes = std::vector<Kernel::CPtr<CWrapShape>>;
     using wrap_iterator = WrapShapes::const_iterator;
+    using Lines = std::vector<CLinePart*>;
+    using iterator = Lines::const_iterator;
 
     // Unbound: no layout, the null frame, an empty flow box.
     CColumn();
@@ -89,6 +95,8 @@ public:
     bool ArtisticAlignOveridesPara() const;
     ColumnWrapping::Type GetColumnWrapping() const;
     ComposeTarget::Type GetComposeTarget() const;
+    // The layout's glyphs after this column; 0 without a layout.
+    int GetRemainingGlyphCount() const;
     // The layout's compositor has passed this column.
     bool IsComposed() const;
     // ... or is in it and has reached the bottom of its visible area.
@@ -119,9 +127,26 @@ public:
     bool IsLastInFrame() const;
 
     // ---- line parts -----------------------------------------------------------------------------
-    int size() const { return 0; }
-    bool empty() const { return size() == 0; }
-    bool HasText() const { return size() != 0; }
+    int size() const { return int(m_lines.size()); }
+    bool empty() const { return m_lines.empty(); }
+    bool HasText() const { return !m_lines.empty(); }
+    iterator begin() const { return m_lines.begin(); }
+    iterator end() const { return m_lines.end(); }
+    // The first and last accessors require lines.
+    CLinePart* GetFirstLine() const { return m_lines.front(); }
+    CLinePart* GetLastLine() const { return m_lines.back(); }
+    CParagraph* GetFirstParagraph() const;
+    CParagraph* GetLastParagraph() const;
+    // end() when the part is not in this column.
+    iterator Find(const CLinePart* line) const;
+    // The last part that begins a whole line; the column must hold one.
+    iterator GetLastWholeLineStart() const;
+    int GetWholeLineCount() const;
+    // The first glyph of the first part; without lines, gend().
+    CLayPos gbegin() const;
+    // The end of the last part; without lines, the start of the next column with text, else the
+    // end of the previous one, else no position.
+    CLayPos gend() const;
 
     // ---- flags, geometry, shapes, advances, invalid area ----------------------------------------
     bool IsOverflow() const { return m_isOverflow; }
@@ -130,6 +155,19 @@ public:
     int GetMeasure() const;
     // The flow box and the ink of the lines.
     const CRect& GetBBox() const;
+    // The union of the lines' ink boxes, from (0, 0, 0, 0).
+    CRect GetLineBBox() const;
+    // The widest line's total width and the host shapes counted in it; at least 1.
+    int GetTextWidthUsed(bool withTrailingWhiteSpace) const;
+    // From the flow box's top to the last line's advance (and the shapes counted in it), less what
+    // vertical alignment added.
+    int GetTextHeightUsed(bool withNotes, bool withShapes) const;
+    CRect GetTextAreaUsed(bool withTrailingWhiteSpace, bool withNotes) const;
+    bool HasInsideFlowShapeBelow(int y) const;
+    // The paragraph from which the shape changes the column's lines: the first whole line that
+    // reaches below its top and is not the owner's own line start. Null for a shape that wraps
+    // nothing, in an artistic layout and when no line is affected.
+    const CParagraph* GetFirstAffectedParagraph(const CWrapShape* shape) const;
     wrap_iterator wbegin() const { return m_wrapShapes.begin(); }
     wrap_iterator wend() const { return m_wrapShapes.end(); }
     int wsize() const { return int(m_wrapShapes.size()); }
@@ -157,6 +195,8 @@ public:
     // The layout's, for a column without lines.
     virtual Align::Type GetArtisticAlignType() const;
     virtual VAlign::Type GetVAlignType() const;
+    // The extra space of vertical alignment not yet given out, shared over the gaps left.
+    virtual int GetCurrentPerLineAdvance() const;
     virtual const CPoint& GetArtisticOrigin() const { return m_artisticOrigin; }
     // None of the binding setters uncomposes.
     virtual void OwnerSetLayout(CLayout* layout) { m_layout = layout; }
@@ -168,6 +208,8 @@ public:
     // Uncomposes unless both are unchanged.
     virtual void SetArtisticOriginAndFlowBox(const CPoint& origin, const CRect& box);
     virtual void SetArtisticOriginFromFlowBox();
+    // A new width about the origin as the alignment keeps it; a client column uncomposes.
+    virtual void SetMeasure(int width);
     // Marks the column as overflow, with an unbounded flow box; nothing is uncomposed.
     virtual void SetIsOverflow();
     virtual void SetIsSingleLineOnly(bool singleLineOnly);
@@ -177,7 +219,16 @@ public:
     virtual void SetVAlignAdvances(const CVAlignAdvances& advances) { m_vAlignAdvances = advances; }
     virtual void SetArtisticOriginNoUncompose(const CPoint& origin) { m_artisticOrigin = origin; }
     virtual void SetFlowBoxNoUncompose(const CRect& box);
+    // The last part before it (here or in the previous column with text) links to the part.
+    virtual void Append(CLinePart* line);
+    // The parts leave the column, which no longer names them; they are not deleted.
+    virtual void Remove(iterator first, iterator last);
+    // Nothing for a part that is not in this column.
+    virtual void Remove(CLinePart* line);
     virtual void Uncompose(bool invalidate);
+    // Deletes the parts from the given one on (all of them for null; none for a part that is not
+    // here); the part that then ends the chain gets no successor.
+    virtual void SetComposedEnd(CLinePart* line);
     virtual void FlushBBox() { m_bbox.SetRectEmpty(); }
     // Replaces the shapes whose source the mask holds; nothing when they equal the given ones of
     // that source, in order and by value.
@@ -187,6 +238,9 @@ public:
     virtual void OnWrapShapesChanged();
     // Tells the root's event router, then the layout.
     virtual void OnArtisticFlowBoxChanged();
+    virtual void AdvanceVAlignLine();
+    // The box fitted to artistic text, as the layout's settings ask.
+    virtual void UpdateFlowBoxAndOrigin();
     // Without a layout the area grows and nobody is told.
     virtual void AddInvalidArea(const CRect& area);
     // Draws the invalid area when the mode's conditions hold; answers whether it drew.
@@ -203,6 +257,7 @@ protected:
     ~CColumn() override;
 
     virtual Kernel::CPtr<CColumn> BaseClone() const;
+    virtual void UpdateFlowBoxAndOrigin(ColumnWrapping::Type wrapping, bool artisticHeight);
 
 private:
     // The distances of the origin from the box's left and top that the alignments keep;
@@ -210,11 +265,19 @@ private:
     int GetArtisticAlignOffsetX(int width) const;
     int GetArtisticAlignOffsetY(int height, int firstBaseline) const;
     // The first line's baseline below the box's top; 0 without lines.
-    int GetFirstBaselineAdvance() const { return 0; }
+    int GetFirstBaselineAdvance() const;
+    // The line of the greatest total width, the first of equals; null without lines.
+    const CLinePart* GetWidestLine(bool withTrailingWhiteSpace) const;
+    const CParagraph* GetFirstAffectedParagraphThis(const CWrapShape* shape) const;
+    // This column's last part, or the last of the previous column with text; null when none.
+    CLinePart* GetPrevLastLine() const;
+    // Deletes the parts from the position on.
+    void DeleteFrom(iterator from);
     bool IsWrapShapesEqual(const WrapShapes& shapes, WrapSource::Type mask) const;
     // The host's shapes, as stored.
     WrapShapes GetHostShapes() const;
 
+    Lines m_lines;
     CLayout* m_layout = nullptr;
     int m_index = 0;
     CRect m_flowBox;
@@ -227,6 +290,8 @@ private:
     mutable CRect m_bbox;
     CRect m_invalidRect;
     CVAlignAdvances m_vAlignAdvances;
+    int m_advanceUsed = 0;
+    int m_linesAdvanced = 0;
 };
 
 // Pointer records through the archive's pointer map.

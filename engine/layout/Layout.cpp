@@ -343,7 +343,20 @@ bool CLayout::IsOverset() const {
     return m_compositor->GetRepeatCounter() > 0;
 }
 
-bool CLayout::IsOverflowed() const { return false; }
+// Note placements arrive with the note placer; until then only lines overflow.
+bool CLayout::IsOverflowed() const {
+    return std::any_of(client_end(), end(), [](const Kernel::CPtr<CColumn>& column) { return column->HasText(); });
+}
+
+CLayPos CLayout::GetComposedEnd() const { return m_compositor != nullptr ? m_compositor->GetComposedEnd() : CLayPos(); }
+
+CLayPos CLayout::GetComposedBack() const {
+    return m_compositor != nullptr ? m_compositor->GetComposedBack() : CLayPos();
+}
+
+CLayPos CLayout::gbegin() const { return empty() ? CLayPos() : GetFirstColumn()->gbegin(); }
+
+CLayPos CLayout::GetClientEnd() const { return m_clientCount > 0 ? GetLastClientColumn()->gend() : gbegin(); }
 
 bool CLayout::HasInvalidArea() const {
     return std::any_of(begin(), client_end(), [](const Kernel::CPtr<CColumn>& column) { return column->HasInvalidArea(); });
@@ -359,11 +372,16 @@ bool CLayout::DrawInvalidArea(DrawInvalidAreaMode::Type mode) {
     return drew;
 }
 
-// No glyph is placed in a column yet, so all of the text remains.
-int CLayout::GetRemainingGlyphCount() const {
+int CLayout::GetRemainingGlyphCount(const CColumn* column) const {
     if (m_owner == nullptr)
         return 0;
-    return distance(m_owner->gbegin(), m_owner->gend());
+    CLogPos start = m_owner->gbegin();
+    if (!IsOverset()) {
+        const CLayPos end = column != nullptr ? column->gend() : GetComposedEnd();
+        if (end.HasPosition())
+            start = end.GetLogPos();
+    }
+    return distance(start, m_owner->gend());
 }
 
 void CLayout::Uncompose(CColumn* column, bool invalidate) {

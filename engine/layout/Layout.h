@@ -138,8 +138,16 @@ public:
     bool IsOverset() const;
     bool IsOverflowed() const;
     bool HasInvalidArea() const;
-    // The glyphs not yet placed in a column; 0 without an owner.
-    int GetRemainingGlyphCount() const;
+    // The glyphs after the column's end (the composed end for null), or all of them while the
+    // text is overset or nothing is placed; 0 without an owner.
+    int GetRemainingGlyphCount(const CColumn* column = nullptr) const;
+    // The compositor's composed end and back; no position without a compositor.
+    CLayPos GetComposedEnd() const;
+    CLayPos GetComposedBack() const;
+    // The first column's start; no position without columns.
+    CLayPos gbegin() const;
+    // The end of the last client column, or gbegin() without client columns.
+    CLayPos GetClientEnd() const;
 
     // ---- visibility of glyphs -------------------------------------------------------------------
     bool IsHiddenText(const CLogGlyphState* state) const;

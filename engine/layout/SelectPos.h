@@ -1,10 +1,10 @@
 // CSelectPos: a logical position together with the layout in which it is shown, so that stepping
 // can pass over the glyphs that the reader cannot select there (layout-only glyphs, hidden text,
 // hidden soft hyphens). Without a layout no glyph is judged, and the skips leave the position
-// alone. Here: the logical half; the conversions to and from layout positions join with composed
-// text.
+// alone. The conversions to and from layout positions are in SelectPosLayout.cpp.
 #pragma once
 
+#include "layout/LayPos.h"
 #include "model/LogPos.h"
 
 namespace Vantri {
@@ -19,6 +19,13 @@ public:
     const CLogPos& GetLogPos() const { return m_position; }
     CLayout* GetLayout() const { return m_layout; }
     void SetLogPos(const CLogPos& position) { m_position = position; }
+
+    // Where the position is shown in its layout.
+    CLayPos GetLayPos() const;
+    // The layout position's logical position in its part's layout. Mode 0: an unselectable state
+    // within the part is stepped back from, anything else skipped; mode 1: skipped forward; any
+    // other mode: skipped.
+    static CSelectPos FromLayPos(const CLayPos& position, int mode);
 
     // One glyph back (into the last glyph of the previous paragraph from glyph 0), then onto a
     // selectable glyph. At the first glyph of the object it reports and stays.

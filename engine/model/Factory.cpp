@@ -14,6 +14,7 @@
 #include "formats/Importer.h"
 #include "layout/Column.h"
 #include "layout/Layout.h"
+#include "layout/LinePart.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
 #include "model/Selection.h"
@@ -46,6 +47,8 @@ CLayout* CFactory::NewLayout() { return new CLayout(); }
 CLayout* CFactory::NewNoteLayout() { return NewLayout(); }
 
 CColumn* CFactory::NewColumn() { return new CColumn(); }
+
+CLinePart* CFactory::NewLine() { return new CLinePart(); }
 
 CParagraph* CFactory::NewParagraph() { return new CParagraph(); }
 

@@ -24,6 +24,7 @@ class CGlyphIndex;
 class CGlyphNote;
 class CImporter;
 class CLayout;
+class CLinePart;
 class ObjectFactory;
 class CParaAtts;
 class CParaAttsDelta;
@@ -61,6 +62,8 @@ public:
     virtual CLayout* NewNoteLayout();
     // A new, empty, unbound column, count 0.
     virtual CColumn* NewColumn();
+    // A new, empty line part.
+    virtual CLinePart* NewLine();
     virtual CParagraph* NewParagraph();
     // In the layout, the caret at the start of the layout's object.
     virtual CSelection* NewSelection(CLayout* layout);

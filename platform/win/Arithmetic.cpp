@@ -71,6 +71,12 @@ double RoundHalfEven(double x) {
     return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
 }
 
+int Quantise(double value, double precision) {
+    if (!std::isfinite(precision) || precision <= 0.0)
+        precision = 1.0;
+    return RoundHalfEvenToInt(RoundHalfEven(value / precision) * precision);
+}
+
 int SaturateToInt(double x) {
     if (std::isnan(x))
         return 0;

@@ -28,4 +28,9 @@ int SaturateToInt(std::int64_t x);
 inline int RoundHalfUpToInt(double x) { return SaturateToInt(RoundHalfUp(x)); }
 inline int RoundHalfEvenToInt(double x) { return SaturateToInt(RoundHalfEven(x)); }
 
+// The value brought to a grid of the precision: round(round(value / precision) × precision),
+// both roundings to nearest with halves to even, saturated. A precision that is not positive and
+// finite counts as 1.
+int Quantise(double value, double precision);
+
 } // namespace Platform

@@ -7,6 +7,7 @@
 #include "model/EventRouter.h"
 #include "model/ModelFixture.h"
 #include "support/CompositorTestAccess.h"
+#include "support/DrawRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -121,13 +122,8 @@ TEST_F(ColumnTest, FrameRunsFollowTheFramesOwnBeginnings) {
 TEST_F(ColumnTest, DrawingTheInvalidArea) {
     AddColumns(1);
     CColumn* column = Column(0);
-    std::vector<CDrawEvent> events;
-    struct CListener {
-        std::vector<CDrawEvent>& events;
-        void OnDraw(const CDrawEvent* event) { events.push_back(*event); }
-    } listener{events};
-    m_root->GetEventRouter()->AddListener(Event::Draw,
-                                          new ZKCallbackR1<CListener, const CDrawEvent*>(&listener, &CListener::OnDraw));
+    TestSupport::CDrawRecorder recorder(m_root->GetEventRouter());
+    std::vector<CDrawEvent>& events = recorder.events;
     const CRect invalid(0, 0, 100, 100);
     struct Case {
         const char* what;
@@ -172,7 +168,6 @@ TEST_F(ColumnTest, DrawingTheInvalidArea) {
         }
         EXPECT_EQ(column->GetInvalidRect(), c.left) << c.what;
     }
-    m_root->GetEventRouter()->RemoveListeners(&listener);
 
     // Without a layout the area grows, and drawing it tells nobody.
     const CPtr<CColumn> loose = new CColumn();

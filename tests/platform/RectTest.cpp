@@ -139,6 +139,19 @@ TEST(RoundingTest, HalfUpHalfEvenAndSaturation) {
     EXPECT_EQ(SaturateToInt(std::int64_t(1) << 40), INT_MAX);
 }
 
+// Both roundings of the grid take halves to the even neighbour.
+TEST(RoundingTest, QuantiseToThePrecisionGrid) {
+    const struct {
+        double value, precision;
+        int out;
+    } cases[] = {
+        {2.5, 1, 2}, {3.5, 1, 4}, {-2.5, 1, -2}, {5, 2, 4}, {7, 2, 8}, {6.9, 2, 6}, {2.5, 0.5, 2},
+        {3.75, 1.5, 3}, {5.25, 1.5, 6}, {2.5, 0, 2}, {2.5, -1, 2}, {2.5, std::nan(""), 2}, {1e300, 1, INT_MAX},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Quantise(c.value, c.precision), c.out) << c.value << " at " << c.precision;
+}
+
 TEST(RoundingTest, HalfUpToIntSaturates) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::pair<double, int> cases[] = {

@@ -4,6 +4,7 @@
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/PropertyHelpers.h"
 #include "kernel/Conversion.h"
+#include "layout/LinePart.h"
 #include "model/glyphs/GlyphFactory.h"
 #include "model/glyphs/VisitorGlyph.h"
 #include "resources/ResourceModule.h"
@@ -271,6 +272,32 @@ ABC CGlyphChar::GetABCWidths(const CGlyphAtts* atts) const {
         abc.abcB = markWidth;
     }
     return abc;
+}
+
+int CGlyphChar::GetKern(const CLinePart* line, std::vector<CLayGlyphState>::const_iterator state) const {
+    const CGlyphAtts* atts = state->GetAtts();
+    if (!atts->CanKern(m_character))
+        return 0;
+    const auto next = std::find_if(std::next(state), line->end(), [](const CLayGlyphState& s) {
+        return !s.GetAtts()->Get(GlyphBool::IsLaySubstituted);
+    });
+    if (next == line->end())
+        return 0;
+    const CGlyphChar* nextChar = next->GetGlyph()->AsChar();
+    return nextChar != nullptr ? atts->GetKern(m_character, next->GetAtts(), nextChar->GetChar()) : 0;
+}
+
+void CGlyphChar::AddBBox(CRect* box, const CLayPos& position) const {
+    const CLinePart* line = position.GetLine();
+    const CGlyphAtts* atts = position.GetGlyphAtts();
+    const CPoint origin = line->GetGlyphPos(position.GetLineIterator());
+    const WCHAR shown = GetDisplayCharW(atts, false, false);
+    if (!HasOptionalDisplayCh()) {
+        atts->AddBBox(box, origin, line->GetFlowBox(), shown, nullptr, 0);
+        return;
+    }
+    const Kernel::CValuePtr<CGlyphAtts> display = GetDisplayAtts(atts, true);
+    atts->AddBBox(box, origin, line->GetFlowBox(), shown, display, GetDisplayCharW(display, true, false));
 }
 
 int CGlyphChar::GetOpticalOutdent(const CGlyphAtts* atts, int extra) const {

@@ -41,12 +41,16 @@ public:
     int GetAscent(const CGlyphAtts* atts) const override;
     int GetDescent(const CGlyphAtts* atts) const override;
     ABC GetABCWidths(const CGlyphAtts* atts) const override;
+    // With the next state of the line part that is not substituted, when that shows a character.
+    int GetKern(const CLinePart* line, std::vector<CLayGlyphState>::const_iterator state) const override;
     int GetOpticalOutdent(const CGlyphAtts* atts, int extra) const override;
     WCHAR GetUnicode() const override { return m_character; }
     // The code unit: one glyph per character, so equal glyphs hash alike.
     DWORD GetHash() const override { return m_character; }
     DWORD GetGlyphMask() const override { return m_mask; }
     void Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) override;
+    // The ink of the character, and of its shown mark when it has one.
+    void AddBBox(CRect* box, const CLayPos& position) const override;
 
     // A marker byte 10, the schema 11, the character in two bytes. Reading also takes the older
     // form: a single byte other than 10, the character in the ANSI code page.

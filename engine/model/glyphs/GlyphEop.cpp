@@ -4,6 +4,7 @@
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
+#include "layout/LinePart.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
 #include "model/glyphs/VisitorGlyph.h"
@@ -89,6 +90,16 @@ ABC CGlyphEop::GetMarkWidths(const CGlyphAtts* atts, bool lastBeforeSentinel) co
         return ABC{0, 0, 0};
     const CCharAtts mark = display->GetCharAtts(GetMark(lastBeforeSentinel));
     return ABC{mark.a, mark.b, -(mark.a + int(mark.b))};
+}
+
+void CGlyphEop::AddBBox(CRect* box, const CLayPos& position) const {
+    const CLinePart* line = position.GetLine();
+    const bool last = IsLastNonSentinalParagraph();
+    const Kernel::CValuePtr<CGlyphAtts> display = GetMarkAtts(position.GetGlyphAtts(), last);
+    if (!display)
+        return;
+    const CPoint origin = line->GetGlyphPos(position.GetLineIterator());
+    display->AddBBox(box, origin, line->GetFlowBox(), GetMark(last), nullptr, 0);
 }
 
 bool CGlyphEop::operator==(const CGlyph& other) const { return other.GetRuntimeClass() == GetRuntimeClass(); }

@@ -52,6 +52,8 @@ public:
     Kernel::CValuePtr<CGlyphAtts> GetDisplayAtts(const CGlyphAtts* atts, bool showSpecial) const override;
     // The mark's black box with an advance of 0.
     ABC GetABCWidths(const CGlyphAtts* atts) const override;
+    // The ink of the mark, in the mark's set.
+    void AddBBox(CRect* box, const CLayPos& position) const override;
     WCHAR GetUnicode() const override { return 0x000A; }
     // Every paragraph end equals every other, whatever its attributes.
     DWORD GetHash() const override { return 10; }

@@ -2,6 +2,7 @@
 
 #include "attributes/GlyphAtts.h"
 #include "attributes/PropertyHelpers.h"
+#include "layout/LinePart.h"
 #include "model/glyphs/GlyphFactory.h"
 #include "model/glyphs/VisitorGlyph.h"
 
@@ -43,6 +44,14 @@ int CGlyphGlyphIndex::GetDescent(const CGlyphAtts* atts) const {
 
 ABC CGlyphGlyphIndex::GetABCWidths(const CGlyphAtts* atts) const {
     return atts != nullptr ? atts->GetCharAttsByIndex(m_index).GetABC() : ABC{0, 0, 0};
+}
+
+void CGlyphGlyphIndex::AddBBox(CRect* box, const CLayPos& position) const {
+    const CLinePart* line = position.GetLine();
+    const CGlyphAtts* atts = position.GetGlyphAtts();
+    const CCharAtts record = atts->GetCharAttsByIndex(m_index);
+    const CRect ink(record.a, -record.ascent, record.a + int(record.b), record.descent);
+    atts->AddBBox(box, line->GetGlyphPos(position.GetLineIterator()), line->GetFlowBox(), ink);
 }
 
 void CGlyphGlyphIndex::Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) {

@@ -30,6 +30,8 @@ public:
     int GetAscent(const CGlyphAtts* atts) const override;
     int GetDescent(const CGlyphAtts* atts) const override;
     ABC GetABCWidths(const CGlyphAtts* atts) const override;
+    // The black box of the index.
+    void AddBBox(CRect* box, const CLayPos& position) const override;
     DWORD GetGlyphMask() const override { return m_mask; }
     void Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) override;
 

@@ -1,0 +1,54 @@
+// CLogToLayMap: how the glyph states of a line part correspond to logical positions. A line part
+// holds its states in display order; a map converts a logical position into the layout position
+// that shows it and back. The maps hold nothing of their own, so one shared instance of each
+// serves every line part, which holds it counted.
+//
+// CLogToLayMapOriginal serves line parts whose states follow logical order: layout-only states
+// (list text, layout hyphens, expanded fields) are skipped, every other state is the next
+// logical glyph.
+#pragma once
+
+#include "attributes/Platform.h"
+#include "layout/LayPos.h"
+#include "model/LogPos.h"
+
+namespace Vantri {
+
+class CLinePart;
+
+class CLogToLayMap : public Kernel::CRefCount {
+public:
+    CLogToLayMap() = default;
+    CLogToLayMap(const CLogToLayMap&) = delete;
+    CLogToLayMap& operator=(const CLogToLayMap&) = delete;
+
+    // Where the logical position is shown, looking in this part and those after it; past the
+    // last composed part, the end of that part.
+    virtual CLayPos MapToLayout(CLinePart* line, const CLogPos& position) const = 0;
+    // The logical position of the state at the index (the index may be the size: after the
+    // last state). An index outside the part is reported and gives the paragraph's end.
+    virtual CLogPos MapToLogical(const CLinePart* line, int index) const = 0;
+
+protected:
+    ~CLogToLayMap() override;
+};
+
+class CLogToLayMapOriginal : public CLogToLayMap {
+public:
+    // The shared instance, made on first use.
+    static CLogToLayMapOriginal* GetInstance();
+
+    // A position before the part maps to its first state with a logical position.
+    CLayPos MapToLayout(CLinePart* line, const CLogPos& position) const override;
+    CLogPos MapToLogical(const CLinePart* line, int index) const override;
+
+protected:
+    ~CLogToLayMapOriginal() override;
+
+private:
+    // The answer inside the one part, whose first logical position is begin; no position when
+    // the part does not show it.
+    static CLayPos MapInPart(CLinePart* line, const CLogPos& begin, const CLogPos& position);
+};
+
+} // namespace Vantri

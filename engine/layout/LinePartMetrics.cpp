@@ -1,0 +1,248 @@
+// The vertical measures of a line part: the maxima of its glyphs' ascents, descents, heights and
+// baseline shifts, its leading by the paragraph's rule, the space of paragraph rules and ignored
+// column breaks, and the least advance it needs in a column.
+#include "layout/LinePart.h"
+
+#include "attributes/LineAtt.h"
+#include "layout/Column.h"
+#include "layout/Geometry.h"
+#include "layout/Layout.h"
+#include "model/Vantri.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Vantri {
+
+namespace {
+
+using CGlyphAdvances = CLinePart::CGlyphAdvances;
+
+// The larger of each member.
+int Larger(int a, int b) { return std::max(a, b); }
+CGlyphAdvances Larger(const CGlyphAdvances& a, const CGlyphAdvances& b) {
+    return {std::max(a.up, b.up), std::max(a.down, b.down)};
+}
+
+// A glyph's ascent and descent without its baseline shift: its own when its metrics count for
+// the line, the font's otherwise.
+int PlainAscent(const CLayGlyphState& s) { return s.GetAtts()->GetAscent(s.GetGlyph()); }
+int PlainDescent(const CLayGlyphState& s) { return s.GetAtts()->GetDescent(s.GetGlyph()); }
+// Positive downwards.
+int Shift(const CLayGlyphState& s) { return s.GetAtts()->GetTotalAdvance(); }
+
+int LeadingAscent(const CLayGlyphState& s) { return PlainAscent(s); }
+// Raised glyphs reach higher, lowered ones lower.
+int Ascent(const CLayGlyphState& s) { return SaturatedAdd(PlainAscent(s), -std::int64_t(std::min(Shift(s), 0))); }
+int Descent(const CLayGlyphState& s) { return SaturatedAdd(PlainDescent(s), std::max(Shift(s), 0)); }
+int Height(const CLayGlyphState& s) {
+    if (s.GetGlyph()->UseGlyphMetrics())
+        return SaturatedAdd(PlainAscent(s), PlainDescent(s));
+    return s.GetAtts()->Get(GlyphInt::Height);
+}
+CGlyphAdvances Advances(const CLayGlyphState& s) {
+    const int shift = Shift(s);
+    if (shift < 1)
+        return {SaturateToInt(-std::int64_t(shift)), 0};
+    return {0, shift};
+}
+// Ascent with the external leading, and descent.
+CGlyphAdvances LeadingPair(const CLayGlyphState& s) {
+    return {SaturatedAdd(PlainAscent(s), s.GetAtts()->GetExternalLeading()), PlainDescent(s)};
+}
+int InternalLeading(const CLayGlyphState& s) { return s.GetAtts()->GetInternalLeading(); }
+int ExternalLeading(const CLayGlyphState& s) { return s.GetAtts()->GetExternalLeading(); }
+
+bool IsMarking(const CLayGlyphState& s) { return s.Get(GlyphMask::Marking); }
+
+bool IsLineEnd(const CLayGlyphState& s) { return s.IsParagraphEnd() || s.GetBreakType() != Break::None; }
+
+int SpaceNeeded(const CLineAtt* line) { return line != nullptr ? line->GetSpaceNeeded() : 0; }
+
+} // namespace
+
+template <class Value>
+int CLinePart::MaxOverVisible(const_iterator first, const_iterator last, Value value) const {
+    int result = 0;
+    for (const_iterator it = first; it != last; ++it) {
+        if (IsVisible(*it))
+            result = std::max(result, value(*it));
+    }
+    return result;
+}
+
+// Ordinary text is measured by its inked glyphs, a part of blanks by its blanks, and a part of a
+// paragraph mark or a break alone by that glyph.
+template <class T, class Value>
+T CLinePart::MaxOverGlyphs(const_iterator first, const_iterator last, T start, Value value) const {
+    const auto maxOver = [&](const_iterator from, const_iterator to, auto counts, bool* any) {
+        T result = start;
+        for (const_iterator it = from; it != to; ++it) {
+            if (IsVisible(*it) && counts(*it)) {
+                result = Larger(result, value(*it));
+                *any = true;
+            }
+        }
+        return result;
+    };
+    bool any = false;
+    if (!Atts().Get(ParaBool::DoesHeightUseNonMarkingGlyphs) && first != last) {
+        const T marked = maxOver(first, last, IsMarking, &any);
+        if (any)
+            return marked;
+    }
+    const bool setAside = first != last && IsLineEnd(*std::prev(last));
+    const const_iterator rest = setAside ? std::prev(last) : last;
+    const T visible = maxOver(first, rest, [](const CLayGlyphState&) { return true; }, &any);
+    if (any)
+        return visible;
+    return setAside ? Larger(start, value(*rest)) : start;
+}
+
+int CLinePart::GetLeadingAscent(const_iterator first, const_iterator last) const {
+    return MaxOverGlyphs(first, last, 0, LeadingAscent);
+}
+
+int CLinePart::GetAscent(const_iterator first, const_iterator last) const {
+    return MaxOverGlyphs(first, last, 0, Ascent);
+}
+
+int CLinePart::GetDescent(const_iterator first, const_iterator last) const {
+    return MaxOverGlyphs(first, last, 0, Descent);
+}
+
+int CLinePart::GetHeight(const_iterator first, const_iterator last) const {
+    return MaxOverGlyphs(first, last, 0, Height);
+}
+
+CGlyphAdvances CLinePart::GetTotalGlyphAdvances(const_iterator first, const_iterator last) const {
+    return MaxOverGlyphs(first, last, CGlyphAdvances{}, Advances);
+}
+
+int CLinePart::GetInternalLeading(const_iterator first, const_iterator last) const {
+    return MaxOverGlyphs(first, last, 0, InternalLeading);
+}
+
+int CLinePart::GetExternalLeading(const_iterator first, const_iterator last) const {
+    return MaxOverGlyphs(first, last, 0, ExternalLeading);
+}
+
+int CLinePart::GetGlyphAscent(const_iterator first, const_iterator last) const {
+    return MaxOverVisible(first, last, [](const CLayGlyphState& s) { return s.GetGlyphAscent(); });
+}
+
+int CLinePart::GetGlyphDescent(const_iterator first, const_iterator last) const {
+    return MaxOverVisible(first, last, [](const CLayGlyphState& s) { return s.GetGlyphDescent(); });
+}
+
+int CLinePart::GetGlyphHeight(const_iterator first, const_iterator last) const {
+    return SaturatedAdd(GetGlyphAscent(first, last), GetGlyphDescent(first, last));
+}
+
+int CLinePart::GetDropCapAscent() const { return GetGlyphAscent(begin(), GetDropCapEnd()); }
+
+// ---- leading ------------------------------------------------------------------------------------------
+
+int CLinePart::GetRawLeading(const_iterator first, const_iterator last) const {
+    if (Atts().Get(ParaInt::LeadingType) == Leading::ProportionalHeight)
+        return GetHeight(first, last);
+    const CGlyphAdvances pair = MaxOverGlyphs(first, last, CGlyphAdvances{}, LeadingPair);
+    return SaturatedAdd(pair.up, pair.down);
+}
+
+int CLinePart::GetRawLeading() const { return GetRawLeading(GetBodyBegin(), end()); }
+
+int CLinePart::GetLeading(const_iterator first, const_iterator last) const {
+    return std::max(1, Atts().GetLeading(GetRawLeading(first, last)));
+}
+
+int CLinePart::GetLeading() const { return GetLeading(GetBodyBegin(), end()); }
+
+int CLinePart::GetMinimumLeading(const_iterator first, const_iterator last) const {
+    return std::max(1, Atts().GetMinimumLeading(GetRawLeading(first, last)));
+}
+
+int CLinePart::GetMinimumLeading() const { return GetMinimumLeading(GetBodyBegin(), end()); }
+
+int CLinePart::GetInitialLeading() const {
+    for (const CLinePart* at = this; at != nullptr; at = at->m_next) {
+        const const_iterator body = at->GetBodyBegin();
+        if (body != at->end())
+            return at->GetLeading(body, std::next(body));
+        if (at->m_paragraphEnd)
+            break;
+    }
+    const CLinePart* last = GetLastInParagraph();
+    if (last == nullptr || last->empty())
+        return GetLeading(end(), end());
+    return last->GetLeading(last->begin(), std::next(last->begin()));
+}
+
+// ---- spacing and rules --------------------------------------------------------------------------------
+
+int CLinePart::GetLineAboveSpace() const {
+    return IsFormattingParagraphStart() ? SpaceNeeded(Atts().GetLineAtt(ParaAtt::LineAbove)) : 0;
+}
+
+int CLinePart::GetLineBelowSpace() const {
+    return m_paragraphEnd ? SpaceNeeded(Atts().GetLineAtt(ParaAtt::LineBelow)) : 0;
+}
+
+int CLinePart::GetSpaceBefore() const { return IsFormattingParagraphStart() ? Atts().Get(ParaInt::SpaceBefore) : 0; }
+
+int CLinePart::GetSpaceAfter() const { return m_paragraphEnd ? Atts().Get(ParaInt::SpaceAfter) : 0; }
+
+int CLinePart::GetBorderHeightBefore() const { return GetLineAboveSpace(); }
+
+int CLinePart::GetBorderHeightAfter(const CColumn* column) const {
+    return SaturatedAdd(GetIgnoredColumnBreakAdvance(column), GetLineBelowSpace());
+}
+
+int CLinePart::GetIgnoredColumnBreakAdvance(const CColumn* column) const {
+    const Break::Type type = GetBreakType();
+    if (type == Break::None || type == Break::Line || column == nullptr)
+        return 0;
+    return column->IsIgnoreColumnBreakRequests() ? GetLeading() : 0;
+}
+
+// ---- column and line advances --------------------------------------------------------------------------
+
+int CLinePart::GetColumnTopAdvance() const {
+    const CVantri* vantri = m_layout != nullptr ? m_layout->GetVantri() : nullptr;
+    const const_iterator body = GetBodyBegin();
+    if ((vantri != nullptr && vantri->IsNote()) || body == end())
+        return 0;
+    const CGlyphAtts* atts = body->GetAtts();
+    return std::max(0, SaturatedAdd(atts->Get(GlyphInt::Height), -std::int64_t(atts->GetAscent())));
+}
+
+int CLinePart::GetFlowBoxAdvance() const {
+    if (Atts().Get(ParaBool::InitialBaselineAtHeight))
+        return 0;
+    const CLinePart* first = GetFirstInWholeLine();
+    if (first == nullptr)
+        return 0;
+    const CLinePart* last = first->GetLastInWholeLine();
+    std::int64_t lowest = m_flowBox.bottom;
+    for (const CLinePart* at = first; at != nullptr; at = at->m_next) {
+        lowest = std::max(lowest, std::int64_t(at->m_baseline) + at->GetDescent(at->GetBodyBegin(), at->end()));
+        if (at == last)
+            break;
+    }
+    return SaturateToInt(lowest - m_flowBox.bottom);
+}
+
+int CLinePart::GetMinimumAdvance(const CColumn* column) const {
+    const int ignored = GetIgnoredColumnBreakAdvance(column);
+    const int below = GetLineBelowSpace();
+    const int leading = std::int64_t(ignored) + below == 0 ? GetMinimumLeading() : GetLeading();
+    std::int64_t advance = std::max(leading, GetDropCapAscent());
+    if (Atts().Get(ParaBool::LeadingIncludesAdvances)) {
+        const CGlyphAdvances shifts = GetTotalGlyphAdvances();
+        advance += std::int64_t(shifts.up) + shifts.down;
+    }
+    advance += std::int64_t(GetLineAboveSpace()) + below + ignored;
+    return std::max(1, SaturateToInt(advance));
+}
+
+} // namespace Vantri

@@ -1,0 +1,128 @@
+// The map of line parts in logical order: layout-only states have no logical position, positions
+// beyond a part are looked up in the parts after it, and the two conversions undo each other.
+#include "support/ComposedFixture.h"
+
+#include "composition/LogToLayMap.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <random>
+#include <string>
+
+namespace CompositionTest {
+namespace {
+
+using namespace Vantri;
+using TestSupport::CComposedLines;
+using TestSupport::ComposedFixture;
+
+// A logical glyph that stands for a field: the text it shows follows it as layout-only states.
+class CStandInField : public CGlyphMutable {
+public:
+    DWORD GetGlyphMask() const override { return GlyphMask::FieldText | GlyphMask::WordPart; }
+
+protected:
+    CGlyph* BaseClone() const override { return new CStandInField(); }
+};
+
+class LogToLayMapTest : public ComposedFixture {
+protected:
+    static const CLogToLayMap* Map() { return CLogToLayMapOriginal::GetInstance(); }
+};
+
+// The part shows [1 . tab] a b <field> [x y] c ¶, the bracketed states layout-only.
+TEST_F(LogToLayMapTest, AListNumberAndAFieldsText) {
+    SetText(u"abc\nd");
+    Paragraph(0)->Insert(Paragraph(0)->At(2), new CStandInField(), Paragraph(0)->GetState(0).GetAtts());
+    CLinePart* line = m_lines.Expand(0);
+    CComposedLines::InsertLayoutOnly(line, 0, u"1.\t");
+    CComposedLines::InsertLayoutOnly(line, 6, u"xy");
+    ASSERT_EQ(line->size(), 10);
+    ASSERT_EQ(line->GetLogCount(), 5);
+    m_lines.Place(line, 0, CRect(0, 0, 200, 20), 16);
+    m_lines.ComposedTo(1, 0);
+
+    // Each state's logical position: the next logical glyph for layout-only ones.
+    const int logical[] = {0, 0, 0, 0, 1, 2, 3, 3, 3, 4};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(Map()->MapToLogical(line, i), Pos(0, logical[i])) << i;
+    EXPECT_EQ(Map()->MapToLogical(line, 10), Pos(1, 0));
+    RecordingAssertHandler reports;
+    EXPECT_EQ(Map()->MapToLogical(line, 11), Pos(1, 0));
+    EXPECT_EQ(Map()->MapToLogical(line, -1), Pos(1, 0));
+    EXPECT_TRUE(reports.HasReport("LogToLayMap", 61));
+
+    // Each logical glyph's state; past the last part, the end of the composed text.
+    const int state[] = {3, 4, 5, 8, 9};
+    for (int g = 0; g < 5; ++g) {
+        EXPECT_EQ(Map()->MapToLayout(line, Pos(0, g)), CLayPos(line, state[g])) << g;
+        EXPECT_EQ(CLayPos(m_layout.get(), Pos(0, g)), CLayPos(line, state[g])) << g;
+    }
+    EXPECT_EQ(Map()->MapToLayout(line, Pos(1, 0)), CLayPos(line, 10));
+    EXPECT_EQ(Map()->MapToLayout(line, CLogPos()), CLayPos(line, 10));
+    EXPECT_EQ(CLayPos(line, 2).GetLogPos(), Pos(0, 0));
+}
+
+// A position before a part maps to the part's first logical state; one beyond it to the part that
+// shows it, with no recursion through the chain.
+TEST_F(LogToLayMapTest, PositionsBeyondAPartAreLookedUpInTheParts) {
+    SetText(std::u16string(2000, u'a') + u"\nb");
+    const std::vector<CLinePart*> lines = m_lines.ComposeAll(2, 2000);
+    CLinePart* second = lines[1];
+    CComposedLines::InsertLayoutOnly(second, 0, u"-");
+    EXPECT_EQ(Map()->MapToLayout(second, Pos(0, 0)), CLayPos(second, 1));
+    EXPECT_EQ(Map()->MapToLayout(lines[0], Pos(0, 1999)), CLayPos(lines[999], 1));
+    EXPECT_EQ(Map()->MapToLayout(lines[0], Pos(1, 1)), CLayPos(lines.back(), 1));
+    EXPECT_EQ(Map()->MapToLayout(lines[0], Pos(2, 0)), CLayPos(lines.back(), 2));
+}
+
+// Random paragraphs with layout-only text among them and random line ends: every logical position
+// is shown on its own glyph and reads back as itself.
+TEST_F(LogToLayMapTest, RoundTripOverRandomParts) {
+    const unsigned seed = std::random_device{}();
+    std::cout << "seed " << seed << "\n";
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto below = [&random](int n) { return int(random() % unsigned(n)); };
+    for (int round = 0; round < 20; ++round) {
+        std::u16string text;
+        for (int p = 1 + below(3); p > 0; --p) {
+            for (int n = below(12); n > 0; --n)
+                text += char16_t(u'a' + below(5));
+            if (p > 1)
+                text += u'\n';
+        }
+        SetText(text);
+        int top = 0;
+        for (int p = 0; p + 1 < m_vantri->size(); ++p) {
+            CLinePart* line = m_lines.Expand(p);
+            for (int n = below(4); n > 0; --n)
+                CComposedLines::InsertLayoutOnly(line, below(line->size() + 1), std::u16string(1 + below(2), u'-'));
+            while (true) {
+                const bool last = line->size() < 2 || below(3) == 0;
+                CLinePart* rest = last ? nullptr : CComposedLines::Break(line, 1 + below(line->size() - 1));
+                m_lines.Place(line, 0, CRect(0, top, 200, top + 20), 16);
+                top += 20;
+                if (rest == nullptr)
+                    break;
+                line = rest;
+            }
+        }
+        m_lines.ComposedTo(m_vantri->size() - 1, m_layout->size());
+        for (CLogPos p = m_vantri->gbegin(); p.HasPosition(); ++p) {
+            const CLayPos shown(m_layout.get(), p);
+            ASSERT_TRUE(shown.HasPosition());
+            EXPECT_EQ(shown.GetLogPos(), p) << round;
+            // The end of text is composed nowhere: it is the end of the last part.
+            if (p.IsVantriEnd())
+                break;
+            EXPECT_EQ(shown.GetGlyph(), p.GetGlyph()) << round;
+        }
+        m_layout->Uncompose(true);
+        ASSERT_FALSE(Column(0)->HasText());
+    }
+}
+
+} // namespace
+} // namespace CompositionTest
