@@ -2,8 +2,12 @@
 
 #include "Progress.h"
 #include "formats/ExportFormat.h"
+#include "formats/ExportFormatIClassProperty.h"
+#include "formats/ExportFormatNative.h"
 #include "formats/Exporter.h"
 #include "formats/ImportFormat.h"
+#include "formats/ImportFormatIClassProperty.h"
+#include "formats/ImportFormatNative.h"
 #include "formats/Importer.h"
 #include "layout/Layout.h"
 #include "model/Factory.h"
@@ -26,25 +30,49 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// Whether a format answers to the name: one of its extensions ("*.txt;*.text" holds "txt"), or a
-// word of its description.
-bool Names(const CString& extensions, const CString& description, const std::string& name) {
-    const std::string wanted = Lower(name);
+// Whether the list of extensions ("*.txt;*.text") holds the extension.
+bool HasExtension(const CString& extensions, const std::string& extension) {
+    const std::string wanted = "*." + Lower(extension);
     const std::string list = Lower(extensions.ToUtf8());
-    for (std::size_t at = list.find("*." + wanted); at != std::string::npos; at = list.find("*." + wanted, at + 1)) {
-        const std::size_t end = at + 2 + wanted.size();
-        if (end == list.size() || list[end] == ';')
+    for (std::size_t at = list.find(wanted); at != std::string::npos; at = list.find(wanted, at + 1)) {
+        const std::size_t end = at + wanted.size();
+        if ((at == 0 || list[at - 1] == ';') && (end == list.size() || list[end] == ';'))
             return true;
     }
-    return Lower(description.ToUtf8()).find(wanted) != std::string::npos;
+    return false;
 }
 
+// Names the host gives the two forms that share "*.vqt" and one description.
+struct Alias {
+    const char* name;
+    const CRuntimeClass* importer;
+    const CRuntimeClass* exporter;
+};
+const Alias c_aliases[] = {
+    {"native", &CImportFormatNative::s_runtimeClass, &CExportFormatNative::s_runtimeClass},
+    {"tree", &CImportFormatIClassProperty::s_runtimeClass, &CExportFormatIClassProperty::s_runtimeClass},
+};
+
+const CRuntimeClass* AliasClass(const std::string& name, bool import) {
+    for (const Alias& alias : c_aliases)
+        if (Lower(name) == alias.name)
+            return import ? alias.importer : alias.exporter;
+    return nullptr;
+}
+
+// An alias names its class; an extension names the first format registered with it (the
+// registries list formats in order of preference); a word of a description must name one.
 template <class Formats, class Describe>
-auto FindByName(const Formats& formats, const std::string& name, Describe describe) {
+auto FindByName(const Formats& formats, const std::string& name, bool import, Describe describe) {
     std::vector<std::decay_t<decltype(*formats.begin())>> found;
+    const CRuntimeClass* aliased = AliasClass(name, import);
     for (const auto& format : formats) {
-        const auto [extensions, description] = describe(*format);
-        if (format->IsFile() && Names(extensions, description, name))
+        if (!format->IsFile())
+            continue;
+        if (aliased != nullptr ? format->GetRuntimeClass() == aliased
+                               : HasExtension(describe(*format).first, name))
+            return format;
+        if (aliased == nullptr && Lower(describe(*format).second.ToUtf8()).find(Lower(name)) != std::string::npos)
             found.push_back(format);
     }
     if (found.empty())
@@ -71,6 +99,10 @@ std::string MessageOf(const CException& e) {
 CDocument::CDocument() : m_root(std::make_unique<CRoot>()), m_text(m_root->GetFactory()->NewVantri()) {
     m_root->Append(m_text.get());
     m_root->AddDefaultImportExportFormats();
+    // The property-tree form is the host's to add; it follows the native form, which "*.vqt"
+    // therefore names on output.
+    m_root->GetImporter()->AddFormat(new CImportFormatIClassProperty());
+    m_root->GetExporter()->AddFormat(new CExportFormatIClassProperty());
     // Some exports walk a layout; the text gets one, with no columns to compose into.
     m_text->Append(m_root->GetFactory()->NewLayout());
 }
@@ -83,7 +115,7 @@ void CDocument::Load(const std::string& path, const std::string& name) {
             throw CUserError(path + ": " + MessageOf(error));
         CImporter* importer = m_root->GetImporter();
         const Kernel::CPtr<CImportFormat> found =
-            !name.empty() ? FindByName(*importer, name,
+            !name.empty() ? FindByName(*importer, name, true,
                                        [](const CImportFormat& f) {
                                            return std::pair{CString(f.GetFileExtensions()), CString(f.GetDescription())};
                                        })
@@ -93,7 +125,8 @@ void CDocument::Load(const std::string& path, const std::string& name) {
         const Kernel::CPtr<CImportFormat> format = found->Clone();
         file->SeekToBegin();
         CProgress progress(file->GetLength());
-        format->SetFile(std::make_unique<CProgressFile>(std::move(file), &progress));
+        if (!format->SetFile(std::make_unique<CProgressFile>(std::move(file), &progress)))
+            throw CUserError(path + ": holds no text this program reads");
         const std::unique_ptr<CGlyphSink> sink(m_text->NewSink());
         do {
             format->ImportAt(sink.get());
@@ -109,7 +142,7 @@ void CDocument::Save(const std::string& path, const std::string& name) {
     if (wanted.empty())
         throw CUserError(path + ": name the format with --to");
     const CExporter::const_iterator at = [&] {
-        const auto found = FindByName(*exporter, wanted, [](const CExportFormat& f) {
+        const auto found = FindByName(*exporter, wanted, false, [](const CExportFormat& f) {
             return std::pair{f.GetFileExtensions(), f.GetDescription()};
         });
         return std::find(exporter->begin(), exporter->end(), found);

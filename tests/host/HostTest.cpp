@@ -111,6 +111,70 @@ TEST(HostTest, FailuresSayOneLineAndLeaveNoFile) {
     std::filesystem::remove_all(folder);
 }
 
+// A folder of the test's own, since ctest runs the cases side by side.
+struct TempFolder {
+    explicit TempFolder(const char* name)
+        : path(std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    std::string Quoted(const char* name) const { return "'" + (path / name).string() + "'"; }
+    std::filesystem::path path;
+};
+
+// Plain text → the native form → the property tree, each read back by its content alone.
+TEST(HostTest, ConvertRoundTripsThroughBothStoredForms) {
+    const TempFolder folder("vantri-host-convert");
+    struct Case {
+        const char* file;
+        const char* text;
+    } const cases[] = {
+        {"utf8.txt", "Caf\xc3\xa9 au lait\nSecond line\n"},
+        {"utf16.utx", "Hi\ntwo\n"},
+        {"ansi.txt", "na\xc3\xafve\nr\xc3\xa9sum\xc3\xa9\n"},
+        {"sample.txt", "The quick brown fox\njumps over the lazy dog.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const HostRun native = Host("convert " + Data(c.file) + " " + folder.Quoted("native.vqt"));
+        ASSERT_EQ(native.exitCode, 0) << native.err;
+        const HostRun tree = Host("convert " + folder.Quoted("native.vqt") + " " + folder.Quoted("tree.vqt") + " --to tree");
+        ASSERT_EQ(tree.exitCode, 0) << tree.err;
+        // The native form is an archive of runs, the tree a ZIP package.
+        EXPECT_NE(ReadFile(folder.path / "native.vqt").rfind("PK\x03\x04", 0), 0u);
+        EXPECT_EQ(ReadFile(folder.path / "tree.vqt").rfind("PK\x03\x04", 0), 0u);
+        EXPECT_EQ(Host("text " + folder.Quoted("native.vqt")).out, c.text);
+        EXPECT_EQ(Host("text " + folder.Quoted("tree.vqt")).out, c.text);
+        const HostRun back = Host("convert " + folder.Quoted("tree.vqt") + " " + folder.Quoted("again.vqt") + " --to native");
+        ASSERT_EQ(back.exitCode, 0) << back.err;
+        EXPECT_EQ(Host("text " + folder.Quoted("again.vqt")).out, c.text);
+    }
+}
+
+TEST(HostTest, DamagedStoredFormsSayOneLineAndLeaveNoFile) {
+    const TempFolder folder("vantri-host-damage");
+    ASSERT_EQ(Host("convert " + Data("sample.txt") + " " + folder.Quoted("native.vqt")).exitCode, 0);
+    ASSERT_EQ(Host("convert " + Data("sample.txt") + " " + folder.Quoted("tree.vqt") + " --to tree").exitCode, 0);
+    const auto cut = [&](const char* from, const char* to, std::size_t keep) {
+        const std::string whole = ReadFile(folder.path / from);
+        ASSERT_LT(keep, whole.size());
+        std::ofstream(folder.path / to, std::ios::binary) << whole.substr(0, keep);
+    };
+    cut("native.vqt", "cut-native.vqt", 60);
+    cut("tree.vqt", "cut-tree.vqt", 100);
+    for (const char* damaged : {"cut-native.vqt", "cut-tree.vqt"}) {
+        for (const char* to : {"native", "tree"}) {
+            const HostRun run = Host("convert " + folder.Quoted(damaged) + " " + folder.Quoted("out.vqt") + " --to " + to);
+            EXPECT_EQ(run.exitCode, 1) << damaged;
+            EXPECT_EQ(Lines(run.err), 1) << damaged << ": " << run.err;
+            EXPECT_EQ(run.err.rfind("vantri: ", 0), 0u) << run.err;
+            EXPECT_TRUE(run.out.empty());
+            EXPECT_FALSE(std::filesystem::exists(folder.path / "out.vqt")) << damaged;
+            EXPECT_FALSE(std::filesystem::exists(folder.path / "out.vqt.part")) << damaged;
+        }
+    }
+}
+
 TEST(HostTest, VersionAndHelp) {
     const HostRun version = Host("--version");
     EXPECT_EQ(version.exitCode, 0);
