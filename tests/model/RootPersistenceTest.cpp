@@ -29,14 +29,27 @@ Kernel::CPtr<CGlyphAttsDelta> WithoutSpellStatus(const CGlyphAtts* atts) {
     return delta;
 }
 
-bool SameParaDelta(const CParaAttsDelta* a, const CParaAttsDelta* b) {
+template <class Delta>
+bool SameDelta(const Delta* a, const Delta* b) {
     return a == b || (a != nullptr && b != nullptr && *a == *b);
 }
 
-// Two documents hold the same styles and the same objects, glyph by glyph and attribute by
-// attribute. Styles are compared by their names and links; what they give shows in the resolved
-// paragraph values.
-void ExpectSameDocument(const CRoot& expected, const CRoot& actual) {
+// Two documents hold the same styles, delta by delta, and the same objects, glyph by glyph and
+// attribute by attribute.
+enum class Form { Archive, PropertyTree };
+
+// Loading from an archive turns a HasBackColor of false into a null BackColor and drops the flag.
+Kernel::CPtr<const CGlyphAttsDelta> AsLoadedFromAnArchive(const CGlyphAttsDelta* delta) {
+    if (delta == nullptr || !delta->Contains(GlyphBool::HasBackColor))
+        return delta;
+    const Kernel::CPtr<CGlyphAttsDelta> loaded = delta->GetMutable();
+    if (!delta->Get(GlyphBool::HasBackColor))
+        loaded->Add(GlyphAtt::BackColor, nullptr);
+    loaded->Remove(GlyphBool::HasBackColor);
+    return loaded;
+}
+
+void ExpectSameDocument(const CRoot& expected, const CRoot& actual, Form form) {
     EXPECT_EQ(actual.GetUnit(), expected.GetUnit());
     const CStyleSheet& a = *expected.GetStyleSheet();
     const CStyleSheet& b = *actual.GetStyleSheet();
@@ -46,6 +59,13 @@ void ExpectSameDocument(const CRoot& expected, const CRoot& actual) {
         EXPECT_EQ((*t)->GetName(), (*s)->GetName());
         EXPECT_EQ((*t)->GetBaseName(), (*s)->GetBaseName());
         EXPECT_EQ((*t)->GetFollowingName(), (*s)->GetFollowingName());
+        const Kernel::CPtr<const CGlyphAttsDelta> written =
+            form == Form::Archive ? AsLoadedFromAnArchive((*s)->GetGlyphDelta())
+                                  : Kernel::CPtr<const CGlyphAttsDelta>((*s)->GetGlyphDelta());
+        EXPECT_TRUE(SameDelta((*t)->GetGlyphDelta(), written.get()));
+        EXPECT_TRUE(SameDelta((*t)->GetParaDelta(), (*s)->GetParaDelta()))
+            << ((*t)->IsPara() ? (*t)->GetParaDelta()->size() : 0) << " entries read, "
+            << ((*s)->IsPara() ? (*s)->GetParaDelta()->size() : 0) << " written";
     }
     ASSERT_EQ(actual.size(), expected.size());
     for (int v = 0; v < expected.size(); ++v) {
@@ -60,7 +80,7 @@ void ExpectSameDocument(const CRoot& expected, const CRoot& actual) {
             const CParagraph& xp = *x.GetParagraph(p);
             const CParagraph& yp = *y.GetParagraph(p);
             ASSERT_EQ(yp.size(), xp.size()) << "paragraph " << p;
-            EXPECT_TRUE(SameParaDelta(yp.GetAtts()->GetDelta(), xp.GetAtts()->GetDelta())) << "paragraph " << p;
+            EXPECT_TRUE(SameDelta(yp.GetAtts()->GetDelta(), xp.GetAtts()->GetDelta())) << "paragraph " << p;
             EXPECT_TRUE(yp.GetAtts()->GetCache() == xp.GetAtts()->GetCache()) << "paragraph " << p;
             for (int g = 0; g < xp.size(); ++g) {
                 const CLogGlyphState& xs = xp.GetState(g);
@@ -130,7 +150,7 @@ TEST_F(DocumentTest, ThroughTheArchiveInAFile) {
         BYTE extra = 0;
         EXPECT_EQ(ar.Read(&extra, 1), 0u);
     }
-    ExpectSameDocument(m_root, read);
+    ExpectSameDocument(m_root, read, Form::Archive);
 }
 
 TEST_F(DocumentTest, ThroughThePropertyTreeInAPackage) {
@@ -155,7 +175,7 @@ TEST_F(DocumentTest, ThroughThePropertyTreeInAPackage) {
         ASSERT_TRUE(read.SetProperties(session->GetFork(u"document", false)));
         EXPECT_TRUE(session->GetMessages().empty());
     }
-    ExpectSameDocument(m_root, read);
+    ExpectSameDocument(m_root, read, Form::PropertyTree);
 }
 
 TEST_F(DocumentTest, OnlyPermanentObjectsAreStored) {
