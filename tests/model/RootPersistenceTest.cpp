@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace ModelTest {
 namespace {
 
@@ -388,6 +390,23 @@ TEST_F(RootRecordTest, LayoutsFromSchemaThirteenAndOnlyForTheirType) {
     }
 }
 
+TEST_F(RootRecordTest, PropertyLayoutsOnlyForTheirType) {
+    CMarkedText(m_vantri.get(), u"xy");
+    m_vantri->Append(Kernel::CPtr<CLayout>(m_root->GetFactory()->NewLayout()).get());
+    for (const auto type : {RootSerialize::Vantris, RootSerialize::Layouts}) {
+        SCOPED_TRACE(int(type));
+        Kernel::CPtr<ZKClassPropertySession> session;
+        session.Attach(ZKClassPropertySession::Create(nullptr));
+        IClassProperty* node = session->GetFork(u"doc", true);
+        m_root->GetProperties(node, type);
+        CRoot read;
+        ASSERT_TRUE(read.SetProperties(node, RootSerialize::Layouts));
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_EQ(TextOf(*read.GetVantri(0)), u"xy");
+        EXPECT_EQ(read.GetVantri(0)->layout_size(), type == RootSerialize::Layouts ? 1 : 0);
+    }
+}
+
 TEST_F(RootRecordTest, OtherSchemasAndDamageAreRefused) {
     CRoot read;
     for (const BYTE schema : {BYTE(10), BYTE(14)}) {
@@ -441,6 +460,16 @@ TEST_F(RootRecordTest, PropertiesOfTheRoot) {
     unit.WriteValue(u"unit", CVariant(1440.0));
     read.SetProperties(&unit);
     EXPECT_DOUBLE_EQ(read.GetUnit().GetPerTwip(), 1.0);
+    // A unit that is no unit is reported and leaves the root's unit as it was.
+    read.SetUnit(CUnit(2880.0));
+    for (const double bad : {0.0, -1440.0, std::nan("")}) {
+        SCOPED_TRACE(bad);
+        RecordingAssertHandler reports;
+        unit.WriteValue(u"unit", CVariant(bad));
+        read.SetProperties(&unit);
+        EXPECT_DOUBLE_EQ(read.GetUnit().GetPerTwip(), 2.0);
+        EXPECT_FALSE(reports.GetReports().empty());
+    }
 
     // Items of another class, and objects met twice, add nothing.
     CMarkedText(m_vantri.get(), u"xy");
