@@ -11,6 +11,7 @@
 #include "model/RootProperties.h"
 #include "model/Vantri.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace Vantri {
@@ -91,11 +92,13 @@ void CRoot::SerializeMain(CArchive& ar, RootSerialize::Type type) {
     DWORD count = 0;
     ar >> count;
     m_styleSheet->CreateDefaultAtts(m_factory, nullptr, nullptr);
+    Vantris read;
     // The count is not trusted for sizing: the stream runs out first when it lies.
     for (DWORD i = 0; i < count; ++i) {
         const Kernel::CPtr<CVantri> vantri = static_cast<CVantri*>(ar.ReadObject(RuntimeClassOf<CVantri>()));
         if (!vantri)
             ThrowDamaged(ar);
+        read.push_back(vantri);
         // Records before schema 12 name no root: their text follows them.
         if (schema == c_lowestSchema && vantri->GetRoot() == nullptr) {
             Append(vantri.get());
@@ -108,6 +111,24 @@ void CRoot::SerializeMain(CArchive& ar, RootSerialize::Type type) {
         if (withLayouts)
             vantri->SerializeLayouts(ar);
     }
+    PutInStoredOrder(read);
+}
+
+// A note body joins the root while the text that holds its reference is read, before the objects
+// stored between the two.
+void CRoot::PutInStoredOrder(const Vantris& stored) {
+    std::unordered_set<const CVantri*> seen;
+    Vantris order;
+    for (const auto& vantri : stored) {
+        if (vantri->GetRoot() == this && seen.insert(vantri.get()).second)
+            order.push_back(vantri);
+    }
+    auto next = order.begin();
+    for (auto& place : m_vantris) {
+        if (seen.contains(place.get()))
+            place = *next++;
+    }
+    Renumber(0);
 }
 
 // ---- the property form --------------------------------------------------------------------------
@@ -145,6 +166,7 @@ bool CRoot::SetProperties(IClassProperty* node, RootSerialize::Type type) {
         if (vantri->GetRoot() == nullptr)
             Append(vantri.get());
     }
+    PutInStoredOrder(read);
     return true;
 }
 

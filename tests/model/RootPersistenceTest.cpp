@@ -153,9 +153,9 @@ Kernel::CPtr<CListAtts> NumberedList() {
 }
 
 // A document with styles of both kinds (a list style among them), two objects, formatting, a
-// break, a local list, fields of every kind and two notes with bodies of their own. Each note is
-// made while its text is the last object of the root, so that each body follows its owner as it
-// does when it is read back.
+// break, a local list, fields of every kind and two notes with bodies of their own. The first
+// object's note is made last, so that its body stands after the second object: reading meets the
+// body inside the first object's text, and the root must still come back in its stored order.
 class DocumentTest : public testing::Test {
 protected:
     DocumentTest() {
@@ -183,7 +183,6 @@ protected:
         const Kernel::CPtr<CListAtt> bullet = new CListAtt(ParaList::Bullet);
         m_first->ApplyDelta(Pos(m_first, 1, 0), Pos(m_first, 1, 1),
                             Delta(ParaAtt::Lists, Kernel::CPtr<CListAtts>(new CListAtts(bullet.get())).get()).get());
-        AddNote(m_first.get(), Note::Footnote, u"*", u"See below.");
 
         m_second->SetIsSpellCheckEnabled(false);
         m_root.Append(m_second.get());
@@ -200,6 +199,7 @@ protected:
         sink->ApplyToGlyphAtts(Delta(GlyphBool::IsItalic, true).get());
         sink->Add(new CGlyphMerge(u"City"));
         AddNote(m_second.get(), Note::Endnote, nullptr, u"The end.");
+        AddNote(m_first.get(), Note::Footnote, u"*", u"See below.");
     }
 
     static CLogPos Pos(const CVantri* vantri, int paragraph, int glyph) {
@@ -227,8 +227,8 @@ protected:
 
 TEST_F(DocumentTest, TheFixtureHoldsWhatTheFormsMustCarry) {
     ASSERT_EQ(m_root.size(), 4);
-    EXPECT_EQ(m_root.GetVantri(1)->GetOwningVantri(), m_first.get());
-    EXPECT_EQ(m_root.GetVantri(3)->GetOwningVantri(), m_second.get());
+    EXPECT_EQ(m_root.GetVantri(2)->GetOwningVantri(), m_second.get());
+    EXPECT_EQ(m_root.GetVantri(3)->GetOwningVantri(), m_first.get());
     EXPECT_NE(m_first->GetParagraph(3)->GetAtts()->Get(ParaAtt::Lists), nullptr);
     EXPECT_TRUE(m_second->ContainsAny(GlyphMask::FieldText));
 }
@@ -287,10 +287,10 @@ TEST_F(DocumentTest, OnlyPermanentObjectsAreStoredAndNoteBodiesGoWithTheirOwners
     CMarkedText(temporary.get(), u"scratch");
     AddNote(temporary.get(), Note::Footnote, nullptr, u"scratch note");
     m_root.GetVantri(5)->SetName(u"scratch body");
-    m_root.GetVantri(1)->SetName(u"kept body");
-    m_root.GetVantri(1)->SetIsTemporary(true);
+    m_root.GetVantri(3)->SetName(u"kept body");
+    m_root.GetVantri(3)->SetIsTemporary(true);
     ASSERT_EQ(m_root.size(), 6);
-    const std::vector<CString> stored{u"first", u"kept body", u"", u""};
+    const std::vector<CString> stored{u"first", u"", u"", u"kept body"};
     auto names = [](const CRoot& root) {
         std::vector<CString> out;
         for (int i = 0; i < root.size(); ++i)
