@@ -19,7 +19,8 @@ std::vector<const CVantri*>& Reading() {
 
 } // namespace
 
-CImportNesting::CImportNesting(const CGlyphSink* sink) : m_vantri(sink != nullptr ? sink->GetLogPos().GetVantri() : nullptr) {
+CImportNesting::CImportNesting(const CGlyphSink* sink)
+    : m_vantri(sink != nullptr ? sink->GetLogPos().GetVantri() : nullptr) {
     if (int(Reading().size()) >= c_maxNesting)
         AfxThrowArchiveException(CArchiveException::genericException);
     Reading().push_back(m_vantri);

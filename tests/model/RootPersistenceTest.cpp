@@ -1,7 +1,8 @@
-// The root's archive record of every schema and its property form, and whole documents through
-// both stored forms and a file.
+// The root's archive record of every schema and its property form, and whole documents, with
+// lists, fields and notes, through both stored forms and a file.
 #include "ModelFixture.h"
 
+#include "attributes/ListAtts.h"
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
 #include "common/ClassPropertySession.h"
@@ -11,7 +12,6 @@
 #include "formats/NativeRecordTestUtil.h"
 #include "kernel/ClassProperty.h"
 #include "model/GlyphSink.h"
-#include "attributes/ListAtts.h"
 #include "model/glyphs/GlyphAnchor.h"
 #include "model/glyphs/GlyphFactory.h"
 #include "model/glyphs/GlyphIndex.h"
@@ -187,17 +187,20 @@ protected:
         m_second->SetIsSpellCheckEnabled(false);
         m_root.Append(m_second.get());
         CMarkedText(m_second.get(), u"x");
-        const std::unique_ptr<CGlyphSink> sink(m_second->NewSink());
-        sink->Add(CGlyphFactory::GetInstance()->GetBreak(Break::Page));
-        sink->Add(u"\U0001F600y");
-        for (const Kernel::CPtr<CGlyph>& field :
-             {Kernel::CPtr<CGlyph>(new CGlyphMerge(u"Customer")), Kernel::CPtr<CGlyph>(new CGlyphAnchor(CString(u"top"))),
-              Kernel::CPtr<CGlyph>(new CGlyphSymbol(WCHAR(0xF0B7), u"Symbol", 10)),
-              Kernel::CPtr<CGlyph>(new CGlyphIndex(u"main", u"sub", u"p. 4", true, false)),
-              Kernel::CPtr<CGlyph>(new CGlyphListNum(1))})
-            sink->Add(field.get());
-        sink->ApplyToGlyphAtts(Delta(GlyphBool::IsItalic, true).get());
-        sink->Add(new CGlyphMerge(u"City"));
+        {
+            const std::unique_ptr<CGlyphSink> sink(m_second->NewSink());
+            sink->Add(CGlyphFactory::GetInstance()->GetBreak(Break::Page));
+            sink->Add(u"\U0001F600y");
+            for (const Kernel::CPtr<CGlyph>& field :
+                 {Kernel::CPtr<CGlyph>(new CGlyphMerge(u"Customer")),
+                  Kernel::CPtr<CGlyph>(new CGlyphAnchor(CString(u"top"))),
+                  Kernel::CPtr<CGlyph>(new CGlyphSymbol(WCHAR(0xF0B7), u"Symbol", 10)),
+                  Kernel::CPtr<CGlyph>(new CGlyphIndex(u"main", u"sub", u"p. 4", true, false)),
+                  Kernel::CPtr<CGlyph>(new CGlyphListNum(1))})
+                sink->Add(field.get());
+            sink->ApplyToGlyphAtts(Delta(GlyphBool::IsItalic, true).get());
+            sink->Add(new CGlyphMerge(u"City"));
+        }
         AddNote(m_second.get(), Note::Endnote, nullptr, u"The end.");
         AddNote(m_first.get(), Note::Footnote, u"*", u"See below.");
     }
