@@ -282,7 +282,8 @@ protected:
 };
 
 // A body read with its reference still unread names it, and becomes the body once the reference
-// has read it; a body read first is taken by the reference its record names.
+// has read it; a body read first is taken by the reference its record names. The root keeps the
+// order it was stored in.
 TEST_F(NoteStorageTest, TheRecordOfABodyNamesItsReferenceEitherWayRound) {
     m_vantri->SetText(CString(u"ab"));
     const Kernel::CPtr<CVantri> written = AddNote(m_vantri.get())->GetBody();
@@ -293,19 +294,25 @@ TEST_F(NoteStorageTest, TheRecordOfABodyNamesItsReferenceEitherWayRound) {
             m_root->Insert(m_root->begin(), written);
             ASSERT_EQ(m_root->GetVantri(0), written.get());
         }
+        CRoot fromArchive;
         const Bytes bytes = TestSupport::Store([&](CArchive& ar) { m_root->Serialize(ar); });
-        CRoot read;
-        TestSupport::Load(bytes, [&](CArchive& ar) { read.Serialize(ar); });
-        ASSERT_EQ(read.size(), m_root->size());
-        const CVantri* text = read.GetVantri(bodyFirst ? 1 : 0);
-        const CVantri* body = read.GetVantri(bodyFirst ? 0 : 1);
-        const auto* note = DynamicDownCast<CGlyphNote>(text->GetParagraph(0)->GetState(2).GetGlyph());
-        ASSERT_NE(note, nullptr);
-        EXPECT_EQ(note->GetBody(), body);
-        EXPECT_EQ(body->GetGlyph(), note);
-        EXPECT_EQ(body->GetOwningVantri(), text);
-        EXPECT_EQ(TextOf(*body), u" ");
-        ExpectWhole(read);
+        TestSupport::Load(bytes, [&](CArchive& ar) { fromArchive.Serialize(ar); });
+        CRoot fromTree;
+        IClassProperty* node = m_session->GetFork(bodyFirst ? u"body first" : u"text first", true);
+        m_root->GetProperties(node);
+        fromTree.SetProperties(node);
+        for (const CRoot* read : {&fromArchive, &fromTree}) {
+            ASSERT_EQ(read->size(), m_root->size());
+            const CVantri* text = read->GetVantri(bodyFirst ? 1 : 0);
+            const CVantri* body = read->GetVantri(bodyFirst ? 0 : 1);
+            const auto* note = DynamicDownCast<CGlyphNote>(text->GetParagraph(0)->GetState(2).GetGlyph());
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->GetBody(), body);
+            EXPECT_EQ(body->GetGlyph(), note);
+            EXPECT_EQ(body->GetOwningVantri(), text);
+            EXPECT_EQ(TextOf(*body), u" ");
+            ExpectWhole(*read);
+        }
     }
 }
 
