@@ -170,6 +170,8 @@ private:
     friend class CSelection;
 
     void Renumber(std::size_t from);
+    // Gives the objects read back the order they were stored in, in the places they took.
+    void PutInStoredOrder(const Vantris& stored);
     // A destroyed selection stops being the current one.
     void OnSelectionDestroyed(CSelection* selection);
 
