@@ -91,6 +91,11 @@ public:
 
     void Serialize(CArchive&) override {}
 
+    // What the last BreakLine worked with: the available width and the limits of its line.
+    double GetAvailableWidth() const { return m_width; }
+    double GetLowLimit() const { return m_low; }
+    double GetHighLimit() const { return m_high; }
+
 protected:
     virtual void BeginLine();
     virtual void ApplyOpticalLeftOutdent();
