@@ -18,7 +18,7 @@ namespace CompositionTest {
 
 using namespace Vantri;
 
-// Every text a test breaks: ragged, no hyphenation, a zone of 200, natural spaces.
+// Every text a test breaks: ragged and stretched, no hyphenation, a zone of 200, natural spaces.
 class LineBreakerFixture : public TestSupport::ComposedFixture {
 protected:
     LineBreakerFixture() { m_breaker.SetLayout(m_layout.get()); }
@@ -44,6 +44,7 @@ protected:
         Para(ParaInt::MinAutoHyphenSuffixLength, 2);
         Para(ParaInt::AlignType, int(Align::Left));
         Para(ParaBool::IsAutoHyphenation, false);
+        Para(ParaBool::DontStretchRaggedText, false);
     }
     void Para(ParaFloat::Type type, double value) { ApplyToText(Delta(type, value).get()); }
     void Para(ParaInt::Type type, int value) { ApplyToText(Delta(type, value).get()); }
