@@ -45,6 +45,8 @@ protected:
         Para(ParaInt::AlignType, int(Align::Left));
         Para(ParaBool::IsAutoHyphenation, false);
         Para(ParaBool::DontStretchRaggedText, false);
+        // Paragraph formatting outlives the text: no list either.
+        ApplyToText(Delta(ParaAtt::Lists, Kernel::CPtr<CListAtts>(new CListAtts()).get()).get());
     }
     void Para(ParaFloat::Type type, double value) { ApplyToText(Delta(type, value).get()); }
     void Para(ParaInt::Type type, int value) { ApplyToText(Delta(type, value).get()); }
