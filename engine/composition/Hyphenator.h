@@ -19,7 +19,9 @@
 //    about LAST through IsPossibleAlternateHyphen, which is the point applied: the breaker asks
 //    about the chosen point once more just before applying it. The states [old begin, old end) of
 //    the prepared line are hidden; the new text is inserted after them as layout-only glyphs; the
-//    line ends the offset's number of new glyphs into the new text.
+//    line ends after the first `offset` glyphs of the new text, and the breaker adds the hyphen.
+//    "Schiffahrt" at the point before its second f: old [5, 6) "f", new "ff", offset 1 shows
+//    "Schiff-" and "fahrt".
 //    The breaker checks what the hook answers and applies nothing unless: old begin ≤ old end,
 //    both within the prepared word and before the line's end, every old state is shown, logical
 //    and not substituted, the new text is not empty and the offset lies within it (0 to its size).

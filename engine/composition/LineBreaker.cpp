@@ -757,8 +757,7 @@ const CGlyphAttsDelta* CLineBreaker::GetUnhideDelta() {
 
 // ---- alternate spellings --------------------------------------------------------------------------------------
 
-bool CLineBreaker::IsAlternateSpellingValid(CHyphenator*, iterator oldBegin, iterator oldEnd, int newSize,
-                                            int offset) const {
+bool CLineBreaker::IsAlternateSpellingValid(iterator oldBegin, iterator oldEnd, int newSize, int offset) const {
     const iterator first = m_line->begin();
     const iterator last = m_line->end();
     const auto inWord = [&](iterator it) {
@@ -770,12 +769,7 @@ bool CLineBreaker::IsAlternateSpellingValid(CHyphenator*, iterator oldBegin, ite
         if (!IsShown(*it) || !it->IsLogical() || it->Get(GlyphBool::IsLaySubstituted))
             return false;
     }
-    if (newSize <= 0 || offset < 0 || offset > newSize)
-        return false;
-    // The break must stay within the line after the rewrite.
-    const int best = IndexOf(m_best.cursor);
-    const int moved = (best >= int(oldEnd - first) ? best + newSize : best) + offset;
-    return moved > IndexOf(m_lineStart) && moved <= m_line->size() + newSize;
+    return newSize > 0 && offset >= 0 && offset <= newSize;
 }
 
 bool CLineBreaker::ApplyAlternateSpelling(CHyphenator* hyphenator) {
@@ -784,7 +778,7 @@ bool CLineBreaker::ApplyAlternateSpelling(CHyphenator* hyphenator) {
     const iterator oldEnd = hyphenator->GetOldTextEnd();
     const int offset = hyphenator->GetNewAltOffset();
     const int count = int(text.size());
-    if (!IsAlternateSpellingValid(hyphenator, oldBegin, oldEnd, count, offset))
+    if (!IsAlternateSpellingValid(oldBegin, oldEnd, count, offset))
         return false;
     const int begin = int(oldBegin - m_line->begin());
     int at = int(oldEnd - m_line->begin());
@@ -800,8 +794,7 @@ bool CLineBreaker::ApplyAlternateSpelling(CHyphenator* hyphenator) {
         ++at;
     }
     RestoreCursors();
-    for (int i = 0; i < offset; ++i)
-        ++m_best.cursor;
+    m_best.cursor = CursorAt(at - count + offset);
     return true;
 }
 

@@ -172,9 +172,8 @@ private:
     void AppendHyphen();
     Kernel::CValuePtr<CGlyphAtts> MakeHyphenAtts(const CGlyphAtts* atts);
     int GetHyphenWidth(const CGlyphAtts* atts) const;
-    // When the hook's alternate spelling passes the checks, the old range and new text's size.
-    bool IsAlternateSpellingValid(CHyphenator* hyphenator, iterator oldBegin, iterator oldEnd,
-                                  int newSize, int offset) const;
+    // Whether a hook's alternate spelling passes the checks of the hook's contract.
+    bool IsAlternateSpellingValid(iterator oldBegin, iterator oldEnd, int newSize, int offset) const;
     const CGlyphAttsDelta* GetLayoutHyphenDelta();
     const CGlyphAttsDelta* GetHideDelta();
     const CGlyphAttsDelta* GetUnhideDelta();

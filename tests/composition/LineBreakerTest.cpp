@@ -260,19 +260,18 @@ TEST_F(HyphenationTest, HardHyphenBreaksWithoutAnAddedHyphen) {
     EXPECT_EQ(BreakOnce(1000), (Lines{u"aa bbbb-", u"bbbbbb cc"}));
 }
 
-// "Schiffahrt" hyphenates as "Schiff-" and "fahrt": the hook hides one f and inserts two, and the
-// line ends after the first (point 5, offset 2: the hidden f counts); with one f inserted the
-// line ends before "ahrt" (point 6 lies after the hidden text, so the break moves past the
-// inserted glyph). Undone, the word reads as written, and it breaks again at another width.
+// "Schiffahrt" hyphenates as "Schiff-" and "fahrt": the hook hides the second f and inserts two,
+// and the line ends after the first of them. With one f inserted the line ends before "ahrt";
+// with none of the two on the line, they and the hidden f begin the next line. Undone, the word
+// reads as written, and it breaks again at another width.
 TEST_F(HyphenationTest, AlternateSpellingAcrossAndBeforeTheBreak) {
     struct Case {
         CScriptedHyphenator::Alternate alternate;
         Lines parts;
     };
     const Case cases[] = {
-        {{5, 5, 6, u"ff", 2}, {u"aa Schiff-", u"fahrt cc"}},
-        {{6, 5, 6, u"f", 0}, {u"aa Schiff-", u"ahrt cc"}},
-        // Offset 0 before the hidden text's end: the new text and the hidden f begin the next line.
+        {{5, 5, 6, u"ff", 1}, {u"aa Schiff-", u"fahrt cc"}},
+        {{5, 5, 6, u"f", 1}, {u"aa Schiff-", u"ahrt cc"}},
         {{5, 5, 6, u"ff", 0}, {u"aa Schif-", u"ffahrt cc"}},
     };
     for (const Case& c : cases) {
