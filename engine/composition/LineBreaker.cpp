@@ -808,6 +808,7 @@ CLineBreaker::CCursor CLineBreaker::CursorAt(int index) const {
 }
 
 void CLineBreaker::SaveCursorIndexes() {
+    m_savedLineStart = IndexOf(m_lineStart);
     m_savedWordStart = IndexOf(m_wordStart);
     m_savedWordEnd = IndexOf(m_wordEnd);
     m_savedPlacedEnd = IndexOf(m_placedEnd);
@@ -824,8 +825,7 @@ void CLineBreaker::ShiftCursorIndexes(iterator at, int count) {
 
 // The line start keeps its position: it carries the list number's move.
 void CLineBreaker::RestoreCursors() {
-    const int start = IndexOf(m_lineStart);
-    m_lineStart = CCursor(m_line->begin() + start, m_lineStart.GetPosition());
+    m_lineStart = CCursor(m_line->begin() + m_savedLineStart, m_lineStart.GetPosition());
     m_wordStart = CursorAt(m_savedWordStart);
     m_wordEnd = CursorAt(m_savedWordEnd);
     m_placedEnd = CursorAt(m_savedPlacedEnd);

@@ -209,6 +209,7 @@ private:
     CCursor m_wordStart;
     CCursor m_wordEnd;
     CCandidate m_best;
+    int m_savedLineStart = 0;
     int m_savedWordStart = 0;
     int m_savedWordEnd = 0;
     int m_savedPlacedEnd = 0;

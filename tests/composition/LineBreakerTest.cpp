@@ -277,7 +277,9 @@ TEST_F(HyphenationTest, AlternateSpellingAcrossAndBeforeTheBreak) {
     for (const Case& c : cases) {
         Text(u"aa Schiffahrt cc");
         m_hook->alternate = c.alternate;
-        EXPECT_EQ(BreakOnce(1000), c.parts);
+        // The part's storage is full: the inserted glyphs move it.
+        const std::vector<std::u16string> parts = BreakOnce(1000);
+        EXPECT_EQ(parts, c.parts);
         m_breaker.Unbreak(m_first);
         EXPECT_EQ(Parts(), Lines{u"aa Schiffahrt cc"});
         for (const CLayGlyphState& state : *m_first) {
