@@ -90,3 +90,7 @@ bool CLibHyphenHyphenator::IsPossibleAlternateHyphen(iterator at) const {
 }
 
 } // namespace CompositionTest
+
+// libhyphen 2.8 loses a few bytes of every pattern file it loads, freed or not; the leak checker
+// of the sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libhyphen.so\n"; }

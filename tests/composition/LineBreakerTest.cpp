@@ -2,6 +2,7 @@
 // alternate spellings, the fallbacks and Unbreak.
 #include "composition/LineBreakerFixture.h"
 
+#include "model/Root.h"
 #include "support/RecordingAssertHandler.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,21 @@ protected:
     }
     Kernel::CPtr<CScriptedHyphenator> m_hook;
 };
+
+// A root sets itself up with the base hook and starts again with a new one; without any hook
+// lines still break.
+TEST_F(HyphenationTest, TheRootsHook) {
+    CRoot root;
+    CHyphenator* first = root.GetHyphenator();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetRuntimeClass(), &CHyphenator::s_runtimeClass);
+    root.Reinit();
+    EXPECT_NE(root.GetHyphenator(), nullptr);
+    m_root->SetHyphenator(nullptr);
+    EXPECT_EQ(m_root->GetHyphenator(), nullptr);
+    Text(u"aa bbbbbbbbbb cc");
+    EXPECT_EQ(BreakOnce(1000), (Lines{u"aa ", u"bbbbbbbbbb cc"}));
+}
 
 TEST_F(HyphenationTest, TheBaseHookHyphenatesNothing) {
     const Kernel::CPtr<CHyphenator> base = new CHyphenator();
