@@ -1,6 +1,7 @@
 #include "composition/Compositor.h"
 
 #include "attributes/ParaAtts.h"
+#include "composition/Numberer.h"
 #include "common/RecursiveLock.h"
 #include "layout/Column.h"
 #include "layout/Layout.h"
@@ -129,6 +130,8 @@ void CCompositor::ResetTo(const CParagraph* paragraph) {
         MoveBackToColumn(first, nullptr);
     else
         m_currentColumn = 0;
+    if (m_layout->HasNumberer())
+        m_layout->GetNumberer()->OnUncompose(m_layout, paragraph);
 }
 
 void CCompositor::MoveBackToColumn(CColumn* column, CLinePart* line) {

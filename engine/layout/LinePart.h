@@ -27,6 +27,7 @@ namespace Vantri {
 class CColumn;
 class CCompositor;
 class CFactory;
+class CFieldExpander;
 class CGlyphAttsDelta;
 class CLayout;
 class CParagraph;
@@ -184,6 +185,9 @@ public:
     void Apply(iterator first, iterator last, const CGlyphAttsDelta* delta);
     // From the logical position of the part's first logical glyph; answers the one after its last.
     CLogPos OnSpellStatusChanged(CLogPos position);
+    // The states from the first that depends on the expander's current column are added again
+    // through the expander, so that their fields show what they show there.
+    void Reexpand(CFieldExpander* expander);
 
     // ---- splitting and merging ---------------------------------------------------------------
     // The states from `at` on move to a new successor, which ends the paragraph when this did.

@@ -16,6 +16,7 @@ class CColorAtt;
 class CColumn;
 class CCompositor;
 class CExporter;
+class CFieldExpander;
 class CGlyphAtts;
 class CGlyphAttsDelta;
 class CGlyphAttsRange;
@@ -51,6 +52,8 @@ public:
     virtual CExporter* NewExporter(CRoot* root);
     // The layout's compositor, nothing composed.
     virtual CCompositor* NewCompositor(CLayout* layout);
+    // The layout owns it.
+    virtual CFieldExpander* NewFieldExpander();
     // A new root with this factory, the unit and the default object factory.
     virtual CRoot* NewRoot(CUnit unit);
     // An empty flowing-text object, count 0.
