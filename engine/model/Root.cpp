@@ -2,6 +2,7 @@
 
 #include "attributes/StyleSheet.h"
 #include "common/RecursiveLock.h"
+#include "composition/Hyphenator.h"
 #include "composition/Spell.h"
 #include "formats/Exporter.h"
 #include "formats/Importer.h"
@@ -39,6 +40,7 @@ CRoot::~CRoot() {
         selection->m_shownIn = nullptr;
     m_visibleSelections.clear();
     m_spellChecker = nullptr;
+    m_hyphenator = nullptr;
     m_eventRouter = nullptr;
 }
 
@@ -54,6 +56,7 @@ void CRoot::SetUp() {
     m_importer.reset(m_factory->NewImporter(this, m_objectFactory));
     m_exporter.reset(m_factory->NewExporter(this));
     m_rootSelection.reset(m_factory->NewRootSelection(this));
+    m_hyphenator = new CHyphenator();
     m_spellChecker = new CSpell();
     m_eventRouter = new CEventRouter();
     Kernel::CPtr<CStyleSheet> sheet = m_factory->NewStyleSheet();
@@ -126,6 +129,11 @@ void CRoot::SetEventRouter(CEventRouter* router) {
 void CRoot::SetSpellChecker(CSpell* spell) {
     ZKRecursiveLock lock(m_activeLock, true);
     m_spellChecker = spell;
+}
+
+void CRoot::SetHyphenator(CHyphenator* hyphenator) {
+    ZKRecursiveLock lock(m_activeLock, true);
+    m_hyphenator = hyphenator;
 }
 
 void CRoot::SetCurrentSelection(CSelection* selection) {

@@ -1,5 +1,5 @@
 // CRoot: the document. It owns the flowing-text objects of one host document, their style sheet
-// and unit, and the services that work on them (event router, spell checker), and it refers to
+// and unit, and the services that work on them (event router, spell checker, hyphenation hook), and it refers to
 // the factory that makes engine objects, the current selection and the selections on view. Its
 // critical section is the engine's outermost lock.
 #pragma once
@@ -20,6 +20,7 @@ namespace Vantri {
 class CEventRouter;
 class CExporter;
 class CFactory;
+class CHyphenator;
 class CImporter;
 class CLayout;
 class CMailMergeProvider;
@@ -89,6 +90,7 @@ public:
     const CStyleSheet* GetStyleSheet() const { return m_styleSheet.get(); }
     CStyleSheet* GetStyleSheet() { return m_styleSheet.get(); }
     CSpell* GetSpellChecker() const { return m_spellChecker.get(); }
+    CHyphenator* GetHyphenator() const { return m_hyphenator.get(); }
     IDocument* GetDocument() const { return m_document; }
     ZKCriticalSection* GetCriticalSection() const { return m_activeLock; }
     bool IsSpellCheckEnabled() const { return m_spellCheckEnabled; }
@@ -122,6 +124,8 @@ public:
     virtual void SetEventRouter(CEventRouter* router);
     // Null leaves the root without one.
     virtual void SetSpellChecker(CSpell* spell);
+    // Under the root's lock; null leaves the root without one.
+    void SetHyphenator(CHyphenator* hyphenator);
     // Hides the old current selection and shows the new one.
     virtual void SetCurrentSelection(CSelection* selection);
     virtual void Append(CVantri* vantri);
@@ -181,6 +185,7 @@ private:
     std::unique_ptr<CExporter> m_exporter;
     Kernel::CPtr<CStyleSheet> m_styleSheet;
     Kernel::CPtr<CSpell> m_spellChecker;
+    Kernel::CPtr<CHyphenator> m_hyphenator;
     std::unique_ptr<CSelection> m_rootSelection;
     CSelection* m_currentSelection = nullptr;
     CUnit m_unit;

@@ -1,0 +1,45 @@
+#include "composition/Hyphenator.h"
+
+#include "common/AssertFailed.h"
+#include "model/glyphs/GlyphString.h"
+
+namespace Vantri {
+
+namespace {
+constexpr const char* c_source = "Hyphenator";
+}
+
+constinit const CRuntimeClass CHyphenator::s_runtimeClass = MakeRuntimeClass<CHyphenator, CObject>("Vantri::CHyphenator");
+
+CHyphenator::~CHyphenator() = default;
+
+bool CHyphenator::IsEnabled(const CLinePart*) const { return false; }
+
+bool CHyphenator::ContainsHyphens() const { return true; }
+
+bool CHyphenator::IsPossibleHyphen(iterator) const { return false; }
+
+bool CHyphenator::HasAlternateSpelling() const { return false; }
+
+bool CHyphenator::IsPossibleAlternateHyphen(iterator) const { return false; }
+
+const CGlyphString& CHyphenator::GetNewAltText() const {
+    static const CGlyphString empty;
+    return empty;
+}
+
+int CHyphenator::GetNewAltOffset() const { return 0; }
+
+CHyphenator::iterator CHyphenator::GetOldTextBegin() const {
+    Verify(false, c_source, 86);
+    return iterator();
+}
+
+CHyphenator::iterator CHyphenator::GetOldTextEnd() const {
+    Verify(false, c_source, 93);
+    return iterator();
+}
+
+void CHyphenator::PrepareWord(CLinePart*, iterator, iterator) {}
+
+} // namespace Vantri

@@ -1,0 +1,881 @@
+#include "composition/LineBreaker.h"
+
+#include "attributes/GlyphAttsDelta.h"
+#include "attributes/ListAtt.h"
+#include "common/AssertFailed.h"
+#include "composition/Hyphenator.h"
+#include "layout/Column.h"
+#include "layout/Geometry.h"
+#include "layout/Layout.h"
+#include "model/Root.h"
+#include "model/glyphs/GlyphFactory.h"
+#include "model/glyphs/GlyphString.h"
+#include "win/Arithmetic.h"
+#include "win/Locale.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace Vantri {
+
+namespace {
+
+constexpr const char* c_source = "LineBreaker";
+constexpr double c_unbounded = 1073741823.0;
+constexpr double c_intMax = 2147483647.0;
+constexpr DWORD c_wordMask = GlyphMask::WordPart | GlyphMask::FixedSpace;
+constexpr WCHAR c_tab = 0x0009;
+constexpr WCHAR c_hyphenMinus = 0x002D;
+constexpr WCHAR c_softHyphen = 0x00AD;
+constexpr WCHAR c_nonBreakingHyphen = 0x2011;
+constexpr int c_germanPreReform = 0x1000001;
+
+DWORD MaskOf(const CLayGlyphState& state) { return state.GetGlyph()->GetGlyphMask(); }
+bool IsWord(const CLayGlyphState& state) { return (MaskOf(state) & c_wordMask) != 0; }
+int WidthOf(const CGlyph* glyph, const CGlyphAtts* atts) { return glyph->GetABCWidth(atts); }
+int AbcOf(const CLayGlyphState& state) { return state.GetABCWidth(); }
+bool IsBreakGlyph(const CLayGlyphState& state) { return state.GetBreakType() != Break::None; }
+bool EndsLine(const CLayGlyphState& state) { return state.IsParagraphEnd() || IsBreakGlyph(state); }
+bool IsLowSurrogateUnit(WCHAR c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// round(x / precision) × precision, to nearest with halves to even.
+double QuantiseDouble(double x, double precision) { return Platform::RoundHalfEven(x / precision) * precision; }
+
+Kernel::CValuePtr<CGlyphAttsDelta> MakeBoolDelta(std::initializer_list<std::pair<GlyphBool::Type, bool>> values) {
+    const Kernel::CPtr<CGlyphAttsDelta> delta = CGlyphAttsDelta::Make();
+    for (const auto& [type, value] : values)
+        delta->Add(type, value);
+    return Kernel::CValuePtr<CGlyphAttsDelta>(delta->GetImmutable());
+}
+
+} // namespace
+
+constinit const CRuntimeClass CLineBreaker::s_runtimeClass =
+    MakeRuntimeClass<CLineBreaker, CObject>("Vantri::CLineBreaker");
+
+CLineBreaker::CLineBreaker() {
+    CGlyphFactory* factory = CGlyphFactory::GetInstance();
+    m_tabGlyph = factory->GetChar(c_tab);
+    m_hyphenGlyph = factory->GetChar(c_hyphenMinus);
+    m_softHyphenGlyph = factory->GetChar(c_softHyphen);
+    m_nonBreakingHyphenGlyph = factory->GetChar(c_nonBreakingHyphen);
+}
+
+CLineBreaker::~CLineBreaker() = default;
+
+ILineBreaker* CLineBreaker::Clone() const { return new CLineBreaker(); }
+
+// ---- glyph tests ------------------------------------------------------------------------------------
+
+bool CLineBreaker::IsShown(const CLayGlyphState& state) const {
+    const CLayout* layout = m_layout != nullptr ? m_layout : m_line->GetLayout();
+    return layout == nullptr || !state.IsHidden(layout);
+}
+
+bool CLineBreaker::IsShownNonWord(const CLayGlyphState& state) const {
+    return IsShown(state) && !IsWord(state) && !state.Get(GlyphBool::IsLaySubstituted);
+}
+
+bool CLineBreaker::IsHiddenText(const CLayGlyphState& state) const {
+    const CLayout* layout = m_layout != nullptr ? m_layout : m_line->GetLayout();
+    return layout != nullptr ? layout->IsHiddenText(&state) : state.Get(GlyphBool::IsHidden);
+}
+
+bool CLineBreaker::IsUnshownSoftHyphen(const CLayGlyphState& state) const {
+    const CLayout* layout = m_layout != nullptr ? m_layout : m_line->GetLayout();
+    return state.GetGlyph()->GetUnicode() == c_softHyphen && (layout == nullptr || layout->IsHiddenHyphen(&state));
+}
+
+bool CLineBreaker::IsDropCapLine() const {
+    return m_line->GetParaAtts()->Get(ParaInt::DropCapType) != 0 && m_line->IsFormattingParagraphStart() &&
+           m_line->IsParagraphFormattable();
+}
+
+bool CLineBreaker::IsLowSurrogate(const CCursor& cursor) const {
+    return !IsAtLineEnd(cursor) && IsLowSurrogateUnit(cursor->GetGlyph()->GetUnicode());
+}
+
+double CLineBreaker::Precision() const {
+    const double precision = m_line->GetTargetPrecision();
+    return precision > 0.0 && std::isfinite(precision) ? precision : 1.0;
+}
+
+bool CLineBreaker::HasLetterSpacing() const {
+    return m_markingTotal > 0 &&
+           (Para().Get(ParaFloat::RelMaxLetterSpace) != 1.0 || Para().Get(ParaFloat::RelMinLetterSpace) != 1.0);
+}
+
+bool CLineBreaker::IsWordTooShort() const {
+    const int minimum = Para().Get(ParaInt::MinAutoHyphenWordLength);
+    if (minimum == 0)
+        return false;
+    int shown = 0;
+    for (auto it = m_wordStart.Get(); it != m_wordEnd.Get() && shown < minimum; ++it)
+        shown += IsShown(*it) ? 1 : 0;
+    return shown < minimum;
+}
+
+bool CLineBreaker::IsDecimalSeparator(const CLayGlyphState& state) {
+    if (!m_tabPending || m_tabStop.GetType() != Tab::Decimal)
+        return false;
+    const int language = state.GetAtts()->Get(GlyphInt::LanguageCode);
+    if (language != m_decimalLanguage) {
+        m_decimalLanguage = language;
+        m_decimalSeparator = nullptr;
+        // Text of no language has no decimal separator, whatever was looked up before it.
+        if (language != 0) {
+            WCHAR separator = u'.';
+            WCHAR buffer[2] = {};
+            if (language == c_germanPreReform)
+                separator = u',';
+            else if (Platform::GetLocaleInfoW(LCID(language), Platform::LOCALE_SDECIMAL, buffer, 2) == 2)
+                separator = buffer[0];
+            m_decimalSeparator = CGlyphFactory::GetInstance()->GetChar(separator);
+        }
+    }
+    return m_decimalSeparator != nullptr && state.GetGlyph() == m_decimalSeparator.get();
+}
+
+// ---- the line -----------------------------------------------------------------------------------------
+
+bool CLineBreaker::BreakLine(CLinePart* line, bool force) {
+    m_line = line;
+    m_force = force;
+    m_lineStart = CCursor(line->begin(), line->GetAlignIndent());
+    PlaceGlyphs();
+    if (!ChooseBreak())
+        return false;
+    line->SetComposed(CLinePart::Broken);
+    return true;
+}
+
+void CLineBreaker::BeginLine() {
+    m_listOffset = 0;
+    const CListAtt* list = Para().GetListAtt(Para().Get(ParaInt::IndentLevel));
+    m_listNumberTabPending = m_line->IsFormattingParagraphStart() && list != nullptr && list->GetType() != 0;
+}
+
+void CLineBreaker::ApplyOpticalLeftOutdent() {
+    const int outdent = m_line->GetOpticalLeftOutdent();
+    m_line->SetAlignIndent(-outdent);
+    if (c_intMax - outdent > m_width)
+        m_width += outdent;
+    else
+        m_width = c_intMax;
+}
+
+void CLineBreaker::PlaceGlyphs() {
+    const bool dropCapLine = IsDropCapLine();
+    m_width = m_line->GetColumnWrapping() == ColumnWrapping::Wrap ? double(Width64(m_line->GetFlowBox())) : c_unbounded;
+    if (m_width < c_unbounded)
+        m_width = QuantiseDouble(m_width, Precision());
+    m_spaceTotal = 0;
+    m_markingTotal = 0;
+    m_tabPending = false;
+    m_tabStop = CTabStop();
+    BeginLine();
+    ApplyOpticalLeftOutdent();
+
+    CCursor c = m_lineStart;
+    bool prevWord = false;
+    while (!IsAtLineEnd(c)) {
+        CLayGlyphState& state = *c.Get();
+        if (!IsShown(state)) {
+            SetGlyphWidth(state, 0);
+            ++c;
+            continue;
+        }
+        if (EndsLine(state)) {
+            ++c;
+            break;
+        }
+        const bool isWord = IsWord(state);
+        if (!prevWord && isWord && c.GetPosition() > m_width)
+            break;
+        if (dropCapLine && !state.Get(GlyphBool::IsLayDropCap))
+            break;
+        const DWORD mask = MaskOf(state);
+        if (state.Get(GlyphBool::IsLaySubstituted))
+            AddSubstitutedGlyph(c);
+        else if ((mask & GlyphMask::Stretchable) != 0)
+            AddSpace(c);
+        else if ((mask & GlyphMask::Tab) != 0 && state.Get(GlyphBool::IsTabsAsSpaces) &&
+                 !state.Get(GlyphBool::IsLayList))
+            AddSpace(c);
+        else if (IsDecimalSeparator(state))
+            AddDecimalSeparator(c);
+        else if (state.GetGlyph() == m_tabGlyph.get())
+            AddTab(c);
+        else
+            AddGlyph(c);
+        prevWord = isWord;
+        ++c;
+    }
+    while (c.GetPosition() >= c_intMax && !(c == m_lineStart))
+        --c;
+    m_placedEnd = c;
+    if (m_listNumberTabPending)
+        PlaceListNumberTab(m_placedEnd);
+    else if (m_tabPending)
+        FinishPendingTab(m_placedEnd);
+}
+
+void CLineBreaker::SetGlyphWidth(CLayGlyphState& state, int width) { state.SetAdvance(std::max(width, 0)); }
+
+// ---- widths by kind -------------------------------------------------------------------------------------
+
+void CLineBreaker::AddGlyph(CCursor& cursor) {
+    CLayGlyphState& state = *cursor.Get();
+    const int width = SaturateToInt(std::int64_t(AbcOf(state)) + state.GetGlyph()->GetKern(m_line, cursor.Get()));
+    SetGlyphWidth(state, width);
+    if (state.Get(GlyphMask::WordPart))
+        m_markingTotal += state.GetAdvance();
+}
+
+void CLineBreaker::AddSpace(CCursor& cursor) {
+    CLayGlyphState& state = *cursor.Get();
+    const int natural = Quantise(AbcOf(state) * Para().Get(ParaFloat::RelOptSpace), Precision());
+    SetGlyphWidth(state, SaturateToInt(std::int64_t(natural) + state.GetGlyph()->GetKern(m_line, cursor.Get())));
+    m_spaceTotal += state.GetAdvance();
+}
+
+void CLineBreaker::AddDecimalSeparator(CCursor& cursor) {
+    if (m_tabPending && m_tabStop.GetType() == Tab::Decimal)
+        FinishPendingTab(cursor);
+    AddGlyph(cursor);
+}
+
+void CLineBreaker::AddTab(CCursor& cursor) {
+    if (m_listNumberTabPending) {
+        PlaceListNumberTab(cursor);
+        return;
+    }
+    if (m_tabPending)
+        FinishPendingTab(cursor);
+    m_tabCursor = cursor;
+    // Where the tab is seen on the line: positions carry the list number's move already.
+    const double x = m_line->GetFlowBox().left + double(m_line->GetAlignIndent()) +
+                     (cursor.GetPosition() - m_lineStart.GetPosition());
+    m_tabStop = m_line->GetTabStop(RoundHalfEvenToInt(x));
+    StartTab();
+}
+
+// The distance from the tab cursor's line position to the stop, before the text after the tab.
+void CLineBreaker::StartTab() {
+    m_spaceTotal = 0;
+    m_markingTotal = 0;
+    CLayGlyphState& tab = *m_tabCursor.Get();
+    Tab::Type type = m_tabStop.GetType();
+    if (type < Tab::Left || type > Tab::Bar) {
+        Verify(false, c_source, 431);
+        type = Tab::Left;
+    }
+    switch (type) {
+    case Tab::Left:
+        SetGlyphWidth(tab, RoundHalfEvenToInt(double(m_tabStop.GetPosition()) - m_line->GetAlignIndent() -
+                                              GetLineIndent() + m_listOffset - m_tabCursor.GetPosition()));
+        break;
+    case Tab::Center:
+    case Tab::Right:
+    case Tab::Decimal:
+        SetGlyphWidth(tab, 0);
+        m_tabPending = true;
+        break;
+    case Tab::Bar:
+        SetGlyphWidth(tab, 0);
+        break;
+    }
+}
+
+void CLineBreaker::FinishPendingTab(CCursor& cursor) {
+    double gap = double(m_tabStop.GetPosition()) - m_line->GetAlignIndent() - GetLineIndent() + m_listOffset -
+                 cursor.GetPosition();
+    if (m_tabStop.GetType() == Tab::Center)
+        gap += (cursor.GetPosition() - m_tabCursor.GetPosition()) * 0.5;
+    gap = std::max(gap, 0.0);
+    CLayGlyphState& tab = *m_tabCursor.Get();
+    const int old = tab.GetAdvance();
+    SetGlyphWidth(tab, RoundHalfEvenToInt(gap));
+    if (m_tabCursor.Get() < cursor.Get())
+        cursor.AddToPosition(tab.GetAdvance() - old);
+    m_tabPending = false;
+}
+
+void CLineBreaker::PlaceListNumberTab(CCursor& cursor) {
+    const CListAtt* list = Para().GetListAtt(Para().Get(ParaInt::IndentLevel));
+    const int numberWidth = RoundHalfEvenToInt(cursor.GetPosition());
+    std::int64_t x = std::int64_t(Para().Get(ParaInt::FirstIndent)) + Para().Get(ParaInt::LeftIndent);
+    switch (list != nullptr ? list->GetAlign() : Align::Left) {
+    case Align::Left:
+        break;
+    case Align::Center:
+        x -= numberWidth / 2;
+        break;
+    case Align::Right:
+        x -= numberWidth;
+        break;
+    default:
+        Verify(false, c_source, 478);
+        break;
+    }
+    x = std::max<std::int64_t>(x - GetLineIndent(), 0);
+    const int offset = SaturateToInt(x);
+    m_listOffset = offset;
+    m_line->SetAlignIndent(SaturatedAdd(m_line->GetAlignIndent(), offset));
+    m_lineStart.AddToPosition(offset);
+    cursor.AddToPosition(offset);
+    const std::int64_t numberEnd = std::int64_t(GetLineIndent()) + offset + numberWidth;
+    const std::int64_t gapEnd = numberEnd + (list != nullptr ? list->GetNumberGap() : 0);
+    const std::int64_t stopEnd =
+        std::int64_t(list != nullptr ? list->GetTabStopPosition() : 0) + Para().Get(ParaInt::LeftIndent);
+    // At the placed end of a line that ends before its number's tab no state takes the gap.
+    if (!IsAtLineEnd(cursor))
+        SetGlyphWidth(*cursor.Get(), SaturateToInt(std::max(gapEnd, stopEnd) - numberEnd));
+    m_listNumberTabPending = false;
+}
+
+// A run an OpenType substitution replaced keeps the width of the glyph that replaced it: the
+// substitution glyph's width goes to the originals in proportion to their own widths.
+void CLineBreaker::AddSubstitutedGlyph(CCursor& cursor) {
+    CLayGlyphState& current = *cursor.Get();
+    SetGlyphWidth(current, 0);
+    if (current.Get(GlyphBool::IsLayoutOnly))
+        return;
+    iterator s = cursor.Get();
+    while (s != m_lineStart.Get() && std::prev(s)->Get(GlyphBool::IsLaySubstituted) &&
+           !std::prev(s)->Get(GlyphBool::IsLayoutOnly))
+        --s;
+    if (s == m_lineStart.Get())
+        return;
+    iterator p = std::prev(s);
+    while (p != m_lineStart.Get() && p->Get(GlyphBool::IsLaySubstituted) && p->Get(GlyphBool::IsLaySubstitution))
+        --p;
+    if (!p->Get(GlyphBool::IsLaySubstitution))
+        return;
+    std::int64_t total = p->GetAdvance();
+    std::int64_t sum = 0;
+    for (iterator q = s; q <= cursor.Get(); ++q) {
+        total += q->GetAdvance();
+        sum += AbcOf(*q);
+    }
+    if (sum == 0)
+        return;
+    if (total == 0) {
+        Verify(false, c_source, 355);
+        return;
+    }
+    double start = cursor.GetPosition();
+    for (iterator q = p; q != cursor.Get(); ++q)
+        start -= q->GetAdvance();
+    p->SetAdvance(0);
+    for (iterator q = s; q <= cursor.Get(); ++q) {
+        const int abc = AbcOf(*q);
+        const int width = total > 0 && sum > 0 ? std::max(0, MulDiv(SaturateToInt(total), abc, SaturateToInt(sum))) : 0;
+        total -= width;
+        sum -= abc;
+        q->SetAdvance(width);
+    }
+    for (iterator q = p; q != cursor.Get(); ++q)
+        start += q->GetAdvance();
+    cursor.SetPosition(start);
+}
+
+// ---- choosing a break -------------------------------------------------------------------------------------
+
+bool CLineBreaker::ChooseBreak() {
+    CollectBreaks();
+    if (!m_best.tooLong) {
+        ApplyBreak();
+        return true;
+    }
+    if (TryBreakAtPlacedEnd() || TryBreakInsideWord() || TryBreakAnywhere()) {
+        ApplyBreak();
+        return true;
+    }
+    return false;
+}
+
+void CLineBreaker::CollectBreaks() {
+    ResetBestBreak();
+    FindOverflowWord();
+    ComputeLimits();
+    if (TryDropCapBreak() || TryWordBreaks() || IsHyphenLimitReached() || TryOptionalHyphens() ||
+        TryHardHyphenBreaks() || TryPlaceholderBreaks())
+        return;
+    TryAutoHyphenation();
+}
+
+void CLineBreaker::ResetBestBreak() { m_best = CCandidate{CCursor(m_line->end(), 0), 2147483647.0, true, true, false}; }
+
+void CLineBreaker::FindOverflowWord() {
+    CCursor c = m_placedEnd;
+    while (c.GetPosition() > m_width && !(c == m_lineStart))
+        --c;
+    while (!(c == m_lineStart) && !IsShownNonWord(*std::prev(c.Get())))
+        --c;
+    m_wordStart = c;
+    while (!(c == m_placedEnd) && !IsShownNonWord(*c.Get()))
+        ++c;
+    m_wordEnd = c;
+}
+
+void CLineBreaker::ComputeLimits() {
+    const Align::Type align = m_line->GetAlignType();
+    if ((align == Align::Justify || align == Align::ForceJustify) && (m_spaceTotal != 0 || HasLetterSpacing()))
+        ComputeJustifiedLimits();
+    else
+        ComputeRaggedLimits();
+}
+
+void CLineBreaker::ComputeJustifiedLimits() {
+    const double opt = Para().Get(ParaFloat::RelOptSpace);
+    const double letters = (Para().Get(ParaFloat::RelMinLetterSpace) - 1) * m_markingTotal;
+    m_low = m_width - (Para().Get(ParaFloat::RelMaxSpace) - opt) * m_spaceTotal -
+            (Para().Get(ParaFloat::RelMaxLetterSpace) - 1) * m_markingTotal;
+    m_high = m_width - (Para().Get(ParaFloat::RelMinSpace) - opt) * m_spaceTotal - letters;
+    m_lastLineHigh = m_width - (Para().Get(ParaFloat::RelMinSpaceLastLine) - opt) * m_spaceTotal - letters;
+}
+
+void CLineBreaker::ComputeRaggedLimits() {
+    double zone = 0;
+    if (!m_line->empty()) {
+        const iterator at = IsAtLineEnd(m_wordStart) ? std::prev(m_wordStart.Get()) : m_wordStart.Get();
+        zone = m_line->GetBaseHyphenationZone(at);
+    }
+    m_low = m_width - zone;
+    m_high = m_width;
+    m_lastLineHigh = m_width;
+}
+
+CLineBreaker::CCursor CLineBreaker::Before(const CCursor& cursor) const {
+    CCursor before = cursor;
+    --before;
+    return before;
+}
+
+CLineBreaker::CCursor CLineBreaker::After(const CCursor& cursor) const {
+    CCursor after = cursor;
+    ++after;
+    return after;
+}
+
+int CLineBreaker::GetHyphenWidth(const CGlyphAtts* atts) const { return WidthOf(m_hyphenGlyph.get(), atts); }
+
+double CLineBreaker::GetTrailingOutdent(bool hyphenated, const CCursor& cursor) const {
+    if (cursor.Get() == m_line->begin())
+        return 0;
+    if (hyphenated) {
+        const CGlyphAtts* atts = std::prev(cursor.Get())->GetAtts();
+        return m_hyphenGlyph->GetOpticalOutdent(atts, 0);
+    }
+    for (iterator it = cursor.Get(); it != m_lineStart.Get();) {
+        --it;
+        const CLayGlyphState& state = *it;
+        if (state.Get(GlyphMask::Marking) && !IsHiddenText(state) && !IsUnshownSoftHyphen(state) &&
+            !state.Get(GlyphBool::IsLaySubstituted))
+            return state.GetGlyph()->GetOpticalOutdent(state.GetAtts(), 0);
+    }
+    return 0;
+}
+
+CLineBreaker::CCandidate CLineBreaker::MakeCandidate(bool hyphenated, const CCursor& cursor) const {
+    double natural = cursor.GetPosition();
+    if (hyphenated && cursor.Get() != m_line->begin())
+        natural += GetHyphenWidth(std::prev(cursor.Get())->GetAtts());
+    const bool lastLine = IsAtLineEnd(cursor) || EndsLine(*cursor.Get());
+    const double high = lastLine ? m_lastLineHigh : m_high;
+    const double outdent = GetTrailingOutdent(hyphenated, cursor);
+    const double quantised = QuantiseDouble(natural, Precision());
+    CCandidate candidate;
+    candidate.cursor = cursor;
+    candidate.tooShort = quantised < m_low + outdent;
+    candidate.tooLong = quantised > high + outdent;
+    candidate.cost = std::fabs(m_width + outdent - quantised);
+    candidate.hyphenated = hyphenated;
+    return candidate;
+}
+
+// A line never ends at its own start, nor between the two units of a surrogate pair.
+void CLineBreaker::ConsiderCandidate(const CCandidate& candidate) {
+    if (candidate.cursor == m_lineStart || IsLowSurrogate(candidate.cursor))
+        return;
+    bool better = false;
+    if (candidate.tooLong != m_best.tooLong)
+        better = m_best.tooLong;
+    else if (candidate.tooShort != m_best.tooShort)
+        better = m_best.tooShort;
+    else
+        better = candidate.cost <= m_best.cost;
+    if (better)
+        m_best = candidate;
+}
+
+void CLineBreaker::TryBreak(const CCursor& cursor) { ConsiderCandidate(MakeCandidate(false, cursor)); }
+
+bool CLineBreaker::NeedsHyphenGlyph(const CCursor& cursor) const {
+    if (cursor == m_wordStart || cursor == m_wordEnd || cursor == m_lineStart)
+        return false;
+    const CLayGlyphState& before = *std::prev(cursor.Get());
+    return !before.Get(GlyphMask::BreakAfter) && before.GetGlyph()->AsPlaceHolder() == nullptr;
+}
+
+// ---- the strategies -------------------------------------------------------------------------------------------
+
+bool CLineBreaker::TryDropCapBreak() {
+    if (!IsDropCapLine() || m_wordStart == m_wordEnd)
+        return false;
+    CCursor c = m_wordStart;
+    while (!(c == m_wordEnd) && c->Get(GlyphBool::IsLayDropCap))
+        ++c;
+    TryBreak(c);
+    return true;
+}
+
+bool CLineBreaker::TryWordBreaks() {
+    TryBreak(m_wordEnd);
+    if (!(m_wordStart == m_lineStart)) {
+        const CCursor before = Before(m_wordStart);
+        if (before->GetGlyph() == m_tabGlyph.get()) {
+            TryBreak(before);
+            if (before == m_lineStart)
+                TryBreak(m_wordStart);
+        } else {
+            TryBreak(m_wordStart);
+        }
+    }
+    return IsBestFitting();
+}
+
+bool CLineBreaker::IsHyphenLimitReached() {
+    const int limit = Para().Get(ParaInt::MaxConsecutiveHyphens);
+    return limit != 0 && m_line->GetPreviousHyphenCount() >= limit;
+}
+
+bool CLineBreaker::TryOptionalHyphens() {
+    bool found = false;
+    for (CCursor c = m_wordStart; !(c == m_wordEnd); ++c) {
+        const CGlyph* glyph = c->GetGlyph();
+        if (glyph == m_softHyphenGlyph.get() && !IsHiddenText(*c.Get())) {
+            ConsiderCandidate(MakeCandidate(NeedsHyphenGlyph(c), c));
+            found = true;
+        } else if (glyph == m_nonBreakingHyphenGlyph.get() && !IsHiddenText(*c.Get())) {
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool CLineBreaker::TryHardHyphenBreaks() {
+    for (CCursor c = m_wordStart; !(c == m_wordEnd); ++c) {
+        if (IsShown(*c.Get()) && c->Get(GlyphMask::BreakAfter) && !c->Get(GlyphBool::IsLaySubstituted)) {
+            const CCursor after = After(c);
+            ConsiderCandidate(MakeCandidate(NeedsHyphenGlyph(after), after));
+        }
+    }
+    return IsBestFitting();
+}
+
+bool CLineBreaker::TryPlaceholderBreaks() {
+    const int breaks = Para().Get(ParaInt::PlaceHoldersBreakType);
+    if (breaks == 0)
+        return false;
+    for (CCursor c = m_wordStart; !(c == m_wordEnd); ++c) {
+        const CLayGlyphState& state = *c.Get();
+        if (state.GetGlyph()->AsPlaceHolder() == nullptr || IsHiddenText(state) || IsUnshownSoftHyphen(state))
+            continue;
+        if ((breaks & 2) != 0)
+            TryBreak(c);
+        if ((breaks & 1) != 0)
+            TryBreak(After(c));
+    }
+    return IsBestFitting();
+}
+
+CHyphenator* CLineBreaker::GetHyphenator() const {
+    if (!Para().Get(ParaBool::IsAutoHyphenation))
+        return nullptr;
+    const CRoot* root = m_line->GetRoot();
+    CHyphenator* hyphenator = root != nullptr ? root->GetHyphenator() : nullptr;
+    if (hyphenator == nullptr || !hyphenator->IsEnabled(m_line) || IsWordTooShort())
+        return nullptr;
+    return hyphenator;
+}
+
+bool CLineBreaker::TryAutoHyphenation() {
+    CHyphenator* hyphenator = GetHyphenator();
+    if (hyphenator == nullptr)
+        return false;
+    hyphenator->PrepareWord(m_line, m_wordStart.Get(), m_wordEnd.Get());
+    return TryHyphenPoints(hyphenator) || TryAlternateSpellings(hyphenator);
+}
+
+std::pair<CLineBreaker::CCursor, CLineBreaker::CCursor> CLineBreaker::GetHyphenationRange() const {
+    const int prefix = std::max(Para().Get(ParaInt::MinAutoHyphenPrefixLength), 0);
+    const int suffix = std::max(Para().Get(ParaInt::MinAutoHyphenSuffixLength), 1);
+    CCursor from = m_wordStart;
+    int seen = 0;
+    for (; !(from == m_wordEnd); ++from) {
+        if (from->Get(GlyphMask::AlNum) && seen++ == prefix)
+            break;
+    }
+    CCursor to = m_wordEnd;
+    seen = 0;
+    while (!(to == from)) {
+        const CCursor before = Before(to);
+        if (before->Get(GlyphMask::AlNum) && ++seen == suffix)
+            break;
+        to = before;
+    }
+    return {from, to};
+}
+
+// Neither a hyphenation point nor a break inside a word falls before an original a substitution
+// replaced: the line would end inside the glyph that shows it.
+bool CLineBreaker::TryHyphenPoints(CHyphenator* hyphenator) {
+    if (!hyphenator->ContainsHyphens())
+        return false;
+    const auto [from, to] = GetHyphenationRange();
+    for (CCursor p = from; !(p == to); ++p) {
+        if (!p->Get(GlyphBool::IsLaySubstituted) && hyphenator->IsPossibleHyphen(p.Get()))
+            ConsiderCandidate(MakeCandidate(NeedsHyphenGlyph(p), p));
+    }
+    return IsBestFitting();
+}
+
+bool CLineBreaker::TryAlternateSpellings(CHyphenator* hyphenator) {
+    if (!hyphenator->HasAlternateSpelling())
+        return false;
+    const CCandidate before = m_best;
+    const auto [from, to] = GetHyphenationRange();
+    for (CCursor p = from; !(p == to); ++p) {
+        if (p->Get(GlyphBool::IsLaySubstituted) || !hyphenator->IsPossibleAlternateHyphen(p.Get()))
+            continue;
+        const CCandidate candidate = MakeCandidate(NeedsHyphenGlyph(p), p);
+        if (!candidate.tooLong)
+            ConsiderCandidate(candidate);
+    }
+    if (!IsBestFitting())
+        return false;
+    // The hook describes the point it was asked about last: ask about the chosen one again.
+    if (hyphenator->IsPossibleAlternateHyphen(m_best.cursor.Get()) && ApplyAlternateSpelling(hyphenator))
+        return true;
+    m_best = before;
+    return false;
+}
+
+// ---- the fallbacks -------------------------------------------------------------------------------------------
+
+bool CLineBreaker::TryBreakAtPlacedEnd() {
+    if (!(m_wordEnd == m_lineStart) || m_lineStart == m_placedEnd)
+        return false;
+    TryBreak(m_placedEnd);
+    return true;
+}
+
+bool CLineBreaker::TryBreakInsideWord() {
+    if (IsWordTooShort())
+        return false;
+    const auto [from, to] = GetHyphenationRange();
+    for (CCursor c = from; !(c == to); ++c) {
+        if (IsShown(*c.Get()) && !c->Get(GlyphBool::IsLaySubstituted))
+            TryBreak(c);
+    }
+    return !m_best.tooLong;
+}
+
+bool CLineBreaker::TryBreakAnywhere() {
+    if (!m_force)
+        return false;
+    for (CCursor c = m_lineStart; !(c == m_placedEnd); ++c) {
+        const CLayGlyphState& state = *c.Get();
+        if (IsShown(state) && !state.Get(GlyphBool::IsLaySubstituted) &&
+            (state.GetAdvance() > 0 || state.Get(GlyphBool::IsLaySubstitution)))
+            TryBreak(c);
+    }
+    TryBreak(m_placedEnd);
+    return m_best.cost != 2147483647.0;
+}
+
+// ---- applying the break ---------------------------------------------------------------------------------------
+
+CLineBreaker::CCursor CLineBreaker::SkipTrailingSpaces(CCursor cursor) const {
+    while (!(cursor == m_placedEnd)) {
+        const CLayGlyphState& state = *cursor.Get();
+        if (IsUnshownSoftHyphen(state) || state.Get(GlyphBool::IsLaySubstituted) || !IsShown(state) ||
+            IsWord(state) || state.GetGlyph() == m_tabGlyph.get())
+            break;
+        ++cursor;
+    }
+    return cursor;
+}
+
+void CLineBreaker::ApplyBreak() {
+    CCursor b = m_best.cursor;
+    if (b == m_wordEnd)
+        b = SkipTrailingSpaces(b);
+    if (IsAtLineEnd(b))
+        return;
+    CLinePart* next = m_line->Split(b.Get());
+    if (m_best.hyphenated)
+        AppendHyphen();
+    next->SetComposed(CLinePart::Clean);
+    m_line->SetComposed(CLinePart::Positioned);
+}
+
+Kernel::CValuePtr<CGlyphAtts> CLineBreaker::MakeHyphenAtts(const CGlyphAtts* atts) {
+    return atts->ApplyToCopy(GetLayoutHyphenDelta());
+}
+
+void CLineBreaker::AppendHyphen() {
+    const iterator last = m_line->GetLastVisible();
+    const CGlyphAtts* source = last != m_line->end() ? last->GetAtts() : m_line->GetParaStartGlyphAtts();
+    const Kernel::CValuePtr<CGlyphAtts> atts = MakeHyphenAtts(source);
+    const iterator hyphen = m_line->Append(m_hyphenGlyph.get(), atts.get());
+    hyphen->SetAdvance(GetHyphenWidth(atts.get()));
+}
+
+const CGlyphAttsDelta* CLineBreaker::GetLayoutHyphenDelta() {
+    if (!m_layoutHyphenDelta)
+        m_layoutHyphenDelta = MakeBoolDelta({{GlyphBool::IsLayoutOnly, true},
+                                             {GlyphBool::IsLayHyph, true},
+                                             {GlyphBool::IsLaySubstitution, false},
+                                             {GlyphBool::IsLaySubstituted, false}});
+    return m_layoutHyphenDelta.get();
+}
+
+const CGlyphAttsDelta* CLineBreaker::GetHideDelta() {
+    if (!m_hideDelta)
+        m_hideDelta = MakeBoolDelta({{GlyphBool::IsHidden, true}, {GlyphBool::IsLayHyphHidden, true}});
+    return m_hideDelta.get();
+}
+
+const CGlyphAttsDelta* CLineBreaker::GetUnhideDelta() {
+    if (!m_unhideDelta)
+        m_unhideDelta = MakeBoolDelta({{GlyphBool::IsHidden, false}, {GlyphBool::IsLayHyphHidden, false}});
+    return m_unhideDelta.get();
+}
+
+// ---- alternate spellings --------------------------------------------------------------------------------------
+
+bool CLineBreaker::IsAlternateSpellingValid(iterator oldBegin, iterator oldEnd, int newSize, int offset) const {
+    const iterator first = m_line->begin();
+    const iterator last = m_line->end();
+    const auto inWord = [&](iterator it) {
+        return it >= first && it <= last && it >= m_wordStart.Get() && it <= m_wordEnd.Get();
+    };
+    if (!inWord(oldBegin) || !inWord(oldEnd) || oldBegin > oldEnd || oldEnd == last)
+        return false;
+    for (iterator it = oldBegin; it != oldEnd; ++it) {
+        if (!IsShown(*it) || !it->IsLogical() || it->Get(GlyphBool::IsLaySubstituted))
+            return false;
+    }
+    return newSize > 0 && offset >= 0 && offset <= newSize;
+}
+
+bool CLineBreaker::ApplyAlternateSpelling(CHyphenator* hyphenator) {
+    const CGlyphString& text = hyphenator->GetNewAltText();
+    const iterator oldBegin = hyphenator->GetOldTextBegin();
+    const iterator oldEnd = hyphenator->GetOldTextEnd();
+    const int offset = hyphenator->GetNewAltOffset();
+    const int count = int(text.size());
+    if (!IsAlternateSpellingValid(oldBegin, oldEnd, count, offset))
+        return false;
+    const int begin = int(oldBegin - m_line->begin());
+    int at = int(oldEnd - m_line->begin());
+    SaveCursorIndexes();
+    ShiftCursorIndexes(oldEnd, count);
+    m_line->Apply(oldBegin, oldEnd, GetHideDelta());
+    for (int i = begin; i < at; ++i)
+        m_line->GetState(i).SetAdvance(0);
+    for (const Kernel::CPtr<CGlyph>& glyph : text) {
+        const Kernel::CValuePtr<CGlyphAtts> atts = MakeHyphenAtts(m_line->GetState(at).GetAtts());
+        const iterator inserted = m_line->Insert(m_line->begin() + at, glyph.get(), atts.get());
+        inserted->SetAdvance(WidthOf(glyph.get(), atts.get()));
+        ++at;
+    }
+    RestoreCursors();
+    m_best.cursor = CursorAt(at - count + offset);
+    return true;
+}
+
+int CLineBreaker::IndexOf(const CCursor& cursor) const { return int(cursor.Get() - m_line->begin()); }
+
+CLineBreaker::CCursor CLineBreaker::CursorAt(int index) const {
+    CCursor c = m_lineStart;
+    for (int i = IndexOf(m_lineStart); i < index && !IsAtLineEnd(c); ++i)
+        ++c;
+    return c;
+}
+
+void CLineBreaker::SaveCursorIndexes() {
+    m_savedWordStart = IndexOf(m_wordStart);
+    m_savedWordEnd = IndexOf(m_wordEnd);
+    m_savedPlacedEnd = IndexOf(m_placedEnd);
+    m_savedBest = IndexOf(m_best.cursor);
+}
+
+void CLineBreaker::ShiftCursorIndexes(iterator at, int count) {
+    const int from = int(at - m_line->begin());
+    for (int* index : {&m_savedWordStart, &m_savedWordEnd, &m_savedPlacedEnd, &m_savedBest}) {
+        if (*index >= from)
+            *index += count;
+    }
+}
+
+// The line start keeps its position: it carries the list number's move.
+void CLineBreaker::RestoreCursors() {
+    const int start = IndexOf(m_lineStart);
+    m_lineStart = CCursor(m_line->begin() + start, m_lineStart.GetPosition());
+    m_wordStart = CursorAt(m_savedWordStart);
+    m_wordEnd = CursorAt(m_savedWordEnd);
+    m_placedEnd = CursorAt(m_savedPlacedEnd);
+    m_best.cursor = CursorAt(m_savedBest);
+}
+
+// ---- undoing breaks ------------------------------------------------------------------------------------------
+
+void CLineBreaker::RemoveLayoutHyphens(CLinePart* line) {
+    iterator first = line->end();
+    while (first != line->begin() && std::prev(first)->Get(GlyphBool::IsLayHyph))
+        --first;
+    line->Delete(first, line->end());
+}
+
+void CLineBreaker::UnhideHyphenatedText(CLinePart* line) {
+    iterator first = line->end();
+    while (first != line->begin() && std::prev(first)->Get(GlyphBool::IsLayHyphHidden))
+        --first;
+    if (first != line->end())
+        line->Apply(first, line->end(), GetUnhideDelta());
+}
+
+// A break whose alternate spelling put its new text after the line's end leaves it, and any
+// text it hid, at the start of the next part.
+void CLineBreaker::RemoveLeadingLayoutHyphens(CLinePart* line) {
+    iterator it = line->begin();
+    while (it != line->end() && (it->Get(GlyphBool::IsLayHyph) || it->Get(GlyphBool::IsLayHyphHidden))) {
+        if (it->Get(GlyphBool::IsLayHyph)) {
+            it = line->Delete(it, std::next(it));
+        } else {
+            line->Apply(it, std::next(it), GetUnhideDelta());
+            ++it;
+        }
+    }
+}
+
+void CLineBreaker::Unbreak(CLinePart* line) {
+    m_line = line;
+    while (!line->IsParagraphEnd() && line->GetNextLine() != nullptr) {
+        CLinePart* next = line->GetNextLine();
+        RemoveLayoutHyphens(line);
+        UnhideHyphenatedText(line);
+        RemoveLeadingLayoutHyphens(next);
+        if (next->GetColumn() != nullptr)
+            next->RemoveFromColumn();
+        line->Merge(next);
+    }
+    line->SetAlignIndent(0);
+    line->SetComposed(CLinePart::Positioned);
+}
+
+} // namespace Vantri
