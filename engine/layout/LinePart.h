@@ -30,6 +30,7 @@ class CFactory;
 class CFieldExpander;
 class CGlyphAttsDelta;
 class CLayout;
+class CLinePartBox;
 class CParagraph;
 class CRoot;
 class CVantri;
@@ -258,6 +259,12 @@ public:
     // Places the part: its flow box, its indent within its whole line and whether it starts the
     // whole line; the align indent becomes 0. The line shape's part boxes place parts through it.
     void SetFlowBox(const CRect& box, int indent, bool wholeLineStart);
+    // The box's extent from the line shape's top to its bottom; the first box used in the whole
+    // line starts the whole line and adds the shape's start indent.
+    void SetFromPartBox(const CLinePartBox& box);
+    // Broken already for the box: the flow box SetFromPartBox would give has this left, right and
+    // top. The column is not consulted.
+    bool IsWrappedTo(const CColumn* column, const CLinePartBox& box) const;
     void SetLineHeightMetrics(int height, int ascent, int advance);
     CPoint GetBaselinePos() const;
     // The glyph's origin on its shifted baseline; the end iterator uses the last state's shift.
