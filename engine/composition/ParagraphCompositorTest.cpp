@@ -78,6 +78,15 @@ void CParagraphCompositorTest::PrepareExpandedLine() {
     MeasureAdvances(line);
 }
 
+// Re-expansion adds states in logical order: a line broken before goes back to that order first.
+void CParagraphCompositorTest::ReexpandCurrentLine() {
+    if (GetCurrentLine() != nullptr && GetCurrentLine()->IsBroken())
+        UnbreakLine(GetCurrentLine());
+    CParagraphCompositorBase::ReexpandCurrentLine();
+    for (CLinePart* at = GetCurrentLine(); at != nullptr; at = at->IsParagraphEnd() ? nullptr : at->GetNextLine())
+        MeasureAdvances(at);
+}
+
 void CParagraphCompositorTest::MeasureAdvances(CLinePart* line) const {
     const CLayout* layout = GetLayout();
     for (auto it = line->begin(); it != line->end(); ++it) {

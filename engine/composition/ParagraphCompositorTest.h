@@ -14,6 +14,8 @@ public:
 
     IParagraphCompositor* Clone() const override;
     void SetLayout(CLayout*) override {}
+    // Re-expanded text is measured again: the new field text has no advances yet.
+    void ReexpandCurrentLine() override;
 
     // The visual order of the line: a right-to-left paragraph reversed but for its last state,
     // then every run of the other direction reversed back in place. Applying it twice restores
