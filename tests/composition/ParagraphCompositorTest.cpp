@@ -217,6 +217,21 @@ TEST_F(ParagraphCompositorTest, OtherPlacementEffects) {
     }
 }
 
+// A pending restart stops placement at once; moving columns then discards the pending line.
+TEST_F(ParagraphCompositorTest, APendingRestartStopsAndDiscardsThePendingLine) {
+    Text(u"aaa bbb ccc ddd");
+    Compositor()->SetRestartParagraph(Paragraph(0));
+    IParagraphCompositor* compositor = Compositor()->GetParagraphCompositor(Paragraph(0));
+    compositor->ComposeParagraph(Paragraph(0));
+    EXPECT_TRUE(compositor->HasCurrentLine());
+    EXPECT_FALSE(Column(0)->HasText());
+    Compositor()->NextColumn(true);
+    EXPECT_FALSE(compositor->HasCurrentLine());
+    EXPECT_EQ(Paragraph(0)->GetFirstLine(m_layout.get()), nullptr);
+    EXPECT_EQ(Compositor()->GetCurrentColumnIndex(), 0);
+    Compositor()->SetRestartParagraph(nullptr);
+}
+
 // ---- the type-2 compositor --------------------------------------------------------------------------------
 
 class GreedyCompositorTest : public ParagraphCompositorTest {
@@ -362,7 +377,8 @@ TEST_F(GreedyCompositorTest, VisualOrderAgreesWithIcu) {
             if (kind == previous)
                 kind = (kind + 1) % 3;
             previous = kind;
-            const int length = 1 + below(3);
+            // Four runs of at most two fill less than the line's ten glyphs.
+            const int length = 1 + below(2);
             for (int i = 0; i < length; ++i)
                 text += kind == 0 ? char16_t(0x05D0 + below(20)) : kind == 1 ? char16_t(u'a' + below(20)) : char16_t(u'0' + below(10));
             runs.emplace_back(kind, length);
