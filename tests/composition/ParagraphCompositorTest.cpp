@@ -110,15 +110,18 @@ TEST_F(ParagraphCompositorTest, TheFactoryMakesEachKind) {
     for (const auto& kind : kinds) {
         const std::unique_ptr<IParagraphCompositor> made(
             factory->NewParagraphCompositor(Compositor(), ParagraphCompositor::Type(kind.type)));
-        EXPECT_EQ(typeid(*made), kind.made) << kind.type;
+        const IParagraphCompositor& madeRef = *made;
+        EXPECT_EQ(typeid(madeRef), kind.made) << kind.type;
         const std::unique_ptr<IParagraphCompositor> clone(made->Clone());
-        EXPECT_EQ(typeid(*clone), kind.made) << kind.type;
+        const IParagraphCompositor& cloneRef = *clone;
+        EXPECT_EQ(typeid(cloneRef), kind.made) << kind.type;
     }
     // The compositor reports a value outside the kinds and takes the default kind.
     Text(u"a");
     Para(ParaInt::Compositor, 5);
     RecordingAssertHandler reports;
-    EXPECT_EQ(typeid(*Compositor()->GetParagraphCompositor(Paragraph(0))), typeid(CParagraphCompositorOriginal));
+    const IParagraphCompositor& chosen = *Compositor()->GetParagraphCompositor(Paragraph(0));
+    EXPECT_EQ(typeid(chosen), typeid(CParagraphCompositorOriginal));
     EXPECT_TRUE(reports.HasReport("Compositor", 1479));
 }
 
