@@ -74,9 +74,52 @@ int CLogToLayMapTest::GetRunEnd(const CLinePart* line, int index) {
     return index;
 }
 
+std::vector<std::pair<int, int>> CLogToLayMapTest::GetOtherDirectionRuns(const CLinePart* line) {
+    const auto paragraph = ParagraphDirection::Type(line->GetParaAtts()->Get(ParaInt::Direction));
+    std::vector<std::pair<int, int>> runs;
+    const int size = line->size();
+    for (int i = 0; i < size;) {
+        const auto direction = line->GetDirection(line->begin() + i);
+        int end = i;
+        while (end < size && line->GetDirection(line->begin() + end) == direction) {
+            const CGlyphAtts* group = line->GetState(end).GetAtts();
+            while (end < size && line->GetState(end).GetAtts() == group)
+                ++end;
+        }
+        if (direction != paragraph)
+            runs.emplace_back(i, end);
+        i = end;
+    }
+    return runs;
+}
+
+bool CLogToLayMapTest::IsRightToLeft(const CLinePart* line) {
+    return line->GetParaAtts()->Get(ParaInt::Direction) == ParagraphDirection::RightToLeft;
+}
+
+// The visual order undone: the runs of the other direction back in place, then the line but its
+// last state reversed back.
+std::vector<int> CLogToLayMapTest::GetLogicalOrder(const CLinePart* line) {
+    std::vector<int> order(std::size_t(line->size()));
+    for (int i = 0; i < line->size(); ++i)
+        order[std::size_t(i)] = i;
+    for (const auto& [begin, end] : GetOtherDirectionRuns(line))
+        std::reverse(order.begin() + begin, order.begin() + end);
+    if (order.size() > 1)
+        std::reverse(order.begin(), order.end() - 1);
+    return order;
+}
+
 int CLogToLayMapTest::FindInPart(const CLinePart* line, int offset) {
     int counted = 0;
     const auto take = [&](int i) { return line->GetState(i).IsLogical() && counted++ == offset; };
+    if (IsRightToLeft(line)) {
+        for (const int i : GetLogicalOrder(line)) {
+            if (take(i))
+                return i;
+        }
+        return -1;
+    }
     for (int i = 0; i < line->size();) {
         const int runEnd = GetRunEnd(line, i);
         if (runEnd == i) {
@@ -119,6 +162,17 @@ CLogPos CLogToLayMapTest::MapToLogical(const CLinePart* line, int index) const {
         return line->GetParagraph()->gend();
     if (index == line->size())
         return line->GetLogEnd();
+    if (IsRightToLeft(line)) {
+        // The logical states before this one in logical order; a layout-only state reads as the
+        // logical glyph after it.
+        int before = 0;
+        for (const int i : GetLogicalOrder(line)) {
+            if (i == index)
+                break;
+            before += int(line->GetState(i).IsLogical());
+        }
+        return AdvanceLogical(line->GetLogBegin(), before);
+    }
     int runStart = 0;
     int runEnd = 0;
     while (runEnd <= index) {

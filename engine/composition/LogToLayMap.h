@@ -10,12 +10,16 @@
 // CLogToLayMapTest serves line parts whose right-to-left runs are stored in visual order: inside
 // such a run the first logical glyph is the last state. A run starts at a right-to-left state and
 // takes whole groups of states that share one attribute set, as long as each group starts
-// right-to-left.
+// right-to-left. In a right-to-left paragraph the whole line but its last state is reversed too,
+// with its left-to-right runs back in reading order: there the map undoes both steps.
 #pragma once
 
 #include "attributes/Platform.h"
 #include "layout/LayPos.h"
 #include "model/LogPos.h"
+
+#include <utility>
+#include <vector>
 
 namespace Vantri {
 
@@ -67,6 +71,11 @@ public:
     // The end of the run that starts at the index: the index itself when that state is left to
     // right.
     static int GetRunEnd(const CLinePart* line, int index);
+    // The runs of the other direction than the paragraph's, [begin, end) each, a group of states
+    // with one set taking its first state's direction. Visual order reverses each in place.
+    static std::vector<std::pair<int, int>> GetOtherDirectionRuns(const CLinePart* line);
+    // The paragraph's direction is right to left.
+    static bool IsRightToLeft(const CLinePart* line);
 
 protected:
     ~CLogToLayMapTest() override;
@@ -75,6 +84,8 @@ private:
     // The index of the state that shows the logical glyph `offset` glyphs after the part's first;
     // -1 when the part does not show it.
     static int FindInPart(const CLinePart* line, int offset);
+    // For a right-to-left paragraph's line: the state index of each state in logical order.
+    static std::vector<int> GetLogicalOrder(const CLinePart* line);
 };
 
 } // namespace Vantri

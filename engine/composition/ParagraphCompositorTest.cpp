@@ -17,32 +17,14 @@ namespace {
 constexpr WCHAR c_softHyphen = 0x00AD;
 constexpr int c_unboundedWidth = 0x3FFFFFFF;
 
-bool IsRightToLeft(const CLinePart* line) {
-    return line->GetParaAtts()->Get(ParaInt::Direction) == ParagraphDirection::RightToLeft;
-}
-
-// The runs of one direction, a group of states with one set taking its first state's direction;
-// each run of the other direction than the paragraph's is reversed in place.
+// Each run of the other direction than the paragraph's reversed in place.
 void ReverseOtherRuns(CLinePart* line) {
-    const auto paragraph = ParagraphDirection::Type(line->GetParaAtts()->Get(ParaInt::Direction));
-    const auto begin = line->begin();
-    const int size = line->size();
-    for (int i = 0; i < size;) {
-        const auto direction = line->GetDirection(begin + i);
-        int end = i;
-        while (end < size && line->GetDirection(begin + end) == direction) {
-            const CGlyphAtts* group = line->GetState(end).GetAtts();
-            while (end < size && line->GetState(end).GetAtts() == group)
-                ++end;
-        }
-        if (direction != paragraph)
-            std::reverse(begin + i, begin + end);
-        i = end;
-    }
+    for (const auto& [begin, end] : CLogToLayMapTest::GetOtherDirectionRuns(line))
+        std::reverse(line->begin() + begin, line->begin() + end);
 }
 
 void ReverseAllButLast(CLinePart* line) {
-    if (line->size() > 1 && IsRightToLeft(line))
+    if (line->size() > 1 && CLogToLayMapTest::IsRightToLeft(line))
         std::reverse(line->begin(), line->end() - 1);
 }
 

@@ -131,12 +131,15 @@ class VisualOrderMapTest : public ComposedFixture {
 protected:
     static const CLogToLayMap* Map() { return CLogToLayMapTest::GetInstance(); }
 
-    // The paragraph right to left, expanded into one part under the visual-order map, the states
-    // [first, last) reversed as display order stores them, placed and composed.
-    CLinePart* ExpandReversed(int paragraph, int first, int last) {
-        const Kernel::CPtr<CParaAttsDelta> direction = CParaAttsDelta::Make();
-        direction->Add(ParaInt::Direction, int(ParagraphDirection::RightToLeft));
-        Paragraph(paragraph)->ApplyDelta(direction.get());
+    // The paragraph expanded into one part under the visual-order map, the states [first, last)
+    // reversed as display order stores them. Right-to-left runs of a left-to-right paragraph here;
+    // the compositor's tests cover right-to-left paragraphs.
+    CLinePart* ExpandReversed(int paragraph, int first, int last, bool rightToLeft = false) {
+        if (rightToLeft) {
+            const Kernel::CPtr<CParaAttsDelta> direction = CParaAttsDelta::Make();
+            direction->Add(ParaInt::Direction, int(ParagraphDirection::RightToLeft));
+            Paragraph(paragraph)->ApplyDelta(direction.get());
+        }
         CLinePart* line = m_lines.Expand(paragraph);
         line->SetLogToLayMap(CLogToLayMapTest::GetInstance());
         std::reverse(line->begin() + first, line->begin() + last);
@@ -157,15 +160,17 @@ protected:
 
 TEST_F(VisualOrderMapTest, ARightToLeftRunReadsFromItsEnd) {
     SetText(u"abc\nd");
-    // One set, all right to left, the paragraph end too: a single run, stored ¶ c b a.
-    CLinePart* line = ExpandReversed(0, 0, 4);
-    ASSERT_EQ(line->GetState(1).GetGlyph(), Paragraph(0)->GetState(2).GetGlyph());
+    // a b c right to left by override, in one set: a single run, stored c b a ¶.
+    Paragraph(0)->ApplyDelta(Paragraph(0)->At(0), Paragraph(0)->At(3), Delta(GlyphInt::DirectionOverride, 2).get());
+    CLinePart* line = ExpandReversed(0, 0, 3);
+    ASSERT_EQ(line->GetState(0).GetGlyph(), Paragraph(0)->GetState(2).GetGlyph());
     Compose(line);
-    EXPECT_EQ(Logical(line), (std::vector<int>{3, 2, 1, 0}));
-    EXPECT_EQ(Map()->MapToLayout(line, Pos(0, 1)), CLayPos(line, 2));
-    EXPECT_EQ(Map()->MapToLayout(line, Pos(0, 3)), CLayPos(line, 0));
+    EXPECT_EQ(Logical(line), (std::vector<int>{2, 1, 0, 3}));
+    EXPECT_EQ(Map()->MapToLayout(line, Pos(0, 1)), CLayPos(line, 1));
+    EXPECT_EQ(Map()->MapToLayout(line, Pos(0, 0)), CLayPos(line, 2));
+    EXPECT_EQ(Map()->MapToLayout(line, Pos(0, 3)), CLayPos(line, 3));
     EXPECT_EQ(Map()->MapToLogical(line, 4), Pos(1, 0));
-    EXPECT_EQ(CLogToLayMapTest::GetRunEnd(line, 0), 4);
+    EXPECT_EQ(CLogToLayMapTest::GetRunEnd(line, 0), 3);
     RecordingAssertHandler reports;
     EXPECT_EQ(Map()->MapToLogical(line, 5), Pos(1, 0));
     EXPECT_TRUE(reports.HasReport("LogToLayMap", 142));
@@ -175,13 +180,13 @@ TEST_F(VisualOrderMapTest, ARightToLeftRunReadsFromItsEnd) {
 // starts with it.
 TEST_F(VisualOrderMapTest, ADigitEndsARunOnlyAtAGroupOfItsOwn) {
     SetText(u"ab1c");
-    CLinePart* shared = ExpandReversed(0, 0, 0);
+    CLinePart* shared = ExpandReversed(0, 0, 0, true);
     EXPECT_EQ(CLogToLayMapTest::GetRunEnd(shared, 0), 5);
     EXPECT_EQ(CLogToLayMapTest::GetRunEnd(shared, 2), 2);  // a run starts right to left
     delete shared;
 
     Paragraph(0)->ApplyDelta(Paragraph(0)->At(2), Paragraph(0)->At(3), Delta(GlyphBool::IsBold, true).get());
-    CLinePart* cut = ExpandReversed(0, 0, 0);
+    CLinePart* cut = ExpandReversed(0, 0, 0, true);
     EXPECT_EQ(CLogToLayMapTest::GetRunEnd(cut, 0), 2);
     EXPECT_EQ(CLogToLayMapTest::GetRunEnd(cut, 2), 2);
     EXPECT_EQ(CLogToLayMapTest::GetRunEnd(cut, 3), 5);
@@ -189,7 +194,7 @@ TEST_F(VisualOrderMapTest, ADigitEndsARunOnlyAtAGroupOfItsOwn) {
 
     // Digits 1: the digit takes the paragraph's direction.
     Paragraph(0)->ApplyDelta(Paragraph(0)->At(2), Paragraph(0)->At(3), Delta(GlyphInt::Digits, 1).get());
-    CLinePart* arabic = ExpandReversed(0, 0, 0);
+    CLinePart* arabic = ExpandReversed(0, 0, 0, true);
     EXPECT_EQ(CLogToLayMapTest::GetRunEnd(arabic, 0), 5);
     delete arabic;
 }
@@ -198,10 +203,8 @@ TEST_F(VisualOrderMapTest, ADigitEndsARunOnlyAtAGroupOfItsOwn) {
 // skipped; a position before the part is passed on like one beyond it.
 TEST_F(VisualOrderMapTest, MixedRunsAndPositionsOutsideThePart) {
     SetText(u"xy\nabcd");
-    // Paragraph 1, stored: a [-] d c b ¶, with a, the label and ¶ left to right by override.
-    const Kernel::CValuePtr<CGlyphAttsDelta> ltr = Delta(GlyphInt::DirectionOverride, 1);
-    Paragraph(1)->ApplyDelta(Paragraph(1)->At(0), Paragraph(1)->At(1), ltr.get());
-    Paragraph(1)->ApplyDelta(Paragraph(1)->At(4), Paragraph(1)->At(5), ltr.get());
+    // Paragraph 1, stored: a [-] d c b ¶, with b c d right to left by override.
+    Paragraph(1)->ApplyDelta(Paragraph(1)->At(1), Paragraph(1)->At(4), Delta(GlyphInt::DirectionOverride, 2).get());
     CLinePart* line = ExpandReversed(1, 1, 4);
     TestSupport::CComposedLines::InsertLayoutOnly(line, 1, u"-");
     ASSERT_EQ(line->size(), 6);
@@ -220,7 +223,8 @@ TEST_F(VisualOrderMapTest, MixedRunsAndPositionsOutsideThePart) {
 
 // Over random parts with random directions, every logical glyph is shown by exactly one state,
 // which reads back as it. Letters only: a group of one set then has one direction, so the runs
-// found in visual order are the runs that were reversed.
+// found in visual order are the runs that were reversed. The paragraph is left to right; a glyph
+// without override takes its direction.
 TEST_F(VisualOrderMapTest, EveryLogicalGlyphHasOneState) {
     const unsigned seed = std::random_device{}();
     std::cout << "seed " << seed << "\n";

@@ -252,6 +252,16 @@ protected:
         ComposeAll();
     }
     void RightToLeft() { Para(ParaInt::Direction, int(ParagraphDirection::RightToLeft)); }
+    // Every logical glyph of the first paragraph is shown by its own state and reads back as it.
+    void ExpectMapReadsBack() const {
+        const CParagraph* p = Paragraph(0);
+        for (int g = 0; g < p->size(); ++g) {
+            const CLayPos shown(m_layout.get(), Pos(0, g));
+            ASSERT_TRUE(shown.HasPosition());
+            EXPECT_EQ(shown.GetGlyph(), p->GetState(g).GetGlyph()) << g;
+            EXPECT_EQ(shown.GetLogPos(), Pos(0, g)) << g;
+        }
+    }
 };
 
 TEST_F(GreedyCompositorTest, LinesBreakGreedilyBeforeTheLastBlankThatFits) {
@@ -313,6 +323,7 @@ TEST_F(GreedyCompositorTest, RightToLeftLinesHoldVisualOrder) {
     ComposeAll();
     // As ICU orders it: the digits and d e form one left-to-right run.
     EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"12decba¶"}));
+    ExpectMapReadsBack();
 
     // Digits 1: the digits take the paragraph's direction.
     m_layout->Uncompose(false);
@@ -330,11 +341,7 @@ TEST_F(GreedyCompositorTest, TheMapReadsARightToLeftRunBack) {
     p->ApplyDelta(p->At(2), p->At(4), Delta(GlyphInt::DirectionOverride, 2).get());
     ComposeAll();
     EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"abdcef¶"}));
-    for (int g = 0; g < p->size(); ++g) {
-        const CLayPos shown(m_layout.get(), Pos(0, g));
-        EXPECT_EQ(shown.GetGlyph(), p->GetState(g).GetGlyph()) << g;
-        EXPECT_EQ(shown.GetLogPos(), Pos(0, g)) << g;
-    }
+    ExpectMapReadsBack();
 }
 
 // Lines broken again (as widow control composes from a line) hold the same visual order: the
@@ -357,11 +364,13 @@ TEST_F(GreedyCompositorTest, ComposingFromALineAgainKeepsTheVisualOrder) {
     // From the first line: every line taken back, unbroken and broken again.
     compositor->ComposeFrom(p, Column(0)->GetFirstLine());
     EXPECT_EQ(Texts(), first);
+    ExpectMapReadsBack();
 }
 
 // Random right-to-left paragraphs of Hebrew letters, Latin letters (left to right by override)
 // and digits, each run in a set of its own and no neutrals between runs: the visual order of each
-// line is the one ICU's bidi algorithm gives the same characters.
+// line is the one ICU's bidi algorithm gives the same characters, and the map reads it back. (Runs
+// of one set that visual order brings together would read as one group: every run's set differs.)
 TEST_F(GreedyCompositorTest, VisualOrderAgreesWithIcu) {
     const unsigned seed = std::random_device{}();
     std::cout << "seed " << seed << "\n";
@@ -393,8 +402,8 @@ TEST_F(GreedyCompositorTest, VisualOrderAgreesWithIcu) {
         int at = 0;
         for (std::size_t r = 0; r < runs.size(); ++r) {
             const auto [kind, length] = runs[r];
-            // A set of its own for every run: alternate bold, and the Latin letters overridden.
-            p->ApplyDelta(p->At(at), p->At(at + length), Delta(GlyphBool::IsBold, r % 2 == 0).get());
+            // A set of its own for every run, and the Latin letters overridden.
+            p->ApplyDelta(p->At(at), p->At(at + length), Delta(SpellStatus::Type(r)).get());
             if (kind == 1)
                 p->ApplyDelta(p->At(at), p->At(at + length), Delta(GlyphInt::DirectionOverride, 1).get());
             at += length;
@@ -411,6 +420,7 @@ TEST_F(GreedyCompositorTest, VisualOrderAgreesWithIcu) {
         ubidi_close(bidi);
         ASSERT_TRUE(U_SUCCESS(error));
         EXPECT_EQ(Texts()[0], visual + u"¶") << round;
+        ExpectMapReadsBack();
     }
 }
 
