@@ -4,6 +4,7 @@
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
 #include "kernel/Hash.h"
+#include "layout/LinePart.h"
 
 namespace Vantri {
 
@@ -18,6 +19,19 @@ CInitialWordsAtt::~CInitialWordsAtt() = default;
 void CInitialWordsAtt::SetGlyphAttsDelta(const CGlyphAttsDelta* delta) { m_delta = SharedGlyphDelta(delta); }
 
 bool CInitialWordsAtt::IsNone() const { return !m_delta || m_delta->size() == 0; }
+
+void CInitialWordsAtt::ApplyToParagraph(CLinePart* line) const {
+    if (IsNone())
+        return;
+    const CLinePart* view = line;
+    CLinePart::iterator first = line->begin();
+    if (view->GetParaAtts()->GetDropCapType() != DropCap::None && view->IsFormattingParagraphStart() &&
+        view->IsParagraphFormattable())
+        first += view->GetDropCapEnd(view->GetDropCapBegin()) - view->begin();
+    while (first != line->end() && first->Get(GlyphBool::IsLayList))
+        ++first;
+    line->Apply(first, GetEnd(first, line->end()), m_delta.get());
+}
 
 DWORD CInitialWordsAtt::GetHash() const {
     DWORD seed = 1;

@@ -11,6 +11,8 @@
 
 namespace Vantri {
 
+class CLinePart;
+
 // The glyph of an element of a sequence of glyph states or of a glyph string.
 inline const CGlyph* GlyphOfState(const Kernel::CPtr<CGlyph>& glyph) { return glyph.get(); }
 template <class State>
@@ -40,6 +42,10 @@ public:
     const CGlyphString& GetEndAfter() const { return m_endAfter; }
     // The delta sets no attribute; asking to clear old formatting alone counts as none.
     bool IsNone() const;
+
+    // The delta over the first words of a freshly expanded part: after its drop cap and its list
+    // text.
+    void ApplyToParagraph(CLinePart* line) const;
 
     // The end of the first words in the sequence [first, last) of glyph states: after wordCount
     // words (the blanks between them included, the blank after the last not), or just after a

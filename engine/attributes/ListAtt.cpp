@@ -5,6 +5,7 @@
 #include "attributes/HyperLinkAtt.h"
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
+#include "layout/LayPos.h"
 #include "model/GlyphSink.h"
 #include "model/NumberFormatter.h"
 #include "model/glyphs/GlyphFactory.h"
@@ -128,6 +129,17 @@ void CListAtt::Expand(CGlyphSink* sink) const {
     sink->SetGlyphAtts(saved);
     sink->ApplyToGlyphAtts(GetListTextDelta());
     sink->BaseAdd(CGlyphFactory::GetInstance()->GetChar(0x0009), sink->GetGlyphAtts());
+}
+
+CString CListAtt::GetExpandText(const CLayPos& position) const {
+    CString text;
+    if (!position.HasPosition() || IsNone())
+        return text;
+    for (const auto& glyph : m_string) {
+        const auto* number = DynamicDownCast<CGlyphListNum>(glyph.get());
+        text += number != nullptr ? number->GetExpandText(position) : glyph->AsCString();
+    }
+    return text;
 }
 
 CString CListAtt::GetSample(int count) const {

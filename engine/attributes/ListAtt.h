@@ -15,6 +15,7 @@ namespace Vantri {
 
 class CAttsVisitor;
 class CGlyphSink;
+class CLayPos;
 
 class CListAtt : public CAtt {
 public:
@@ -69,6 +70,9 @@ public:
     bool IsBullet() const { return m_type == ParaList::Bullet; }
     bool IsNumber() const { return m_type == ParaList::Number; }
 
+    // The list text as composed at the position: each glyph's text, a list-number field giving its
+    // number there. Empty without a line part or for a level of type None.
+    CString GetExpandText(const CLayPos& position) const;
     // A preview of count consecutive items, "1., 2., 3., ...".
     CString GetSample(int count) const;
 

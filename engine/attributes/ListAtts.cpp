@@ -6,6 +6,9 @@
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
 #include "attributes/RtfFont.h"
+#include "composition/FieldExpander.h"
+#include "composition/Numberer.h"
+#include "layout/Layout.h"
 #include "kernel/Hash.h"
 #include "model/glyphs/GlyphListNum.h"
 #include "win/Arithmetic.h"
@@ -110,6 +113,22 @@ void CListAtts::SetAt(int level, const CListAtt* att) {
     if (level >= GetSize())
         m_levels.resize(std::size_t(level) + 1);
     m_levels[std::size_t(level)] = ImmutableLevel(att);
+}
+
+void CListAtts::Renumber(CFieldExpander* expander, int level, bool restart) const {
+    CNumberer* numberer = expander->GetLayout()->GetNumberer();
+    const CLogPos position = expander->GetLogPos();
+    for (int i = 0; i < std::min(level, GetSize()); ++i) {
+        const CListAtt* outer = GetAt(i);
+        if (!outer->IsNumber())
+            continue;
+        const auto found = numberer->FindLower(position, i);
+        if (found == numberer->end() || found->level != i)
+            numberer->SetNumber(position, i, outer->GetStartAt(), outer);
+    }
+    const CListAtt* own = GetAt(level);
+    if (own->IsNumber())
+        numberer->Renumber(position, level, restart, own);
 }
 
 void CListAtts::Accept(CAttsVisitor* visitor) const {

@@ -10,6 +10,7 @@
 namespace Vantri {
 
 class CAttsVisitor;
+class CFieldExpander;
 
 class CListAtts : public CAtt {
 public:
@@ -39,6 +40,9 @@ public:
     virtual void SetDefaultAt(int level, int indent);
     // Each set level in order; empty entries are skipped.
     virtual void Accept(CAttsVisitor* visitor) const;
+    // Numbers the paragraph at the expander's position: each numbered level above the level that
+    // has no number of its own there starts, then the level itself continues or starts.
+    virtual void Renumber(CFieldExpander* expander, int level, bool restart) const;
 
     // The level; the shared None level for an empty entry or an index outside the list.
     const CListAtt* GetAt(int level) const;

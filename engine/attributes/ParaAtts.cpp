@@ -11,6 +11,7 @@
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
 #include "attributes/TabStops.h"
+#include "composition/FieldExpander.h"
 #include "win/Arithmetic.h"
 
 #include <algorithm>
@@ -261,6 +262,15 @@ int CParaAtts::Get(ParaFloat::Type type, double x) const {
 }
 
 // ---- tab stops and leading ------------------------------------------------------------------
+
+void CParaAtts::ExpandParagraphStart(CFieldExpander* expander) const {
+    const CListAtts* list = GetListAtts();
+    if (list == nullptr)
+        return;
+    const int level = Get(ParaInt::IndentLevel);
+    list->Renumber(expander, level, Get(ParaBool::IsRestartList));
+    GetListAtt(level)->Expand(expander);
+}
 
 CTabStop CParaAtts::GetTabStop(int position, int limit) const {
     CTabStop stop;

@@ -17,6 +17,7 @@
 namespace Vantri {
 
 class CAttsVisitor;
+class CFieldExpander;
 class CInitialWordsAtt;
 class CListAtt;
 class CListAtts;
@@ -105,6 +106,8 @@ public:
     int GetMinimumLeading(int height) const;
 
     virtual void FlushCache() const;
+    // With a list: numbers the paragraph at the expander's position, then writes its level's text.
+    virtual void ExpandParagraphStart(CFieldExpander* expander) const;
 
     // Schema 10; the style sheet is context. The context form answers the set as read.
     void Serialize(CArchive& ar) override;

@@ -1,6 +1,10 @@
 #include "composition/Compositor.h"
 
 #include "attributes/ParaAtts.h"
+#include "composition/Numberer.h"
+#include "composition/ParagraphCompositor.h"
+#include "layout/Frame.h"
+#include "model/Factory.h"
 #include "common/RecursiveLock.h"
 #include "layout/Column.h"
 #include "layout/Layout.h"
@@ -11,12 +15,16 @@
 #include "model/Vantri.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace Vantri {
 
 namespace {
 
+constexpr const char* c_source = "Compositor";
 constexpr int c_maxRepeat = 4;
+// Overflow columns a single request may add: each new one is unbounded, so one is enough.
+constexpr int c_maxOverflowAdded = 8;
 
 ZKCriticalSection* LockOf(const CLayout* layout) {
     const CRoot* root = layout != nullptr ? layout->GetRoot() : nullptr;
@@ -25,7 +33,10 @@ ZKCriticalSection* LockOf(const CLayout* layout) {
 
 } // namespace
 
+CCompositor::CCompositor(CLayout* layout) : m_layout(layout) {}
+
 CCompositor::~CCompositor() = default;
+
 
 CCompositor* CCompositor::Clone() const { return new CCompositor(nullptr); }
 
@@ -60,6 +71,71 @@ CLayPos CCompositor::GetComposedBack() const {
             return CLayPos(column->GetLastLine(), column->GetLastLine()->size() - 1);
     }
     return CLayPos();
+}
+
+// ---- paragraph compositors and columns -----------------------------------------------------------------
+
+IParagraphCompositor* CCompositor::GetParagraphCompositor(const CParagraph* group) {
+    const auto& atts = group->GetAtts();
+    int type = atts ? atts->Get(ParaInt::Compositor) : 0;
+    if (!Verify(type >= 0 && type < int(m_paragraphCompositors.size()), c_source, 1479))
+        type = 0;
+    auto& slot = m_paragraphCompositors[std::size_t(type)];
+    if (slot == nullptr) {
+        CFactory* factory = m_layout->GetFactory();
+        slot.reset((factory != nullptr ? factory : CFactory::GetDefault())
+                       ->NewParagraphCompositor(this, ParagraphCompositor::Type(type)));
+        slot->SetCompositor(this);
+        slot->SetLayout(m_layout);
+    }
+    return slot.get();
+}
+
+void CCompositor::NextColumn(bool addOverflow) {
+    if (GetCurrentColumn() != nullptr && IsRestartPending()) {
+        for (const auto& compositor : m_paragraphCompositors) {
+            if (compositor != nullptr)
+                compositor->DiscardCurrentLine();
+        }
+        return;
+    }
+    ++m_currentColumn;
+    for (int added = 0; GetCurrentColumn() == nullptr && addOverflow && added < c_maxOverflowAdded; ++added)
+        m_layout->AddOverflowColumn();
+    CColumn* column = GetCurrentColumn();
+    if (column == nullptr)
+        return;
+    if (column->IsOverflow() && column->GetIndex() == m_layout->client_size()) {
+        const CColumn* lastClient = m_layout->GetLastClientColumn();
+        column->SetMeasure(lastClient != nullptr ? lastClient->GetFlowBox().Width() : INT_MAX);
+    }
+    StartColumn(column);
+}
+
+void CCompositor::StartColumn(CColumn*) {
+    for (const auto& compositor : m_paragraphCompositors) {
+        if (compositor != nullptr)
+            compositor->ReexpandCurrentLine();
+    }
+}
+
+void CCompositor::BreakToColumn(Break::Type type) {
+    // Each step either stops or moves one column on, adding at most one overflow column.
+    for (int steps = 0; steps <= m_layout->size() + 1; ++steps) {
+        CColumn* column = GetCurrentColumn();
+        if (column == nullptr)
+            return;
+        const bool noBreak = type == Break::Line || type == Break::None;
+        if (noBreak && !column->IsSingleLineOnly())
+            return;
+        if ((noBreak || type == Break::Column) && !column->HasText())
+            return;
+        if (!noBreak && type != Break::Column && !column->HasText() && column->GetFrame()->IsBegin(column, type))
+            return;
+        if (m_layout->IsNote() || column->GetFrame()->IsIgnoreColumnBreakRequests(column) || IsRestartPending())
+            return;
+        NextColumn(true);
+    }
 }
 
 const CParagraph* CCompositor::GetRecomposeStart(const CParagraph* paragraph) const {
@@ -129,6 +205,8 @@ void CCompositor::ResetTo(const CParagraph* paragraph) {
         MoveBackToColumn(first, nullptr);
     else
         m_currentColumn = 0;
+    if (m_layout->HasNumberer())
+        m_layout->GetNumberer()->OnUncompose(m_layout, paragraph);
 }
 
 void CCompositor::MoveBackToColumn(CColumn* column, CLinePart* line) {

@@ -6,8 +6,12 @@
 // compositors.
 #pragma once
 
+#include "attributes/BreakNames.h"
 #include "attributes/Platform.h"
 #include "layout/LayPos.h"
+
+#include <array>
+#include <memory>
 
 namespace Vantri {
 
@@ -15,10 +19,11 @@ class CColumn;
 class CLayout;
 class CLinePart;
 class CParagraph;
+class IParagraphCompositor;
 
 class CCompositor : public CObject {
 public:
-    explicit CCompositor(CLayout* layout) : m_layout(layout) {}
+    explicit CCompositor(CLayout* layout);
     CCompositor(const CCompositor&) = delete;
     CCompositor& operator=(const CCompositor&) = delete;
     ~CCompositor() override;
@@ -55,6 +60,23 @@ public:
     // The paragraph from which text must be composed again when the given one changes.
     const CParagraph* GetRecomposeStart(const CParagraph* paragraph) const;
 
+    // ---- what the paragraph compositors call back --------------------------------------------------
+    // The kind the group's Compositor value names, made on first use through the root's factory;
+    // a value outside the kinds is reported and takes the default kind.
+    IParagraphCompositor* GetParagraphCompositor(const CParagraph* group);
+    // On to the next column, adding overflow columns when asked; each paragraph compositor
+    // re-expands its pending line for the new column. With a restart pending the pending lines
+    // are discarded instead.
+    void NextColumn(bool addOverflow);
+    // To the column where text after a break glyph of the kind starts.
+    void BreakToColumn(Break::Type type);
+    // The earliest paragraph a newly placed wrap shape made invalid; null when none is pending.
+    CParagraph* GetRestartParagraph() const { return m_restartParagraph; }
+    bool IsRestartPending() const { return m_restartParagraph != nullptr; }
+    void SetRestartParagraph(CParagraph* paragraph) { m_restartParagraph = paragraph; }
+    // An artistic column is being composed with an unbounded width.
+    bool IsArtisticWidth() const { return m_artisticWidth; }
+
 private:
     friend class CCompositorTestAccess;
 
@@ -64,6 +86,7 @@ private:
     void MoveBackToColumn(CColumn* column, CLinePart* line);
     void ResetVAlign(int column);
     int AllowedOverset() const;
+    void StartColumn(CColumn* column);
 
     CLayout* m_layout;
     int m_currentColumn = 0;
@@ -73,6 +96,9 @@ private:
     int m_runStartColumn = 0;
     int m_repeatCounter = 0;
     bool m_composing = false;
+    bool m_artisticWidth = false;
+    CParagraph* m_restartParagraph = nullptr;
+    std::array<std::unique_ptr<IParagraphCompositor>, 3> m_paragraphCompositors;
 };
 
 } // namespace Vantri

@@ -3,6 +3,8 @@
 #include "layout/LinePart.h"
 #include "model/Paragraph.h"
 
+#include <algorithm>
+
 namespace Vantri {
 
 namespace {
@@ -51,6 +53,137 @@ CLayPos CLogToLayMapOriginal::MapToLayout(CLinePart* line, const CLogPos& positi
         begin = AdvanceLogical(begin, at->GetLogCount());
         at = next;
     }
+}
+
+// ---- right-to-left runs in visual order ------------------------------------------------------------------
+
+CLogToLayMapTest::~CLogToLayMapTest() = default;
+
+CLogToLayMapTest* CLogToLayMapTest::GetInstance() {
+    static const Kernel::CPtr<CLogToLayMapTest> s_instance(new CLogToLayMapTest());
+    return s_instance.get();
+}
+
+int CLogToLayMapTest::GetRunEnd(const CLinePart* line, int index) {
+    const int size = line->size();
+    while (index < size && line->GetDirection(line->begin() + index) == ParagraphDirection::RightToLeft) {
+        const CGlyphAtts* group = line->GetState(index).GetAtts();
+        while (index < size && line->GetState(index).GetAtts() == group)
+            ++index;
+    }
+    return index;
+}
+
+std::vector<std::pair<int, int>> CLogToLayMapTest::GetOtherDirectionRuns(const CLinePart* line) {
+    const auto paragraph = ParagraphDirection::Type(line->GetParaAtts()->Get(ParaInt::Direction));
+    std::vector<std::pair<int, int>> runs;
+    const int size = line->size();
+    for (int i = 0; i < size;) {
+        const auto direction = line->GetDirection(line->begin() + i);
+        int end = i;
+        while (end < size && line->GetDirection(line->begin() + end) == direction) {
+            const CGlyphAtts* group = line->GetState(end).GetAtts();
+            while (end < size && line->GetState(end).GetAtts() == group)
+                ++end;
+        }
+        if (direction != paragraph)
+            runs.emplace_back(i, end);
+        i = end;
+    }
+    return runs;
+}
+
+bool CLogToLayMapTest::IsRightToLeft(const CLinePart* line) {
+    return line->GetParaAtts()->Get(ParaInt::Direction) == ParagraphDirection::RightToLeft;
+}
+
+// The visual order undone: the runs of the other direction back in place, then the line but its
+// last state reversed back.
+std::vector<int> CLogToLayMapTest::GetLogicalOrder(const CLinePart* line) {
+    std::vector<int> order(std::size_t(line->size()));
+    for (int i = 0; i < line->size(); ++i)
+        order[std::size_t(i)] = i;
+    for (const auto& [begin, end] : GetOtherDirectionRuns(line))
+        std::reverse(order.begin() + begin, order.begin() + end);
+    if (order.size() > 1)
+        std::reverse(order.begin(), order.end() - 1);
+    return order;
+}
+
+int CLogToLayMapTest::FindInPart(const CLinePart* line, int offset) {
+    int counted = 0;
+    const auto take = [&](int i) { return line->GetState(i).IsLogical() && counted++ == offset; };
+    if (IsRightToLeft(line)) {
+        for (const int i : GetLogicalOrder(line)) {
+            if (take(i))
+                return i;
+        }
+        return -1;
+    }
+    for (int i = 0; i < line->size();) {
+        const int runEnd = GetRunEnd(line, i);
+        if (runEnd == i) {
+            if (take(i))
+                return i;
+            ++i;
+            continue;
+        }
+        for (int j = runEnd - 1; j >= i; --j) {
+            if (take(j))
+                return j;
+        }
+        i = runEnd;
+    }
+    return -1;
+}
+
+CLayPos CLogToLayMapTest::MapToLayout(CLinePart* line, const CLogPos& position) const {
+    CLogPos begin = line->GetLogBegin();
+    for (CLinePart* at = line;;) {
+        const CLogPos end = AdvanceLogical(begin, at->GetLogCount());
+        if (position.HasPosition() && !(position < begin) && position < end) {
+            const int found = FindInPart(at, distance(begin, position));
+            if (found >= 0)
+                return CLayPos(at, found);
+        }
+        CLinePart* next = at->GetNextLine();
+        if (next == nullptr)
+            return CLayPos(at, at->size());
+        const CLogToLayMap* map = next->GetLogToLayMap();
+        if (map != nullptr && map != this)
+            return map->MapToLayout(next, position);
+        begin = end;
+        at = next;
+    }
+}
+
+CLogPos CLogToLayMapTest::MapToLogical(const CLinePart* line, int index) const {
+    if (!Verify(index >= 0 && index <= line->size(), c_source, 142))
+        return line->GetParagraph()->gend();
+    if (index == line->size())
+        return line->GetLogEnd();
+    if (IsRightToLeft(line)) {
+        // The logical states before this one in logical order; a layout-only state reads as the
+        // logical glyph after it.
+        int before = 0;
+        for (const int i : GetLogicalOrder(line)) {
+            if (i == index)
+                break;
+            before += int(line->GetState(i).IsLogical());
+        }
+        return AdvanceLogical(line->GetLogBegin(), before);
+    }
+    int runStart = 0;
+    int runEnd = 0;
+    while (runEnd <= index) {
+        runStart = runEnd;
+        runEnd = std::max(GetRunEnd(line, runStart), runStart + 1);
+    }
+    if (line->GetDirection(line->begin() + runStart) != ParagraphDirection::RightToLeft)
+        return AdvanceLogical(line->GetLogBegin(), line->GetLogCount(line->begin() + index));
+    // A layout-only state at the run's visual end takes the run's first logical glyph.
+    const int after = line->GetLogCount(line->begin() + runEnd) - line->GetLogCount(line->begin() + index);
+    return AdvanceLogical(line->GetLogBegin(), line->GetLogCount(line->begin() + runStart) + std::max(after - 1, 0));
 }
 
 CLogPos CLogToLayMapOriginal::MapToLogical(const CLinePart* line, int index) const {

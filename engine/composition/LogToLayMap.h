@@ -6,11 +6,20 @@
 // CLogToLayMapOriginal serves line parts whose states follow logical order: layout-only states
 // (list text, layout hyphens, expanded fields) are skipped, every other state is the next
 // logical glyph.
+//
+// CLogToLayMapTest serves line parts whose right-to-left runs are stored in visual order: inside
+// such a run the first logical glyph is the last state. A run starts at a right-to-left state and
+// takes whole groups of states that share one attribute set, as long as each group starts
+// right-to-left. In a right-to-left paragraph the whole line but its last state is reversed too,
+// with its left-to-right runs back in reading order: there the map undoes both steps.
 #pragma once
 
 #include "attributes/Platform.h"
 #include "layout/LayPos.h"
 #include "model/LogPos.h"
+
+#include <utility>
+#include <vector>
 
 namespace Vantri {
 
@@ -49,6 +58,34 @@ private:
     // The answer inside the one part, whose first logical position is begin; no position when
     // the part does not show it.
     static CLayPos MapInPart(CLinePart* line, const CLogPos& begin, const CLogPos& position);
+};
+
+class CLogToLayMapTest : public CLogToLayMap {
+public:
+    static CLogToLayMapTest* GetInstance();
+
+    // A position before the part is passed on, as one beyond it.
+    CLayPos MapToLayout(CLinePart* line, const CLogPos& position) const override;
+    CLogPos MapToLogical(const CLinePart* line, int index) const override;
+
+    // The end of the run that starts at the index: the index itself when that state is left to
+    // right.
+    static int GetRunEnd(const CLinePart* line, int index);
+    // The runs of the other direction than the paragraph's, [begin, end) each, a group of states
+    // with one set taking its first state's direction. Visual order reverses each in place.
+    static std::vector<std::pair<int, int>> GetOtherDirectionRuns(const CLinePart* line);
+    // The paragraph's direction is right to left.
+    static bool IsRightToLeft(const CLinePart* line);
+
+protected:
+    ~CLogToLayMapTest() override;
+
+private:
+    // The index of the state that shows the logical glyph `offset` glyphs after the part's first;
+    // -1 when the part does not show it.
+    static int FindInPart(const CLinePart* line, int offset);
+    // For a right-to-left paragraph's line: the state index of each state in logical order.
+    static std::vector<int> GetLogicalOrder(const CLinePart* line);
 };
 
 } // namespace Vantri

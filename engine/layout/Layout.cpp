@@ -4,6 +4,8 @@
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
 #include "composition/Compositor.h"
+#include "composition/FieldExpander.h"
+#include "composition/Numberer.h"
 #include "layout/Geometry.h"
 #include "model/Factory.h"
 #include "model/LogGlyphState.h"
@@ -95,6 +97,7 @@ CLayout::CLayout(const CLayout& other, bool withColumns)
       Kernel::CRefCount(),
       CClientData(),
       m_compositor(other.m_compositor != nullptr ? other.m_compositor->Clone() : nullptr),
+      m_fieldExpander(other.m_fieldExpander != nullptr ? other.m_fieldExpander->Clone() : nullptr),
       m_temporary(other.m_temporary),
       m_artisticHeight(other.m_artisticHeight),
       m_columnWrapping(other.m_columnWrapping),
@@ -109,6 +112,8 @@ CLayout::CLayout(const CLayout& other, bool withColumns)
       m_textScale(other.m_textScale) {
     if (m_compositor != nullptr)
         m_compositor->SetLayout(this);
+    if (m_fieldExpander != nullptr)
+        m_fieldExpander->OwnerSetLayout(this);
     if (!withColumns)
         return;
     for (auto at = other.begin(); at != other.client_end(); ++at)
@@ -123,6 +128,7 @@ CLayout::~CLayout() {
     }
     Remove(begin(), end());
     delete m_compositor;
+    delete m_fieldExpander;
 }
 
 Kernel::CPtr<CLayout> CLayout::BaseClone(bool withColumns) const { return new CLayout(*this, withColumns); }
@@ -154,8 +160,11 @@ void CLayout::RemoveFromVantri() {
 void CLayout::OwnerSetVantri(CVantri* vantri) {
     const CHoldWhileRunning hold(this);
     const bool wasNote = IsNote();
-    // What was composed belongs to the old owner: it goes while that owner is still set.
+    // What was composed belongs to the old owner: it goes while that owner is still set, numbers
+    // included, so that no number points into the old owner's paragraphs.
     Uncompose(true);
+    if (m_numberer != nullptr && m_owner != nullptr)
+        m_numberer->OnUncompose(this, nullptr);
     m_owner = vantri;
     if (m_compositor == nullptr && vantri != nullptr && vantri->GetRoot() != nullptr)
         CompleteLoad();
@@ -170,11 +179,34 @@ void CLayout::CompleteLoad() {
     CFactory* factory = GetFactory();
     if (!Verify(factory != nullptr, c_source, 0))
         return;
+    if (m_fieldExpander == nullptr)
+        SetFieldExpander(factory->NewFieldExpander());
     // The old compositor's composition is thrown away before the compositor itself.
     Uncompose(true);
     CCompositor* compositor = factory->NewCompositor(this);
     delete std::exchange(m_compositor, compositor);
     ApplyComposeTarget();
+}
+
+void CLayout::SetFieldExpander(CFieldExpander* expander) {
+    if (expander != m_fieldExpander) {
+        Uncompose(true);
+        delete std::exchange(m_fieldExpander, expander);
+        if (m_fieldExpander != nullptr)
+            m_fieldExpander->OwnerSetLayout(this);
+        const Layouts owned = m_ownedLayouts;
+        for (const auto& layout : owned)
+            layout->SetFieldExpander(m_fieldExpander != nullptr ? m_fieldExpander->Clone() : nullptr);
+    }
+    ApplyComposeTarget();
+}
+
+void CLayout::SetNumberer(Kernel::CPtr<CNumberer> numberer) { m_numberer = std::move(numberer); }
+
+CNumberer* CLayout::GetNumberer() {
+    if (m_numberer == nullptr)
+        SetNumberer(new CNumberer());
+    return m_numberer.get();
 }
 
 // ---- owned layouts ------------------------------------------------------------------------------------
@@ -198,6 +230,10 @@ void CLayout::AppendOwnedLayout(CLayout* layout) {
     m_ownedLayouts.emplace_back(layout);
     layout->m_owningLayout = this;
     layout->SetComposeTarget(m_composeTarget, m_targetPrecision);
+    // Made now if need be, so that a note's lists continue the numbers of the text around it.
+    layout->SetNumberer(GetNumberer());
+    if (m_fieldExpander != nullptr)
+        layout->SetFieldExpander(m_fieldExpander->Clone());
     layout->SetUserStateFrom(*this);
 }
 
@@ -305,9 +341,12 @@ void CLayout::SetComposeTarget(ComposeTarget::Type target, double precision) {
 void CLayout::SetTargetPrecision(double precision) { SetComposeTarget(m_composeTarget, precision); }
 
 void CLayout::ApplyComposeTarget() {
-    if (GetFactory() == nullptr)
+    CFactory* factory = GetFactory();
+    if (factory == nullptr)
         return;
     Uncompose(true);
+    if (m_fieldExpander != nullptr)
+        m_fieldExpander->SetComposeTarget(m_composeTarget, m_targetPrecision, factory);
     const Layouts owned = m_ownedLayouts;
     for (const auto& layout : owned)
         layout->SetComposeTarget(m_composeTarget, m_targetPrecision);
@@ -527,12 +566,13 @@ bool CLayout::IsSelectable(const CLogGlyphState* state) const {
     return !IsHiddenHyphen(state);
 }
 
-// The field expander, which may hide paragraph ends of its own, arrives with composition.
 bool CLayout::IsHiddenEop(const CParagraph* paragraph) const {
     if (paragraph->empty())
         return false;
     const CLogGlyphState& end = paragraph->GetState(paragraph->size() - 1);
-    return IsHiddenText(&end) || IsHiddenHyphen(&end);
+    if (IsHiddenText(&end) || IsHiddenHyphen(&end))
+        return true;
+    return m_fieldExpander != nullptr && m_fieldExpander->IsHiddenEop(paragraph);
 }
 
 // ---- archives -------------------------------------------------------------------------------------

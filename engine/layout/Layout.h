@@ -22,8 +22,10 @@ namespace Vantri {
 class CCompositor;
 class CEventRouter;
 class CFactory;
+class CFieldExpander;
 class CGlyphNote;
 class CLogGlyphState;
+class CNumberer;
 class CParagraph;
 class CRoot;
 class CStyleSheet;
@@ -62,6 +64,12 @@ public:
     CCompositor* GetCompositor() const { return m_compositor; }
     bool HasCompositor() const { return m_compositor != nullptr; }
     bool IsFullyLoaded() const { return m_owner != nullptr && m_compositor != nullptr; }
+    CFieldExpander* GetFieldExpander() const { return m_fieldExpander; }
+    // Made on first use; shared with the owned layouts.
+    CNumberer* GetNumberer();
+    bool HasNumberer() const { return m_numberer != nullptr; }
+    // Null before first use.
+    CNumberer* GetNumbererIfAny() const { return m_numberer.get(); }
     // Asks the owner to let go of this layout.
     void RemoveFromVantri();
 
@@ -167,6 +175,10 @@ public:
     // Uncomposes while the old owner is still set, so that the composition thrown away is the
     // old owner's. Detached, the layout lets go of its owned layouts.
     virtual void OwnerSetVantri(CVantri* vantri);
+    // Uncomposes, deletes the old expander, binds the new one and hands each owned layout a clone;
+    // then applies the compose target. The expander already held is only applied again.
+    virtual void SetFieldExpander(CFieldExpander* expander);
+    virtual void SetNumberer(Kernel::CPtr<CNumberer> numberer);
     virtual void SetIsTemporary(bool temporary) { m_temporary = temporary; }
     virtual void SetIsShowOptionalHyphens(bool show) { Set(LayoutBool::IsShowOptionalHyphens, show); }
     virtual void SetIsShowHiddenText(bool show) { Set(LayoutBool::IsShowHiddenText, show); }
@@ -243,6 +255,8 @@ private:
     Columns m_columns;
     CVantri* m_owner = nullptr;
     CCompositor* m_compositor = nullptr;
+    CFieldExpander* m_fieldExpander = nullptr;
+    Kernel::CPtr<CNumberer> m_numberer;
     int m_clientCount = 0;
     Layouts m_ownedLayouts;
     CLayout* m_owningLayout = nullptr;

@@ -1,6 +1,8 @@
 #include "layout/LinePart.h"
 
+#include "attributes/Delta.h"
 #include "attributes/GlyphAttsDelta.h"
+#include "composition/FieldExpander.h"
 #include "layout/Column.h"
 #include "layout/Frame.h"
 #include "layout/Layout.h"
@@ -8,6 +10,7 @@
 #include "model/Paragraph.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
+#include "opentype/GsrLookups.h"
 
 #include <algorithm>
 
@@ -470,6 +473,40 @@ void CLinePart::Merge(CLinePart* other) {
 }
 
 // ---- compose state --------------------------------------------------------------------------------------
+
+// ---- re-expansion --------------------------------------------------------------------------------------
+
+void CLinePart::Reexpand(CFieldExpander* expander) {
+    const CColumn* column = expander->GetColumn();
+    const iterator from = std::find_if(begin(), end(), [column](const CLayGlyphState& state) {
+        return state.IsLogical() && state.GetGlyph()->ExpandDependsOnColumn(column);
+    });
+    if (from == end())
+        return;
+    Apply(from, end(), Delta(GlyphBool::IsLaySubstituted, false).get());
+    // The moved states keep their references until they have been added again.
+    const std::vector<CLayGlyphState> moved(from, end());
+    m_states.erase(from, end());
+    m_logCount = GetLogCount(end());
+    const int first = size();
+    for (auto run = moved.begin(); run != moved.end();) {
+        const CGlyphAtts* atts = run->GetAtts();
+        const auto runEnd = std::find_if(run, moved.end(), [atts](const CLayGlyphState& state) {
+            return state.GetAtts() != atts;
+        });
+        if (!atts->Get(GlyphBool::IsLayoutOnly)) {
+            expander->SetGlyphAtts(atts);
+            for (auto it = run; it != runEnd; ++it)
+                expander->BaseAdd(it->GetGlyph(), expander->GetGlyphAtts().get());
+        }
+        run = runEnd;
+    }
+    CGsrLookups::Apply(this, begin() + first);
+    for (const CLayGlyphState& state : moved) {
+        state.GetGlyph()->Release();
+        state.GetAtts()->Release();
+    }
+}
 
 void CLinePart::SetComposed(ComposeState state) {
     m_composeState = state;

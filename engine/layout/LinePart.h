@@ -27,8 +27,10 @@ namespace Vantri {
 class CColumn;
 class CCompositor;
 class CFactory;
+class CFieldExpander;
 class CGlyphAttsDelta;
 class CLayout;
+class CLinePartBox;
 class CParagraph;
 class CRoot;
 class CVantri;
@@ -184,6 +186,9 @@ public:
     void Apply(iterator first, iterator last, const CGlyphAttsDelta* delta);
     // From the logical position of the part's first logical glyph; answers the one after its last.
     CLogPos OnSpellStatusChanged(CLogPos position);
+    // The states from the first that depends on the expander's current column are added again
+    // through the expander, so that their fields show what they show there.
+    void Reexpand(CFieldExpander* expander);
 
     // ---- splitting and merging ---------------------------------------------------------------
     // The states from `at` on move to a new successor, which ends the paragraph when this did.
@@ -254,6 +259,12 @@ public:
     // Places the part: its flow box, its indent within its whole line and whether it starts the
     // whole line; the align indent becomes 0. The line shape's part boxes place parts through it.
     void SetFlowBox(const CRect& box, int indent, bool wholeLineStart);
+    // The box's extent from the line shape's top to its bottom; the first box used in the whole
+    // line starts the whole line and adds the shape's start indent.
+    void SetFromPartBox(const CLinePartBox& box);
+    // Broken already for the box: the flow box SetFromPartBox would give has this left, right and
+    // top. The column is not consulted.
+    bool IsWrappedTo(const CColumn* column, const CLinePartBox& box) const;
     void SetLineHeightMetrics(int height, int ascent, int advance);
     CPoint GetBaselinePos() const;
     // The glyph's origin on its shifted baseline; the end iterator uses the last state's shift.

@@ -5,6 +5,7 @@
 #include "layout/LinePart.h"
 
 #include "attributes/LineAtt.h"
+#include "composition/LineShape.h"
 #include "layout/Column.h"
 #include "layout/Geometry.h"
 
@@ -27,6 +28,21 @@ std::int64_t SumOfAdvances(CLinePart::const_iterator first, CLinePart::const_ite
 
 bool IsDigit(const CLayGlyphState& state) { return state.Get(GlyphMask::AlNum) && !state.Get(GlyphMask::Alpha); }
 
+// No box before this one in its shape holds a line part.
+bool IsFirstUsedBox(const CLinePartBox& box) {
+    for (const CLinePartBox& at : box.GetShape()->GetPartBoxes()) {
+        if (&at == &box)
+            return true;
+        if (at.GetLinePart() != nullptr)
+            return false;
+    }
+    return true;
+}
+
+int PartBoxLeft(const CLinePartBox& box) {
+    return IsFirstUsedBox(box) ? SaturatedAdd(box.GetLeft(), box.GetShape()->GetStartIndent()) : box.GetLeft();
+}
+
 } // namespace
 
 void CLinePart::SetFlowBox(const CRect& box, int indent, bool wholeLineStart) {
@@ -34,6 +50,17 @@ void CLinePart::SetFlowBox(const CRect& box, int indent, bool wholeLineStart) {
     m_flowBoxIndent = indent;
     m_wholeLineStart = wholeLineStart;
     m_alignIndent = 0;
+}
+
+void CLinePart::SetFromPartBox(const CLinePartBox& box) {
+    const CLineShape* shape = box.GetShape();
+    SetFlowBox(CRect(PartBoxLeft(box), shape->GetTop(), box.GetRight(), shape->GetBottom()), box.GetIndent(),
+               IsFirstUsedBox(box));
+}
+
+bool CLinePart::IsWrappedTo(const CColumn*, const CLinePartBox& box) const {
+    return IsBroken() && m_flowBox.left == PartBoxLeft(box) && m_flowBox.right == box.GetRight() &&
+           m_flowBox.top == box.GetShape()->GetTop();
 }
 
 void CLinePart::SetLineHeightMetrics(int height, int ascent, int advance) {

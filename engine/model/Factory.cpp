@@ -10,6 +10,9 @@
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
 #include "composition/Compositor.h"
+#include "composition/FieldExpander.h"
+#include "composition/ParagraphCompositorME.h"
+#include "composition/ParagraphCompositorOriginal.h"
 #include "formats/Exporter.h"
 #include "formats/Importer.h"
 #include "layout/Column.h"
@@ -53,6 +56,19 @@ CLinePart* CFactory::NewLine() { return new CLinePart(); }
 CParagraph* CFactory::NewParagraph() { return new CParagraph(); }
 
 CCompositor* CFactory::NewCompositor(CLayout* layout) { return new CCompositor(layout); }
+
+CFieldExpander* CFactory::NewFieldExpander() { return new CFieldExpander(); }
+
+IParagraphCompositor* CFactory::NewParagraphCompositor(CCompositor*, ParagraphCompositor::Type type) {
+    switch (type) {
+    case ParagraphCompositor::ME:
+        return new CParagraphCompositorME();
+    case ParagraphCompositor::Test:
+        return new CParagraphCompositorTest();
+    default:
+        return new CParagraphCompositorOriginal();
+    }
+}
 
 CSelection* CFactory::NewSelection(CLayout* layout) { return new CSelection(layout, CLogPos(), CLogPos()); }
 

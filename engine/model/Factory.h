@@ -4,6 +4,7 @@
 // NewGlyphAttsDelta changes every character delta the factory hands out.
 #pragma once
 
+#include "attributes/AttributeValues.h"
 #include "attributes/NoteAtts.h"
 #include "attributes/Platform.h"
 #include "model/Unit.h"
@@ -16,6 +17,7 @@ class CColorAtt;
 class CColumn;
 class CCompositor;
 class CExporter;
+class CFieldExpander;
 class CGlyphAtts;
 class CGlyphAttsDelta;
 class CGlyphAttsRange;
@@ -23,6 +25,7 @@ class CGlyphFactory;
 class CGlyphIndex;
 class CGlyphNote;
 class CImporter;
+class IParagraphCompositor;
 class CLayout;
 class CLinePart;
 class ObjectFactory;
@@ -51,6 +54,11 @@ public:
     virtual CExporter* NewExporter(CRoot* root);
     // The layout's compositor, nothing composed.
     virtual CCompositor* NewCompositor(CLayout* layout);
+    // By type: 1 the type-1 compositor, 2 the type-2 compositor, any other the default one. The
+    // compositor is not used here.
+    virtual IParagraphCompositor* NewParagraphCompositor(CCompositor* compositor, ParagraphCompositor::Type type);
+    // The layout owns it.
+    virtual CFieldExpander* NewFieldExpander();
     // A new root with this factory, the unit and the default object factory.
     virtual CRoot* NewRoot(CUnit unit);
     // An empty flowing-text object, count 0.

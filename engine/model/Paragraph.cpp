@@ -500,6 +500,12 @@ void CParagraph::SetDelta(const CParaAttsDelta* delta) {
     SetAtts(copy.get());
 }
 
+void CParagraph::ExpandParagraphStart(CFieldExpander* expander, const CParaAtts* atts) {
+    if (IsVantriStart())
+        m_vantri->ExpandVantriStart(expander);
+    atts->ExpandParagraphStart(expander);
+}
+
 Kernel::CValuePtr<CParaAtts> CParagraph::GetFollowingAtts() const {
     const auto& atts = GetAtts();
     return atts ? atts->GetFollowingAtts()->GetShared() : nullptr;

@@ -137,6 +137,8 @@ public:
     virtual void Uncompose(CLayout* layout);
     virtual void Uncompose(bool redraw);
     virtual Kernel::CValuePtr<CParaAtts> GetFollowingAtts() const;
+    // The object's start (a note's mark) for its first paragraph, then the attributes' start.
+    virtual void ExpandParagraphStart(CFieldExpander* expander, const CParaAtts* atts);
     virtual CGlyphSink* NewSink(iterator it);
     virtual void Set(iterator it, CGlyph* glyph);
     virtual iterator Insert(iterator it, CGlyph* glyph, const CGlyphAtts* atts);

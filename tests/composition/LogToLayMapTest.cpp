@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <random>
 #include <string>
@@ -121,6 +122,144 @@ TEST_F(LogToLayMapTest, RoundTripOverRandomParts) {
         }
         m_layout->Uncompose(true);
         ASSERT_FALSE(Column(0)->HasText());
+    }
+}
+
+// ---- right-to-left runs in visual order -------------------------------------------------------------------
+
+class VisualOrderMapTest : public ComposedFixture {
+protected:
+    static const CLogToLayMap* Map() { return CLogToLayMapTest::GetInstance(); }
+
+    // The paragraph expanded into one part under the visual-order map, the states [first, last)
+    // reversed as display order stores them. Right-to-left runs of a left-to-right paragraph here;
+    // the compositor's tests cover right-to-left paragraphs.
+    CLinePart* ExpandReversed(int paragraph, int first, int last, bool rightToLeft = false) {
+        if (rightToLeft) {
+            const Kernel::CPtr<CParaAttsDelta> direction = CParaAttsDelta::Make();
+            direction->Add(ParaInt::Direction, int(ParagraphDirection::RightToLeft));
+            Paragraph(paragraph)->ApplyDelta(direction.get());
+        }
+        CLinePart* line = m_lines.Expand(paragraph);
+        line->SetLogToLayMap(CLogToLayMapTest::GetInstance());
+        std::reverse(line->begin() + first, line->begin() + last);
+        return line;
+    }
+    void Compose(CLinePart* line) {
+        m_lines.Place(line, 0, CRect(0, 0, 200, 20), 16);
+        m_lines.ComposedTo(m_vantri->size() - 1, 0);
+    }
+    // Each state's own (or a neighbour's) logical glyph index.
+    static std::vector<int> Logical(const CLinePart* line) {
+        std::vector<int> indexes;
+        for (int i = 0; i < line->size(); ++i)
+            indexes.push_back(Map()->MapToLogical(line, i).GetIGlyph());
+        return indexes;
+    }
+};
+
+TEST_F(VisualOrderMapTest, ARightToLeftRunReadsFromItsEnd) {
+    SetText(u"abc\nd");
+    // a b c right to left by override, in one set: a single run, stored c b a ¶.
+    Paragraph(0)->ApplyDelta(Paragraph(0)->At(0), Paragraph(0)->At(3), Delta(GlyphInt::DirectionOverride, 2).get());
+    CLinePart* line = ExpandReversed(0, 0, 3);
+    ASSERT_EQ(line->GetState(0).GetGlyph(), Paragraph(0)->GetState(2).GetGlyph());
+    Compose(line);
+    EXPECT_EQ(Logical(line), (std::vector<int>{2, 1, 0, 3}));
+    EXPECT_EQ(Map()->MapToLayout(line, Pos(0, 1)), CLayPos(line, 1));
+    EXPECT_EQ(Map()->MapToLayout(line, Pos(0, 0)), CLayPos(line, 2));
+    EXPECT_EQ(Map()->MapToLayout(line, Pos(0, 3)), CLayPos(line, 3));
+    EXPECT_EQ(Map()->MapToLogical(line, 4), Pos(1, 0));
+    EXPECT_EQ(CLogToLayMapTest::GetRunEnd(line, 0), 3);
+    RecordingAssertHandler reports;
+    EXPECT_EQ(Map()->MapToLogical(line, 5), Pos(1, 0));
+    EXPECT_TRUE(reports.HasReport("LogToLayMap", 142));
+}
+
+// A digit is left to right unless its Digits is 1; the run is cut only where a group of its own
+// starts with it.
+TEST_F(VisualOrderMapTest, ADigitEndsARunOnlyAtAGroupOfItsOwn) {
+    SetText(u"ab1c");
+    CLinePart* shared = ExpandReversed(0, 0, 0, true);
+    EXPECT_EQ(CLogToLayMapTest::GetRunEnd(shared, 0), 5);
+    EXPECT_EQ(CLogToLayMapTest::GetRunEnd(shared, 2), 2);  // a run starts right to left
+    delete shared;
+
+    Paragraph(0)->ApplyDelta(Paragraph(0)->At(2), Paragraph(0)->At(3), Delta(GlyphBool::IsBold, true).get());
+    CLinePart* cut = ExpandReversed(0, 0, 0, true);
+    EXPECT_EQ(CLogToLayMapTest::GetRunEnd(cut, 0), 2);
+    EXPECT_EQ(CLogToLayMapTest::GetRunEnd(cut, 2), 2);
+    EXPECT_EQ(CLogToLayMapTest::GetRunEnd(cut, 3), 5);
+    delete cut;
+
+    // Digits 1: the digit takes the paragraph's direction.
+    Paragraph(0)->ApplyDelta(Paragraph(0)->At(2), Paragraph(0)->At(3), Delta(GlyphInt::Digits, 1).get());
+    CLinePart* arabic = ExpandReversed(0, 0, 0, true);
+    EXPECT_EQ(CLogToLayMapTest::GetRunEnd(arabic, 0), 5);
+    delete arabic;
+}
+
+// Left-to-right stretches in order, right-to-left ones from their ends, a layout-only label
+// skipped; a position before the part is passed on like one beyond it.
+TEST_F(VisualOrderMapTest, MixedRunsAndPositionsOutsideThePart) {
+    SetText(u"xy\nabcd");
+    // Paragraph 1, stored: a [-] d c b ¶, with b c d right to left by override.
+    Paragraph(1)->ApplyDelta(Paragraph(1)->At(1), Paragraph(1)->At(4), Delta(GlyphInt::DirectionOverride, 2).get());
+    CLinePart* line = ExpandReversed(1, 1, 4);
+    TestSupport::CComposedLines::InsertLayoutOnly(line, 1, u"-");
+    ASSERT_EQ(line->size(), 6);
+    m_lines.Place(line, 0, CRect(0, 0, 200, 20), 16);
+    m_lines.ComposedTo(2, 0);
+    // The label takes d's set made layout-only: a right-to-left group of its own, which opens the
+    // run and reads as the glyph after it in the run's logical order.
+    EXPECT_EQ(Logical(line), (std::vector<int>{0, 3, 3, 2, 1, 4}));
+    const int state[] = {0, 4, 3, 2, 5};
+    for (int g = 0; g < 5; ++g)
+        EXPECT_EQ(Map()->MapToLayout(line, Pos(1, g)), CLayPos(line, state[g])) << g;
+    // Paragraph 0 lies before the part, the sentinel beyond it: both end up after its last state.
+    EXPECT_EQ(Map()->MapToLayout(line, Pos(0, 1)), CLayPos(line, 6));
+    EXPECT_EQ(Map()->MapToLayout(line, Pos(2, 0)), CLayPos(line, 6));
+}
+
+// Over random parts with random directions, every logical glyph is shown by exactly one state,
+// which reads back as it. Letters only: a group of one set then has one direction, so the runs
+// found in visual order are the runs that were reversed. The paragraph is left to right; a glyph
+// without override takes its direction.
+TEST_F(VisualOrderMapTest, EveryLogicalGlyphHasOneState) {
+    const unsigned seed = std::random_device{}();
+    std::cout << "seed " << seed << "\n";
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto below = [&random](int n) { return int(random() % unsigned(n)); };
+    for (int round = 0; round < 30; ++round) {
+        std::u16string text;
+        for (int n = 1 + below(12); n > 0; --n)
+            text += char16_t(u'a' + below(5));
+        SetText(text);
+        CParagraph* p = Paragraph(0);
+        for (int i = 0; i + 1 < p->size(); ++i) {
+            if (below(3) == 0)
+                p->ApplyDelta(p->At(i), p->At(i + 1), Delta(GlyphInt::DirectionOverride, 1 + below(2)).get());
+        }
+        CLinePart* line = ExpandReversed(0, 0, 0);
+        // Store each run as display order does: reversed.
+        for (int i = 0; i < line->size();) {
+            const int end = std::max(CLogToLayMapTest::GetRunEnd(line, i), i + 1);
+            std::reverse(line->begin() + i, line->begin() + end);
+            i = end;
+        }
+        Compose(line);
+        std::vector<int> seen;
+        for (int g = 0; g < p->size(); ++g) {
+            const CLayPos shown = Map()->MapToLayout(line, Pos(0, g));
+            ASSERT_EQ(shown.GetLine(), line) << round;
+            EXPECT_EQ(shown.GetGlyph(), p->GetState(g).GetGlyph()) << round << " " << g;
+            EXPECT_EQ(Map()->MapToLogical(line, shown.GetIndex()), Pos(0, g)) << round << " " << g;
+            seen.push_back(shown.GetIndex());
+        }
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << round;
+        m_layout->Uncompose(true);
     }
 }
 

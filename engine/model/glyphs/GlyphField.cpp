@@ -2,6 +2,7 @@
 
 #include "attributes/Delta.h"
 #include "attributes/Persistence.h"
+#include "composition/FieldExpander.h"
 #include "layout/Layout.h"
 #include "model/GlyphSink.h"
 #include "model/glyphs/VisitorGlyph.h"
@@ -19,6 +20,8 @@ CString CGlyphField::AsCString() const { return GetDescription(); }
 bool CGlyphField::ExpandDependsOnColumn(const CColumn*) const { return false; }
 
 void CGlyphField::Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) { visitor->VisitField(this, state); }
+
+void CGlyphField::Expand(CFieldExpander* expander) { ExpandInto(expander, expander->GetLayout()); }
 
 bool CGlyphField::IsShowFieldDescription(const CLayout* layout) const {
     return layout != nullptr && layout->Get(LayoutBool::IsShowField);

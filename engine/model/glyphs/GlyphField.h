@@ -24,6 +24,8 @@ public:
     CString AsCString() const override;
     bool ExpandDependsOnColumn(const CColumn* column) const override;
     void Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) override;
+    // ExpandInto the expander for its layout.
+    void Expand(CFieldExpander* expander) override;
 
     CString GetDescription() const override = 0;
     DWORD GetHash() const override = 0;

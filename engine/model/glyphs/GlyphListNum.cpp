@@ -1,7 +1,12 @@
 #include "model/glyphs/GlyphListNum.h"
 
 #include "attributes/Persistence.h"
+#include "attributes/ListAtt.h"
 #include "attributes/PropertyHelpers.h"
+#include "layout/Layout.h"
+#include "layout/LinePart.h"
+#include "model/GlyphSink.h"
+#include "model/NumberFormatter.h"
 #include "resources/ResourceModule.h"
 
 namespace Vantri {
@@ -20,6 +25,45 @@ CGlyphListNum::~CGlyphListNum() = default;
 CGlyph* CGlyphListNum::BaseClone() const { return new CGlyphListNum(*this); }
 
 CString CGlyphListNum::GetDescription() const { return LoadResourceString(c_description); }
+
+const CNumberer::CItem* CGlyphListNum::FindNumbered(const CLayout* layout, const CLogPos& position, int level) {
+    const CNumberer* numberer = layout != nullptr ? layout->GetNumbererIfAny() : nullptr;
+    if (numberer == nullptr || !position.HasPosition())
+        return nullptr;
+    const auto found = numberer->FindLower(position, level);
+    if (found == numberer->end() || found->level != level || !found->att->IsNumber())
+        return nullptr;
+    return &*found;
+}
+
+CString CGlyphListNum::Format(const CNumberer::CItem* item) {
+    return item != nullptr ? CNumberFormatter::Get(item->att->GetFormat(), item->number, 1, nullptr) : CString();
+}
+
+CString CGlyphListNum::GetValue(const CLogPos& position, const CLayout* layout) const {
+    return Format(FindNumbered(layout, position, m_level));
+}
+
+void CGlyphListNum::ExpandResult(CGlyphSink* sink, const CLayout* layout) const {
+    if (const CNumberer::CItem* item = FindNumbered(layout, sink->GetLogPos(), m_level))
+        ExpandTempString(sink, Format(item));
+}
+
+CString CGlyphListNum::GetExpandText(const CLayPos& position) const {
+    if (!position.HasPosition())
+        return CString();
+    return Format(FindNumbered(position.GetLine()->GetLayout(), position.GetLogPos(), m_level));
+}
+
+int CGlyphListNum::GetNumber(const CLayPos& position, int level, int defaultNumber) {
+    if (!position.HasPosition())
+        return defaultNumber;
+    const CLinePart* line = position.GetLine();
+    if (level < 0)
+        level = line->GetParaAtts()->Get(ParaInt::IndentLevel);
+    const CNumberer::CItem* item = FindNumbered(line->GetLayout(), position.GetLogPos(), level);
+    return item != nullptr ? item->number : defaultNumber;
+}
 
 DWORD CGlyphListNum::GetHash() const { return (DWORD(m_level) * 8u) ^ DWORD(m_oldFormat); }
 

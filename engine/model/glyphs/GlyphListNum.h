@@ -4,6 +4,7 @@
 #pragma once
 
 #include "attributes/NoteAtts.h"
+#include "composition/Numberer.h"
 #include "model/glyphs/GlyphField.h"
 
 namespace Vantri {
@@ -26,6 +27,14 @@ public:
 
     // "{Numbered List}".
     CString GetDescription() const override;
+    // The number the layout's numberer recorded for the field's level at the position.
+    CString GetValue(const CLogPos& position, const CLayout* layout) const override;
+    // The number of the field's level at the sink's position, as layout-only text.
+    void ExpandResult(CGlyphSink* sink, const CLayout* layout) const override;
+    // The number text at a composed position; empty where none is recorded.
+    CString GetExpandText(const CLayPos& position) const;
+    // The number of the level at a composed position (a negative level: the paragraph's own).
+    static int GetNumber(const CLayPos& position, int level, int defaultNumber);
     // Level × 8, exclusive or the old format.
     DWORD GetHash() const override;
     DWORD GetGlyphMask() const override { return c_mask; }
@@ -46,6 +55,10 @@ protected:
     CGlyph* BaseClone() const override;
 
 private:
+    // The item of exactly the level found at or before the position, when its level is numbered.
+    static const CNumberer::CItem* FindNumbered(const CLayout* layout, const CLogPos& position, int level);
+    static CString Format(const CNumberer::CItem* item);
+
     int m_level;
     NumberFormat::Type m_oldFormat = c_noOldFormat;
 };

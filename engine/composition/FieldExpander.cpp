@@ -1,0 +1,231 @@
+#include "composition/FieldExpander.h"
+
+#include "attributes/Delta.h"
+#include "attributes/InitialWordsAtt.h"
+#include "attributes/ParaAtts.h"
+#include "composition/Compositor.h"
+#include "composition/LogToLayMap.h"
+#include "layout/Column.h"
+#include "layout/Layout.h"
+#include "layout/LinePart.h"
+#include "model/Factory.h"
+#include "model/Paragraph.h"
+#include "model/glyphs/GlyphFactory.h"
+#include "opentype/GsrLookups.h"
+
+namespace Vantri {
+
+constinit const CRuntimeClass CFieldExpander::s_runtimeClass =
+    MakeRuntimeClass<CFieldExpander, CGlyphSink>("Vantri::CFieldExpander", 10, nullptr);
+
+namespace {
+
+constexpr WCHAR c_space = 0x0020;
+constexpr WCHAR c_noBreakSpace = 0x00A0;
+constexpr WCHAR c_comma = 0x002C;
+
+bool IsNoBreak(Break::Type type) { return type == Break::None || type == Break::Line; }
+
+CGlyph* SharedChar(WCHAR character) { return CGlyphFactory::GetInstance()->GetChar(character); }
+
+} // namespace
+
+CFieldExpander::CFieldExpander()
+    : m_noSmallCapsDelta(Delta(GlyphBool::IsSmallCaps, false)),
+      m_hiddenDelta(Delta(GlyphBool::IsHidden, true)),
+      m_targetGlyphDelta(CGlyphAttsDelta::Make()),
+      m_targetParaDelta(CParaAttsDelta::Make()),
+      m_space(SharedChar(c_space)) {}
+
+CFieldExpander::CFieldExpander(const CFieldExpander& other)
+    : CGlyphSink(),
+      m_noSmallCapsDelta(other.m_noSmallCapsDelta),
+      m_hiddenDelta(other.m_hiddenDelta),
+      m_targetGlyphDelta(CGlyphAttsDelta::Make()),
+      m_targetParaDelta(CParaAttsDelta::Make()),
+      m_space(other.m_space),
+      m_web(other.m_web) {}
+
+CFieldExpander::~CFieldExpander() = default;
+
+CFieldExpander* CFieldExpander::BaseClone() const { return new CFieldExpander(*this); }
+
+CLinePart* CFieldExpander::NewLinePart() {
+    CFactory* factory = m_layout->GetFactory();
+    return factory != nullptr ? factory->NewLine() : new CLinePart();
+}
+
+bool CFieldExpander::IsHiddenEop(const CParagraph*) const { return false; }
+
+// ---- context -----------------------------------------------------------------------------------------
+
+CParagraph* CFieldExpander::GetParagraph() const { return m_line->GetParagraph(); }
+
+CVantri* CFieldExpander::GetVantri() const { return GetParagraph()->GetVantri(); }
+
+CCompositor* CFieldExpander::GetCompositor() const { return m_layout->GetCompositor(); }
+
+CColumn* CFieldExpander::GetColumn() const { return GetCompositor()->GetCurrentColumn(); }
+
+CNumberer* CFieldExpander::GetNumberer() const { return m_layout->GetNumberer(); }
+
+double CFieldExpander::GetTextScale() const { return m_layout->GetTextScale(); }
+
+CLayPos CFieldExpander::GetLayPos() const {
+    if (!m_line->empty())
+        return CLayPos(m_line, m_line->size() - 1);
+    if (CLinePart* next = m_line->GetNextLine())
+        return CLayPos(next, 0);
+    return CLayPos(m_line, 0);
+}
+
+CLogPos CFieldExpander::GetLogPos() const { return GetLayPos().GetLogPos(); }
+
+// ---- attribute sets ----------------------------------------------------------------------------------
+
+void CFieldExpander::SetGlyphAttsDelta(const CGlyphAttsDelta* delta) { m_targetGlyphDelta = delta->GetMutable(); }
+
+void CFieldExpander::SetParaAttsDelta(const CParaAttsDelta* delta) { m_targetParaDelta = delta->GetMutable(); }
+
+void CFieldExpander::SetComposeTarget(ComposeTarget::Type target, double precision, CFactory* factory) {
+    const Kernel::CPtr<CGlyphAttsDelta> glyphDelta = factory->NewGlyphAttsDelta();
+    glyphDelta->SetForComposeTarget(target);
+    glyphDelta->Add(GlyphFloat::TargetPrecision, precision);
+    SetGlyphAttsDelta(glyphDelta.get());
+    const Kernel::CPtr<CParaAttsDelta> paraDelta = factory->NewParaAttsDelta();
+    paraDelta->SetForComposeTarget(target);
+    paraDelta->Add(ParaFloat::TargetPrecision, precision);
+    SetParaAttsDelta(paraDelta.get());
+    m_web = target == ComposeTarget::Web;
+}
+
+Kernel::CValuePtr<CGlyphAtts> CFieldExpander::FilterGlyphAtts(const CGlyphAtts* atts) const {
+    return atts->ApplyToCopy(m_targetGlyphDelta.get());
+}
+
+Kernel::CValuePtr<CParaAtts> CFieldExpander::FilterParaAtts(const CParaAtts* atts) const {
+    Kernel::CValuePtr<CParaAtts> filtered = atts->ApplyToCopy(m_targetParaDelta.get());
+    const double scale = GetTextScale();
+    if (scale != 1.0)
+        filtered = filtered->ApplyToCopy(filtered->MakeScaleDelta(scale, scale).get());
+    return filtered;
+}
+
+void CFieldExpander::SetGlyphAtts(const CGlyphAtts* atts) { StoreGlyphAtts(FilterGlyphAtts(atts)->GetShared()); }
+
+void CFieldExpander::SetScaledGlyphAtts(const CGlyphAtts* atts) {
+    const double scale = GetTextScale();
+    if (scale == 1.0) {
+        SetGlyphAtts(atts);
+        return;
+    }
+    SetGlyphAtts(atts->ApplyToCopy(atts->MakeScaleDelta(scale, scale).get()).get());
+}
+
+// ---- adding ------------------------------------------------------------------------------------------
+
+bool CFieldExpander::IsHideableTrailingBreak(const CGlyph* glyph) const {
+    static const CGlyph* const s_comma = SharedChar(c_comma);
+    if (glyph->Get(GlyphMask::Stretchable) || glyph == s_comma)
+        return true;
+    return glyph->IsParagraphEnd() && m_hidingEop;
+}
+
+void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {
+    Kernel::CValuePtr<CGlyphAtts> atts = given->GetShared();
+    if (!glyph->CanSmallCaps(atts.get()))
+        atts = atts->ApplyToCopy(m_noSmallCapsDelta.get());
+    if (m_hidingEop && glyph->IsParagraphEnd())
+        atts = atts->ApplyToCopy(m_hiddenDelta.get());
+    if (m_hidesTrailingBreak && IsHideableTrailingBreak(glyph))
+        atts = atts->ApplyToCopy(m_hiddenDelta.get());
+    // Runs of spaces, and a space after a tab, survive in web output.
+    if (glyph == m_space.get() && m_web) {
+        const auto last = m_line->GetLastVisible();
+        if (last != m_line->end() && last->GetGlyph()->Get(GlyphMask::WhiteSpace))
+            glyph = SharedChar(c_noBreakSpace);
+    }
+    m_line->Append(glyph, atts.get());
+    glyph->Expand(this);
+    m_hidesTrailingBreak = glyph->IsHideTrailingBreak(m_layout);
+}
+
+// ---- expansion ---------------------------------------------------------------------------------------
+
+void CFieldExpander::MakeLine(CParagraph* back) {
+    m_line = NewLinePart();
+    m_line->SetLayout(m_layout);
+    m_line->SetParagraph(back);
+    back->SetFirstLine(m_layout, m_line);
+    m_line->GrowCapacity(back->capacity());
+    m_line->SetParaAtts(FilterParaAtts(back->GetAtts().get())->GetShared().get());
+    m_line->SetLogToLayMap(CLogToLayMapOriginal::GetInstance());
+}
+
+CLinePart* CFieldExpander::ExpandCombinedParagraph(CParagraph* paragraph) {
+    CParagraph* front = const_cast<CParagraph*>(paragraph->GetCombinedFront(m_layout));
+    CParagraph* back = const_cast<CParagraph*>(paragraph->GetCombinedBack(m_layout));
+    MakeLine(back);
+    ExpandInitialColumnBreaks(front, back);
+    ExpandParagraphStart(front, back);
+    ExpandParagraphBodies(front, back);
+    ApplyNewParagraphFormatting();
+    CLinePart* line = m_line;
+    line->SetComposed(CLinePart::Clean);
+    ReleaseLine();
+    return line;
+}
+
+void CFieldExpander::ExpandInitialColumnBreaks(CParagraph* front, CParagraph*) {
+    for (const CLogGlyphState& state : *front) {
+        if (IsNoBreak(state.GetGlyph()->GetBreakType()))
+            return;
+        SetScaledGlyphAtts(state.GetAtts());
+        BaseAdd(state.GetGlyph()->Clone(), GetGlyphAtts().get());
+    }
+}
+
+void CFieldExpander::ExpandParagraphStart(CParagraph* front, CParagraph* back) {
+    SetScaledGlyphAtts(back->GetState(back->size() - 1).GetAtts());
+    front->ExpandParagraphStart(this, m_line->GetParaAtts().get());
+}
+
+void CFieldExpander::ExpandParagraphBodies(CParagraph* front, CParagraph* back) {
+    m_hidesTrailingBreak = false;
+    bool leading = true;
+    const CGlyphAtts* previous = nullptr;
+    for (CParagraph* paragraph = front; paragraph != nullptr; paragraph = paragraph->GetNextParagraph()) {
+        const bool isBack = paragraph == back;
+        for (int i = 0; i < paragraph->size(); ++i) {
+            const CLogGlyphState& state = paragraph->GetState(i);
+            if (leading && !IsNoBreak(state.GetGlyph()->GetBreakType()))
+                continue;
+            leading = false;
+            if (state.GetAtts() != previous) {
+                previous = state.GetAtts();
+                SetScaledGlyphAtts(previous);
+            }
+            m_hidingEop = !(isBack && i == paragraph->size() - 1);
+            BaseAdd(state.GetGlyph(), GetGlyphAtts().get());
+        }
+        if (isBack)
+            break;
+    }
+    m_hidingEop = false;
+}
+
+void CFieldExpander::ApplyNewParagraphFormatting() {
+    if (const CInitialWordsAtt* words = m_line->GetParaAtts()->GetInitialWordsAtt())
+        words->ApplyToParagraph(m_line);
+    CGsrLookups::Apply(m_line, m_line->begin());
+}
+
+void CFieldExpander::Reexpand(CLinePart* line) {
+    for (CLinePart* at = line; at != nullptr; at = at->GetNextLine()) {
+        m_line = at;
+        at->Reexpand(this);
+    }
+    ReleaseLine();
+}
+
+} // namespace Vantri

@@ -1,0 +1,76 @@
+#include "composition/ParagraphCompositorOriginal.h"
+
+#include "composition/Compositor.h"
+#include "layout/Column.h"
+#include "layout/Layout.h"
+#include "model/glyphs/Glyph.h"
+
+namespace Vantri {
+
+namespace {
+constexpr const char* c_source = "ParagraphCompositorOriginal";
+}
+
+CParagraphCompositorOriginal::CParagraphCompositorOriginal()
+    : CParagraphCompositorOriginal(std::make_unique<CLineBreaker>()) {}
+
+CParagraphCompositorOriginal::CParagraphCompositorOriginal(std::unique_ptr<ILineBreaker> breaker)
+    : m_lineBreaker(std::move(breaker)) {}
+
+CParagraphCompositorOriginal::~CParagraphCompositorOriginal() = default;
+
+IParagraphCompositor* CParagraphCompositorOriginal::Clone() const {
+    return new CParagraphCompositorOriginal(std::unique_ptr<ILineBreaker>(m_lineBreaker->Clone()));
+}
+
+void CParagraphCompositorOriginal::Unbreak(CLinePart* line) { m_lineBreaker->Unbreak(line); }
+
+// From the second overflow column on, or once the text is repeated to fit, a line may break
+// anywhere as a last resort.
+bool CParagraphCompositorOriginal::BreakLine(CLinePart* line) {
+    const bool force = GetCompositor()->GetRepeatCounter() >= 1 ||
+                       GetCompositor()->GetCurrentColumnIndex() > GetLayout()->client_size();
+    return m_lineBreaker->BreakLine(line, force);
+}
+
+bool CParagraphCompositorOriginal::ProcessPlacedGlyphs() {
+    CColumn* column = GetCurrentColumn();
+    CLinePart* first = nullptr;
+    for (auto it = column->end(); it != column->begin() && first == nullptr;) {
+        --it;
+        if ((*it)->IsWholeLineStart())
+            first = *it;
+    }
+    bool changed = false;
+    for (auto it = column->Find(first); first != nullptr && it != column->end(); ++it) {
+        CLinePart* line = *it;
+        for (int i = 0; i < line->size(); ++i) {
+            switch (line->GetState(i).GetGlyph()->OnPlaced(CLayPos(line, i))) {
+            case OnPlacedEffect::Nothing:
+                break;
+            case OnPlacedEffect::ColumnChanged:
+                if (IsRestartPending()) {
+                    DiscardCurrentLine();
+                    return false;
+                }
+                changed = true;
+                break;
+            case OnPlacedEffect::MoveToNextColumn: {
+                Unplace();
+                // The column counts as full.
+                MoveLineAreaDown(GetLineArea().Height());
+                return false;
+            }
+            default:
+                Verify(false, c_source, 232);
+                break;
+            }
+        }
+    }
+    if (!changed)
+        return true;
+    Unplace();
+    return PlaceAndFit();
+}
+
+} // namespace Vantri

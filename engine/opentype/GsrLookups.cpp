@@ -1,0 +1,7 @@
+#include "opentype/GsrLookups.h"
+
+namespace Vantri {
+
+void CGsrLookups::Apply(CLinePart*, CLinePart::iterator) {}
+
+} // namespace Vantri
