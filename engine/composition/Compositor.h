@@ -1,13 +1,19 @@
 // CCompositor: turns the paragraphs of one layout's flowing-text object into line parts in the
 // layout's columns, incrementally: it remembers how far it got (the current paragraph and
 // column), every composing operation continues from there and every uncomposition moves that
-// point back, cutting the line parts from there on out of the columns. Here: the progress it
-// keeps, the composed end and uncomposition; composing itself arrives with the paragraph
-// compositors.
+// point back, cutting the line parts from there on out of the columns.
+//
+// It does not break lines itself: for each paragraph group it has the group's lines laid into the
+// current column (ComposeParagraph), and around that it chooses the column, applies the rules that
+// act across columns (page break before, keep together, keep with next, widow control), repeats
+// when the start of the text lands outside the client columns, and announces what it composed.
 #pragma once
 
+#include "attributes/BreakNames.h"
 #include "attributes/Platform.h"
 #include "layout/LayPos.h"
+
+#include <vector>
 
 namespace Vantri {
 
@@ -15,9 +21,29 @@ class CColumn;
 class CLayout;
 class CLinePart;
 class CParagraph;
+class CSelection;
 
 class CCompositor : public CObject {
 public:
+    // A run's stop condition, measured on one compositor's progress.
+    class CTarget {
+    public:
+        CTarget(const CCompositor* measured, const CParagraph* paragraph, const CColumn* column, bool visibleOnly)
+            : m_measured(measured), m_paragraph(paragraph), m_column(column), m_visibleOnly(visibleOnly) {}
+        // The compositor's present state: met by any progress.
+        explicit CTarget(const CCompositor& from);
+
+        // The paragraph is composed, or the column passed (or, visible-only, filled down to its
+        // visible bottom). A target of nothing, or of the sentinel with nothing left, is met.
+        bool IsMet() const;
+
+    private:
+        const CCompositor* m_measured;
+        const CParagraph* m_paragraph;
+        const CColumn* m_column;
+        bool m_visibleOnly;
+    };
+
     explicit CCompositor(CLayout* layout) : m_layout(layout) {}
     CCompositor(const CCompositor&) = delete;
     CCompositor& operator=(const CCompositor&) = delete;
@@ -43,6 +69,24 @@ public:
     CLayPos GetComposedEnd() const;
     // The last glyph of the last line part up to the current column; no position without any.
     CLayPos GetComposedBack() const;
+    CParagraph* GetRestartParagraph() const { return m_restartParagraph; }
+    bool IsArtisticWidth() const { return m_artisticWidth; }
+    bool IsArtisticHeight() const { return m_artisticHeight; }
+
+    // ---- composing: each under the root's lock ----------------------------------------------------
+    // Composes until the target is met. Asked again from inside its own run, it reports and
+    // refuses. Whatever a run throws leaves composition where the run began.
+    void ComposeUntil(const CTarget& target, bool invalidate);
+    // Up to and including the paragraph of the layout (the sentinel stands for the one before it).
+    void Compose(CLayout* layout, const CParagraph* paragraph, bool invalidate);
+    // One pass: normally one paragraph group.
+    void ComposePortion();
+
+    // ---- moving between columns, for the paragraph compositors -----------------------------------
+    void NextColumn(bool addOverflow);
+    void StartColumn(CColumn* column);
+    // To the column where text after a break of this kind starts.
+    void BreakToColumn(Break::Type type);
 
     // Throws composition away from the paragraph's recompose start; with redraw the composed
     // lines are invalidated and event 0 is raised.
@@ -55,8 +99,59 @@ public:
     // The paragraph from which text must be composed again when the given one changes.
     const CParagraph* GetRecomposeStart(const CParagraph* paragraph) const;
 
+protected:
+    // The paragraph compositor's part: lays the group's lines into the current column from the
+    // current one on, moving on with NextColumn or BreakToColumn as columns fill. Nothing here.
+    virtual void ComposeParagraph(CParagraph* group);
+    // Takes back the group's lines from the given one on and lays them again, so that they move on
+    // together. Nothing here.
+    virtual void ComposeParagraphFrom(CParagraph* group, CLinePart* line);
+
 private:
     friend class CCompositorTestAccess;
+
+    struct CProgress {
+        int paragraph;
+        int column;
+        bool composed;
+        bool operator==(const CProgress&) const = default;
+    };
+    CProgress GetProgress() const { return {m_currentParagraph, m_currentColumn, IsComposed()}; }
+    bool IsTextComposed() const;
+    int GetSentinelIndex() const;
+    CParagraph* GetParagraph(int index) const;
+
+    // The run's parts, in the order they nest.
+    void Run(const CTarget& target, bool invalidate);
+    void ComposePass();
+    bool ShouldRepeat() const;
+    void ComposeStep();
+    void ComposeArtisticStep();
+    void ComposeNormalStep();
+    void ComposeAndAlign();
+    void ComposeColumn(CColumn* column);
+    void ComposeNextGroup();
+    void FinishText();
+    void ComposeKeepWithNext(CParagraph* group);
+    void ComposeKeepTogether(CParagraph* group);
+    void ComposeGroup(CParagraph* group);
+    bool IsPageBreakDone(const CParagraph* group) const;
+    bool IsKeptTogether(const CParagraph* group) const;
+    bool IsFirstLineKept(const CParagraph* group) const;
+    bool IsLineEndKept(const CLinePart* start) const;
+    // The first part of the group's second-to-last whole line; null with fewer than two.
+    CLinePart* GetSecondToLastLineStart(const CParagraph* group) const;
+    bool StartsColumn(const CParagraph* group) const;
+    // The parts of the group in this layout, in order.
+    std::vector<CLinePart*> GetGroupLines(const CParagraph* group) const;
+
+    // The selections whose carets stand in text about to be composed, told to hide them.
+    std::vector<CSelection*> HideCarets();
+    void HideCarets(const CLayout* layout, std::vector<CSelection*>* hidden);
+    // Announces the columns finished since the run began at the column.
+    void OnComposed(int startColumn);
+    void InvalidateRun(const CParagraph* first, const CParagraph* last);
+    void UncomposeFrom(const CParagraph* paragraph);
 
     void ResetTo(const CParagraph* paragraph);
     // Cuts the lines from the given one on (every line of the column for null) and those of the
@@ -72,7 +167,10 @@ private:
     int m_runStartParagraph = 0;
     int m_runStartColumn = 0;
     int m_repeatCounter = 0;
+    CParagraph* m_restartParagraph = nullptr;
     bool m_composing = false;
+    bool m_artisticWidth = false;
+    bool m_artisticHeight = false;
 };
 
 } // namespace Vantri

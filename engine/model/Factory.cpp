@@ -10,6 +10,7 @@
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
 #include "composition/Compositor.h"
+#include "composition/Scheduler.h"
 #include "formats/Exporter.h"
 #include "formats/Importer.h"
 #include "layout/Column.h"
@@ -53,6 +54,8 @@ CLinePart* CFactory::NewLine() { return new CLinePart(); }
 CParagraph* CFactory::NewParagraph() { return new CParagraph(); }
 
 CCompositor* CFactory::NewCompositor(CLayout* layout) { return new CCompositor(layout); }
+
+CScheduler* CFactory::NewScheduler(CRoot* root) { return new CScheduler(root); }
 
 CSelection* CFactory::NewSelection(CLayout* layout) { return new CSelection(layout, CLogPos(), CLogPos()); }
 

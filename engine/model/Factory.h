@@ -31,6 +31,7 @@ class CParaAttsDelta;
 class CParaAttsRange;
 class CParagraph;
 class CRoot;
+class CScheduler;
 class CSelection;
 class CStyle;
 class CStyleSheet;
@@ -51,6 +52,8 @@ public:
     virtual CExporter* NewExporter(CRoot* root);
     // The layout's compositor, nothing composed.
     virtual CCompositor* NewCompositor(CLayout* layout);
+    // The root's scheduler, nothing pending; the root owns it.
+    virtual CScheduler* NewScheduler(CRoot* root);
     // A new root with this factory, the unit and the default object factory.
     virtual CRoot* NewRoot(CUnit unit);
     // An empty flowing-text object, count 0.
