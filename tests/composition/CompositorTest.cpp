@@ -1,0 +1,290 @@
+// The compositor around a paragraph compositor written for the test: every glyph of a paragraph
+// (its end included) is one line ten high, and client columns hold ten lines. The table composes
+// small documents and compares the column of every line with what the rules across columns
+// (keep together, keep with next, widow control, page break before) give.
+#include "support/ComposedFixture.h"
+
+#include "attributes/Delta.h"
+#include "attributes/ParaAttsDelta.h"
+#include "composition/Compositor.h"
+#include "layout/Frame.h"
+#include "model/EventRouter.h"
+#include "model/Factory.h"
+#include "support/CompositorTestAccess.h"
+#include "support/RecordingAssertHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CompositionTest {
+namespace {
+
+using namespace Vantri;
+using TestSupport::CComposedLines;
+
+constexpr int c_lineHeight = 10;
+
+// Lays each glyph of the paragraph as a line of its own below the last one of the current column,
+// moving on to the next column when the line does not fit.
+class CLineCompositor : public CCompositor {
+public:
+    using CCompositor::CCompositor;
+
+    CCompositor* Clone() const override { return new CLineCompositor(nullptr); }
+
+    // The first paragraph goes past the client columns while the repeat counter is below this.
+    int pushFirstUntil = 0;
+    std::vector<int> composed;
+
+protected:
+    void ComposeParagraph(CParagraph* group) override {
+        composed.push_back(group->GetIndex());
+        if (group->GetIndex() == 0 && GetRepeatCounter() < pushFirstUntil) {
+            while (GetCurrentColumn() == nullptr || !GetCurrentColumn()->IsOverflow())
+                NextColumn(true);
+        }
+        Lay(group, -1);
+    }
+    // Takes the paragraph back and lays it again with the lines from the given one in the next
+    // column.
+    void ComposeParagraphFrom(CParagraph* group, CLinePart* from) override {
+        CLinePart* first = group->GetFirstLine(GetLayout());
+        int index = 0;
+        for (CLinePart* at = first; at != from; at = at->GetNextLine())
+            ++index;
+        CColumn* column = first->GetColumn();
+        for (int i = std::min(GetCurrentColumnIndex(), GetLayout()->size() - 1); i > column->GetIndex(); --i)
+            GetLayout()->GetColumn(i)->SetComposedEnd(nullptr);
+        column->SetComposedEnd(first);
+        CCompositorTestAccess::FillingColumn(this, column->GetIndex());
+        Lay(group, index);
+    }
+
+private:
+    void Lay(CParagraph* group, int breakAt) {
+        const CComposedLines lines(GetLayout());
+        const std::vector<CLinePart*> parts = lines.BreakParagraph(group->GetIndex(), 1);
+        for (int i = 0; i < int(parts.size()); ++i) {
+            if (GetCurrentColumn() == nullptr || i == breakAt)
+                NextColumn(true);
+            CColumn* column = GetCurrentColumn();
+            const CRect& box = column->GetFlowBox();
+            int top = column->HasText() ? column->GetLastLine()->GetFlowBox().bottom : box.top;
+            if (column->HasText() && top + c_lineHeight > box.bottom) {
+                NextColumn(true);
+                column = GetCurrentColumn();
+                top = column->GetFlowBox().top;
+            }
+            lines.Place(parts[std::size_t(i)], column->GetIndex(),
+                        CRect(column->GetFlowBox().left, top, column->GetFlowBox().right, top + c_lineHeight), 8);
+        }
+    }
+};
+
+class CLineCompositorFactory : public CFactory {
+public:
+    CCompositor* NewCompositor(CLayout* layout) override { return new CLineCompositor(layout); }
+};
+
+// Pages of two columns: a page begins at every even column.
+class CTwoColumnPages : public CFrame {
+public:
+    bool IsBegin(const CColumn* column, Break::Type type) override {
+        return type != Break::Page || column->GetIndex() % 2 == 0;
+    }
+};
+
+namespace Flag {
+enum : unsigned { KeepTogether = 1, KeepWithNext = 2, Widow = 4, PageBreak = 8 };
+}
+
+struct CParagraphSpec {
+    int lines;
+    unsigned flags = 0;
+};
+
+class CompositorTest : protected TestSupport::CFixedFaces, public testing::Test {
+protected:
+    CompositorTest()
+        : m_root(std::make_unique<CRoot>(&m_factory)), m_vantri(m_root->GetFactory()->NewVantri()),
+          m_layout(m_root->GetFactory()->NewLayout()) {
+        m_root->Append(m_vantri.get());
+        m_vantri->Append(m_layout.get());
+        for (int i = 0; i < 4; ++i) {
+            const Kernel::CPtr<CColumn> column = m_root->GetFactory()->NewColumn();
+            column->SetFlowBox(CRect(300 * i, 0, 300 * i + 200, 10 * c_lineHeight));
+            column->SetFrame(&m_pages);
+            m_layout->ClientAppend(column);
+        }
+    }
+    ~CompositorTest() override {
+        m_layout = nullptr;
+        m_vantri = nullptr;
+        m_root.reset();
+    }
+
+    CLineCompositor* Compositor() const { return static_cast<CLineCompositor*>(m_layout->GetCompositor()); }
+
+    // Each paragraph of lines - 1 glyphs and its end.
+    void SetDocument(const std::vector<CParagraphSpec>& paragraphs) {
+        std::u16string text;
+        for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+            if (i > 0)
+                text += u'\n';
+            text.append(std::size_t(paragraphs[i].lines - 1), u'x');
+        }
+        m_vantri->SetText(CString(text));
+        for (std::size_t i = 0; i < paragraphs.size(); ++i)
+            SetFlags(int(i), paragraphs[i].flags);
+    }
+    void SetFlags(int paragraph, unsigned flags) {
+        const Kernel::CPtr<CParaAttsDelta> delta = CParaAttsDelta::Make();
+        delta->Add(ParaBool::IsKeepTogether, (flags & Flag::KeepTogether) != 0);
+        delta->Add(ParaBool::IsKeepWithNext, (flags & Flag::KeepWithNext) != 0);
+        delta->Add(ParaBool::IsWidowControl, (flags & Flag::Widow) != 0);
+        delta->Add(ParaBool::IsPageBreakBefore, (flags & Flag::PageBreak) != 0);
+        CParagraph* at = m_vantri->GetParagraph(paragraph);
+        m_vantri->ApplyDelta(CLogPos(at, 0), CLogPos(at, at->size() - 1), delta.get());
+    }
+    // The column of every composed line, in order.
+    std::vector<int> LineColumns() const {
+        std::vector<int> columns;
+        for (const auto& column : *m_layout)
+            columns.insert(columns.end(), std::size_t(column->size()), column->GetIndex());
+        return columns;
+    }
+
+    CLineCompositorFactory m_factory;
+    CTwoColumnPages m_pages;
+    std::unique_ptr<CRoot> m_root;
+    Kernel::CPtr<CVantri> m_vantri;
+    Kernel::CPtr<CLayout> m_layout;
+};
+
+struct CComposedRecorder {
+    void On(const CComposedEvent* event) { events.emplace_back(event->firstColumn, event->endColumn); }
+    std::vector<std::pair<int, int>> events;
+};
+
+std::vector<int> Repeat(std::initializer_list<std::pair<int, int>> runs) {
+    std::vector<int> out;
+    for (const auto& [column, count] : runs)
+        out.insert(out.end(), std::size_t(count), column);
+    return out;
+}
+
+TEST_F(CompositorTest, RulesAcrossColumnsPlaceEachLine) {
+    using namespace Flag;
+    struct Case {
+        const char* name;
+        std::vector<CParagraphSpec> paragraphs;
+        std::vector<int> columns;
+    };
+    const Case cases[] = {
+        {"plain", {{5}, {7}}, Repeat({{0, 10}, {1, 2}})},
+        {"keep together moves whole", {{8}, {4, KeepTogether}}, Repeat({{0, 8}, {1, 4}})},
+        {"keep together starting a column splits", {{12, KeepTogether}}, Repeat({{0, 10}, {1, 2}})},
+        {"keep with next follows its next", {{8}, {2, KeepWithNext}, {3}}, Repeat({{0, 8}, {1, 5}})},
+        {"keep with next when the next fits", {{7}, {2, KeepWithNext}, {3}}, Repeat({{0, 10}, {1, 2}})},
+        {"keep with next chain", {{8}, {1, KeepWithNext}, {1, KeepWithNext}, {3}}, Repeat({{0, 8}, {1, 5}})},
+        {"widow: 11 lines give 9 and 2", {{11, Widow}}, Repeat({{0, 9}, {1, 2}})},
+        {"widow: a first line alone moves whole", {{9}, {3, Widow}}, Repeat({{0, 9}, {1, 3}})},
+        {"widow: a full column stays", {{10, Widow}}, Repeat({{0, 10}})},
+        {"no widow control leaves one line", {{11}}, Repeat({{0, 10}, {1, 1}})},
+        {"page break to the next page", {{3}, {2, PageBreak}}, Repeat({{0, 3}, {2, 2}})},
+        {"page break in an empty column that begins a page", {{2, PageBreak}, {1}}, Repeat({{0, 3}})},
+        {"page break from a page's second column", {{12}, {2, PageBreak}}, Repeat({{0, 10}, {1, 2}, {2, 2}})},
+        {"past the client columns", {{35}, {10}}, Repeat({{0, 10}, {1, 10}, {2, 10}, {3, 10}, {4, 5}})},
+    };
+    for (const Case& c : cases) {
+        SetDocument(c.paragraphs);
+        m_layout->Compose(true);
+        EXPECT_TRUE(m_layout->IsComposed()) << c.name;
+        EXPECT_EQ(LineColumns(), c.columns) << c.name;
+        // Composed again from scratch, the same.
+        m_layout->Uncompose(true);
+        m_layout->Compose(true);
+        EXPECT_EQ(LineColumns(), c.columns) << c.name << ", again";
+    }
+}
+
+TEST_F(CompositorTest, AnEditRecomposesFromItsRecomposeStartToTheSameLines) {
+    SetDocument({{6}, {3, Flag::KeepWithNext}, {4, Flag::Widow}, {9}, {2}});
+    m_layout->Compose(true);
+    const std::vector<int> before = LineColumns();
+    Compositor()->composed.clear();
+    m_layout->Uncompose(m_vantri->GetParagraph(2), true);
+    // Keep with next reaches back to paragraph 1.
+    EXPECT_EQ(Compositor()->GetCurrentParagraph(), 1);
+    m_layout->Compose(true);
+    EXPECT_EQ(LineColumns(), before);
+    EXPECT_EQ(Compositor()->composed.front(), 1);
+}
+
+TEST_F(CompositorTest, TheFirstParagraphOutsideTheClientColumnsRepeatsFourTimes) {
+    SetDocument({{3}, {2}});
+    Compositor()->pushFirstUntil = 10;
+    m_layout->Compose(true);
+    const std::vector<int> starts{0, 0, 0, 0, 0};
+    std::vector<int> firsts;
+    for (int p : Compositor()->composed)
+        if (p == 0)
+            firsts.push_back(p);
+    EXPECT_EQ(firsts, starts);
+    EXPECT_EQ(Compositor()->GetRepeatCounter(), 4);
+    EXPECT_TRUE(m_layout->IsComposed());
+
+    m_layout->SetAllowedOverset(OversetLevel::Type(4));
+    m_layout->Uncompose(true);
+    Compositor()->composed.clear();
+    m_layout->Compose(true);
+    EXPECT_EQ(Compositor()->composed, (std::vector<int>{0, 1}));
+}
+
+TEST_F(CompositorTest, ThePortionIsOneGroupAndTheComposedEventNamesFinishedColumns) {
+    SetDocument({{6}, {6}, {6}, {30}});
+    CComposedRecorder recorder;
+    std::vector<std::pair<int, int>>& events = recorder.events;
+    m_root->GetEventRouter()->AddListener(
+        Event::Composed, new ZKCallbackR1<CComposedRecorder, const CComposedEvent*>(&recorder, &CComposedRecorder::On));
+    m_layout->ComposePortion();
+    EXPECT_EQ(Compositor()->GetCurrentParagraph(), 1);
+    EXPECT_TRUE(events.empty());
+    m_layout->ComposePortion();
+    EXPECT_EQ(Compositor()->GetCurrentParagraph(), 2);
+    EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{0, 1}}));
+    events.clear();
+    m_layout->Compose(true);
+    EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{1, 5}}));
+    // A met target raises nothing.
+    events.clear();
+    m_layout->Compose(true);
+    m_layout->Compose(m_vantri->GetParagraph(1), true);
+    EXPECT_TRUE(events.empty());
+    // Composing drew nothing yet: the composed lines wait in the invalid areas.
+    EXPECT_TRUE(m_layout->HasInvalidArea());
+}
+
+TEST_F(CompositorTest, KeepWithNextChainsAsLongAsTheTextComposeWithoutDeepRecursion) {
+    m_layout->Remove(m_layout->begin(), m_layout->end());
+    constexpr int c_paragraphs = 100000;
+    std::u16string text;
+    for (int i = 1; i < c_paragraphs; ++i)
+        text += u'\n';
+    m_vantri->SetText(CString(text));
+    const Kernel::CPtr<CParaAttsDelta> delta = CParaAttsDelta::Make();
+    delta->Add(ParaBool::IsKeepWithNext, true);
+    m_vantri->ApplyDelta(delta.get());
+    // One overflow column takes the whole chain at once.
+    m_layout->Compose(true);
+    EXPECT_TRUE(m_layout->IsComposed());
+    ASSERT_EQ(m_layout->size(), 1);
+    EXPECT_EQ(m_layout->GetColumn(0)->size(), c_paragraphs);
+}
+
+} // namespace
+} // namespace CompositionTest
