@@ -10,6 +10,7 @@
 #include "layout/Frame.h"
 #include "model/EventRouter.h"
 #include "model/Factory.h"
+#include "model/GlyphSink.h"
 #include "support/CompositorTestAccess.h"
 #include "support/RecordingAssertHandler.h"
 
@@ -17,6 +18,8 @@
 
 #include <iostream>
 #include <memory>
+#include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -114,12 +117,7 @@ protected:
           m_layout(m_root->GetFactory()->NewLayout()) {
         m_root->Append(m_vantri.get());
         m_vantri->Append(m_layout.get());
-        for (int i = 0; i < 4; ++i) {
-            const Kernel::CPtr<CColumn> column = m_root->GetFactory()->NewColumn();
-            column->SetFlowBox(CRect(300 * i, 0, 300 * i + 200, 10 * c_lineHeight));
-            column->SetFrame(&m_pages);
-            m_layout->ClientAppend(column);
-        }
+        AddColumns(m_layout.get());
     }
     ~CompositorTest() override {
         m_layout = nullptr;
@@ -156,6 +154,15 @@ protected:
         for (const auto& column : *m_layout)
             columns.insert(columns.end(), std::size_t(column->size()), column->GetIndex());
         return columns;
+    }
+
+    void AddColumns(CLayout* layout) {
+        for (int i = 0; i < 4; ++i) {
+            const Kernel::CPtr<CColumn> column = m_root->GetFactory()->NewColumn();
+            column->SetFlowBox(CRect(300 * i, 0, 300 * i + 200, 10 * c_lineHeight));
+            column->SetFrame(&m_pages);
+            layout->ClientAppend(column);
+        }
     }
 
     CLineCompositorFactory m_factory;
@@ -284,6 +291,71 @@ TEST_F(CompositorTest, KeepWithNextChainsAsLongAsTheTextComposeWithoutDeepRecurs
     EXPECT_TRUE(m_layout->IsComposed());
     ASSERT_EQ(m_layout->size(), 1);
     EXPECT_EQ(m_layout->GetColumn(0)->size(), c_paragraphs);
+}
+
+// Each composed line by its logical start and end, its column and the top of its flow box.
+using CLineRecord = std::tuple<int, int, int, int, int, int>;
+
+std::vector<CLineRecord> Lines(const CLayout& layout) {
+    std::vector<CLineRecord> lines;
+    for (const auto& column : layout)
+        for (CLinePart* line : *column) {
+            const CLogPos first = CLayPos(line, 0).GetLogPos();
+            const CLogPos last = CLayPos(line, line->size() - 1).GetLogPos();
+            lines.emplace_back(first.GetParagraph()->GetIndex(), first.GetIGlyph(), last.GetParagraph()->GetIndex(),
+                               last.GetIGlyph(), column->GetIndex(), line->GetFlowBox().top);
+        }
+    return lines;
+}
+
+// Incremental composition after every edit gives the lines that composing the same text once
+// from scratch gives.
+TEST_F(CompositorTest, AfterRandomEditsEveryLineEqualsAFreshComposition) {
+    const unsigned seed = std::random_device{}();
+    std::cout << "seed " << seed << "\n";
+    std::mt19937 random(seed);
+    const auto below = [&random](int n) { return int(random() % unsigned(n)); };
+    SetDocument({{4}, {6, Flag::KeepWithNext}, {3, Flag::Widow}, {8}, {2, Flag::KeepTogether}});
+    m_root->FullUpdate(false);
+    for (int edit = 0; edit < 2000; ++edit) {
+        CParagraph* paragraph = m_vantri->GetParagraph(below(m_vantri->size() - 1));
+        const CLogPos at(paragraph, below(paragraph->size()));
+        switch (below(6)) {
+        case 0:
+        case 1: {
+            const std::unique_ptr<CGlyphSink> sink(at.NewSink());
+            sink->Add(u'x');
+            break;
+        }
+        case 2: {
+            const std::unique_ptr<CGlyphSink> sink(at.NewSink());
+            sink->Add(u'\n');
+            break;
+        }
+        case 3:
+            // At the paragraph's end it joins the next one, but never the sentinel.
+            if (at.GetIGlyph() + 1 < paragraph->size())
+                m_vantri->Delete(at, CLogPos(paragraph, at.GetIGlyph() + 1), false);
+            else if (paragraph->GetIndex() + 2 < m_vantri->size())
+                m_vantri->Delete(at, CLogPos(paragraph->GetNextParagraph(), 0), false);
+            break;
+        default:
+            SetFlags(paragraph->GetIndex(), unsigned(below(16)));
+            break;
+        }
+        m_root->FullUpdate(false);
+        ASSERT_TRUE(m_layout->IsComposed()) << "edit " << edit;
+
+        const Kernel::CPtr<CVantri> fresh = m_vantri->Clone(false);
+        m_root->Append(fresh.get());
+        const Kernel::CPtr<CLayout> layout = m_root->GetFactory()->NewLayout();
+        fresh->Append(layout.get());
+        AddColumns(layout.get());
+        layout->Compose(true);
+        const std::vector<CLineRecord> expected = Lines(*layout);
+        m_root->Remove(fresh.get());
+        ASSERT_EQ(Lines(*m_layout), expected) << "edit " << edit << ", seed " << seed;
+    }
 }
 
 } // namespace
