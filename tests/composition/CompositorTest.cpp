@@ -8,17 +8,21 @@
 #include "attributes/ParaAttsDelta.h"
 #include "composition/Compositor.h"
 #include "layout/Frame.h"
+#include "layout/VAlign.h"
 #include "model/EventRouter.h"
 #include "model/Factory.h"
 #include "model/GlyphSink.h"
+#include "model/Selection.h"
 #include "support/CompositorTestAccess.h"
 #include "support/RecordingAssertHandler.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -41,16 +45,23 @@ public:
 
     // The first paragraph goes past the client columns while the repeat counter is below this.
     int pushFirstUntil = 0;
+    // Laying this paragraph throws.
+    int throwAt = -1;
     std::vector<int> composed;
+    std::function<void()> onCompose;
 
 protected:
     void ComposeParagraph(CParagraph* group) override {
         composed.push_back(group->GetIndex());
+        if (onCompose)
+            onCompose();
         if (group->GetIndex() == 0 && GetRepeatCounter() < pushFirstUntil) {
             while (GetCurrentColumn() == nullptr || !GetCurrentColumn()->IsOverflow())
                 NextColumn(true);
         }
         Lay(group, -1);
+        if (group->GetIndex() == throwAt)
+            throw std::runtime_error("paragraph compositor failed");
     }
     // Takes the paragraph back and lays it again with the lines from the given one in the next
     // column.
@@ -99,6 +110,11 @@ public:
     bool IsBegin(const CColumn* column, Break::Type type) override {
         return type != Break::Page || column->GetIndex() % 2 == 0;
     }
+    VAlign::Type GetVAlignType(const CColumn* column) override {
+        return column->GetIndex() == centred ? VAlign::Center : VAlign::TopBaseline;
+    }
+
+    int centred = -1;
 };
 
 namespace Flag {
@@ -291,6 +307,106 @@ TEST_F(CompositorTest, KeepWithNextChainsAsLongAsTheTextComposeWithoutDeepRecurs
     EXPECT_TRUE(m_layout->IsComposed());
     ASSERT_EQ(m_layout->size(), 1);
     EXPECT_EQ(m_layout->GetColumn(0)->size(), c_paragraphs);
+}
+
+struct CUncomposeRecorder {
+    void On(const CUncomposeEvent* event) { starts.push_back(event->paragraph->GetIndex()); }
+    std::vector<int> starts;
+};
+
+TEST_F(CompositorTest, AnEditUncomposesFromItsRecomposeStart) {
+    struct Case {
+        const char* name;
+        std::vector<CParagraphSpec> paragraphs;
+        std::function<void()> prepare;
+        int start;
+    };
+    const auto none = [] {};
+    const Case cases[] = {
+        {"nothing reaches back", {{10}, {3}, {3}, {3}}, none, 2},
+        {"keep with next before", {{10}, {3, Flag::KeepWithNext}, {3}, {3}}, none, 1},
+        {"a chain of keep with next", {{10, Flag::KeepWithNext}, {3, Flag::KeepWithNext}, {3}, {3}}, none, 0},
+        {"a centred column before", {{10}, {3}, {3}, {3}}, [this] { m_pages.centred = 1; }, 1},
+        {"a hidden paragraph end", {{10}, {3}, {3}, {3}},
+         [this] {
+             CParagraph* first = m_vantri->GetParagraph(1);
+             m_vantri->ApplyDelta(CLogPos(first, first->size() - 1), CLogPos(first, first->size()),
+                                     Delta(GlyphBool::IsHidden, true).get());
+         },
+         1},
+        {"artistic", {{10}, {3}, {3}, {3}}, [this] { m_layout->SetIsArtistic(true); }, 0},
+        {"auto-fit", {{10}, {3}, {3}, {3}},
+         [this] { m_layout->SetTextAutoFit(TextAutoFit::ShrinkOnOverflow, 1.0); }, 0},
+    };
+    for (const Case& c : cases) {
+        m_pages.centred = -1;
+        m_layout->SetIsArtistic(false);
+        m_layout->SetTextAutoFit(TextAutoFit::None, 1.0);
+        SetDocument(c.paragraphs);
+        c.prepare();
+        m_layout->Compose(true);
+        // The layouts that compose as a whole are asked only how far back an edit reaches.
+        CCompositorTestAccess::ComposedTo(Compositor(), m_vantri->size() - 1);
+        CUncomposeRecorder recorder;
+        m_root->GetEventRouter()->AddListener(
+            Event::Uncompose, new ZKCallbackR1<CUncomposeRecorder, const CUncomposeEvent*>(&recorder, &CUncomposeRecorder::On));
+        m_layout->Uncompose(m_vantri->GetParagraph(2), true);
+        m_root->GetEventRouter()->RemoveAllListeners();
+        EXPECT_EQ(recorder.starts, std::vector<int>{c.start}) << c.name;
+        EXPECT_EQ(Compositor()->GetCurrentParagraph(), c.start) << c.name;
+        // Past the composed position nothing happens.
+        m_layout->Uncompose(m_vantri->GetParagraph(3), true);
+        EXPECT_EQ(Compositor()->GetCurrentParagraph(), c.start) << c.name;
+    }
+}
+
+TEST_F(CompositorTest, ARunThatThrowsLeavesCompositionWhereItBegan) {
+    SetDocument({{4}, {5}, {6}, {3}});
+    m_layout->Compose(m_vantri->GetParagraph(0), true);
+    const std::vector<int> before = LineColumns();
+    Compositor()->throwAt = 2;
+    EXPECT_THROW(m_layout->Compose(true), std::runtime_error);
+    EXPECT_FALSE(Compositor()->IsComposing());
+    EXPECT_EQ(Compositor()->GetCurrentParagraph(), 1);
+    EXPECT_EQ(LineColumns(), before);
+    Compositor()->throwAt = -1;
+    m_layout->Compose(true);
+    EXPECT_EQ(LineColumns(), Repeat({{0, 10}, {1, 8}}));
+}
+
+TEST_F(CompositorTest, ComposingAgainFromInsideTheRunIsReportedAndRefused) {
+    SetDocument({{10}, {10}, {10}});
+    RecordingAssertHandler asserts;
+    std::vector<int> inner;
+    Compositor()->onCompose = [&] {
+        const int before = Compositor()->GetCurrentParagraph();
+        m_layout->Compose(true);
+        inner.push_back(Compositor()->GetCurrentParagraph() - before);
+    };
+    m_layout->Compose(true);
+    EXPECT_EQ(inner, (std::vector<int>{0, 0, 0}));
+    // Composing everything is two runs, through the client columns and to the last paragraph.
+    EXPECT_EQ(asserts.GetCount(), 6u);
+    EXPECT_TRUE(m_layout->IsComposed());
+    EXPECT_EQ(LineColumns(), Repeat({{0, 10}, {1, 10}, {2, 10}}));
+}
+
+TEST_F(CompositorTest, CaretsInTextAboutToBeComposedAreHiddenForTheRun) {
+    SetDocument({{4}, {5}, {6}});
+    m_layout->Compose(m_vantri->GetParagraph(0), true);
+    CSelection before(m_layout.get(), CLogPos(m_vantri->GetParagraph(0), 1), CLogPos(m_vantri->GetParagraph(0), 1));
+    CSelection after(m_layout.get(), CLogPos(m_vantri->GetParagraph(2), 1), CLogPos(m_vantri->GetParagraph(2), 1));
+    before.Show(true);
+    after.Show(true);
+    std::vector<std::size_t> shown;
+    Compositor()->onCompose = [&] { shown.push_back(m_root->GetSelections().size()); };
+    m_layout->Compose(true);
+    // Only the caret in text not yet composed left the visible list while the run stepped.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 1u);
+    EXPECT_EQ(m_root->GetSelections().size(), 2u);
+    before.Show(false);
+    after.Show(false);
 }
 
 // Each composed line by its logical start and end, its column and the top of its flow box.
