@@ -12,6 +12,8 @@
 #pragma once
 
 #include "attributes/GlyphAtts.h"
+#include "layout/LayRange.h"
+#include "layout/LinePart.h"
 #include "model/AnchorPos.h"
 #include "model/LogRange.h"
 
@@ -106,6 +108,23 @@ public:
     bool IsProxy() const { return m_proxy; }
     void SetProxy(bool proxy) { m_proxy = proxy; }
     bool IsCaretMoved() const { return m_caretMoved; }
+
+    // ---- on composed text ------------------------------------------------------------------------
+    // The caret in the current layout's composed lines; no position while it is not composed.
+    CLayPos GetLayCaret() const;
+    // The range's composed stretch; empty while it is not composed.
+    CLayRange GetComposed() const;
+    CLayRange GetComposed(int index) const;
+    // Shown, composed, fully laid and not in an overflow column.
+    bool IsCaretVisible() const;
+    // Some non-empty range's composed stretch holds the glyph.
+    bool Contains(const CLinePart* line, CLinePart::const_iterator state) const;
+    bool Contains(const CLayPos& position) const;
+    // The end of the glyphs of the line from `first` up to `last` that no range boundary cuts.
+    CLinePart::const_iterator GetRunEnd(const CLinePart* line, CLinePart::const_iterator first,
+                                        CLinePart::const_iterator last) const;
+    // Invalidates the composed area of every non-empty range and has the layouts draw it.
+    void Draw();
 
     const CLogPos& GetCaret() const { return m_current.caret; }
     const CLogPos& GetAnchor() const { return m_current.anchor; }
@@ -249,6 +268,9 @@ private:
     void EnsureNonoverlappingRanges();
     // Whether the caret events may go out: the caret is composed or cannot become so.
     bool CanRaiseCaretEvents() const;
+    // Every range in index order.
+    template <class F>
+    void ForEachRange(F f) const;
     // Checks the word the caret left.
     static void SpellCheckWord(bool extend, const CLogPos& old, const CLogPos& now);
     // The current range's layout kept while it shows the anchor's object.

@@ -1,8 +1,9 @@
-// How a selection shows itself: its hide counts, the root's visible selections and the caret
-// events. Drawing the highlight and the show-caret event read composed lines and arrive with them.
+// How a selection shows itself: its hide counts, the root's visible selections, the caret events
+// and the drawing of its ranges on composed lines.
 #include "model/Selection.h"
 
 #include "composition/Compositor.h"
+#include "layout/Column.h"
 #include "layout/Layout.h"
 #include "model/EventRouter.h"
 #include "model/Paragraph.h"
@@ -27,8 +28,10 @@ void CSelection::Show(bool show) {
     ShowCaret(show);
 }
 
-// The highlight is drawn from composed text; the count is kept for the renderers.
-void CSelection::ShowHighlight(bool show) { StepHideCount(m_highlightHideCount, show); }
+void CSelection::ShowHighlight(bool show) {
+    if (StepHideCount(m_highlightHideCount, show))
+        Draw();
+}
 
 bool CSelection::IsCaretComposed() const {
     const CLayout* layout = m_current.GetLayout();
@@ -67,6 +70,93 @@ void CSelection::ShowCaret(bool show) {
         if (CEventRouter* router = GetEventRouter())
             router->OnChangeCaret(this);
     }
+    const CLayPos caret = GetLayCaret();
+    if (caret.HasPosition() && caret.GetColumn() != nullptr && !caret.GetColumn()->IsOverflow()) {
+        if (CEventRouter* router = GetEventRouter()) {
+            const CShowCaretEvent event{caret.GetLine(), caret.GetIndex(), show};
+            router->ShowCaret(&event);
+        }
+    }
+}
+
+// ---- on composed text ---------------------------------------------------------------------------
+
+template <class F>
+void CSelection::ForEachRange(F f) const {
+    if (GetRoot() == nullptr)
+        return;
+    for (const CRange& range : m_further)
+        f(range);
+    f(m_current);
+}
+
+namespace {
+
+CLayRange ComposedOf(const CLayout* layout, const CLogRange& range) {
+    return layout != nullptr ? CLayRange(layout, range) : CLayRange();
+}
+
+} // namespace
+
+CLayPos CSelection::GetLayCaret() const {
+    const CLayout* layout = m_current.GetLayout();
+    return layout != nullptr && IsCaretComposed() ? CLayPos(layout, GetCaret()) : CLayPos();
+}
+
+CLayRange CSelection::GetComposed() const { return ComposedOf(m_current.GetLayout(), m_current.GetCurrent()); }
+
+CLayRange CSelection::GetComposed(int index) const {
+    const CRange* range = RangeAt(index);
+    return range != nullptr ? ComposedOf(range->GetLayout(), range->GetCurrent()) : CLayRange();
+}
+
+bool CSelection::IsCaretVisible() const {
+    if (IsCaretHidden())
+        return false;
+    const CLayPos caret = GetLayCaret();
+    return caret.HasPosition() && caret.GetLine()->GetComposed() == CLinePart::Composed &&
+           caret.GetColumn() != nullptr && !caret.GetColumn()->IsOverflow();
+}
+
+bool CSelection::Contains(const CLinePart* line, CLinePart::const_iterator state) const {
+    bool contains = false;
+    ForEachRange([&](const CRange& range) {
+        contains = contains || (!range.empty() && ComposedOf(range.GetLayout(), range.GetCurrent()).Contains(line, state));
+    });
+    return contains;
+}
+
+bool CSelection::Contains(const CLayPos& position) const {
+    const CLinePart* line = position.GetLine();
+    return line != nullptr && position.GetIndex() >= 0 && position.GetIndex() < line->size() &&
+           Contains(line, line->begin() + position.GetIndex());
+}
+
+CLinePart::const_iterator CSelection::GetRunEnd(const CLinePart* line, CLinePart::const_iterator first,
+                                                CLinePart::const_iterator last) const {
+    ForEachRange([&](const CRange& range) {
+        last = ComposedOf(range.GetLayout(), range.GetCurrent()).GetRunEnd(line, first, last);
+    });
+    return last;
+}
+
+void CSelection::Draw() {
+    CLayout* previous = nullptr;
+    const auto drawIfWanted = [](CLayout* layout) {
+        if (layout != nullptr && layout->GetWantDrawSelectionNotifications())
+            layout->DrawInvalidArea(DrawInvalidAreaMode::ComposedLines);
+    };
+    ForEachRange([&](const CRange& range) {
+        CLayout* layout = range.GetLayout();
+        if (layout != previous)
+            drawIfWanted(previous);
+        previous = layout;
+        if (range.empty() || layout == nullptr || !layout->GetWantDrawSelectionNotifications())
+            return;
+        if (const CLayRange composed = ComposedOf(layout, range.GetCurrent()); !composed.empty())
+            layout->InvalidateRange(composed);
+    });
+    drawIfWanted(previous);
 }
 
 } // namespace Vantri

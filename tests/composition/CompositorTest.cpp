@@ -409,6 +409,86 @@ TEST_F(CompositorTest, CaretsInTextAboutToBeComposedAreHiddenForTheRun) {
     after.Show(false);
 }
 
+// Events 1, 3 and 4 in the order they come, with whether the layout had invalid area then.
+struct CEventLog {
+    void OnComposed(const CComposedEvent* event) {
+        log.push_back("composed " + std::to_string(event->firstColumn) + "-" + std::to_string(event->endColumn));
+    }
+    void OnShowCaret(const CShowCaretEvent* event) {
+        log.push_back(std::string("caret ") + (event->show ? "shown" : "hidden") + " at " +
+                      std::to_string(event->linePart->GetColumn()->GetIndex()));
+    }
+    void OnChangeCaret(CSelection*) {
+        log.push_back(std::string("caret moved") + (layout->HasInvalidArea() ? ", invalid" : ""));
+    }
+    void Listen(CEventRouter* router) {
+        router->AddListener(Event::Composed, new ZKCallbackR1<CEventLog, const CComposedEvent*>(this, &CEventLog::OnComposed));
+        router->AddListener(Event::ShowCaret,
+                            new ZKCallbackR1<CEventLog, const CShowCaretEvent*>(this, &CEventLog::OnShowCaret));
+        router->AddListener(Event::ChangeCaret, new ZKCallbackR1<CEventLog, CSelection*>(this, &CEventLog::OnChangeCaret));
+    }
+    const CLayout* layout;
+    std::vector<std::string> log;
+};
+
+TEST_F(CompositorTest, CaretEventsAfterTypingComeWithTheNextComposition) {
+    SetDocument({{12}, {12}, {5}});
+    m_layout->Compose(true);
+    CSelection selection(m_layout.get(), CLogPos(m_vantri->GetParagraph(1), 3), CLogPos(m_vantri->GetParagraph(1), 3));
+    m_root->SetCurrentSelection(&selection);
+    EXPECT_TRUE(selection.IsCaretVisible());
+    CEventLog events{m_layout.get(), {}};
+    events.Listen(m_root->GetEventRouter());
+
+    selection.Show(false);
+    EXPECT_EQ(events.log, std::vector<std::string>{"caret hidden at 1"});
+    events.log.clear();
+    selection.BeforeChange();
+    {
+        const std::unique_ptr<CGlyphSink> sink(selection.NewSink());
+        sink->Add(u'x');
+    }
+    selection.Show(true);
+    EXPECT_TRUE(events.log.empty());
+    EXPECT_FALSE(selection.IsCaretVisible());
+
+    m_layout->Compose(true);
+    // Composition resumed in column 1, where paragraph 1 starts, and passed the last column.
+    EXPECT_EQ(events.log, (std::vector<std::string>{"composed 1-4", "caret moved, invalid", "caret shown at 1"}));
+    EXPECT_TRUE(selection.IsCaretVisible());
+    const CLayPos caret = selection.GetLayCaret();
+    ASSERT_TRUE(caret.HasPosition());
+    EXPECT_EQ(caret.GetLogPos(), selection.GetCaret());
+    m_root->SetCurrentSelection(nullptr);
+    m_root->GetEventRouter()->RemoveAllListeners();
+}
+
+TEST_F(CompositorTest, RangesOnComposedLinesContainTheirGlyphsAndCutRuns) {
+    SetDocument({{12}, {12}, {5}});
+    m_layout->Compose(true);
+    // Each line holds one glyph: lines 4 to 6 of paragraph 1.
+    CSelection selection(m_layout.get(), CLogPos(m_vantri->GetParagraph(1), 4), CLogPos(m_vantri->GetParagraph(1), 7));
+    const CLayRange composed = selection.GetComposed();
+    EXPECT_FALSE(composed.empty());
+    std::vector<int> contained;
+    for (int p = 0; p < 3; ++p)
+        for (int g = 0; g < m_vantri->GetParagraph(p)->size(); ++g)
+            if (selection.Contains(CLayPos(m_layout.get(), CLogPos(m_vantri->GetParagraph(p), g))))
+                contained.push_back(p * 100 + g);
+    EXPECT_EQ(contained, (std::vector<int>{104, 105, 106}));
+
+    // Drawing the highlight invalidates exactly the selected lines, and draws them.
+    for (const auto& column : *m_layout)
+        column->DrawInvalidArea(DrawInvalidAreaMode::Always);
+    ASSERT_FALSE(m_layout->HasInvalidArea());
+    selection.Draw();
+    EXPECT_FALSE(m_layout->HasInvalidArea());
+    // Uncomposed, the range has no composed stretch and contains nothing.
+    m_layout->Uncompose(true);
+    EXPECT_TRUE(selection.GetComposed().empty());
+    EXPECT_FALSE(selection.Contains(CLayPos()));
+}
+
 // Each composed line by its logical start and end, its column and the top of its flow box.
 using CLineRecord = std::tuple<int, int, int, int, int, int>;
 
