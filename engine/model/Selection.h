@@ -19,6 +19,7 @@
 
 #include <climits>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace Vantri {
@@ -125,6 +126,11 @@ public:
                                         CLinePart::const_iterator last) const;
     // Invalidates the composed area of every non-empty range and has the layouts draw it.
     void Draw();
+    // The caret line at the position, its top end then its bottom end, in the coordinates of the
+    // line part's column: leaning with the font's slope, as tall as the font, or as the line when
+    // the font is taller. With the selection's set attributes at the caret.
+    std::pair<CPoint, CPoint> GetCaretPosition(const CLayPos& position) const;
+    static std::pair<CPoint, CPoint> GetCaretPosition(CLayPos position, const CGlyphAtts* atts);
 
     const CLogPos& GetCaret() const { return m_current.caret; }
     const CLogPos& GetAnchor() const { return m_current.anchor; }

@@ -5,9 +5,12 @@
 #include "composition/Compositor.h"
 #include "layout/Column.h"
 #include "layout/Layout.h"
+#include "layout/SelectPos.h"
 #include "model/EventRouter.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
+
+#include <cmath>
 
 namespace Vantri {
 
@@ -157,6 +160,77 @@ void CSelection::Draw() {
             layout->InvalidateRange(composed);
     });
     drawIfWanted(previous);
+}
+
+} // namespace Vantri
+
+namespace Vantri {
+
+namespace {
+
+// Halfway goes towards positive infinity: 2.5 gives 3, -2.5 gives -2.
+int RoundHalfUp(double value) { return int(std::floor(value + 0.5)); }
+
+int BaselineShift(const CGlyphAtts* atts) { return atts->GetTotalAdvance(); }
+
+} // namespace
+
+std::pair<CPoint, CPoint> CSelection::GetCaretPosition(const CLayPos& position) const {
+    if (m_setAtts && m_current.GetLayout() != nullptr && position == GetLayCaret())
+        return GetCaretPosition(position, m_setAtts.get());
+    return GetCaretPosition(position, nullptr);
+}
+
+std::pair<CPoint, CPoint> CSelection::GetCaretPosition(CLayPos position, const CGlyphAtts* atts) {
+    CLinePart* line = position.GetLine();
+    int index = position.GetIndex();
+    if (line != nullptr && line->empty()) {
+        line = line->GetPrevLine();
+        index = line != nullptr ? line->size() - 1 : 0;
+    } else if (line != nullptr && index >= line->size())
+        index = line->size() - 1;
+    // Without a glyph to stand at, the caret stands at the part's origin with the set's extent.
+    if (line == nullptr || line->empty() || index < 0) {
+        const CPoint origin = position.GetLine() != nullptr ? position.GetLine()->GetFlowBox().TopLeft() : CPoint(0, 0);
+        const int ascent = atts != nullptr ? atts->GetAscent() : 0;
+        const int descent = atts != nullptr ? atts->GetDescent() : 0;
+        return {CPoint(origin.x, origin.y - ascent), CPoint(origin.x, origin.y + descent)};
+    }
+    // The glyph whose metrics the caret takes: the one before it, unless it starts a paragraph.
+    CSelectPos metrics(CLayPos(line, index).GetLogPos(), line->GetLayout());
+    metrics.SkipUnselectable();
+    if (!metrics.IsParagraphStart())
+        metrics.StepBack();
+    CLayPos metricsAt = metrics.GetLayPos();
+    if (!metricsAt.HasPosition() || metricsAt.GetIndex() < 0 || metricsAt.GetIndex() >= metricsAt.GetLine()->size())
+        metricsAt = CLayPos(line, index);
+    const CLinePart* metricsLine = metricsAt.GetLine();
+
+    double scale = 1.0;
+    if (atts != nullptr && metricsLine->GetLayout() != nullptr)
+        scale = metricsLine->GetLayout()->GetTextScale();
+    else
+        atts = metricsLine->GetState(metricsAt.GetIndex()).GetAtts();
+
+    int lineHeight = 0;
+    int lineAscent = 0;
+    int lineDescent = 0;
+    for (const CLayGlyphState& state : *metricsLine) {
+        lineHeight = std::max(lineHeight, state.GetAtts()->Get(GlyphInt::Height));
+        lineAscent = std::max(lineAscent, state.GetAtts()->GetAscent());
+        lineDescent = std::max(lineDescent, state.GetAtts()->GetDescent());
+    }
+    double ascent = scale * atts->GetAscent();
+    double descent = scale * atts->GetDescent();
+    if (lineHeight < scale * atts->Get(GlyphInt::Height)) {
+        ascent = lineAscent;
+        descent = lineDescent;
+    }
+    const CPoint at = line->GetGlyphPos(line->begin() + index);
+    const double baseline = at.y + scale * BaselineShift(atts) - BaselineShift(line->GetState(index).GetAtts());
+    const double slope = atts->GetTotalSlope();
+    return {CPoint(RoundHalfUp(at.x + slope * ascent), RoundHalfUp(baseline - ascent)),
+            CPoint(RoundHalfUp(at.x - slope * descent), RoundHalfUp(baseline + descent))};
 }
 
 } // namespace Vantri
