@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -109,6 +113,63 @@ TEST_F(CaretPositionTest, TheCaretLineFollowsTheFontTheLineAndTheScale) {
         const auto [top, bottom] = CSelection::GetCaretPosition(CLayPos(line, c.glyph), atts.get());
         EXPECT_EQ(top, c.top) << c.name;
         EXPECT_EQ(bottom, c.bottom) << c.name;
+    }
+}
+
+// The caret slope (run over rise) of a font file, read from its hhea table.
+double HheaCaretSlope(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto u16 = [&](std::size_t at) { return std::uint16_t(bytes.at(at) << 8 | bytes.at(at + 1)); };
+    const auto u32 = [&](std::size_t at) { return std::uint32_t(u16(at)) << 16 | u16(at + 2); };
+    for (std::size_t i = 0, tables = u16(4); i < tables; ++i) {
+        const std::size_t record = 12 + 16 * i;
+        if (std::string(bytes.begin() + std::ptrdiff_t(record), bytes.begin() + std::ptrdiff_t(record) + 4) == "hhea") {
+            const std::size_t hhea = u32(record + 8);
+            return double(std::int16_t(u16(hhea + 20))) / double(std::int16_t(u16(hhea + 18)));
+        }
+    }
+    ADD_FAILURE() << "no hhea in " << path;
+    return 0.0;
+}
+
+class ItalicCaretTest : public ModelTest::ModelFixture {};
+
+TEST_F(ItalicCaretTest, TheCaretLeansAsTheFontFileSays) {
+    struct Case {
+        const char16_t* face;
+        const char* file;
+    };
+    const Case cases[] = {
+        {u"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"},
+        {u"Liberation Serif", "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf"},
+    };
+    for (const Case& c : cases) {
+        const Kernel::CPtr<CLayout> layout = m_root->GetFactory()->NewLayout();
+        m_vantri->Append(layout.get());
+        const Kernel::CPtr<CColumn> column = m_root->GetFactory()->NewColumn();
+        column->SetFlowBox(CRect(0, 0, 2000, 1000));
+        layout->ClientAppend(column);
+        m_vantri->SetText(CString(u"Hd"));
+        const Kernel::CPtr<CGlyphAttsDelta> delta = CGlyphAttsDelta::Make();
+        delta->Add(GlyphString::FontFace, CString(std::u16string(c.face)));
+        delta->Add(GlyphInt::Height, 200);
+        delta->Add(GlyphBool::IsItalic, true);
+        m_vantri->SetDeltas(nullptr, delta.get());
+        const TestSupport::CComposedLines lines(layout.get());
+        CLinePart* line = lines.Expand(0);
+        lines.Place(line, 0, CRect(0, 0, 2000, 300), 200);
+        lines.ComposedTo(1, 0);
+
+        const double slope = HheaCaretSlope(c.file);
+        EXPECT_GT(slope, 0.1) << c.file;
+        const CGlyphAtts* atts = line->GetState(0).GetAtts();
+        const int x = line->GetGlyphPos(line->begin() + 1).x;
+        const auto [top, bottom] = CSelection::GetCaretPosition(CLayPos(line, 1), nullptr);
+        EXPECT_EQ(top.x, int(std::floor(x + slope * atts->GetAscent() + 0.5))) << c.file;
+        EXPECT_EQ(bottom.x, int(std::floor(x - slope * atts->GetDescent() + 0.5))) << c.file;
+        EXPECT_EQ(bottom.y - top.y, atts->GetAscent() + atts->GetDescent()) << c.file;
+        m_vantri->Remove(m_vantri->Find(layout.get()), m_vantri->Find(layout.get()) + 1);
     }
 }
 
