@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
 
 namespace Vantri {
 
@@ -103,11 +104,18 @@ bool CScheduler::FastUpdate() {
     return true;
 }
 
+// A portion counts as work only when it moved composition on: a layout whose composition cannot
+// go further would otherwise keep a full update asking for it forever.
 bool CScheduler::UpdateLayout(CLayout* layout) {
     bool composed = false;
-    if (!layout->HasCompositor() || !layout->GetCompositor()->IsComposed()) {
+    if (const CCompositor* compositor = layout->GetCompositor(); compositor != nullptr && !compositor->IsComposed()) {
+        const auto state = [compositor] {
+            return std::tuple(compositor->GetCurrentParagraph(), compositor->GetCurrentColumnIndex(),
+                              compositor->GetRepeatCounter(), compositor->IsComposed());
+        };
+        const auto before = state();
         layout->ComposePortion();
-        composed = true;
+        composed = state() != before;
     }
     const bool drew = layout->DrawInvalidArea(DrawInvalidAreaMode::ComposedVisible);
     return composed || drew;

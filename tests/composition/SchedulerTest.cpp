@@ -207,6 +207,22 @@ TEST_F(SchedulerTest, IsUpdatedStartsAtTheComposeIndexWhenSpellCheckingIsOff) {
     EXPECT_TRUE(m_root->IsUpdated(false));
 }
 
+// A layout whose composition never moves on.
+class CStuckLayout : public CLayout {
+public:
+    void ComposePortion() override {}
+};
+
+TEST_F(SchedulerTest, ALayoutWhoseCompositionCannotGoOnIsNoWork) {
+    UpdateAll();
+    const Kernel::CPtr<CLayout> stuck = new CStuckLayout();
+    m_root->GetVantri(2)->Append(stuck.get());
+    ASSERT_FALSE(stuck->IsComposed());
+    // The update ends, having done nothing.
+    EXPECT_FALSE(m_root->FullUpdate(false));
+    EXPECT_FALSE(stuck->IsComposed());
+}
+
 class FastUpdateTest : public SchedulerTest {
 protected:
     FastUpdateTest() {
