@@ -75,6 +75,8 @@ public:
     CSelection(CLayout* layout, CLogPos a, CLogPos b);
     CSelection(CLogPos a, CLogPos b);
     CSelection(const CLogRange& range, CLayout* layout);
+    // Nothing without a line part at a; the caret at a, extended to b when b has one.
+    CSelection(const CLayPos& a, const CLayPos& b);
     // The ranges, the target x and the proxy flag; hidden, without set attributes.
     CSelection(const CSelection& other);
     CSelection& operator=(const CSelection& other);
@@ -111,8 +113,10 @@ public:
     bool IsCaretMoved() const { return m_caretMoved; }
 
     // ---- on composed text ------------------------------------------------------------------------
-    // The caret in the current layout's composed lines; no position while it is not composed.
+    // The caret and the anchor in the current layout's composed lines; no position while they are
+    // not composed.
     CLayPos GetLayCaret() const;
+    CLayPos GetLayAnchor() const;
     // The range's composed stretch; empty while it is not composed.
     CLayRange GetComposed() const;
     CLayRange GetComposed(int index) const;
@@ -216,15 +220,26 @@ public:
     // The anchor at a, the caret at b.
     virtual void SetRange(CLogPos a, CLogPos b, CLayout* layout);
     virtual void SetRange(const CLogRange& range, CLayout* layout);
+    // The layout-position forms take the logical positions, in the layout of a's line part.
+    virtual void SetRange(const CLayPos& a, const CLayPos& b);
+    virtual void SetRange(const CLayRange& range);
     virtual void AddRange(CLogPos a, CLogPos b, CLayout* layout);
     virtual void AddRange(const CLogRange& range, CLayout* layout);
+    virtual void AddRange(const CLayPos& a, const CLayPos& b);
+    virtual void AddRange(const CLayRange& range);
     // Appends without hiding, showing or checking for overlaps.
     virtual void FastAddRange(const CLogRange& range, CLayout* layout);
+    virtual void FastAddRange(const CLayRange& range);
     virtual void RemoveRange(int index);
     virtual void RemoveRange(CLogPos position);
     virtual void SetCaretToFirst(bool extend);
     virtual void SetCaretToLast(bool extend);
     virtual void Select(CLogPos position, SelectMode::Type mode, bool extend);
+    // Extending only within the layout of the position's line part; otherwise that layout becomes
+    // the current range's.
+    virtual void Select(const CLayPos& position, SelectMode::Type mode, bool extend);
+    // At the position's logical position, in the layout of its line part.
+    virtual void SetCaret(const CLayPos& position, bool extend);
     // The one place where the current range's ends change. A null layout keeps the current one
     // while it shows the anchor's object.
     virtual void SetCaret(CLogPos position, bool extend, CLayout* layout);

@@ -106,6 +106,12 @@ CLayPos CSelection::GetLayCaret() const {
     return layout != nullptr && IsCaretComposed() ? CLayPos(layout, GetCaret()) : CLayPos();
 }
 
+CLayPos CSelection::GetLayAnchor() const {
+    const CLayout* layout = m_current.GetLayout();
+    const CLogPos& anchor = GetAnchor();
+    return layout != nullptr && layout->IsComposed(anchor.GetParagraph()) ? CLayPos(layout, anchor) : CLayPos();
+}
+
 CLayRange CSelection::GetComposed() const { return ComposedOf(m_current.GetLayout(), m_current.GetCurrent()); }
 
 CLayRange CSelection::GetComposed(int index) const {
