@@ -14,6 +14,7 @@
 #include "model/GlyphSink.h"
 #include "model/Selection.h"
 #include "support/CompositorTestAccess.h"
+#include "support/PageChain.h"
 #include "support/RecordingAssertHandler.h"
 
 #include <gtest/gtest.h>
@@ -487,6 +488,18 @@ TEST_F(CompositorTest, RangesOnComposedLinesContainTheirGlyphsAndCutRuns) {
     m_layout->Uncompose(true);
     EXPECT_TRUE(selection.GetComposed().empty());
     EXPECT_FALSE(selection.Contains(CLayPos()));
+}
+
+TEST_F(CompositorTest, AStoryComposedWholeIntoAChainOfPages) {
+    m_layout->Remove(m_layout->begin(), m_layout->end());
+    SetDocument({{25}, {30, Flag::PageBreak}, {7, Flag::Widow}});
+    TestSupport::CPageChain pages(m_layout.get(), CSize(200, 10 * c_lineHeight));
+    // 25 lines take three pages, the page break starts the fourth, 30 lines fill it and the next
+    // two, and the last paragraph takes the seventh.
+    EXPECT_EQ(pages.ComposeAll(), 7);
+    EXPECT_TRUE(m_layout->IsComposed());
+    EXPECT_FALSE(m_layout->IsOverflowed());
+    EXPECT_EQ(LineColumns(), Repeat({{0, 10}, {1, 10}, {2, 5}, {3, 10}, {4, 10}, {5, 10}, {6, 7}}));
 }
 
 // Each composed line by its logical start and end, its column and the top of its flow box.
