@@ -149,10 +149,10 @@ CCompositor::CTarget::CTarget(const CCompositor& from)
 bool CCompositor::CTarget::IsMet() const {
     if (m_paragraph == nullptr && m_column == nullptr)
         return true;
-    const int current = m_measured->m_currentParagraph;
     if (m_paragraph != nullptr) {
+        // The sentinel is never composed: it is reached once nothing is left, columns included.
         const int index = m_paragraph->GetIndex();
-        if (index < current || (index >= m_measured->GetSentinelIndex() && current >= index))
+        if (index < m_measured->m_currentParagraph || (index >= m_measured->GetSentinelIndex() && m_measured->IsTextComposed()))
             return true;
     }
     if (m_column != nullptr) {

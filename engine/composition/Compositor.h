@@ -34,7 +34,7 @@ public:
         explicit CTarget(const CCompositor& from);
 
         // The paragraph is composed, or the column passed (or, visible-only, filled down to its
-        // visible bottom). A target of nothing, or of the sentinel with nothing left, is met.
+        // visible bottom). A target of nothing is met, one of the sentinel once nothing is left.
         bool IsMet() const;
 
     private:

@@ -223,6 +223,20 @@ TEST_F(SchedulerTest, ALayoutWhoseCompositionCannotGoOnIsNoWork) {
     EXPECT_FALSE(stuck->IsComposed());
 }
 
+TEST_F(SchedulerTest, AnEmptyStoryIsComposedPastItsColumns) {
+    const Kernel::CPtr<CVantri> empty = m_root->GetFactory()->NewVantri();
+    m_root->Append(empty.get());
+    const Kernel::CPtr<CLayout> layout = m_root->GetFactory()->NewLayout();
+    empty->Append(layout.get());
+    const Kernel::CPtr<CColumn> column = m_root->GetFactory()->NewColumn();
+    column->SetFlowBox(CRect(0, 0, 100, 100));
+    layout->ClientAppend(column);
+    EXPECT_FALSE(layout->IsComposed());
+    EXPECT_TRUE(m_root->FullUpdate(false));
+    EXPECT_TRUE(layout->IsComposed());
+    EXPECT_TRUE(m_root->IsUpdated(false));
+}
+
 class FastUpdateTest : public SchedulerTest {
 protected:
     FastUpdateTest() {
