@@ -109,9 +109,10 @@ struct CPairValue<CString> {
     }
     static void Write(CArchive& ar, const CString& v) { ar << v; }
     static void Read(CArchive& ar, CString& v, bool) { ar >> v; }
-    // The empty text only when the node asks for every value.
+    // Always, the empty text included: a slot that holds it differs from an absent one.
     static void WriteProperty(IClassProperty* node, const WCHAR* name, const CString& v) {
-        WriteStringProperty(node, name, v);
+        if (node != nullptr)
+            node->WriteValue(name, CVariant(v));
     }
     static bool FromVariant(const CVariant& stored, CString& v) { return stored.GetString(v); }
 };

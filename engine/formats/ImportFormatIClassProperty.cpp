@@ -8,6 +8,7 @@
 #include "common/ClassPropertySession.h"
 #include "formats/ExportFormatIClassProperty.h"
 #include "formats/FormatList.h"
+#include "formats/ImportNesting.h"
 #include "formats/UsedStyles.h"
 #include "model/GlyphSink.h"
 #include "model/Module.h"
@@ -122,6 +123,7 @@ void CImportFormatIClassProperty::ImportAt(CGlyphSink* sink) {
         session->SetRoot(root);
         session->SetRootHandler(root);
     }
+    const CImportNesting nesting(sink);
     CUsedStyles usedStyles(root, nullptr);
     Reading reading{sink, usedStyles};
     std::vector<IClassProperty*> items;
@@ -243,6 +245,8 @@ void CImportFormatIClassProperty::ReadApplied(Reading& reading, IClassProperty* 
 void CImportFormatIClassProperty::ReadGlyph(Reading& reading, IClassProperty* child) {
     bool unknown = false;
     const Kernel::CPtr<CGlyph> glyph = ReadGlyphProperty(child, unknown);
+    if (CImportNesting::WouldHoldItself(glyph.get()))
+        AfxThrowArchiveException(CArchiveException::genericException);
     if (unknown)
         reading.sink->Add(WCHAR('?'));
     else if (glyph)

@@ -3,6 +3,7 @@
 #include "attributes/Persistence.h"
 #include "attributes/StyleSheet.h"
 #include "formats/FormatList.h"
+#include "formats/ImportNesting.h"
 #include "formats/NativeUtf8.h"
 #include "formats/UsedStyles.h"
 #include "kernel/PtrMapsSession.h"
@@ -24,17 +25,6 @@ namespace {
 constexpr int c_noHeaderSchema = 10;
 constexpr int c_confidence = 8;
 constexpr int c_maxChunkBytes = 127;
-
-// Imports running on this thread, one inside another while note bodies read their text.
-thread_local int t_nesting = 0;
-
-class CNestingScope {
-public:
-    CNestingScope() { ++t_nesting; }
-    ~CNestingScope() { --t_nesting; }
-    CNestingScope(const CNestingScope&) = delete;
-    CNestingScope& operator=(const CNestingScope&) = delete;
-};
 
 } // namespace
 
@@ -122,9 +112,7 @@ void CImportFormatNative::ImportAt(CGlyphSink* sink) {
     CArchive* ar = m_archive.get();
     if (sink == nullptr || ar == nullptr)
         return;
-    const CNestingScope nesting;
-    if (t_nesting > c_maxNesting)
-        ThrowDamaged(*ar);
+    const CImportNesting nesting(sink);
     const Persist::CPtrMapsSession maps(*ar);
     m_hasMore = false;
     m_schema = c_noHeaderSchema;
@@ -246,6 +234,8 @@ void CImportFormatNative::AddGlyphs(Reading& reading, int count) {
 }
 
 void CImportFormatNative::AddGlyph(Reading& reading, CGlyph* glyph) {
+    if (CImportNesting::WouldHoldItself(glyph))
+        ThrowDamaged(*m_archive.get());
     Kernel::CPtr<CGlyph> added = glyph->GetShared();
     // A per-occurrence glyph stands in one paragraph only. The archive holds one reference on
     // each object it has read; a further one is a paragraph's, from this import or an earlier

@@ -11,6 +11,7 @@
 
 #include "formats/BoundArchive.h"
 #include "formats/ImportFormat.h"
+#include "formats/ImportNesting.h"
 
 namespace Vantri {
 
@@ -26,7 +27,7 @@ public:
     static constexpr int c_lowestSchema = 11;
     static constexpr int c_highestSchema = 15;
     // Note bodies read their stored text while the text around them is read.
-    static constexpr int c_maxNesting = 32;
+    static constexpr int c_maxNesting = CImportNesting::c_maxNesting;
 
     // "Kelvra Text", "*.vqt", clipboard format "MorvekVantri".
     CImportFormatNative();

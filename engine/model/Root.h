@@ -179,6 +179,8 @@ private:
 
     void Renumber(std::size_t from);
     void OnVantriListChanged(std::size_t first);
+    // Gives the objects read back the order they were stored in, in the places they took.
+    void PutInStoredOrder(const Vantris& stored);
     // A destroyed selection stops being the current one.
     void OnSelectionDestroyed(CSelection* selection);
 

@@ -8,8 +8,10 @@
 #include "common/RecursiveLock.h"
 #include "kernel/PropSession.h"
 #include "kernel/PtrMapsSession.h"
+#include "model/RootProperties.h"
 #include "model/Vantri.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace Vantri {
@@ -20,7 +22,6 @@ constexpr int c_lowestSchema = 11;
 constexpr int c_schema = 13;
 constexpr const WCHAR* c_unitKey = u"unit";
 constexpr const WCHAR* c_styleSheetKey = u"StyleSheet";
-constexpr const WCHAR* c_vantrisKey = u"vantris";
 
 // Names the root in the session while a list is read, when the session names none.
 class CSessionRootScope {
@@ -50,10 +51,8 @@ bool CRoot::GetProperties(IClassProperty* node) const { return GetProperties(nod
 bool CRoot::SetProperties(IClassProperty* node) { return SetProperties(node, RootSerialize::Vantris); }
 
 void CRoot::GetPermanentVantris(Vantris* out) const {
-    // A note body's outermost owner is the object that holds its reference; note bodies arrive
-    // with the note glyphs.
     for (const auto& vantri : m_vantris) {
-        if (!vantri->IsTemporary())
+        if (IsPermanentVantri(*vantri))
             out->push_back(vantri);
     }
 }
@@ -93,11 +92,13 @@ void CRoot::SerializeMain(CArchive& ar, RootSerialize::Type type) {
     DWORD count = 0;
     ar >> count;
     m_styleSheet->CreateDefaultAtts(m_factory, nullptr, nullptr);
+    Vantris read;
     // The count is not trusted for sizing: the stream runs out first when it lies.
     for (DWORD i = 0; i < count; ++i) {
         const Kernel::CPtr<CVantri> vantri = static_cast<CVantri*>(ar.ReadObject(RuntimeClassOf<CVantri>()));
         if (!vantri)
             ThrowDamaged(ar);
+        read.push_back(vantri);
         // Records before schema 12 name no root: their text follows them.
         if (schema == c_lowestSchema && vantri->GetRoot() == nullptr) {
             Append(vantri.get());
@@ -110,6 +111,25 @@ void CRoot::SerializeMain(CArchive& ar, RootSerialize::Type type) {
         if (withLayouts)
             vantri->SerializeLayouts(ar);
     }
+    PutInStoredOrder(read);
+}
+
+// A note body joins the root while the text that holds its reference is read, before the objects
+// stored between the two.
+void CRoot::PutInStoredOrder(const Vantris& stored) {
+    std::unordered_set<const CVantri*> seen;
+    Vantris order;
+    for (const auto& vantri : stored) {
+        if (vantri->GetRoot() == this && seen.insert(vantri.get()).second)
+            order.push_back(vantri);
+    }
+    auto next = order.begin();
+    for (auto& place : m_vantris) {
+        if (seen.contains(place.get()))
+            place = *next++;
+    }
+    Renumber(0);
+    OnVantriListChanged(0);
 }
 
 // ---- the property form --------------------------------------------------------------------------
@@ -119,19 +139,8 @@ bool CRoot::GetProperties(IClassProperty* node, RootSerialize::Type type) const 
         return true;
     WriteDoubleProperty(node, c_unitKey, m_unit.GetPerInch());
     Vantri::WriteObject(node, c_styleSheetKey, m_styleSheet.get());
-    if (type < RootSerialize::Vantris)
-        return true;
-    Vantris stored;
-    GetPermanentVantris(&stored);
-    if (stored.empty() && !node->WantsAllValues())
-        return true;
-    IClassProperty* list = node->AddChild(c_vantrisKey);
-    for (const auto& vantri : stored) {
-        IClassProperty* item = list->AddChild(IClassProperty::ITEM_TAG);
-        Vantri::WriteObject(item, nullptr, vantri.get());
-        if (type == RootSerialize::Layouts)
-            vantri->GetLayoutProperties(item);
-    }
+    if (type >= RootSerialize::Vantris)
+        WriteRootVantris(node, m_vantris, type == RootSerialize::Layouts);
     return true;
 }
 
@@ -141,30 +150,24 @@ bool CRoot::SetProperties(IClassProperty* node, RootSerialize::Type type) {
     const ZKRecursiveLock lock(m_activeLock, true);
     CClientData::SetProperties(node);
     SetCurrentSelection(nullptr);
-    double perInch = 0.0;
-    if (ReadDoubleProperty(node, c_unitKey, perInch))
-        SetUnit(CUnit(perInch));
-    else if (node->WantsResetMissing())
+    if (!node->HasValue(c_unitKey) && node->WantsResetMissing())
         SetUnit(CUnit());
+    else
+        ReadRootUnit(node, this);
     Kernel::CPtr<CStyleSheet> sheet;
-    if (ReadObjectOfClass(node, c_styleSheetKey, sheet))
+    if (ReadObjectOfClass(node, c_styleSheetKey, sheet) && sheet)
         m_styleSheet = sheet;
-    IClassProperty* list = type >= RootSerialize::Vantris ? node->GetChild(c_vantrisKey) : nullptr;
-    if (list == nullptr)
+    if (type < RootSerialize::Vantris)
         return true;
     const CSessionRootScope sessionRoot(node->GetSession(), this);
-    std::vector<IClassProperty*> items;
-    list->GetChildren(items, IClassProperty::ITEM_TAG);
-    for (IClassProperty* item : items) {
-        Kernel::CPtr<CVantri> vantri;
-        if (!ReadObjectOfClass(item, nullptr, vantri) || !vantri)
-            continue;
-        // Reading joined it to the session's root; an object met twice is there once.
+    Vantris read;
+    ReadRootVantris(node, read, type == RootSerialize::Layouts);
+    // Reading joined each object to the session's root; one that joined none joins this one.
+    for (const auto& vantri : read) {
         if (vantri->GetRoot() == nullptr)
             Append(vantri.get());
-        if (vantri->GetRoot() == this && type == RootSerialize::Layouts)
-            vantri->SetLayoutProperties(item);
     }
+    PutInStoredOrder(read);
     return true;
 }
 

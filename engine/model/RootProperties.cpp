@@ -13,8 +13,7 @@ namespace {
 constexpr const WCHAR* c_unitKey = u"unit";
 constexpr const WCHAR* c_vantrisKey = u"vantris";
 
-// A note body goes with the text that holds its reference.
-bool IsPermanent(const Kernel::CPtr<CVantri>& vantri) { return !vantri->GetFinalOwningVantri()->IsTemporary(); }
+bool IsPermanent(const Kernel::CPtr<CVantri>& vantri) { return IsPermanentVantri(*vantri); }
 
 // Whether the item names a registered class that is no flowing-text object.
 bool NamesOtherClass(IClassProperty* item) {
@@ -27,6 +26,8 @@ bool NamesOtherClass(IClassProperty* item) {
 
 } // namespace
 
+bool IsPermanentVantri(const CVantri& vantri) { return !vantri.GetFinalOwningVantri()->IsTemporary(); }
+
 bool ReadRootUnit(IClassProperty* node, CRoot* root) {
     double perInch = 0.0;
     if (!ReadDoubleProperty(node, c_unitKey, perInch))
@@ -37,17 +38,21 @@ bool ReadRootUnit(IClassProperty* node, CRoot* root) {
     return true;
 }
 
-void WriteRootVantris(IClassProperty* node, const CRoot::Vantris& vantris) {
+void WriteRootVantris(IClassProperty* node, const CRoot::Vantris& vantris, bool withLayouts) {
     if (!node->WantsAllValues() && std::none_of(vantris.begin(), vantris.end(), IsPermanent))
         return;
     IClassProperty* list = node->AddChild(c_vantrisKey);
     for (const auto& vantri : vantris) {
-        if (IsPermanent(vantri))
-            WriteObject(list->AddChild(IClassProperty::ITEM_TAG), nullptr, vantri.get());
+        if (!IsPermanent(vantri))
+            continue;
+        IClassProperty* item = list->AddChild(IClassProperty::ITEM_TAG);
+        WriteObject(item, nullptr, vantri.get());
+        if (withLayouts)
+            vantri->GetLayoutProperties(item);
     }
 }
 
-bool ReadRootVantris(IClassProperty* node, CRoot::Vantris& vantris) {
+bool ReadRootVantris(IClassProperty* node, CRoot::Vantris& vantris, bool withLayouts) {
     IClassProperty* list = node->GetChild(c_vantrisKey);
     if (list != nullptr || node->WantsResetMissing())
         vantris.clear();
@@ -62,8 +67,11 @@ bool ReadRootVantris(IClassProperty* node, CRoot::Vantris& vantris) {
             all = false;
             continue;
         }
-        if (std::find(vantris.begin(), vantris.end(), vantri) == vantris.end())
-            vantris.push_back(vantri);
+        if (std::find(vantris.begin(), vantris.end(), vantri) != vantris.end())
+            continue;
+        vantris.push_back(vantri);
+        if (withLayouts)
+            vantri->SetLayoutProperties(item);
     }
     return all;
 }

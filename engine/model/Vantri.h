@@ -234,6 +234,8 @@ protected:
 private:
     // Attaches the object to the root a record or a tree names; false for another root's object.
     bool JoinRoot(CRoot* root);
+    // The record's reference to the note that holds this body.
+    void ReadNoteGlyph(CArchive& ar);
     // Reads text in at the end of the last client paragraph, keeping the text's own last end.
     void ImportAtEnd(CImportFormat& importer);
     // Clears the paragraph list, leaving the sentinel's invariants to the caller.

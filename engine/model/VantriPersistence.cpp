@@ -15,6 +15,7 @@
 #include "model/GlyphSink.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
+#include "model/glyphs/GlyphNote.h"
 
 #include <memory>
 
@@ -51,8 +52,7 @@ void CVantri::Serialize(CArchive& ar) {
         ar.WriteObject(m_root);
         SerializeAsByte(ar, m_styleExcludesSize);
         SerializeAsByte(ar, m_spellCheckEnabled);
-        // Note bodies arrive with the note glyphs; until then no object is one.
-        ar.WriteObject(nullptr);
+        ar.WriteObject(m_noteGlyph);
         SerializeContent(ar);
         return;
     }
@@ -66,11 +66,21 @@ void CVantri::Serialize(CArchive& ar) {
         SerializeAsByte(ar, m_styleExcludesSize);
     if (schema >= 16)
         SerializeAsByte(ar, m_spellCheckEnabled);
-    if (schema >= 15 && ar.ReadObject(RuntimeClassOf<CGlyph>()) != nullptr)
-        AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
+    if (schema >= 15)
+        ReadNoteGlyph(ar);
     ZKTranslate::Translate(ZKTranslate::VantriName, m_name, m_name);
     if (schema >= 12)
         SerializeContent(ar);
+}
+
+// The reference adopts its body itself, once the body is read; here the record's claim is only
+// checked, so that no body points at a reference that does not hold it.
+void CVantri::ReadNoteGlyph(CArchive& ar) {
+    const auto* note = static_cast<const CGlyphNote*>(ar.ReadObject(RuntimeClassOf<CGlyphNote>()));
+    if (note == nullptr || note->GetBody() == this)
+        return;
+    if (note->GetBody() != nullptr || !note->IsReadingBody())
+        AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
 }
 
 bool CVantri::JoinRoot(CRoot* root) {

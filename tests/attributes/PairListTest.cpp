@@ -363,20 +363,18 @@ TEST_F(PairListTest, HeaderlessFormRenumbersItsWindowOfOldSpareTypes) {
 
 // ---- property trees ---------------------------------------------------------------------------
 
-TEST_F(PairListTest, PropertyFormNamesTypesAndLeavesOutEmptyTextsUnlessAllAreAsked) {
+// An empty text in a slot is a value of its own: left out, the slot would vanish on reading.
+TEST_F(PairListTest, PropertyFormNamesTypesAndKeepsEmptyTexts) {
     StringList strings;
     strings.Set(GlyphString::FontFace, CString());
     IntList ints = Ints({{GlyphInt::Height, 240}, {27, 4}});
     const auto node = MakeNode(false, false);
     strings.WriteProperties(node.get());
     ints.WriteProperties(node.get());
-    EXPECT_EQ(ValueNames(*node), (std::vector<CString>{u"Height", u"GlyphInt27"}));
+    EXPECT_EQ(ValueNames(*node), (std::vector<CString>{u"FontFace", u"Height", u"GlyphInt27"}));
 
-    const auto all = MakeNode(true, false);
-    strings.WriteProperties(all.get());
-    EXPECT_EQ(ValueNames(*all), std::vector<CString>{u"FontFace"});
     StringList read;
-    read.ReadProperties(all.get());
+    read.ReadProperties(node.get());
     EXPECT_TRUE(read.Contains(GlyphString::FontFace));
     EXPECT_EQ(read.Get(GlyphString::FontFace), CString());
 }

@@ -402,20 +402,28 @@ TEST_F(ParaAttsDeltaTest, PropertyForm) {
     EXPECT_TRUE(reset->GetTabStopsDelta() == delta->GetTabStopsDelta());
 }
 
-TEST_F(ParaAttsDeltaTest, AnEmptyStyleIsWrittenOnlyWhenEveryValueIsAsked) {
+// Every slot comes back, the empty ones included, whether or not the node asks for every value.
+TEST_F(ParaAttsDeltaTest, AFullDeltaWithEmptyTextsRoundTripsThroughTheTree) {
     const auto delta = NewParaDelta();
     delta->Add(ParaString::Style, CString());
     const auto node = MakeNode(false, false);
     delta->GetProperties(node.get());
-    EXPECT_FALSE(node->HasValue(u"Style"));
+    EXPECT_TRUE(node->HasValue(u"Style"));
+    EXPECT_TRUE(node->HasValue(u"IsClearOldFormatting"));
     const auto read = NewParaDelta();
     read->SetProperties(node.get());
-    EXPECT_FALSE(read->Contains(ParaString::Style));
-    EXPECT_TRUE(node->HasValue(u"IsClearOldFormatting"));
+    EXPECT_TRUE(read->Contains(ParaString::Style));
 
-    const auto all = MakeNode(true, false);
-    delta->GetProperties(all.get());
-    EXPECT_TRUE(all->HasValue(u"Style"));
+    const auto full = NewParaDelta();
+    full->AddAll();
+    for (const bool all : {false, true}) {
+        const auto tree = MakeNode(all, false);
+        full->GetProperties(tree.get());
+        const auto back = NewParaDelta();
+        back->SetProperties(tree.get());
+        EXPECT_EQ(back->size(), full->size()) << all;
+        EXPECT_TRUE(*back == *full) << all;
+    }
 }
 
 } // namespace

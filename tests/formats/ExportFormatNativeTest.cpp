@@ -6,6 +6,7 @@
 #include "model/GlyphSink.h"
 #include "model/ModelFixture.h"
 #include "attributes/StyleSheet.h"
+#include "model/glyphs/GlyphAnchor.h"
 #include "model/glyphs/GlyphEop.h"
 #include "model/glyphs/GlyphFactory.h"
 #include "win/MemFile.h"
@@ -109,6 +110,30 @@ TEST_F(ExportFormatNativeTest, GlyphsThatAreNoCharactersGoInChunksOfObjects) {
     EXPECT_TRUE(MatchesRecord(Write(Pos(0, 0), Pos(0, 4)),
                               Record({Raw(Bytes{0x04} + c_attsRef + Bytes{0x02} + Ascii("ab") + Bytes{0xFF}),
                                       Objects(1, RuntimeClassOf<CGlyph>()), Raw(Bytes{0x01} + Ascii("c"))})));
+}
+
+// Fields are glyph objects too: each chunk's objects must read back as the field's own class.
+TEST_F(ExportFormatNativeTest, FieldsGoInChunksOfObjects) {
+    const CRuntimeClass* anchor = RuntimeClassOf<CGlyphAnchor>();
+    CMarkedText(m_vantri.get(), u"");
+    {
+        const std::unique_ptr<CGlyphSink> sink(m_vantri->NewSink());
+        for (int i = 0; i < 200; ++i)
+            sink->Add(Kernel::CPtr<CGlyph>(new CGlyphAnchor(ULONG(i))).get());
+    }
+    EXPECT_TRUE(MatchesRecord(Write(Pos(0, 0), Pos(0, 200)),
+                              Record({Raw(Bytes{0xC8} + c_attsRef + Bytes{0x80}), Objects(128, anchor), Raw({0xB8}),
+                                      Objects(72, anchor)})));
+
+    SetText(u"ab");
+    {
+        const std::unique_ptr<CGlyphSink> sink(m_vantri->NewSink());
+        sink->Add(Kernel::CPtr<CGlyph>(new CGlyphAnchor(CString(u"top"))).get());
+        sink->Add(u'c');
+    }
+    EXPECT_TRUE(MatchesRecord(Write(Pos(0, 0), Pos(0, 4)),
+                              Record({Raw(Bytes{0x04} + c_attsRef + Bytes{0x02} + Ascii("ab") + Bytes{0xFF}),
+                                      Objects(1, anchor), Raw(Bytes{0x01} + Ascii("c"))})));
 }
 
 TEST_F(ExportFormatNativeTest, EachSetStartsARunAndTheParagraphEndIsAGlyph) {

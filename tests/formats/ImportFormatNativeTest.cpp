@@ -7,6 +7,7 @@
 #include "model/GlyphSink.h"
 #include "model/ModelFixture.h"
 #include "model/Selection.h"
+#include "model/glyphs/GlyphAnchor.h"
 #include "model/glyphs/GlyphFactory.h"
 #include "win/MemFile.h"
 
@@ -199,6 +200,24 @@ TEST_F(ImportFormatNativeTest, ImportsNestOnlySoDeep) {
         EXPECT_EQ(e.m_cause, c_generic);
     }
     EXPECT_EQ(CNestingSink::depth, CImportFormatNative::c_maxNesting);
+}
+
+// "ab", the anchor field "top", "c": the field's record after its new-class record is its schema,
+// the field part's schema, the id and the name as a wide string.
+TEST_F(ImportFormatNativeTest, AFieldBetweenCharactersComesBackAsThatField) {
+    const Bytes anchor = NewClass("Vantri::CGlyphAnchor") + Bytes{0x0A, 0x0A} + Le32(7) +
+                         Bytes{0xFF, 0xFE, 0xFF, 0x03, 't', 0x00, 'o', 0x00, 'p', 0x00};
+    const Bytes record = Header(12) + Bytes{0x04} + c_attsRef + Bytes{0x02, 'a', 'b', 0xFF} + anchor +
+                         Bytes{0x01, 'c', 0x00};
+    ASSERT_EQ(Import(record), std::nullopt);
+    const CParagraph& paragraph = *m_vantri->GetParagraph(0);
+    ASSERT_EQ(paragraph.size(), 5);
+    const auto* field = DynamicDownCast<CGlyphAnchor>(paragraph.GetState(2).GetGlyph());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetAnchorName(), CString(u"top"));
+    EXPECT_EQ(field->GetAnchorID(), 7u);
+    EXPECT_EQ(paragraph.GetState(0).GetGlyph()->AsCString(), CString(u"a"));
+    EXPECT_EQ(paragraph.GetState(3).GetGlyph()->AsCString(), CString(u"c"));
 }
 
 TEST_F(ImportFormatNativeTest, ConfidenceLooksForTheSetsClassRecordAfterTheFirstByte) {

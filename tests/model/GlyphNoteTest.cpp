@@ -5,11 +5,14 @@
 #include "ModelFixture.h"
 
 #include "attributes/StyleSheet.h"
+#include "common/ClassPropertySession.h"
+#include "support/ArchiveBytes.h"
 #include "model/EventRouter.h"
 #include "model/GlyphSink.h"
 #include "model/glyphs/GlyphNote.h"
 #include "model/glyphs/GlyphString.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -234,6 +237,141 @@ TEST_F(GlyphNoteTest, PropertiesKeepTypeAndMark) {
     EXPECT_TRUE(read->SetProperties(AttTest::MakeNode(false, true).get()));
     EXPECT_EQ(read->GetType(), Note::Footnote);
     EXPECT_FALSE(read->IsAutoNumbered());
+}
+
+// ---- bodies in stored text -----------------------------------------------------------------------
+
+// A reference and its body as read back from a tree: the reference stands in no paragraph.
+class NoteStorageTest : public GlyphNoteTest {
+protected:
+    NoteStorageTest() { m_session.Attach(ZKClassPropertySession::Create(nullptr)); }
+
+    CGlyphNote* ReadNoteStandingNowhere() {
+        m_vantri->SetText(CString(u"a"));
+        const CGlyphNote* written = AddNote(m_vantri.get());
+        IClassProperty* node = m_session->GetFork(u"note", true);
+        written->GetProperties(node);
+        m_session->SetRoot(m_root.get());
+        m_nowhere = new CGlyphNote();
+        m_nowhere->SetProperties(node);
+        m_session->SetRoot(nullptr);
+        return m_nowhere.get();
+    }
+    // A reference that stands inside its own body.
+    CGlyphNote* ReadNoteInsideItsOwnBody() {
+        CGlyphNote* note = ReadNoteStandingNowhere();
+        const std::unique_ptr<CGlyphSink> sink(note->GetBody()->NewSink());
+        sink->Add(note);
+        return note;
+    }
+    static int CauseOf(const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const CArchiveException& e) {
+            return e.m_cause;
+        }
+        return -1;
+    }
+    static void ExpectWhole(const CRoot& root) {
+        for (int i = 0; i < root.size(); ++i)
+            EXPECT_TRUE(TestSupport::ModelIsWhole(*root.GetVantri(i))) << i;
+    }
+
+    Kernel::CPtr<ZKClassPropertySession> m_session;
+    Kernel::CPtr<CGlyphNote> m_nowhere;
+};
+
+// A body read with its reference still unread names it, and becomes the body once the reference
+// has read it; a body read first is taken by the reference its record names. The root keeps the
+// order it was stored in.
+TEST_F(NoteStorageTest, TheRecordOfABodyNamesItsReferenceEitherWayRound) {
+    m_vantri->SetText(CString(u"ab"));
+    const Kernel::CPtr<CVantri> written = AddNote(m_vantri.get())->GetBody();
+    for (const bool bodyFirst : {false, true}) {
+        SCOPED_TRACE(bodyFirst);
+        if (bodyFirst) {
+            m_root->Remove(written.get());
+            m_root->Insert(m_root->begin(), written);
+            ASSERT_EQ(m_root->GetVantri(0), written.get());
+        }
+        CRoot fromArchive;
+        const Bytes bytes = TestSupport::Store([&](CArchive& ar) { m_root->Serialize(ar); });
+        TestSupport::Load(bytes, [&](CArchive& ar) { fromArchive.Serialize(ar); });
+        CRoot fromTree;
+        IClassProperty* node = m_session->GetFork(bodyFirst ? u"body first" : u"text first", true);
+        m_root->GetProperties(node);
+        fromTree.SetProperties(node);
+        for (const CRoot* read : {&fromArchive, &fromTree}) {
+            ASSERT_EQ(read->size(), m_root->size());
+            const CVantri* text = read->GetVantri(bodyFirst ? 1 : 0);
+            const CVantri* body = read->GetVantri(bodyFirst ? 0 : 1);
+            const auto* note = DynamicDownCast<CGlyphNote>(text->GetParagraph(0)->GetState(2).GetGlyph());
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->GetBody(), body);
+            EXPECT_EQ(body->GetGlyph(), note);
+            EXPECT_EQ(body->GetOwningVantri(), text);
+            EXPECT_EQ(TextOf(*body), u" ");
+            ExpectWhole(*read);
+        }
+    }
+}
+
+// A reference that no paragraph holds keeps its body while the archive is open and takes it out
+// of the root when the archive lets the reference go: nothing points at either afterwards.
+TEST_F(NoteStorageTest, AReferenceThatNoParagraphHoldsLeavesNothingDangling) {
+    CVantri* body = ReadNoteStandingNowhere()->GetBody();
+    ASSERT_EQ(m_root->size(), 3);
+    ASSERT_EQ(body->GetFinalOwningVantri(), body);
+    const Bytes bytes = TestSupport::Store([&](CArchive& ar) { m_root->Serialize(ar); });
+    CRoot read;
+    TestSupport::Load(bytes, [&](CArchive& ar) {
+        read.Serialize(ar);
+        ASSERT_EQ(read.size(), 3);
+        EXPECT_TRUE(read.GetVantri(2)->IsNote());
+    });
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_FALSE(read.GetVantri(0)->IsNote());
+    ExpectWhole(read);
+}
+
+// A reference met inside its own body would make the body hold itself: damage, whichever comes
+// first in the file, and in both stored forms; the model read so far stays whole.
+TEST_F(NoteStorageTest, AReferenceInsideItsOwnBodyIsRefused) {
+    CGlyphNote* note = ReadNoteInsideItsOwnBody();
+    const int generic = CArchiveException::genericException;
+    {
+        SCOPED_TRACE("the body first, through the root");
+        const Bytes bytes = TestSupport::Store([&](CArchive& ar) { m_root->Serialize(ar); });
+        CRoot read;
+        EXPECT_EQ(CauseOf([&] { TestSupport::Load(bytes, [&](CArchive& ar) { read.Serialize(ar); }); }), generic);
+        ExpectWhole(read);
+    }
+    {
+        SCOPED_TRACE("the reference first, reading its body");
+        const Bytes bytes = TestSupport::Store([&](CArchive& ar) {
+            ar.MapObject(m_root.get());
+            ar.WriteObject(note);
+        });
+        CRoot read;
+        EXPECT_EQ(CauseOf([&] {
+                      TestSupport::Load(bytes, [&](CArchive& ar) {
+                          ar.MapObject(&read);
+                          ar.ReadObject(RuntimeClassOf<CGlyphNote>());
+                      });
+                  }),
+                  generic);
+        ExpectWhole(read);
+    }
+    {
+        SCOPED_TRACE("the property tree");
+        IClassProperty* node = m_session->GetFork(u"document", true);
+        m_root->GetProperties(node);
+        CRoot read;
+        EXPECT_EQ(CauseOf([&] { read.SetProperties(node); }), generic);
+        ExpectWhole(read);
+    }
+    // The cycle is undone so that the fixture's root can go.
+    note->GetBody()->DeleteText();
 }
 
 } // namespace

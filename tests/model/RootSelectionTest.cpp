@@ -111,43 +111,43 @@ TEST_F(RootSelectionTest, TheObjectListIsWrittenWhenItHoldsPermanentObjects) {
     scratch->SetIsTemporary(true);
     CRoot::Vantris vantris{scratch};
     auto sparse = Node(false);
-    WriteRootVantris(sparse.get(), vantris);
+    WriteRootVantris(sparse.get(), vantris, false);
     EXPECT_EQ(sparse->GetChild(u"vantris"), nullptr);
     auto full = Node(true);
-    WriteRootVantris(full.get(), vantris);
+    WriteRootVantris(full.get(), vantris, false);
     ASSERT_NE(full->GetChild(u"vantris"), nullptr);
     EXPECT_EQ(full->GetChild(u"vantris")->GetChildCount(), 0);
 
     vantris = {Named(u"one"), scratch, Named(u"two")};
-    WriteRootVantris(sparse.get(), vantris);
+    WriteRootVantris(sparse.get(), vantris, false);
     ASSERT_NE(sparse->GetChild(u"vantris"), nullptr);
     EXPECT_EQ(sparse->GetChild(u"vantris")->GetChildCount(), 2);
 }
 
 TEST_F(RootSelectionTest, AnItemOfAnotherClassIsDroppedAndTheRestRead) {
     const auto node = Node(false);
-    WriteRootVantris(node.get(), {Named(u"one"), Named(u"two")});
+    WriteRootVantris(node.get(), {Named(u"one"), Named(u"two")}, false);
     IClassProperty* list = node->GetChild(u"vantris");
     list->AddChild(IClassProperty::ITEM_TAG)->AddAttribute(IClassProperty::CLASS_TAG, u"Vantri::CLayout");
     list->AddChild(IClassProperty::ITEM_TAG);
 
     CRoot::Vantris read{Named(u"stale")};
-    EXPECT_FALSE(ReadRootVantris(node.get(), read));
+    EXPECT_FALSE(ReadRootVantris(node.get(), read, false));
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0]->GetName(), CString(u"one"));
     EXPECT_EQ(read[1]->GetName(), CString(u"two"));
 
     // Without the list: false, and the vector is emptied only when missing values reset.
     const auto empty = Node(false);
-    EXPECT_FALSE(ReadRootVantris(empty.get(), read));
+    EXPECT_FALSE(ReadRootVantris(empty.get(), read, false));
     EXPECT_EQ(read.size(), 2u);
     const auto reset = Node(false, true);
-    EXPECT_FALSE(ReadRootVantris(reset.get(), read));
+    EXPECT_FALSE(ReadRootVantris(reset.get(), read, false));
     EXPECT_TRUE(read.empty());
 
     const auto whole = Node(false);
-    WriteRootVantris(whole.get(), {Named(u"only")});
-    EXPECT_TRUE(ReadRootVantris(whole.get(), read));
+    WriteRootVantris(whole.get(), {Named(u"only")}, false);
+    EXPECT_TRUE(ReadRootVantris(whole.get(), read, false));
     EXPECT_EQ(read.size(), 1u);
 }
 

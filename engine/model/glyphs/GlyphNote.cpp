@@ -25,6 +25,19 @@ constexpr UINT c_footnoteDescription = 68;
 constexpr UINT c_endnoteDescription = 69;
 
 bool IsNoteType(int type) { return type == Note::Footnote || type == Note::Endnote; }
+
+// Marks a reference while its stored body is read; restores the mark however reading ends.
+class CReadingBodyScope {
+public:
+    explicit CReadingBodyScope(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~CReadingBodyScope() { m_flag = m_was; }
+    CReadingBodyScope(const CReadingBodyScope&) = delete;
+    CReadingBodyScope& operator=(const CReadingBodyScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
 } // namespace
 
 CObject* CGlyphNote::CreateObject() { return new CGlyphNote(); }
@@ -74,6 +87,17 @@ void CGlyphNote::ReleaseBody() {
         throw;
     }
     unlink();
+}
+
+bool CGlyphNote::TakeReadBody(CVantri* body) {
+    if (body != nullptr && body->GetGlyph() != nullptr && body->GetGlyph() != this)
+        return false;
+    // Held across the release: the old body may be the one read.
+    const Kernel::CPtr<CVantri> hold(body);
+    if (body != m_body.get())
+        ReleaseBody();
+    AdoptBody(body);
+    return true;
 }
 
 void CGlyphNote::CreateBody(CRoot* root) {
@@ -179,13 +203,13 @@ void CGlyphNote::Serialize(CArchive& ar) {
     m_mark.reset();
     if (const CGlyphString* mark = ReadObjectToCopy<CGlyphString>(ar))
         SetCustomMark(*mark);
-    auto* body = static_cast<CVantri*>(ar.ReadObject(RuntimeClassOf<CVantri>()));
-    // A body that knows another reference as its note belongs to that one.
-    if (body != nullptr && body->GetGlyph() != nullptr && body->GetGlyph() != this)
+    CVantri* body = nullptr;
+    {
+        const CReadingBodyScope reading(m_readingBody);
+        body = static_cast<CVantri*>(ar.ReadObject(RuntimeClassOf<CVantri>()));
+    }
+    if (!TakeReadBody(body))
         AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
-    const Kernel::CPtr<CVantri> hold(body);
-    ReleaseBody();
-    AdoptBody(body);
 }
 
 bool CGlyphNote::GetProperties(IClassProperty* node) const {
@@ -208,10 +232,13 @@ bool CGlyphNote::SetProperties(IClassProperty* node) {
         SetCustomMark(*mark);
     }
     Kernel::CPtr<CVantri> body;
-    if (Vantri::ReadObject(node, u"Body", body) && (body->GetGlyph() == nullptr || body->GetGlyph() == this)) {
-        ReleaseBody();
-        AdoptBody(body.get());
+    bool gotBody = false;
+    {
+        const CReadingBodyScope reading(m_readingBody);
+        gotBody = Vantri::ReadObject(node, u"Body", body);
     }
+    if (gotBody && body)
+        TakeReadBody(body.get());
     return true;
 }
 

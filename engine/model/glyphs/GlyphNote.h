@@ -39,6 +39,8 @@ public:
     const CLogPos& GetLogPos() const { return m_position.GetLogPos(); }
     // The settings of the note type in the style sheet of the body's root; null without.
     const CNoteAtts* GetAtts() const;
+    // While a stored body is read in: a reference met inside it would hold itself.
+    bool IsReadingBody() const { return m_readingBody; }
     // A new sink at the end of the body, made first when there is none; the caller deletes it.
     // Null without a body and without a root to make one in.
     CGlyphSink* CreateSink(CRoot* root);
@@ -83,11 +85,14 @@ private:
     // Takes the body out of its root and out of this reference's hands.
     void ReleaseBody();
     void AdoptBody(CVantri* body);
+    // Takes the body read from a file, unless it knows another reference as its note.
+    bool TakeReadBody(CVantri* body);
 
     Note::Type m_type = Note::Footnote;
     std::unique_ptr<CGlyphString> m_mark;
     Kernel::CPtr<CVantri> m_body;
     CAnchorPos m_position;
+    bool m_readingBody = false;
 };
 
 } // namespace Vantri
