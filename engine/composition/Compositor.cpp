@@ -7,11 +7,14 @@
 #include "model/Factory.h"
 #include "common/RecursiveLock.h"
 #include "layout/Column.h"
+#include "layout/LayRange.h"
 #include "layout/Layout.h"
 #include "layout/LinePart.h"
+#include "layout/VAlign.h"
 #include "model/EventRouter.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
+#include "model/Selection.h"
 #include "model/Vantri.h"
 
 #include <algorithm>
@@ -23,8 +26,18 @@ namespace {
 
 constexpr const char* c_source = "Compositor";
 constexpr int c_maxRepeat = 4;
-// Overflow columns a single request may add: each new one is unbounded, so one is enough.
-constexpr int c_maxOverflowAdded = 8;
+// Passes that move nothing: composition cannot go on (a column that takes no line, a paragraph
+// compositor that places nothing), so the run stops instead of spinning.
+constexpr int c_maxStalledPasses = 3;
+constexpr int c_unbounded = 0x3FFFFFFF;
+
+bool Has(const CParagraph* paragraph, ParaBool::Type flag) {
+    const auto& atts = paragraph->GetAtts();
+    return atts && atts->Get(flag);
+}
+
+// A column whose layout composes a note body, or whose frame lets no break request move text on.
+bool IsBreakExempt(const CColumn* column) { return column == nullptr || column->IsIgnoreColumnBreakRequests(); }
 
 ZKCriticalSection* LockOf(const CLayout* layout) {
     const CRoot* root = layout != nullptr ? layout->GetRoot() : nullptr;
@@ -91,17 +104,420 @@ IParagraphCompositor* CCompositor::GetParagraphCompositor(const CParagraph* grou
     return slot.get();
 }
 
+// ---- targets ----------------------------------------------------------------------------------------
+
+CCompositor::CTarget::CTarget(const CCompositor& from)
+    : CTarget(&from, from.GetParagraph(from.m_currentParagraph), from.GetCurrentColumn(), false) {}
+
+bool CCompositor::CTarget::IsMet() const {
+    if (m_paragraph == nullptr && m_column == nullptr)
+        return true;
+    if (m_paragraph != nullptr) {
+        // The sentinel is never composed: it is reached once nothing is left, columns included.
+        const int index = m_paragraph->GetIndex();
+        if (index < m_measured->m_currentParagraph || (index >= m_measured->GetSentinelIndex() && m_measured->IsTextComposed()))
+            return true;
+    }
+    if (m_column != nullptr) {
+        if (m_column->GetIndex() < m_measured->m_currentColumn)
+            return true;
+        if (m_visibleOnly && m_measured->IsComposedVisible(m_column))
+            return true;
+    }
+    return false;
+}
+
+// ---- helpers ---------------------------------------------------------------------------------------
+
+int CCompositor::GetSentinelIndex() const {
+    const CVantri* vantri = m_layout->GetVantri();
+    return vantri != nullptr ? vantri->size() - 1 : 0;
+}
+
+// Null outside the object; the sentinel at the current index once everything is composed.
+CParagraph* CCompositor::GetParagraph(int index) const {
+    const CVantri* vantri = m_layout != nullptr ? m_layout->GetVantri() : nullptr;
+    return vantri != nullptr && index >= 0 && index < vantri->size() ? vantri->GetParagraph(index) : nullptr;
+}
+
+bool CCompositor::IsTextComposed() const {
+    return m_currentParagraph >= GetSentinelIndex() &&
+           (m_layout->empty() || m_layout->GetLastColumn()->GetIndex() < m_currentColumn);
+}
+
+std::vector<CLinePart*> CCompositor::GetGroupLines(const CParagraph* group) const {
+    std::vector<CLinePart*> lines;
+    const CParagraph* front = group->GetCombinedFront(m_layout);
+    for (CLinePart* line = front->GetFirstLine(m_layout);
+         line != nullptr && line->GetParagraph()->GetIndex() <= group->GetIndex(); line = line->GetNextLine())
+        lines.push_back(line);
+    return lines;
+}
+
+bool CCompositor::StartsColumn(const CParagraph* group) const {
+    const CLinePart* line = group->GetCombinedFront(m_layout)->GetFirstLine(m_layout);
+    return line != nullptr && line->GetColumn() != nullptr && line->GetColumn()->GetFirstLine() == line;
+}
+
+// ---- the run ---------------------------------------------------------------------------------------
+
+void CCompositor::Compose(CLayout* layout, const CParagraph* paragraph, bool invalidate) {
+    const CVantri* vantri = layout->GetVantri();
+    if (vantri != nullptr && paragraph != nullptr && paragraph->GetIndex() == vantri->size() - 1)
+        paragraph = paragraph->GetPrevParagraph();
+    ComposeUntil(CTarget(layout->GetCompositor(), paragraph, nullptr, false), invalidate);
+}
+
+void CCompositor::ComposePortion() {
+    if (m_layout->GetVantri() == nullptr || IsComposed())
+        return;
+    ComposeUntil(CTarget(*this), true);
+}
+
+void CCompositor::ComposeUntil(const CTarget& target, bool invalidate) {
+    ZKRecursiveLock lock(LockOf(m_layout), true);
+    const CVantri* vantri = m_layout->GetVantri();
+    if (target.IsMet() || vantri == nullptr || vantri->GetRoot() == nullptr)
+        return;
+    // A listener or a paragraph compositor asking for composition inside the run would compose
+    // from a state the run is still changing.
+    if (!Verify(!m_composing, c_source, 0))
+        return;
+    const std::vector<CSelection*> hidden = HideCarets();
+    const auto showCarets = [&hidden] {
+        for (CSelection* selection : hidden)
+            selection->ShowCaret(true);
+    };
+    try {
+        Run(target, invalidate);
+    } catch (...) {
+        // Composition that the run began is thrown away whole, so no half-laid paragraph remains.
+        m_composing = false;
+        m_restartParagraph = nullptr;
+        m_artisticWidth = m_artisticHeight = false;
+        const int start = std::min(m_runStartParagraph, m_currentParagraph);
+        if (CParagraph* paragraph = GetParagraph(start); paragraph != nullptr && paragraph->GetFirstLine(m_layout))
+            ResetTo(paragraph);
+        else if (CColumn* column = m_layout->GetColumn(std::min(m_runStartColumn, m_layout->size() - 1))) {
+            // The paragraph composed nothing yet: only lines from later paragraphs can be there.
+            m_currentParagraph = start;
+            CLinePart* line = nullptr;
+            for (CColumn* at = column; at != nullptr && line == nullptr; at = at->GetNextColumn())
+                for (CLinePart* part : *at)
+                    if (part->GetParagraph()->GetIndex() >= start) {
+                        line = part;
+                        break;
+                    }
+            MoveBackToColumn(line != nullptr ? line->GetColumn() : column, line);
+            m_currentColumn = std::min(m_currentColumn, m_runStartColumn);
+        } else
+            m_currentParagraph = start;
+        ResetVAlign(m_currentColumn);
+        showCarets();
+        throw;
+    }
+    showCarets();
+}
+
+void CCompositor::Run(const CTarget& target, bool invalidate) {
+    bool stalled = false;
+    while (!target.IsMet() && !stalled) {
+        m_runStartParagraph = m_currentParagraph;
+        m_runStartColumn = m_currentColumn;
+        m_composing = true;
+        int stalledPasses = 0;
+        while (!target.IsMet()) {
+            const CProgress before = GetProgress();
+            ComposePass();
+            if (GetProgress() != before)
+                stalledPasses = 0;
+            else if (++stalledPasses >= c_maxStalledPasses) {
+                stalled = !Verify(false, c_source, 0);
+                break;
+            }
+        }
+        m_composing = false;
+        if (invalidate) {
+            OnComposed(std::min(m_runStartColumn, m_layout->size() - 1));
+            InvalidateRun(GetParagraph(m_runStartParagraph), GetParagraph(m_currentParagraph));
+        }
+    }
+}
+
+void CCompositor::InvalidateRun(const CParagraph* first, const CParagraph* last) {
+    if (first != nullptr)
+        m_layout->InvalidateRange(CLayRange(m_layout, first, last));
+}
+
+void CCompositor::ComposePass() {
+    for (;;) {
+        ComposeStep();
+        if (IsTextComposed()) {
+            while (GetCurrentColumn() != nullptr)
+                NextColumn(false);
+        }
+        if (!ShouldRepeat())
+            return;
+        ++m_repeatCounter;
+        ResetTo(nullptr);
+        ResetVAlign(m_currentColumn);
+    }
+}
+
+// The start of the text went past the client columns: compose again with rules relaxed one step.
+bool CCompositor::ShouldRepeat() const {
+    const CVantri* vantri = m_layout->GetVantri();
+    if (m_repeatCounter >= c_maxRepeat || m_layout->empty() || m_layout->GetFirstColumn()->IsOverflow() ||
+        m_layout->IsNote() || vantri->empty())
+        return false;
+    // Not composed yet (or nothing to place) is no reason to repeat.
+    const CLinePart* first = vantri->GetFirstParagraph()->GetFirstLine(m_layout);
+    return first != nullptr && first->GetColumn() != nullptr && first->GetColumn()->IsOverflow();
+}
+
+void CCompositor::ComposeStep() {
+    if (m_currentParagraph >= GetSentinelIndex())
+        return;
+    const CColumn* column = GetCurrentColumn();
+    const CLayout* owner = column != nullptr ? column->GetLayout() : nullptr;
+    if (owner != nullptr && owner->IsArtistic())
+        ComposeArtisticStep();
+    else
+        ComposeNormalStep();
+}
+
+void CCompositor::ComposeArtisticStep() {
+    CColumn* column = GetCurrentColumn();
+    if (column->IsOverflow()) {
+        ComposeColumn(column);
+        return;
+    }
+    const CParagraph* start = GetParagraph(m_currentParagraph);
+    const CRect box = column->GetFlowBox();
+    CRect open = box;
+    m_artisticWidth = m_layout->GetColumnWrapping() == ColumnWrapping::Artistic;
+    m_artisticHeight = m_layout->IsArtisticHeight();
+    if (m_artisticWidth)
+        open.right = c_unbounded;
+    if (m_artisticHeight)
+        open.bottom = c_unbounded;
+    column->SetFlowBoxNoUncompose(open);
+    ComposeColumn(column);
+    m_artisticWidth = m_artisticHeight = false;
+    column->SetFlowBoxNoUncompose(box);
+    if (start->GetIndex() >= m_currentParagraph)
+        return;
+    // Fit the box to the text, then lay the text again in the fitted box.
+    column->UpdateFlowBoxAndOrigin();
+    if (column->GetFlowBox() != box)
+        column->OnArtisticFlowBoxChanged();
+    UncomposeFrom(start);
+    ComposeColumn(column);
+}
+
+void CCompositor::UncomposeFrom(const CParagraph* paragraph) {
+    ResetTo(paragraph);
+    ResetVAlign(m_currentColumn);
+}
+
+void CCompositor::ComposeNormalStep() {
+    m_restartParagraph = nullptr;
+    ComposeAndAlign();
+    while (CParagraph* restart = m_restartParagraph) {
+        if (restart->GetIndex() < m_runStartParagraph)
+            InvalidateRun(restart, GetParagraph(m_runStartParagraph));
+        const int reached = m_currentParagraph;
+        ResetTo(restart);
+        ResetVAlign(m_currentColumn);
+        m_runStartParagraph = std::min(m_runStartParagraph, m_currentParagraph);
+        m_runStartColumn = std::min(m_runStartColumn, m_currentColumn);
+        m_restartParagraph = nullptr;
+        while (m_currentParagraph < reached && m_restartParagraph == nullptr) {
+            const CProgress before = GetProgress();
+            ComposeAndAlign();
+            if (GetProgress() == before)
+                break;
+        }
+    }
+}
+
+void CCompositor::ComposeAndAlign() { ComposeNextGroup(); }
+
+void CCompositor::ComposeColumn(CColumn* column) {
+    while (m_restartParagraph == nullptr && !column->IsComposed()) {
+        const CProgress before = GetProgress();
+        ComposeNextGroup();
+        if (GetProgress() == before)
+            return;
+    }
+}
+
+void CCompositor::ComposeNextGroup() {
+    CParagraph* current = GetParagraph(m_currentParagraph);
+    if (current == nullptr)
+        return;
+    CParagraph* group = const_cast<CParagraph*>(current->GetCombinedBack(m_layout));
+    if (group->GetIndex() >= GetSentinelIndex()) {
+        FinishText();
+        return;
+    }
+    ComposeKeepWithNext(group);
+    if (group->GetIndex() == GetSentinelIndex() - 1)
+        FinishText();
+}
+
+void CCompositor::FinishText() {
+    while (GetCurrentColumn() != nullptr && m_restartParagraph == nullptr)
+        NextColumn(false);
+}
+
+// A chain of keep-with-next groups is composed as it would be by letting each group compose the
+// next one before deciding whether it must follow it, but with the groups waiting for that
+// verdict on a stack of their own: a chain can be as long as the text.
+void CCompositor::ComposeKeepWithNext(CParagraph* first) {
+    const auto followNext = [this](CParagraph* group) {
+        const CParagraph* next = group->GetNextCombinedBack(m_layout);
+        if (next == nullptr || next->GetIndex() >= GetSentinelIndex() || Has(next, ParaBool::IsPageBreakBefore) ||
+            !StartsColumn(next))
+            return;
+        if (IsBreakExempt(next->GetCombinedFront(m_layout)->GetFirstLine(m_layout)->GetColumn()))
+            return;
+        // The next group was pushed into a new column away from this one: this one goes too.
+        ResetTo(group->GetCombinedFront(m_layout));
+        BreakToColumn(Break::Column);
+        ComposeKeepTogether(group);
+    };
+    std::vector<CParagraph*> waiting;
+    CParagraph* group = first;
+    for (;;) {
+        ComposeKeepTogether(group);
+        if (m_restartParagraph == nullptr && Has(group, ParaBool::IsKeepWithNext) && !StartsColumn(group)) {
+            CParagraph* next = GetParagraph(m_currentParagraph);
+            next = next != nullptr ? const_cast<CParagraph*>(next->GetCombinedBack(m_layout)) : nullptr;
+            if (next != nullptr && next->GetIndex() < GetSentinelIndex()) {
+                waiting.push_back(group);
+                group = next;
+                continue;
+            }
+            FinishText();
+            if (m_restartParagraph == nullptr)
+                followNext(group);
+        }
+        break;
+    }
+    while (!waiting.empty()) {
+        CParagraph* owner = waiting.back();
+        waiting.pop_back();
+        if (group->GetIndex() == GetSentinelIndex() - 1)
+            FinishText();
+        if (m_restartParagraph == nullptr)
+            followNext(owner);
+        group = owner;
+    }
+}
+
+void CCompositor::ComposeKeepTogether(CParagraph* group) {
+    ComposeGroup(group);
+    if (m_restartParagraph != nullptr || StartsColumn(group))
+        return;
+    if (IsKeptTogether(group) && IsFirstLineKept(group))
+        return;
+    ResetTo(group->GetCombinedFront(m_layout));
+    BreakToColumn(Break::Column);
+    ComposeGroup(group);
+}
+
+bool CCompositor::IsKeptTogether(const CParagraph* group) const {
+    if (!Has(group, ParaBool::IsKeepTogether))
+        return true;
+    const std::vector<CLinePart*> lines = GetGroupLines(group);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const CLinePart* line = lines[i];
+        const Break::Type type = line->GetBreakType();
+        if (line->GetColumn()->GetLastLine() == line && (type == Break::None || type == Break::Line) &&
+            !IsBreakExempt(lines[i + 1]->GetColumn()))
+            return false;
+    }
+    return true;
+}
+
+bool CCompositor::IsFirstLineKept(const CParagraph* group) const {
+    if (!Has(group, ParaBool::IsWidowControl))
+        return true;
+    const std::vector<CLinePart*> lines = GetGroupLines(group);
+    std::size_t end = 1;
+    while (end < lines.size() && !lines[end]->IsWholeLineStart())
+        ++end;
+    if (end >= lines.size())
+        return true;
+    const CLinePart* last = lines[end - 1];
+    return !last->IsSoftColumnEnd() || lines[end]->IsIgnoreColumnBreakRequests();
+}
+
+bool CCompositor::IsLineEndKept(const CLinePart* start) const {
+    const CLinePart* last = start->GetLastInWholeLine();
+    if (!last->IsSoftColumnEnd() || last->GetColumn()->IsSingleLineOnly())
+        return true;
+    const CLinePart* next = last->GetNextLine();
+    return next != nullptr && IsBreakExempt(next->GetColumn());
+}
+
+CLinePart* CCompositor::GetSecondToLastLineStart(const CParagraph* group) const {
+    const std::vector<CLinePart*> lines = GetGroupLines(group);
+    CLinePart* previous = nullptr;
+    CLinePart* last = nullptr;
+    for (CLinePart* line : lines) {
+        if (line == lines.front() || line->IsWholeLineStart()) {
+            previous = last;
+            last = line;
+        }
+    }
+    return previous;
+}
+
+bool CCompositor::IsPageBreakDone(const CParagraph* group) const {
+    if (!Has(group, ParaBool::IsPageBreakBefore))
+        return true;
+    const CColumn* column = GetCurrentColumn();
+    return column != nullptr && ((!column->HasText() && column->IsBegin(Break::Page)) || IsBreakExempt(column));
+}
+
+void CCompositor::ComposeGroup(CParagraph* group) {
+    while (!IsPageBreakDone(group) && m_restartParagraph == nullptr)
+        NextColumn(true);
+    if (m_currentColumn == 0 && m_layout->GetFirstColumn() != nullptr && !m_layout->GetFirstColumn()->HasText())
+        StartColumn(m_layout->GetFirstColumn());
+    ComposeParagraph(group);
+    if (m_restartParagraph == nullptr && Has(group, ParaBool::IsWidowControl)) {
+        if (CLinePart* start = GetSecondToLastLineStart(group); start != nullptr && !IsLineEndKept(start))
+            ComposeParagraphFrom(group, start);
+    }
+    m_currentParagraph = group->GetIndex() + 1;
+}
+
+void CCompositor::ComposeParagraph(CParagraph* group) { GetParagraphCompositor(group)->ComposeParagraph(group); }
+
+void CCompositor::ComposeParagraphFrom(CParagraph* group, CLinePart* line) {
+    GetParagraphCompositor(group)->ComposeFrom(group, line);
+}
+
+// ---- columns ---------------------------------------------------------------------------------------
+
 void CCompositor::NextColumn(bool addOverflow) {
-    if (GetCurrentColumn() != nullptr && IsRestartPending()) {
+    if (GetCurrentColumn() != nullptr && m_restartParagraph != nullptr) {
         for (const auto& compositor : m_paragraphCompositors) {
             if (compositor != nullptr)
                 compositor->DiscardCurrentLine();
         }
         return;
     }
-    ++m_currentColumn;
-    for (int added = 0; GetCurrentColumn() == nullptr && addOverflow && added < c_maxOverflowAdded; ++added)
+    m_currentColumn = std::min(m_currentColumn + 1, m_layout->size());
+    while (GetCurrentColumn() == nullptr && addOverflow) {
+        const int before = m_layout->size();
         m_layout->AddOverflowColumn();
+        if (m_layout->size() == before)
+            break;
+    }
     CColumn* column = GetCurrentColumn();
     if (column == nullptr)
         return;
@@ -120,80 +536,61 @@ void CCompositor::StartColumn(CColumn*) {
 }
 
 void CCompositor::BreakToColumn(Break::Type type) {
-    // Each step either stops or moves one column on, adding at most one overflow column.
-    for (int steps = 0; steps <= m_layout->size() + 1; ++steps) {
-        CColumn* column = GetCurrentColumn();
-        if (column == nullptr)
-            return;
-        const bool noBreak = type == Break::Line || type == Break::None;
-        if (noBreak && !column->IsSingleLineOnly())
-            return;
-        if ((noBreak || type == Break::Column) && !column->HasText())
-            return;
-        if (!noBreak && type != Break::Column && !column->HasText() && column->GetFrame()->IsBegin(column, type))
-            return;
-        if (m_layout->IsNote() || column->GetFrame()->IsIgnoreColumnBreakRequests(column) || IsRestartPending())
-            return;
+    for (;;) {
+        const CColumn* column = GetCurrentColumn();
+        if (column != nullptr) {
+            const bool lineKind = type == Break::Line || type == Break::None;
+            if (lineKind && !column->IsSingleLineOnly())
+                return;
+            if (!column->HasText() && (lineKind || type == Break::Column || column->IsBegin(type)))
+                return;
+            // Overflow columns take whatever is left.
+            if (IsBreakExempt(column) || column->IsOverflow() || m_restartParagraph != nullptr)
+                return;
+        }
         NextColumn(true);
+        if (GetCurrentColumn() == nullptr)
+            return;
     }
 }
 
-const CParagraph* CCompositor::GetRecomposeStart(const CParagraph* paragraph) const {
-    const CVantri* vantri = m_layout->GetVantri();
-    if (m_layout->IsArtistic() || (m_layout->CanTextAutoFit() && m_layout->GetTextAutoFit() != TextAutoFit::None))
-        return vantri->GetFirstParagraph();
-    // Keep and combination rules reach back over the paragraphs before.
-    const CParagraph* start = paragraph;
-    for (const CParagraph* previous = start->GetPrevParagraph(); previous != nullptr;
-         previous = start->GetPrevParagraph()) {
-        const auto& atts = previous->GetAtts();
-        if (!previous->IsCombined(m_layout) && !(atts && atts->Get(ParaBool::IsKeepWithNext)))
-            break;
-        start = previous;
-    }
-    return start;
+// ---- carets and announcements -------------------------------------------------------------------
+
+std::vector<CSelection*> CCompositor::HideCarets() {
+    std::vector<CSelection*> hidden;
+    HideCarets(m_layout, &hidden);
+    return hidden;
 }
 
-void CCompositor::Uncompose(CParagraph* paragraph, bool redraw) {
-    ZKRecursiveLock lock(LockOf(m_layout), true);
-    const CParagraph* start = GetRecomposeStart(paragraph);
-    if (start->GetIndex() >= m_currentParagraph)
+void CCompositor::HideCarets(const CLayout* layout, std::vector<CSelection*>* hidden) {
+    const CRoot* root = layout->GetRoot();
+    const CCompositor* compositor = layout->GetCompositor();
+    if (root == nullptr || compositor == nullptr)
         return;
-    if (redraw) {
-        if (CEventRouter* router = m_layout->GetEventRouter()) {
-            const CUncomposeEvent event{m_layout, const_cast<CParagraph*>(start)};
-            router->OnUncompose(&event);
+    // Hiding a caret takes it off the list walked.
+    const CRoot::Selections selections = root->GetSelections();
+    for (CSelection* selection : selections) {
+        const CLogPos& caret = selection->GetCaret();
+        if (caret.HasPosition() && selection->GetLayout() == layout &&
+            caret.GetParagraph()->GetIndex() >= compositor->m_currentParagraph) {
+            hidden->push_back(selection);
+            selection->ShowCaret(false);
         }
     }
-    m_repeatCounter = AllowedOverset();
-    ResetTo(start);
-    ResetVAlign(m_currentColumn);
-    m_layout->OnUncompose();
+    for (auto owned = layout->owned_begin(); owned != layout->owned_end(); ++owned)
+        HideCarets(owned->get(), hidden);
 }
 
-void CCompositor::Uncompose(bool redraw) {
-    if (CVantri* vantri = m_layout->GetVantri(); vantri != nullptr && !vantri->empty()) {
-        Uncompose(vantri->GetFirstParagraph(), redraw);
+void CCompositor::OnComposed(int startColumn) {
+    if (startColumn < 0 || startColumn == m_currentColumn)
         return;
-    }
-    ZKRecursiveLock lock(LockOf(m_layout), true);
-    m_repeatCounter = AllowedOverset();
-    ResetTo(nullptr);
-    ResetVAlign(m_currentColumn);
-    m_layout->OnUncompose();
-}
-
-// From the paragraph of a line part in the column, or else of the last one before it.
-void CCompositor::Uncompose(CColumn* column, bool redraw) {
-    if (column->HasText()) {
-        Uncompose(column->GetFirstLine()->GetParagraph(), redraw);
+    const int end = std::min(m_currentColumn, m_layout->size());
+    if (startColumn >= end)
         return;
+    if (CEventRouter* router = m_layout->GetEventRouter()) {
+        const CComposedEvent event{m_layout, startColumn, end};
+        router->OnComposed(&event);
     }
-    if (const CColumn* previous = column->GetPrevColumnWithText()) {
-        Uncompose(previous->GetLastLine()->GetParagraph(), redraw);
-        return;
-    }
-    Uncompose(redraw);
 }
 
 void CCompositor::ResetTo(const CParagraph* paragraph) {

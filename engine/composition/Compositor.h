@@ -1,9 +1,12 @@
 // CCompositor: turns the paragraphs of one layout's flowing-text object into line parts in the
 // layout's columns, incrementally: it remembers how far it got (the current paragraph and
 // column), every composing operation continues from there and every uncomposition moves that
-// point back, cutting the line parts from there on out of the columns. Here: the progress it
-// keeps, the composed end and uncomposition; composing itself arrives with the paragraph
-// compositors.
+// point back, cutting the line parts from there on out of the columns.
+//
+// It does not break lines itself: for each paragraph group it has the group's lines laid into the
+// current column (ComposeParagraph), and around that it chooses the column, applies the rules that
+// act across columns (page break before, keep together, keep with next, widow control), repeats
+// when the start of the text lands outside the client columns, and announces what it composed.
 #pragma once
 
 #include "attributes/BreakNames.h"
@@ -12,17 +15,38 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace Vantri {
 
 class CColumn;
+class IParagraphCompositor;
 class CLayout;
 class CLinePart;
 class CParagraph;
-class IParagraphCompositor;
+class CSelection;
 
 class CCompositor : public CObject {
 public:
+    // A run's stop condition, measured on one compositor's progress.
+    class CTarget {
+    public:
+        CTarget(const CCompositor* measured, const CParagraph* paragraph, const CColumn* column, bool visibleOnly)
+            : m_measured(measured), m_paragraph(paragraph), m_column(column), m_visibleOnly(visibleOnly) {}
+        // The compositor's present state: met by any progress.
+        explicit CTarget(const CCompositor& from);
+
+        // The paragraph is composed, or the column passed (or, visible-only, filled down to its
+        // visible bottom). A target of nothing is met, one of the sentinel once nothing is left.
+        bool IsMet() const;
+
+    private:
+        const CCompositor* m_measured;
+        const CParagraph* m_paragraph;
+        const CColumn* m_column;
+        bool m_visibleOnly;
+    };
+
     explicit CCompositor(CLayout* layout);
     CCompositor(const CCompositor&) = delete;
     CCompositor& operator=(const CCompositor&) = delete;
@@ -48,6 +72,35 @@ public:
     CLayPos GetComposedEnd() const;
     // The last glyph of the last line part up to the current column; no position without any.
     CLayPos GetComposedBack() const;
+    // The earliest paragraph a newly placed wrap shape made invalid; null when none is pending.
+    CParagraph* GetRestartParagraph() const { return m_restartParagraph; }
+    bool IsRestartPending() const { return m_restartParagraph != nullptr; }
+    void SetRestartParagraph(CParagraph* paragraph) { m_restartParagraph = paragraph; }
+    // An artistic column is being composed with an unbounded width or height.
+    bool IsArtisticWidth() const { return m_artisticWidth; }
+    bool IsArtisticHeight() const { return m_artisticHeight; }
+
+    // The kind the group's Compositor value names, made on first use through the root's factory;
+    // a value outside the kinds is reported and takes the default kind.
+    IParagraphCompositor* GetParagraphCompositor(const CParagraph* group);
+
+    // ---- composing: each under the root's lock ----------------------------------------------------
+    // Composes until the target is met. Asked again from inside its own run, it reports and
+    // refuses. Whatever a run throws leaves composition where the run began.
+    void ComposeUntil(const CTarget& target, bool invalidate);
+    // Up to and including the paragraph of the layout (the sentinel stands for the one before it).
+    void Compose(CLayout* layout, const CParagraph* paragraph, bool invalidate);
+    // One pass: normally one paragraph group.
+    void ComposePortion();
+
+    // ---- moving between columns, for the paragraph compositors -----------------------------------
+    // On to the next column, adding overflow columns when asked. With a restart pending the
+    // paragraph compositors' pending lines are discarded instead.
+    void NextColumn(bool addOverflow);
+    // Each paragraph compositor re-expands its pending line for the column.
+    void StartColumn(CColumn* column);
+    // To the column where text after a break of this kind starts.
+    void BreakToColumn(Break::Type type);
 
     // Throws composition away from the paragraph's recompose start; with redraw the composed
     // lines are invalidated and event 0 is raised.
@@ -60,25 +113,60 @@ public:
     // The paragraph from which text must be composed again when the given one changes.
     const CParagraph* GetRecomposeStart(const CParagraph* paragraph) const;
 
-    // ---- what the paragraph compositors call back --------------------------------------------------
-    // The kind the group's Compositor value names, made on first use through the root's factory;
-    // a value outside the kinds is reported and takes the default kind.
-    IParagraphCompositor* GetParagraphCompositor(const CParagraph* group);
-    // On to the next column, adding overflow columns when asked; each paragraph compositor
-    // re-expands its pending line for the new column. With a restart pending the pending lines
-    // are discarded instead.
-    void NextColumn(bool addOverflow);
-    // To the column where text after a break glyph of the kind starts.
-    void BreakToColumn(Break::Type type);
-    // The earliest paragraph a newly placed wrap shape made invalid; null when none is pending.
-    CParagraph* GetRestartParagraph() const { return m_restartParagraph; }
-    bool IsRestartPending() const { return m_restartParagraph != nullptr; }
-    void SetRestartParagraph(CParagraph* paragraph) { m_restartParagraph = paragraph; }
-    // An artistic column is being composed with an unbounded width.
-    bool IsArtisticWidth() const { return m_artisticWidth; }
+protected:
+    // The paragraph compositor's part: lays the group's lines into the current column from the
+    // current one on, moving on with NextColumn or BreakToColumn as columns fill. Tests replace it
+    // to lay lines of their own.
+    virtual void ComposeParagraph(CParagraph* group);
+    // Takes back the group's lines from the given one on and lays them again, so that they move on
+    // together.
+    virtual void ComposeParagraphFrom(CParagraph* group, CLinePart* line);
 
 private:
     friend class CCompositorTestAccess;
+
+    struct CProgress {
+        int paragraph;
+        int column;
+        bool composed;
+        bool operator==(const CProgress&) const = default;
+    };
+    CProgress GetProgress() const { return {m_currentParagraph, m_currentColumn, IsComposed()}; }
+    bool IsTextComposed() const;
+    int GetSentinelIndex() const;
+    CParagraph* GetParagraph(int index) const;
+
+    // The run's parts, in the order they nest.
+    void Run(const CTarget& target, bool invalidate);
+    void ComposePass();
+    bool ShouldRepeat() const;
+    void ComposeStep();
+    void ComposeArtisticStep();
+    void ComposeNormalStep();
+    void ComposeAndAlign();
+    void ComposeColumn(CColumn* column);
+    void ComposeNextGroup();
+    void FinishText();
+    void ComposeKeepWithNext(CParagraph* group);
+    void ComposeKeepTogether(CParagraph* group);
+    void ComposeGroup(CParagraph* group);
+    bool IsPageBreakDone(const CParagraph* group) const;
+    bool IsKeptTogether(const CParagraph* group) const;
+    bool IsFirstLineKept(const CParagraph* group) const;
+    bool IsLineEndKept(const CLinePart* start) const;
+    // The first part of the group's second-to-last whole line; null with fewer than two.
+    CLinePart* GetSecondToLastLineStart(const CParagraph* group) const;
+    bool StartsColumn(const CParagraph* group) const;
+    // The parts of the group in this layout, in order.
+    std::vector<CLinePart*> GetGroupLines(const CParagraph* group) const;
+
+    // The selections whose carets stand in text about to be composed, told to hide them.
+    std::vector<CSelection*> HideCarets();
+    void HideCarets(const CLayout* layout, std::vector<CSelection*>* hidden);
+    // Announces the columns finished since the run began at the column.
+    void OnComposed(int startColumn);
+    void InvalidateRun(const CParagraph* first, const CParagraph* last);
+    void UncomposeFrom(const CParagraph* paragraph);
 
     void ResetTo(const CParagraph* paragraph);
     // Cuts the lines from the given one on (every line of the column for null) and those of the
@@ -86,7 +174,6 @@ private:
     void MoveBackToColumn(CColumn* column, CLinePart* line);
     void ResetVAlign(int column);
     int AllowedOverset() const;
-    void StartColumn(CColumn* column);
 
     CLayout* m_layout;
     int m_currentColumn = 0;
@@ -95,10 +182,11 @@ private:
     int m_runStartParagraph = 0;
     int m_runStartColumn = 0;
     int m_repeatCounter = 0;
+    CParagraph* m_restartParagraph = nullptr;
     bool m_composing = false;
     bool m_artisticWidth = false;
-    CParagraph* m_restartParagraph = nullptr;
     std::array<std::unique_ptr<IParagraphCompositor>, 3> m_paragraphCompositors;
+    bool m_artisticHeight = false;
 };
 
 } // namespace Vantri

@@ -1,5 +1,7 @@
 #include "editing/Selecter.h"
 
+#include "layout/Layout.h"
+#include "model/Paragraph.h"
 #include "model/Selection.h"
 #include "model/Vantri.h"
 
@@ -43,6 +45,20 @@ bool CSelecterRelative::IsEndOfPreviousLine(const CSelection* selection) {
         return false;
     const CLogPos& caret = selection->GetCaret();
     return caret.IsVantriEnd() && !caret.GetVantri()->IsClientEmpty();
+}
+
+bool CSelecter::EnsureIsComposed(CSelectPos* position) {
+    const CLogPos& at = position->GetLogPos();
+    if (!at.HasPosition())
+        return false;
+    if (at.GetParagraph()->IsVantriEnd() && !at.IsVantriStart())
+        position->StepBack();
+    CLayout* layout = position->GetLayout();
+    if (layout == nullptr || !layout->HasCompositor())
+        return false;
+    CParagraph* paragraph = position->GetLogPos().GetParagraph();
+    layout->Compose(paragraph, true);
+    return layout->IsComposed(paragraph);
 }
 
 CSelectPos CSelecterRelative::Selectable(const CLogPos& position, CLayout* layout, bool forward) {

@@ -23,6 +23,10 @@ public:
 
 protected:
     CSelecter() = default;
+
+    // Composes the position's paragraph in its layout (a position in the sentinel paragraph first
+    // steps back into the paragraph before); true when it is composed then.
+    static bool EnsureIsComposed(CSelectPos* position);
 };
 
 // Moves from the caret, one step per count.

@@ -7,6 +7,8 @@
 #include "composition/FieldExpander.h"
 #include "composition/Numberer.h"
 #include "layout/Geometry.h"
+#include "layout/LayRange.h"
+#include "layout/LinePart.h"
 #include "model/Factory.h"
 #include "model/LogGlyphState.h"
 #include "model/Paragraph.h"
@@ -421,6 +423,53 @@ int CLayout::GetRemainingGlyphCount(const CColumn* column) const {
             start = end.GetLogPos();
     }
     return distance(start, m_owner->gend());
+}
+
+void CLayout::Compose(CColumn* column, bool invalidate) {
+    if (CCompositor* compositor = GetFinalOwningLayout()->GetCompositor(); compositor != nullptr && column != nullptr)
+        compositor->ComposeUntil(CCompositor::CTarget(column->GetLayout()->GetCompositor(), nullptr, column, false),
+                                 invalidate);
+}
+
+void CLayout::Compose(CParagraph* paragraph, bool invalidate) {
+    if (CCompositor* compositor = GetFinalOwningLayout()->GetCompositor(); compositor != nullptr && m_compositor != nullptr)
+        compositor->Compose(this, paragraph, invalidate);
+}
+
+void CLayout::Compose(bool invalidate) {
+    ComposeClient(invalidate);
+    if (m_owner != nullptr && !m_owner->empty())
+        Compose(m_owner->GetLastParagraph(), invalidate);
+}
+
+void CLayout::ComposePortion() {
+    if (CCompositor* compositor = GetFinalOwningLayout()->GetCompositor())
+        compositor->ComposePortion();
+}
+
+void CLayout::ComposeClient(bool invalidate) {
+    if (m_clientCount > 0)
+        Compose(GetLastClientColumn(), invalidate);
+}
+
+void CLayout::ComposeVisible(CColumn* column) {
+    if (CCompositor* compositor = GetFinalOwningLayout()->GetCompositor(); compositor != nullptr && column != nullptr)
+        compositor->ComposeUntil(CCompositor::CTarget(column->GetLayout()->GetCompositor(), nullptr, column, true), true);
+}
+
+void CLayout::InvalidateRange(const CLayRange& range) {
+    CLinePart* last = range.gend().GetLine();
+    if (range.empty() || !range.gbegin().HasPosition())
+        return;
+    for (CLinePart* line = range.gbegin().GetLine(); line != nullptr; line = line->GetNextLine()) {
+        // A range ending at a part's first glyph does not reach into it.
+        if (line == last && range.gend().GetIndex() == 0 && line != range.gbegin().GetLine())
+            break;
+        if (CColumn* column = line->GetColumn())
+            column->AddInvalidArea(line->GetFlowBox());
+        if (line == last)
+            break;
+    }
 }
 
 void CLayout::Uncompose(CColumn* column, bool invalidate) {

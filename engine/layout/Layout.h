@@ -24,6 +24,7 @@ class CEventRouter;
 class CFactory;
 class CFieldExpander;
 class CGlyphNote;
+class CLayRange;
 class CLogGlyphState;
 class CNumberer;
 class CParagraph;
@@ -210,11 +211,23 @@ public:
     virtual void Remove(CColumn* column);
     // A column from the root's factory, unbounded, at the end.
     virtual void AddOverflowColumn();
+    // The composing operations go to the topmost owning layout's compositor, each until its
+    // target: the column passed, the paragraph composed (the sentinel stands for the last real
+    // one), everything, one portion, the client columns, or the column filled to its visible
+    // bottom.
+    virtual void Compose(CColumn* column, bool invalidate);
+    virtual void Compose(CParagraph* paragraph, bool invalidate);
+    virtual void Compose(bool invalidate);
+    virtual void ComposePortion();
+    virtual void ComposeClient(bool invalidate);
+    virtual void ComposeVisible(CColumn* column);
     virtual void Uncompose(CColumn* column, bool invalidate);
     virtual void Uncompose(CParagraph* paragraph, bool invalidate);
     virtual void Uncompose(bool invalidate);
     // Tells the root that this layout needs work.
     virtual void OnInvalidate();
+    // The lines of the range join their columns' invalid areas.
+    virtual void InvalidateRange(const CLayRange& range);
     // Answers whether any client column drew.
     virtual bool DrawInvalidArea(DrawInvalidAreaMode::Type mode);
     // Refuses, with a report, this layout itself, a layout that another layout already owns and

@@ -13,6 +13,7 @@
 #include "composition/FieldExpander.h"
 #include "composition/ParagraphCompositorME.h"
 #include "composition/ParagraphCompositorOriginal.h"
+#include "composition/Scheduler.h"
 #include "formats/Exporter.h"
 #include "formats/Importer.h"
 #include "layout/Column.h"
@@ -69,6 +70,7 @@ IParagraphCompositor* CFactory::NewParagraphCompositor(CCompositor*, ParagraphCo
         return new CParagraphCompositorOriginal();
     }
 }
+CScheduler* CFactory::NewScheduler(CRoot* root) { return new CScheduler(root); }
 
 CSelection* CFactory::NewSelection(CLayout* layout) { return new CSelection(layout, CLogPos(), CLogPos()); }
 

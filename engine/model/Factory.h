@@ -34,6 +34,7 @@ class CParaAttsDelta;
 class CParaAttsRange;
 class CParagraph;
 class CRoot;
+class CScheduler;
 class CSelection;
 class CStyle;
 class CStyleSheet;
@@ -59,6 +60,8 @@ public:
     virtual IParagraphCompositor* NewParagraphCompositor(CCompositor* compositor, ParagraphCompositor::Type type);
     // The layout owns it.
     virtual CFieldExpander* NewFieldExpander();
+    // The root's scheduler, nothing pending; the root owns it.
+    virtual CScheduler* NewScheduler(CRoot* root);
     // A new root with this factory, the unit and the default object factory.
     virtual CRoot* NewRoot(CUnit unit);
     // An empty flowing-text object, count 0.

@@ -3,6 +3,7 @@
 #include "attributes/StyleSheet.h"
 #include "common/RecursiveLock.h"
 #include "composition/Hyphenator.h"
+#include "composition/Scheduler.h"
 #include "composition/Spell.h"
 #include "formats/Exporter.h"
 #include "formats/Importer.h"
@@ -14,6 +15,7 @@
 #include "model/glyphs/GlyphFactory.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace Vantri {
 
@@ -55,6 +57,7 @@ void CRoot::SetUp() {
         CGlyphFactory::SetInstance(m_factory->NewGlyphFactory(this));
     m_importer.reset(m_factory->NewImporter(this, m_objectFactory));
     m_exporter.reset(m_factory->NewExporter(this));
+    m_scheduler.reset(m_factory->NewScheduler(this));
     m_rootSelection.reset(m_factory->NewRootSelection(this));
     m_hyphenator = new CHyphenator();
     m_spellChecker = new CSpell();
@@ -71,6 +74,7 @@ void CRoot::TearDown() {
     Remove(m_vantris.begin(), m_vantris.end());
     if (m_eventRouter)
         m_eventRouter->RemoveAllListeners();
+    m_scheduler.reset();
     m_importer.reset();
     m_exporter.reset();
     m_rootSelection.reset();
@@ -190,6 +194,7 @@ void CRoot::Insert(iterator where, Kernel::CPtr<CVantri> vantri) {
     const std::size_t index = std::size_t(where - begin());
     m_vantris.insert(where, vantri);
     Renumber(index);
+    OnVantriListChanged(index);
     try {
         vantri->OwnerSetRoot(this);
     } catch (...) {
@@ -231,9 +236,11 @@ void CRoot::Remove(iterator first, iterator last) {
     } catch (...) {
         m_removing = false;
         Renumber(std::min(lowest, m_vantris.size()));
+        OnVantriListChanged(lowest);
         throw;
     }
     Renumber(std::min(lowest, m_vantris.size()));
+    OnVantriListChanged(lowest);
     m_removing = false;
     while (!m_pendingRemovals.empty()) {
         const Kernel::CPtr<CVantri> next = m_pendingRemovals.back();
@@ -269,13 +276,33 @@ void CRoot::Uncompose(bool redraw) {
         vantri->Uncompose(redraw);
 }
 
-// The scheduler that these tell arrives with idle-time composition; until then no work is
-// scheduled.
-void CRoot::OnUncompose(const CLayout*) {}
+void CRoot::OnVantriListChanged(std::size_t first) {
+    if (m_scheduler)
+        m_scheduler->OnVantriListChanged(int(std::min<std::size_t>(first, INT_MAX)));
+}
 
-void CRoot::OnInvalidate(const CLayout*) {}
+void CRoot::OnUncompose(const CLayout* layout) {
+    if (m_scheduler)
+        m_scheduler->OnUncompose(layout);
+}
 
-void CRoot::SetIsSpellingDirty(const CVantri*) {}
+void CRoot::OnInvalidate(const CLayout* layout) {
+    if (m_scheduler)
+        m_scheduler->OnInvalidate(layout);
+}
+
+void CRoot::SetIsSpellingDirty(const CVantri* vantri) {
+    if (m_scheduler)
+        m_scheduler->SetIsSpellingDirty(vantri);
+}
+
+bool CRoot::FullUpdate(bool withSpelling) { return m_scheduler && m_scheduler->FullUpdate(withSpelling); }
+
+bool CRoot::PartialUpdate(bool withSpelling) { return m_scheduler && m_scheduler->PartialUpdate(withSpelling); }
+
+bool CRoot::FastUpdate() { return m_scheduler && m_scheduler->FastUpdate(); }
+
+bool CRoot::IsUpdated(bool withSpelling) const { return !m_scheduler || m_scheduler->IsUpdated(withSpelling); }
 
 void CRoot::OnAllSpellingDirty() {
     ZKRecursiveLock lock(m_activeLock, true);

@@ -24,6 +24,7 @@ class CHyphenator;
 class CImporter;
 class CLayout;
 class CMailMergeProvider;
+class CScheduler;
 class CSelection;
 class ObjectFactory;
 class CSpell;
@@ -91,10 +92,13 @@ public:
     CStyleSheet* GetStyleSheet() { return m_styleSheet.get(); }
     CSpell* GetSpellChecker() const { return m_spellChecker.get(); }
     CHyphenator* GetHyphenator() const { return m_hyphenator.get(); }
+    CScheduler* GetScheduler() const { return m_scheduler.get(); }
     IDocument* GetDocument() const { return m_document; }
     ZKCriticalSection* GetCriticalSection() const { return m_activeLock; }
     bool IsSpellCheckEnabled() const { return m_spellCheckEnabled; }
     ZKFontMap* GetFontMap() const;
+    // Nothing is pending in any object from the scheduler's first on; true without a scheduler.
+    bool IsUpdated(bool withSpelling) const;
 
     // ---- setters -----------------------------------------------------------------------------
     // No lock: the host installs a shared lock before other threads use the root.
@@ -154,6 +158,10 @@ public:
     virtual void OnInvalidate(const CLayout* layout);
     virtual void OnAllSpellingDirty();
     virtual void SetIsSpellingDirty(const CVantri* vantri);
+    // The scheduler's updates; false without one.
+    virtual bool FullUpdate(bool withSpelling);
+    virtual bool PartialUpdate(bool withSpelling);
+    virtual bool FastUpdate();
     virtual void OnFontMapChanged();
     // Hooks for a host's root before it is stored or read; nothing here.
     virtual void PrepareArchive(CArchive&) {}
@@ -174,6 +182,7 @@ private:
     friend class CSelection;
 
     void Renumber(std::size_t from);
+    void OnVantriListChanged(std::size_t first);
     // Gives the objects read back the order they were stored in, in the places they took.
     void PutInStoredOrder(const Vantris& stored);
     // A destroyed selection stops being the current one.
@@ -185,6 +194,7 @@ private:
     Kernel::CPtr<CEventRouter> m_eventRouter;
     std::unique_ptr<CImporter> m_importer;
     std::unique_ptr<CExporter> m_exporter;
+    std::unique_ptr<CScheduler> m_scheduler;
     Kernel::CPtr<CStyleSheet> m_styleSheet;
     Kernel::CPtr<CSpell> m_spellChecker;
     Kernel::CPtr<CHyphenator> m_hyphenator;

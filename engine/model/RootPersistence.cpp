@@ -129,6 +129,7 @@ void CRoot::PutInStoredOrder(const Vantris& stored) {
             place = *next++;
     }
     Renumber(0);
+    OnVantriListChanged(0);
 }
 
 // ---- the property form --------------------------------------------------------------------------

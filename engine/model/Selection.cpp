@@ -2,6 +2,7 @@
 
 #include "attributes/Delta.h"
 #include "composition/Spell.h"
+#include "editing/SelecterLines.h"
 #include "editing/SelecterParagraphs.h"
 #include "editing/SelecterWords.h"
 #include "layout/Layout.h"
@@ -91,6 +92,14 @@ CSelection::CSelection(CLayout* layout, CLogPos a, CLogPos b) {
     } else {
         SetCaret(a, false, layout);
     }
+}
+
+CSelection::CSelection(const CLayPos& a, const CLayPos& b) {
+    if (!a.HasPosition())
+        return;
+    SetCaret(a, false);
+    if (b.HasPosition())
+        SetCaret(b, true);
 }
 
 CSelection::CSelection(CLogPos a, CLogPos b) {
@@ -731,13 +740,17 @@ void CSelection::Select(CLogPos position, SelectMode::Type mode, bool extend) {
         Select(position, start, end, extend);
         return;
     }
+    case SelectMode::Line: {
+        CSelecterLineStart start;
+        CSelecterNextLineStart end;
+        Select(position, start, end, extend);
+        return;
+    }
     case SelectMode::All:
         SelectAll();
         return;
     case SelectMode::Caret:
         break;
-    // Lines are found in composed text, which the line movers read.
-    case SelectMode::Line:
     default:
         Verify(false, c_source, 652);
         break;
@@ -776,6 +789,37 @@ void CSelection::Select(CLogPos position, CSelecterRelative& start, CSelecterRel
         SetCaret(s.GetLogPos(), true, nullptr);
     }
 }
+
+void CSelection::Select(const CLayPos& position, SelectMode::Type mode, bool extend) {
+    Show(false);
+    CLayout* layout = position.GetLayout();
+    if (extend && (!GetAnchor().HasPosition() || m_current.layout != layout)) {
+        Verify(false, c_source, 635);
+        extend = false;
+    }
+    if (!extend)
+        m_current.layout = layout;
+    Select(position.GetLogPos(), mode, extend);
+    Show(true);
+}
+
+void CSelection::SetCaret(const CLayPos& position, bool extend) {
+    SetCaret(position.GetLogPos(), extend, position.GetLayout());
+}
+
+void CSelection::SetRange(const CLayPos& a, const CLayPos& b) { SetRange(a.GetLogPos(), b.GetLogPos(), a.GetLayout()); }
+
+void CSelection::SetRange(const CLayRange& range) { SetRange(range.gbegin(), range.gend()); }
+
+void CSelection::AddRange(const CLayPos& a, const CLayPos& b) {
+    StartMultiRange();
+    SetRange(a, b);
+    CompleteMultiRange();
+}
+
+void CSelection::AddRange(const CLayRange& range) { AddRange(range.gbegin(), range.gend()); }
+
+void CSelection::FastAddRange(const CLayRange& range) { FastAddRange(range.GetLogRange(), range.gbegin().GetLayout()); }
 
 void CSelection::SelectAll() { SelectAllFrom(*this); }
 

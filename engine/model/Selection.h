@@ -12,11 +12,14 @@
 #pragma once
 
 #include "attributes/GlyphAtts.h"
+#include "layout/LayRange.h"
+#include "layout/LinePart.h"
 #include "model/AnchorPos.h"
 #include "model/LogRange.h"
 
 #include <climits>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace Vantri {
@@ -72,6 +75,8 @@ public:
     CSelection(CLayout* layout, CLogPos a, CLogPos b);
     CSelection(CLogPos a, CLogPos b);
     CSelection(const CLogRange& range, CLayout* layout);
+    // Nothing without a line part at a; the caret at a, extended to b when b has one.
+    CSelection(const CLayPos& a, const CLayPos& b);
     // The ranges, the target x and the proxy flag; hidden, without set attributes.
     CSelection(const CSelection& other);
     CSelection& operator=(const CSelection& other);
@@ -106,6 +111,30 @@ public:
     bool IsProxy() const { return m_proxy; }
     void SetProxy(bool proxy) { m_proxy = proxy; }
     bool IsCaretMoved() const { return m_caretMoved; }
+
+    // ---- on composed text ------------------------------------------------------------------------
+    // The caret and the anchor in the current layout's composed lines; no position while they are
+    // not composed.
+    CLayPos GetLayCaret() const;
+    CLayPos GetLayAnchor() const;
+    // The range's composed stretch; empty while it is not composed.
+    CLayRange GetComposed() const;
+    CLayRange GetComposed(int index) const;
+    // Shown, composed, fully laid and not in an overflow column.
+    bool IsCaretVisible() const;
+    // Some non-empty range's composed stretch holds the glyph.
+    bool Contains(const CLinePart* line, CLinePart::const_iterator state) const;
+    bool Contains(const CLayPos& position) const;
+    // The end of the glyphs of the line from `first` up to `last` that no range boundary cuts.
+    CLinePart::const_iterator GetRunEnd(const CLinePart* line, CLinePart::const_iterator first,
+                                        CLinePart::const_iterator last) const;
+    // Invalidates the composed area of every non-empty range and has the layouts draw it.
+    void Draw();
+    // The caret line at the position, its top end then its bottom end, in the coordinates of the
+    // line part's column: leaning with the font's slope, as tall as the font, or as the line when
+    // the font is taller. With the selection's set attributes at the caret.
+    std::pair<CPoint, CPoint> GetCaretPosition(const CLayPos& position) const;
+    static std::pair<CPoint, CPoint> GetCaretPosition(CLayPos position, const CGlyphAtts* atts);
 
     const CLogPos& GetCaret() const { return m_current.caret; }
     const CLogPos& GetAnchor() const { return m_current.anchor; }
@@ -191,15 +220,26 @@ public:
     // The anchor at a, the caret at b.
     virtual void SetRange(CLogPos a, CLogPos b, CLayout* layout);
     virtual void SetRange(const CLogRange& range, CLayout* layout);
+    // The layout-position forms take the logical positions, in the layout of a's line part.
+    virtual void SetRange(const CLayPos& a, const CLayPos& b);
+    virtual void SetRange(const CLayRange& range);
     virtual void AddRange(CLogPos a, CLogPos b, CLayout* layout);
     virtual void AddRange(const CLogRange& range, CLayout* layout);
+    virtual void AddRange(const CLayPos& a, const CLayPos& b);
+    virtual void AddRange(const CLayRange& range);
     // Appends without hiding, showing or checking for overlaps.
     virtual void FastAddRange(const CLogRange& range, CLayout* layout);
+    virtual void FastAddRange(const CLayRange& range);
     virtual void RemoveRange(int index);
     virtual void RemoveRange(CLogPos position);
     virtual void SetCaretToFirst(bool extend);
     virtual void SetCaretToLast(bool extend);
     virtual void Select(CLogPos position, SelectMode::Type mode, bool extend);
+    // Extending only within the layout of the position's line part; otherwise that layout becomes
+    // the current range's.
+    virtual void Select(const CLayPos& position, SelectMode::Type mode, bool extend);
+    // At the position's logical position, in the layout of its line part.
+    virtual void SetCaret(const CLayPos& position, bool extend);
     // The one place where the current range's ends change. A null layout keeps the current one
     // while it shows the anchor's object.
     virtual void SetCaret(CLogPos position, bool extend, CLayout* layout);
@@ -249,6 +289,9 @@ private:
     void EnsureNonoverlappingRanges();
     // Whether the caret events may go out: the caret is composed or cannot become so.
     bool CanRaiseCaretEvents() const;
+    // Every range in index order.
+    template <class F>
+    void ForEachRange(F f) const;
     // Checks the word the caret left.
     static void SpellCheckWord(bool extend, const CLogPos& old, const CLogPos& now);
     // The current range's layout kept while it shows the anchor's object.

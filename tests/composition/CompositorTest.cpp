@@ -1,0 +1,571 @@
+// The compositor around a paragraph compositor written for the test: every glyph of a paragraph
+// (its end included) is one line ten high, and client columns hold ten lines. The table composes
+// small documents and compares the column of every line with what the rules across columns
+// (keep together, keep with next, widow control, page break before) give.
+#include "support/ComposedFixture.h"
+
+#include "attributes/Delta.h"
+#include "attributes/ParaAttsDelta.h"
+#include "composition/Compositor.h"
+#include "layout/Frame.h"
+#include "layout/VAlign.h"
+#include "model/EventRouter.h"
+#include "model/Factory.h"
+#include "model/GlyphSink.h"
+#include "model/Selection.h"
+#include "support/CompositorTestAccess.h"
+#include "support/PageChain.h"
+#include "support/RecordingAssertHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <tuple>
+#include <string>
+#include <vector>
+
+namespace CompositionTest {
+namespace {
+
+using namespace Vantri;
+using TestSupport::CComposedLines;
+
+constexpr int c_lineHeight = 10;
+
+// Lays each glyph of the paragraph as a line of its own below the last one of the current column,
+// moving on to the next column when the line does not fit.
+class CLineCompositor : public CCompositor {
+public:
+    using CCompositor::CCompositor;
+
+    CCompositor* Clone() const override { return new CLineCompositor(nullptr); }
+
+    // The first paragraph goes past the client columns while the repeat counter is below this.
+    int pushFirstUntil = 0;
+    // Laying this paragraph throws.
+    int throwAt = -1;
+    std::vector<int> composed;
+    std::function<void()> onCompose;
+
+protected:
+    void ComposeParagraph(CParagraph* group) override {
+        composed.push_back(group->GetIndex());
+        if (onCompose)
+            onCompose();
+        if (group->GetIndex() == 0 && GetRepeatCounter() < pushFirstUntil) {
+            while (GetCurrentColumn() == nullptr || !GetCurrentColumn()->IsOverflow())
+                NextColumn(true);
+        }
+        Lay(group, -1);
+        if (group->GetIndex() == throwAt)
+            throw std::runtime_error("paragraph compositor failed");
+    }
+    // Takes the paragraph back and lays it again with the lines from the given one in the next
+    // column.
+    void ComposeParagraphFrom(CParagraph* group, CLinePart* from) override {
+        CLinePart* first = group->GetFirstLine(GetLayout());
+        int index = 0;
+        for (CLinePart* at = first; at != from; at = at->GetNextLine())
+            ++index;
+        CColumn* column = first->GetColumn();
+        for (int i = std::min(GetCurrentColumnIndex(), GetLayout()->size() - 1); i > column->GetIndex(); --i)
+            GetLayout()->GetColumn(i)->SetComposedEnd(nullptr);
+        column->SetComposedEnd(first);
+        CCompositorTestAccess::FillingColumn(this, column->GetIndex());
+        Lay(group, index);
+    }
+
+private:
+    void Lay(CParagraph* group, int breakAt) {
+        const CComposedLines lines(GetLayout());
+        const std::vector<CLinePart*> parts = lines.BreakParagraph(group->GetIndex(), 1);
+        for (int i = 0; i < int(parts.size()); ++i) {
+            if (GetCurrentColumn() == nullptr || i == breakAt)
+                NextColumn(true);
+            CColumn* column = GetCurrentColumn();
+            const CRect& box = column->GetFlowBox();
+            int top = column->HasText() ? column->GetLastLine()->GetFlowBox().bottom : box.top;
+            if (column->HasText() && top + c_lineHeight > box.bottom) {
+                NextColumn(true);
+                column = GetCurrentColumn();
+                top = column->GetFlowBox().top;
+            }
+            lines.Place(parts[std::size_t(i)], column->GetIndex(),
+                        CRect(column->GetFlowBox().left, top, column->GetFlowBox().right, top + c_lineHeight), 8);
+        }
+    }
+};
+
+class CLineCompositorFactory : public CFactory {
+public:
+    CCompositor* NewCompositor(CLayout* layout) override { return new CLineCompositor(layout); }
+};
+
+// Pages of two columns: a page begins at every even column.
+class CTwoColumnPages : public CFrame {
+public:
+    bool IsBegin(const CColumn* column, Break::Type type) override {
+        return type != Break::Page || column->GetIndex() % 2 == 0;
+    }
+    VAlign::Type GetVAlignType(const CColumn* column) override {
+        return column->GetIndex() == centred ? VAlign::Center : VAlign::TopBaseline;
+    }
+
+    int centred = -1;
+};
+
+namespace Flag {
+enum : unsigned { KeepTogether = 1, KeepWithNext = 2, Widow = 4, PageBreak = 8 };
+}
+
+struct CParagraphSpec {
+    int lines;
+    unsigned flags = 0;
+};
+
+class CompositorTest : protected TestSupport::CFixedFaces, public testing::Test {
+protected:
+    CompositorTest()
+        : m_root(std::make_unique<CRoot>(&m_factory)), m_vantri(m_root->GetFactory()->NewVantri()),
+          m_layout(m_root->GetFactory()->NewLayout()) {
+        m_root->Append(m_vantri.get());
+        m_vantri->Append(m_layout.get());
+        AddColumns(m_layout.get());
+    }
+    ~CompositorTest() override {
+        m_layout = nullptr;
+        m_vantri = nullptr;
+        m_root.reset();
+    }
+
+    CLineCompositor* Compositor() const { return static_cast<CLineCompositor*>(m_layout->GetCompositor()); }
+
+    // Each paragraph of lines - 1 glyphs and its end.
+    void SetDocument(const std::vector<CParagraphSpec>& paragraphs) {
+        std::u16string text;
+        for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+            if (i > 0)
+                text += u'\n';
+            text.append(std::size_t(paragraphs[i].lines - 1), u'x');
+        }
+        m_vantri->SetText(CString(text));
+        for (std::size_t i = 0; i < paragraphs.size(); ++i)
+            SetFlags(int(i), paragraphs[i].flags);
+    }
+    void SetFlags(int paragraph, unsigned flags) {
+        const Kernel::CPtr<CParaAttsDelta> delta = CParaAttsDelta::Make();
+        delta->Add(ParaBool::IsKeepTogether, (flags & Flag::KeepTogether) != 0);
+        delta->Add(ParaBool::IsKeepWithNext, (flags & Flag::KeepWithNext) != 0);
+        delta->Add(ParaBool::IsWidowControl, (flags & Flag::Widow) != 0);
+        delta->Add(ParaBool::IsPageBreakBefore, (flags & Flag::PageBreak) != 0);
+        CParagraph* at = m_vantri->GetParagraph(paragraph);
+        m_vantri->ApplyDelta(CLogPos(at, 0), CLogPos(at, at->size() - 1), delta.get());
+    }
+    // The column of every composed line, in order.
+    std::vector<int> LineColumns() const {
+        std::vector<int> columns;
+        for (const auto& column : *m_layout)
+            columns.insert(columns.end(), std::size_t(column->size()), column->GetIndex());
+        return columns;
+    }
+
+    void AddColumns(CLayout* layout) {
+        for (int i = 0; i < 4; ++i) {
+            const Kernel::CPtr<CColumn> column = m_root->GetFactory()->NewColumn();
+            column->SetFlowBox(CRect(300 * i, 0, 300 * i + 200, 10 * c_lineHeight));
+            column->SetFrame(&m_pages);
+            layout->ClientAppend(column);
+        }
+    }
+
+    CLineCompositorFactory m_factory;
+    CTwoColumnPages m_pages;
+    std::unique_ptr<CRoot> m_root;
+    Kernel::CPtr<CVantri> m_vantri;
+    Kernel::CPtr<CLayout> m_layout;
+};
+
+struct CComposedRecorder {
+    void On(const CComposedEvent* event) { events.emplace_back(event->firstColumn, event->endColumn); }
+    std::vector<std::pair<int, int>> events;
+};
+
+std::vector<int> Repeat(std::initializer_list<std::pair<int, int>> runs) {
+    std::vector<int> out;
+    for (const auto& [column, count] : runs)
+        out.insert(out.end(), std::size_t(count), column);
+    return out;
+}
+
+TEST_F(CompositorTest, RulesAcrossColumnsPlaceEachLine) {
+    using namespace Flag;
+    struct Case {
+        const char* name;
+        std::vector<CParagraphSpec> paragraphs;
+        std::vector<int> columns;
+    };
+    const Case cases[] = {
+        {"plain", {{5}, {7}}, Repeat({{0, 10}, {1, 2}})},
+        {"keep together moves whole", {{8}, {4, KeepTogether}}, Repeat({{0, 8}, {1, 4}})},
+        {"keep together starting a column splits", {{12, KeepTogether}}, Repeat({{0, 10}, {1, 2}})},
+        {"keep with next follows its next", {{8}, {2, KeepWithNext}, {3}}, Repeat({{0, 8}, {1, 5}})},
+        {"keep with next when the next fits", {{7}, {2, KeepWithNext}, {3}}, Repeat({{0, 10}, {1, 2}})},
+        {"keep with next chain", {{8}, {1, KeepWithNext}, {1, KeepWithNext}, {3}}, Repeat({{0, 8}, {1, 5}})},
+        {"widow: 11 lines give 9 and 2", {{11, Widow}}, Repeat({{0, 9}, {1, 2}})},
+        {"widow: a first line alone moves whole", {{9}, {3, Widow}}, Repeat({{0, 9}, {1, 3}})},
+        {"widow: a full column stays", {{10, Widow}}, Repeat({{0, 10}})},
+        {"no widow control leaves one line", {{11}}, Repeat({{0, 10}, {1, 1}})},
+        {"page break to the next page", {{3}, {2, PageBreak}}, Repeat({{0, 3}, {2, 2}})},
+        {"page break in an empty column that begins a page", {{2, PageBreak}, {1}}, Repeat({{0, 3}})},
+        {"page break from a page's second column", {{12}, {2, PageBreak}}, Repeat({{0, 10}, {1, 2}, {2, 2}})},
+        {"past the client columns", {{35}, {10}}, Repeat({{0, 10}, {1, 10}, {2, 10}, {3, 10}, {4, 5}})},
+    };
+    for (const Case& c : cases) {
+        SetDocument(c.paragraphs);
+        m_layout->Compose(true);
+        EXPECT_TRUE(m_layout->IsComposed()) << c.name;
+        EXPECT_EQ(LineColumns(), c.columns) << c.name;
+        // Composed again from scratch, the same.
+        m_layout->Uncompose(true);
+        m_layout->Compose(true);
+        EXPECT_EQ(LineColumns(), c.columns) << c.name << ", again";
+    }
+}
+
+TEST_F(CompositorTest, AnEditRecomposesFromItsRecomposeStartToTheSameLines) {
+    SetDocument({{6}, {3, Flag::KeepWithNext}, {4, Flag::Widow}, {9}, {2}});
+    m_layout->Compose(true);
+    const std::vector<int> before = LineColumns();
+    Compositor()->composed.clear();
+    m_layout->Uncompose(m_vantri->GetParagraph(2), true);
+    // Keep with next reaches back to paragraph 1.
+    EXPECT_EQ(Compositor()->GetCurrentParagraph(), 1);
+    m_layout->Compose(true);
+    EXPECT_EQ(LineColumns(), before);
+    EXPECT_EQ(Compositor()->composed.front(), 1);
+}
+
+TEST_F(CompositorTest, TheFirstParagraphOutsideTheClientColumnsRepeatsFourTimes) {
+    SetDocument({{3}, {2}});
+    Compositor()->pushFirstUntil = 10;
+    m_layout->Compose(true);
+    const std::vector<int> starts{0, 0, 0, 0, 0};
+    std::vector<int> firsts;
+    for (int p : Compositor()->composed)
+        if (p == 0)
+            firsts.push_back(p);
+    EXPECT_EQ(firsts, starts);
+    EXPECT_EQ(Compositor()->GetRepeatCounter(), 4);
+    EXPECT_TRUE(m_layout->IsComposed());
+
+    m_layout->SetAllowedOverset(OversetLevel::Type(4));
+    m_layout->Uncompose(true);
+    Compositor()->composed.clear();
+    m_layout->Compose(true);
+    EXPECT_EQ(Compositor()->composed, (std::vector<int>{0, 1}));
+}
+
+TEST_F(CompositorTest, ThePortionIsOneGroupAndTheComposedEventNamesFinishedColumns) {
+    SetDocument({{6}, {6}, {6}, {30}});
+    CComposedRecorder recorder;
+    std::vector<std::pair<int, int>>& events = recorder.events;
+    m_root->GetEventRouter()->AddListener(
+        Event::Composed, new ZKCallbackR1<CComposedRecorder, const CComposedEvent*>(&recorder, &CComposedRecorder::On));
+    m_layout->ComposePortion();
+    EXPECT_EQ(Compositor()->GetCurrentParagraph(), 1);
+    EXPECT_TRUE(events.empty());
+    m_layout->ComposePortion();
+    EXPECT_EQ(Compositor()->GetCurrentParagraph(), 2);
+    EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{0, 1}}));
+    events.clear();
+    m_layout->Compose(true);
+    EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{1, 5}}));
+    // A met target raises nothing.
+    events.clear();
+    m_layout->Compose(true);
+    m_layout->Compose(m_vantri->GetParagraph(1), true);
+    EXPECT_TRUE(events.empty());
+    // Composing drew nothing yet: the composed lines wait in the invalid areas.
+    EXPECT_TRUE(m_layout->HasInvalidArea());
+}
+
+TEST_F(CompositorTest, KeepWithNextChainsAsLongAsTheTextComposeWithoutDeepRecursion) {
+    m_layout->Remove(m_layout->begin(), m_layout->end());
+    constexpr int c_paragraphs = 100000;
+    std::u16string text;
+    for (int i = 1; i < c_paragraphs; ++i)
+        text += u'\n';
+    m_vantri->SetText(CString(text));
+    const Kernel::CPtr<CParaAttsDelta> delta = CParaAttsDelta::Make();
+    delta->Add(ParaBool::IsKeepWithNext, true);
+    m_vantri->ApplyDelta(delta.get());
+    // One overflow column takes the whole chain at once.
+    m_layout->Compose(true);
+    EXPECT_TRUE(m_layout->IsComposed());
+    ASSERT_EQ(m_layout->size(), 1);
+    EXPECT_EQ(m_layout->GetColumn(0)->size(), c_paragraphs);
+}
+
+struct CUncomposeRecorder {
+    void On(const CUncomposeEvent* event) { starts.push_back(event->paragraph->GetIndex()); }
+    std::vector<int> starts;
+};
+
+TEST_F(CompositorTest, AnEditUncomposesFromItsRecomposeStart) {
+    struct Case {
+        const char* name;
+        std::vector<CParagraphSpec> paragraphs;
+        std::function<void()> prepare;
+        int start;
+    };
+    const auto none = [] {};
+    const Case cases[] = {
+        {"nothing reaches back", {{10}, {3}, {3}, {3}}, none, 2},
+        {"keep with next before", {{10}, {3, Flag::KeepWithNext}, {3}, {3}}, none, 1},
+        {"a chain of keep with next", {{10, Flag::KeepWithNext}, {3, Flag::KeepWithNext}, {3}, {3}}, none, 0},
+        {"a centred column before", {{10}, {3}, {3}, {3}}, [this] { m_pages.centred = 1; }, 1},
+        {"a hidden paragraph end", {{10}, {3}, {3}, {3}},
+         [this] {
+             CParagraph* first = m_vantri->GetParagraph(1);
+             m_vantri->ApplyDelta(CLogPos(first, first->size() - 1), CLogPos(first, first->size()),
+                                     Delta(GlyphBool::IsHidden, true).get());
+         },
+         1},
+        {"artistic", {{10}, {3}, {3}, {3}}, [this] { m_layout->SetIsArtistic(true); }, 0},
+        {"auto-fit", {{10}, {3}, {3}, {3}},
+         [this] { m_layout->SetTextAutoFit(TextAutoFit::ShrinkOnOverflow, 1.0); }, 0},
+    };
+    for (const Case& c : cases) {
+        m_pages.centred = -1;
+        m_layout->SetIsArtistic(false);
+        m_layout->SetTextAutoFit(TextAutoFit::None, 1.0);
+        SetDocument(c.paragraphs);
+        c.prepare();
+        m_layout->Compose(true);
+        // The layouts that compose as a whole are asked only how far back an edit reaches.
+        CCompositorTestAccess::ComposedTo(Compositor(), m_vantri->size() - 1);
+        CUncomposeRecorder recorder;
+        m_root->GetEventRouter()->AddListener(
+            Event::Uncompose, new ZKCallbackR1<CUncomposeRecorder, const CUncomposeEvent*>(&recorder, &CUncomposeRecorder::On));
+        m_layout->Uncompose(m_vantri->GetParagraph(2), true);
+        m_root->GetEventRouter()->RemoveAllListeners();
+        EXPECT_EQ(recorder.starts, std::vector<int>{c.start}) << c.name;
+        EXPECT_EQ(Compositor()->GetCurrentParagraph(), c.start) << c.name;
+        // Past the composed position nothing happens.
+        m_layout->Uncompose(m_vantri->GetParagraph(3), true);
+        EXPECT_EQ(Compositor()->GetCurrentParagraph(), c.start) << c.name;
+    }
+}
+
+TEST_F(CompositorTest, ARunThatThrowsLeavesCompositionWhereItBegan) {
+    SetDocument({{4}, {5}, {6}, {3}});
+    m_layout->Compose(m_vantri->GetParagraph(0), true);
+    const std::vector<int> before = LineColumns();
+    Compositor()->throwAt = 2;
+    EXPECT_THROW(m_layout->Compose(true), std::runtime_error);
+    EXPECT_FALSE(Compositor()->IsComposing());
+    EXPECT_EQ(Compositor()->GetCurrentParagraph(), 1);
+    EXPECT_EQ(LineColumns(), before);
+    Compositor()->throwAt = -1;
+    m_layout->Compose(true);
+    EXPECT_EQ(LineColumns(), Repeat({{0, 10}, {1, 8}}));
+}
+
+TEST_F(CompositorTest, ComposingAgainFromInsideTheRunIsReportedAndRefused) {
+    SetDocument({{10}, {10}, {10}});
+    RecordingAssertHandler asserts;
+    std::vector<int> inner;
+    Compositor()->onCompose = [&] {
+        const int before = Compositor()->GetCurrentParagraph();
+        m_layout->Compose(true);
+        inner.push_back(Compositor()->GetCurrentParagraph() - before);
+    };
+    m_layout->Compose(true);
+    EXPECT_EQ(inner, (std::vector<int>{0, 0, 0}));
+    // Composing everything is two runs, through the client columns and to the last paragraph.
+    EXPECT_EQ(asserts.GetCount(), 6u);
+    EXPECT_TRUE(m_layout->IsComposed());
+    EXPECT_EQ(LineColumns(), Repeat({{0, 10}, {1, 10}, {2, 10}}));
+}
+
+TEST_F(CompositorTest, CaretsInTextAboutToBeComposedAreHiddenForTheRun) {
+    SetDocument({{4}, {5}, {6}});
+    m_layout->Compose(m_vantri->GetParagraph(0), true);
+    CSelection before(m_layout.get(), CLogPos(m_vantri->GetParagraph(0), 1), CLogPos(m_vantri->GetParagraph(0), 1));
+    CSelection after(m_layout.get(), CLogPos(m_vantri->GetParagraph(2), 1), CLogPos(m_vantri->GetParagraph(2), 1));
+    before.Show(true);
+    after.Show(true);
+    std::vector<std::size_t> shown;
+    Compositor()->onCompose = [&] { shown.push_back(m_root->GetSelections().size()); };
+    m_layout->Compose(true);
+    // Only the caret in text not yet composed left the visible list while the run stepped.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 1u);
+    EXPECT_EQ(m_root->GetSelections().size(), 2u);
+    before.Show(false);
+    after.Show(false);
+}
+
+// Events 1, 3 and 4 in the order they come, with whether the layout had invalid area then.
+struct CEventLog {
+    void OnComposed(const CComposedEvent* event) {
+        log.push_back("composed " + std::to_string(event->firstColumn) + "-" + std::to_string(event->endColumn));
+    }
+    void OnShowCaret(const CShowCaretEvent* event) {
+        log.push_back(std::string("caret ") + (event->show ? "shown" : "hidden") + " at " +
+                      std::to_string(event->linePart->GetColumn()->GetIndex()));
+    }
+    void OnChangeCaret(CSelection*) {
+        log.push_back(std::string("caret moved") + (layout->HasInvalidArea() ? ", invalid" : ""));
+    }
+    void Listen(CEventRouter* router) {
+        router->AddListener(Event::Composed, new ZKCallbackR1<CEventLog, const CComposedEvent*>(this, &CEventLog::OnComposed));
+        router->AddListener(Event::ShowCaret,
+                            new ZKCallbackR1<CEventLog, const CShowCaretEvent*>(this, &CEventLog::OnShowCaret));
+        router->AddListener(Event::ChangeCaret, new ZKCallbackR1<CEventLog, CSelection*>(this, &CEventLog::OnChangeCaret));
+    }
+    const CLayout* layout;
+    std::vector<std::string> log;
+};
+
+TEST_F(CompositorTest, CaretEventsAfterTypingComeWithTheNextComposition) {
+    SetDocument({{12}, {12}, {5}});
+    m_layout->Compose(true);
+    CSelection selection(m_layout.get(), CLogPos(m_vantri->GetParagraph(1), 3), CLogPos(m_vantri->GetParagraph(1), 3));
+    m_root->SetCurrentSelection(&selection);
+    EXPECT_TRUE(selection.IsCaretVisible());
+    CEventLog events{m_layout.get(), {}};
+    events.Listen(m_root->GetEventRouter());
+
+    selection.Show(false);
+    EXPECT_EQ(events.log, std::vector<std::string>{"caret hidden at 1"});
+    events.log.clear();
+    selection.BeforeChange();
+    {
+        const std::unique_ptr<CGlyphSink> sink(selection.NewSink());
+        sink->Add(u'x');
+    }
+    selection.Show(true);
+    EXPECT_TRUE(events.log.empty());
+    EXPECT_FALSE(selection.IsCaretVisible());
+
+    m_layout->Compose(true);
+    // Composition resumed in column 1, where paragraph 1 starts, and passed the last column.
+    EXPECT_EQ(events.log, (std::vector<std::string>{"composed 1-4", "caret moved, invalid", "caret shown at 1"}));
+    EXPECT_TRUE(selection.IsCaretVisible());
+    const CLayPos caret = selection.GetLayCaret();
+    ASSERT_TRUE(caret.HasPosition());
+    EXPECT_EQ(caret.GetLogPos(), selection.GetCaret());
+    m_root->SetCurrentSelection(nullptr);
+    m_root->GetEventRouter()->RemoveAllListeners();
+}
+
+TEST_F(CompositorTest, RangesOnComposedLinesContainTheirGlyphsAndCutRuns) {
+    SetDocument({{12}, {12}, {5}});
+    m_layout->Compose(true);
+    // Each line holds one glyph: lines 4 to 6 of paragraph 1.
+    CSelection selection(m_layout.get(), CLogPos(m_vantri->GetParagraph(1), 4), CLogPos(m_vantri->GetParagraph(1), 7));
+    const CLayRange composed = selection.GetComposed();
+    EXPECT_FALSE(composed.empty());
+    std::vector<int> contained;
+    for (int p = 0; p < 3; ++p)
+        for (int g = 0; g < m_vantri->GetParagraph(p)->size(); ++g)
+            if (selection.Contains(CLayPos(m_layout.get(), CLogPos(m_vantri->GetParagraph(p), g))))
+                contained.push_back(p * 100 + g);
+    EXPECT_EQ(contained, (std::vector<int>{104, 105, 106}));
+
+    // Drawing the highlight invalidates exactly the selected lines, and draws them.
+    for (const auto& column : *m_layout)
+        column->DrawInvalidArea(DrawInvalidAreaMode::Always);
+    ASSERT_FALSE(m_layout->HasInvalidArea());
+    selection.Draw();
+    EXPECT_FALSE(m_layout->HasInvalidArea());
+    // Uncomposed, the range has no composed stretch and contains nothing.
+    m_layout->Uncompose(true);
+    EXPECT_TRUE(selection.GetComposed().empty());
+    EXPECT_FALSE(selection.Contains(CLayPos()));
+}
+
+TEST_F(CompositorTest, AStoryComposedWholeIntoAChainOfPages) {
+    m_layout->Remove(m_layout->begin(), m_layout->end());
+    SetDocument({{25}, {30, Flag::PageBreak}, {7, Flag::Widow}});
+    TestSupport::CPageChain pages(m_layout.get(), CSize(200, 10 * c_lineHeight));
+    // 25 lines take three pages, the page break starts the fourth, 30 lines fill it and the next
+    // two, and the last paragraph takes the seventh.
+    EXPECT_EQ(pages.ComposeAll(), 7);
+    EXPECT_TRUE(m_layout->IsComposed());
+    EXPECT_FALSE(m_layout->IsOverflowed());
+    EXPECT_EQ(LineColumns(), Repeat({{0, 10}, {1, 10}, {2, 5}, {3, 10}, {4, 10}, {5, 10}, {6, 7}}));
+}
+
+// Each composed line by its logical start and end, its column and the top of its flow box.
+using CLineRecord = std::tuple<int, int, int, int, int, int>;
+
+std::vector<CLineRecord> Lines(const CLayout& layout) {
+    std::vector<CLineRecord> lines;
+    for (const auto& column : layout)
+        for (CLinePart* line : *column) {
+            const CLogPos first = CLayPos(line, 0).GetLogPos();
+            const CLogPos last = CLayPos(line, line->size() - 1).GetLogPos();
+            lines.emplace_back(first.GetParagraph()->GetIndex(), first.GetIGlyph(), last.GetParagraph()->GetIndex(),
+                               last.GetIGlyph(), column->GetIndex(), line->GetFlowBox().top);
+        }
+    return lines;
+}
+
+// Incremental composition after every edit gives the lines that composing the same text once
+// from scratch gives.
+TEST_F(CompositorTest, AfterRandomEditsEveryLineEqualsAFreshComposition) {
+    const unsigned seed = std::random_device{}();
+    std::cout << "seed " << seed << "\n";
+    std::mt19937 random(seed);
+    const auto below = [&random](int n) { return int(random() % unsigned(n)); };
+    SetDocument({{4}, {6, Flag::KeepWithNext}, {3, Flag::Widow}, {8}, {2, Flag::KeepTogether}});
+    m_root->FullUpdate(false);
+    for (int edit = 0; edit < 2000; ++edit) {
+        CParagraph* paragraph = m_vantri->GetParagraph(below(m_vantri->size() - 1));
+        const CLogPos at(paragraph, below(paragraph->size()));
+        switch (below(6)) {
+        case 0:
+        case 1: {
+            const std::unique_ptr<CGlyphSink> sink(at.NewSink());
+            sink->Add(u'x');
+            break;
+        }
+        case 2: {
+            const std::unique_ptr<CGlyphSink> sink(at.NewSink());
+            sink->Add(u'\n');
+            break;
+        }
+        case 3:
+            // At the paragraph's end it joins the next one, but never the sentinel.
+            if (at.GetIGlyph() + 1 < paragraph->size())
+                m_vantri->Delete(at, CLogPos(paragraph, at.GetIGlyph() + 1), false);
+            else if (paragraph->GetIndex() + 2 < m_vantri->size())
+                m_vantri->Delete(at, CLogPos(paragraph->GetNextParagraph(), 0), false);
+            break;
+        default:
+            SetFlags(paragraph->GetIndex(), unsigned(below(16)));
+            break;
+        }
+        m_root->FullUpdate(false);
+        ASSERT_TRUE(m_layout->IsComposed()) << "edit " << edit;
+
+        const Kernel::CPtr<CVantri> fresh = m_vantri->Clone(false);
+        m_root->Append(fresh.get());
+        const Kernel::CPtr<CLayout> layout = m_root->GetFactory()->NewLayout();
+        fresh->Append(layout.get());
+        AddColumns(layout.get());
+        layout->Compose(true);
+        const std::vector<CLineRecord> expected = Lines(*layout);
+        m_root->Remove(fresh.get());
+        ASSERT_EQ(Lines(*m_layout), expected) << "edit " << edit << ", seed " << seed;
+    }
+}
+
+} // namespace
+} // namespace CompositionTest
