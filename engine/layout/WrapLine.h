@@ -1,6 +1,6 @@
 // What a wrap shape cuts: the line being composed, seen through its rectangle (the line's left
 // and right edges, its top and bottom), its indents and its free intervals (part boxes), left to
-// right. The paragraph compositor's line shape is one; tests use small ones of their own.
+// right. The paragraph compositor's line shape offers this face to the shapes.
 #pragma once
 
 #include <vector>

@@ -6,10 +6,14 @@
 #include "support/TestWrapLine.h"
 
 // Boost's envelope strategies trip gcc's flow analysis in optimised builds.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/geometry.hpp>
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #include <gtest/gtest.h>
 
 #include <algorithm>
