@@ -408,6 +408,137 @@ bool CWrapShape::WrapStyleAllows(bool inside) const {
     return m_wrapStyle == WrapStyle::Edge || !inside;
 }
 
+// ---- applying a shape to a line -------------------------------------------------------------
+
+void CWrapShape::Apply(IWrapLine* line) const {
+    if (line == nullptr)
+        return;
+    const CRect rect(line->GetLeftEdge(), line->GetTop(), line->GetRightEdge(), line->GetBottom());
+    if (!DoesLap(rect))
+        return;
+    line->SetWrapped(true);
+    if (m_wrapStyle == WrapStyle::Inside)
+        line->SetInside(true);
+    switch (m_wrapStyle) {
+    case WrapStyle::None:
+        return;
+    case WrapStyle::TopAndBottom:
+        ApplyTopAndBottom(*line);
+        return;
+    case WrapStyle::Square:
+        ApplySquare(*line);
+        return;
+    case WrapStyle::Tight:
+    case WrapStyle::Edge:
+        ApplyEdge(*line);
+        return;
+    case WrapStyle::Inside:
+        ApplyInside(*line);
+        return;
+    }
+    Verify(false, c_source, 420);
+}
+
+void CWrapShape::ApplyTopAndBottom(IWrapLine& line) {
+    line.RemovePartBoxes();
+}
+
+void CWrapShape::ApplySquare(IWrapLine& line) const {
+    const CRect box = GetPolyPolygonBBox();
+    CEdges edges = {{box.left, SaturatedAdd(box.left, 1), true}, {box.right, SaturatedAdd(box.right, 1), true}};
+    ApplyEdgeBorders(edges);
+    ApplyEdges(line, edges);
+}
+
+void CWrapShape::ApplyEdge(IWrapLine& line) const {
+    CEdges edges;
+    ScanConvertEdge(edges, CRect(line.GetLeftEdge(), line.GetTop(), line.GetRightEdge(), line.GetBottom()));
+    ApplyEdgeBorders(edges);
+    ApplyEdges(line, edges);
+}
+
+void CWrapShape::ApplyInside(IWrapLine& line) const {
+    CEdges edges;
+    ScanConvertInside(edges, CRect(line.GetLeftEdge(), line.GetTop(), line.GetRightEdge(), line.GetBottom()));
+    ApplyInsideIndents(line, edges);
+    ApplyEdgeBorders(edges);
+    ApplyEdges(line, edges);
+}
+
+void CWrapShape::ApplyInsideIndents(IWrapLine& line, const CEdges& edges) {
+    if (edges.empty() || !line.IsFullWidth())
+        return;
+    line.SetExtent(std::max(edges.front().right, line.GetLeftEdge()), std::min(edges.back().left, line.GetRightEdge()));
+    line.ResetPartBoxes();
+}
+
+void CWrapShape::ApplyEdges(IWrapLine& line, const CEdges& edges) const {
+    const IWrapLine::CIntervals boxes = line.GetPartBoxExtents();
+    line.RemovePartBoxes();
+    bool inside = false;
+    std::size_t next = 0;
+    for (const IWrapLine::CInterval& box : boxes) {
+        int x = box.left;
+        for (;;) {
+            if (next == edges.size()) {
+                AddIfStyleAllows(line, edges, x, box.right, inside);
+                break;
+            }
+            const CEdge& edge = edges[next];
+            if (edge.right <= x) {
+                inside = inside != edge.crossing;
+                ++next;
+                continue;
+            }
+            if (box.right <= edge.left) {
+                AddIfStyleAllows(line, edges, x, box.right, inside);
+                break;
+            }
+            if (x < edge.left)
+                AddIfStyleAllows(line, edges, x, edge.left, inside);
+            // An edge reaching past the box stays for the next one.
+            if (edge.right >= box.right)
+                break;
+            inside = inside != edge.crossing;
+            ++next;
+            x = edge.right;
+        }
+    }
+}
+
+void CWrapShape::AddIfStyleAllows(IWrapLine& line, const CEdges& edges, int left, int right, bool inside) const {
+    if (!WrapStyleAllows(inside) || !WrapToSideAllows(line, edges, left))
+        return;
+    if (!line.HasPartBoxes() && std::int64_t(right) - left < line.GetStartIndent())
+        return;
+    line.AppendPartBox(left, right);
+}
+
+bool CWrapShape::WrapToSideAllows(const IWrapLine& line, const CEdges& edges, int left) const {
+    if (edges.empty())
+        return true;
+    const bool leftOf = left < edges.front().left;
+    const bool rightOf = left >= edges.back().right;
+    switch (m_wrapToSide) {
+    case WrapToSide::All:
+        return true;
+    case WrapToSide::Both:
+        return leftOf || rightOf;
+    case WrapToSide::Left:
+        return leftOf;
+    case WrapToSide::Right:
+        return rightOf;
+    case WrapToSide::Largest:
+        return IsLeftSideLargest(line) ? leftOf : rightOf;
+    }
+    Verify(false, c_source, 760);
+    return true;
+}
+
+bool CWrapShape::IsLeftSideLargest(const IWrapLine& line) const {
+    return std::int64_t(m_bbox.left) - line.GetLeftEdge() >= std::int64_t(line.GetRightEdge()) - m_bbox.right;
+}
+
 // ---- persistence ----------------------------------------------------------------------------
 
 void CWrapShape::Serialize(CArchive& ar) {

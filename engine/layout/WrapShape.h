@@ -8,6 +8,7 @@
 #pragma once
 
 #include "attributes/Platform.h"
+#include "layout/WrapLine.h"
 
 #include <cstdint>
 #include <span>
@@ -105,6 +106,10 @@ public:
     virtual void SetIsIncludeInUsedWidth(bool include) { m_includeInUsedWidth = include; }
     virtual void SetIsIncludeInUsedHeight(bool include) { m_includeInUsedHeight = include; }
     virtual void SetOwner(const CObject* owner) { m_owner = owner; }
+    // Cuts the line's free intervals by the style and side when the line's rectangle overlaps
+    // the bounding box strictly, and marks the line wrapped (and inside, for Inside). A shape
+    // without points wraps nothing.
+    virtual void Apply(IWrapLine* line) const;
     // Moves the outline by size.
     virtual void Offset(const CSize& size) = 0;
     // Moves rect in place so that it lies clear of the shape (or inside it, for the Inside style)
@@ -172,6 +177,22 @@ public:
     // Whether the style lets text into an interval inside (or outside) the outline.
     bool WrapStyleAllows(bool inside) const;
 
+    // The steps of Apply by style.
+    static void ApplyTopAndBottom(IWrapLine& line);
+    void ApplySquare(IWrapLine& line) const;
+    void ApplyEdge(IWrapLine& line) const;
+    void ApplyInside(IWrapLine& line) const;
+    // On a line still full width: its extent shrinks to lie between the first and the last edge,
+    // so that the paragraph's indents apply within the outline.
+    static void ApplyInsideIndents(IWrapLine& line, const CEdges& edges);
+    // Rebuilds the line's boxes from the old ones and the sorted edges: the intervals between
+    // edges that style and side allow, the parity flipping at every crossing edge.
+    void ApplyEdges(IWrapLine& line, const CEdges& edges) const;
+    // Whether the side lets text into an interval starting at left.
+    bool WrapToSideAllows(const IWrapLine& line, const CEdges& edges, int left) const;
+    // The line has at least as much room left of the bounding box as right of it.
+    bool IsLeftSideLargest(const IWrapLine& line) const;
+
     // Schema 10: the kernel's counted part, style and side as one byte each, the borders.
     // Loading clears the point and count pointers and the owner.
     void Serialize(CArchive& ar) override;
@@ -190,6 +211,9 @@ protected:
     virtual void SetBBox();
 
 private:
+    // A new box at the end of the line when style and side allow the interval and it is wide
+    // enough for the start indent (the first box) or of any width (the others).
+    void AddIfStyleAllows(IWrapLine& line, const CEdges& edges, int left, int right, bool inside) const;
     // The smallest and largest x and y over all points; false without points.
     bool GetPointsExtent(CRect& extent) const;
     // Loading lets go of the arrays and the owner, which belong to the running process.

@@ -4,6 +4,7 @@
 #include "kernel/ClassProperty.h"
 #include "support/ArchiveBytes.h"
 #include "support/RecordingAssertHandler.h"
+#include "support/TestWrapLine.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ using namespace Vantri;
 using TestSupport::Bytes;
 using Edge = CWrapShape::CEdge;
 using Kernel::CClassPropertyNode;
+using TestSupport::CTestWrapLine;
+using Intervals = IWrapLine::CIntervals;
 
 namespace Platform {
 void PrintTo(const CRect& r, std::ostream* os) {
@@ -413,6 +416,22 @@ TEST_F(WrapShapeTest, ScanConvertFindsThePiecesOfTheOutlineWithinTheBand) {
         // Rounded halves away from zero: 25 + 50 × 5 / 100 = 27.5.
         {"a rounded crossing", {{25, 0}, {75, 100}, {0, 100}, {25, 0}}, {4}, 5, 95,
          {{1, 24, true}, {28, 73, true}}},
+        // A vertex on a band line lies outside: each side runs through the band in one step.
+        // 50 + 50 × 20 / 60 = 66.7 and 50 − 50 × 20 / 60 = 33.3.
+        {"an apex on the top line", {{50, 40}, {100, 100}, {0, 100}, {50, 40}}, {4}, 40, 60,
+         {{33, 50, true}, {50, 67, true}}},
+        {"an apex on the bottom line", {{0, 0}, {100, 0}, {50, 60}, {0, 0}}, {4}, 40, 60,
+         {{33, 50, true}, {50, 67, true}}},
+        {"an apex touching the top line from above", {{0, 0}, {50, 40}, {100, 0}, {0, 0}}, {4}, 40, 60, {}},
+        // A horizontal side on a band line is not in the band.
+        {"a bottom side on the top line", {{0, 0}, {100, 0}, {100, 40}, {0, 40}, {0, 0}}, {5}, 40, 60, {}},
+        {"a top side on the top line", {{0, 40}, {100, 40}, {100, 100}, {0, 100}, {0, 40}}, {5}, 40, 60,
+         {{0, 0, true}, {100, 100, true}}},
+        // A horizontal step inside the band makes one piece with the sides that meet it.
+        {"a step inside the band", {{0, 0}, {50, 0}, {50, 50}, {100, 50}, {100, 100}, {0, 100}, {0, 0}}, {7}, 40,
+         60, {{0, 0, true}, {50, 100, true}}},
+        // Leaving through the top line from a corner inside: 100 − 100 × 10 / 50.
+        {"a corner inside the band", {{0, 0}, {100, 0}, {100, 50}, {0, 0}}, {4}, 40, 60, {{80, 100, false}}},
     };
     for (const Case& c : cases) {
         const CWrapShapeCopy shape = Polygons(c.points, c.counts);
@@ -423,6 +442,47 @@ TEST_F(WrapShapeTest, ScanConvertFindsThePiecesOfTheOutlineWithinTheBand) {
     CWrapShape::CEdges edges = {{1, 2, false}};
     CWrapShapeCopy().ScanConvert(edges, 0, 10);
     EXPECT_TRUE(edges.empty());
+}
+
+// A shape over arrays it does not own, which may hold open polygons.
+class CWrapShapeView : public CWrapShape {
+public:
+    CWrapShapeView(const std::vector<CPoint>& points, const std::vector<int>& counts) {
+        SetPolyPolygon(points.data(), counts.data(), counts.data() + counts.size());
+        SetBBox();
+    }
+    void Offset(const CSize&) override {}
+    CWrapShape* BaseClone() const override { return new CWrapShapeView(*this); }
+};
+
+TEST_F(WrapShapeTest, OpenPolygonsKeepTheirParityAsGiven) {
+    struct Case {
+        const char* what;
+        std::vector<CPoint> points;
+        std::vector<Edge> edges;
+    };
+    const Case cases[] = {
+        // Starting inside, counted as entered from below: leaving upwards crosses.
+        {"starting inside", {{0, 50}, {0, 0}, {100, 0}, {100, 100}}, {{0, 0, true}, {100, 100, true}}},
+        // Ending inside: the open piece is kept and nothing marks it crossing.
+        {"ending inside", {{0, 0}, {100, 0}, {100, 50}}, {{100, 100, false}}},
+        {"ending inside after a crossing", {{0, 100}, {0, 0}, {100, 0}, {100, 50}}, {{0, 0, true}, {100, 100, false}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> counts = {int(c.points.size())};
+        const CWrapShapeView shape(c.points, counts);
+        CWrapShape::CEdges edges;
+        shape.ScanConvert(edges, 40, 60);
+        EXPECT_EQ(edges, c.edges) << c.what;
+    }
+    // The same open triangle closed: the crossing count stays even.
+    CWrapShape::CEdges edges = {{0, 0, true}, {100, 100, false}};
+    CWrapShape::FixFinalIntersection(edges);
+    EXPECT_EQ(edges, (CWrapShape::CEdges{{0, 0, true}, {100, 100, true}}));
+    // Only the edges from the given one on count: those of the polygon just converted.
+    CWrapShape::CEdges two = {{0, 0, true}, {100, 100, false}};
+    CWrapShape::FixFinalIntersection(two, 1);
+    EXPECT_EQ(two.back(), (Edge{100, 100, false}));
 }
 
 TEST_F(WrapShapeTest, TheBandOfALineIsWidenedByTheBordersByStyle) {
@@ -470,6 +530,186 @@ TEST_F(WrapShapeTest, EdgeBordersAndStylesOfIntervals) {
     CWrapShape::CEdges extreme = {{INT_MIN, INT_MAX, false}};
     shape.ApplyEdgeBorders(extreme);
     EXPECT_EQ(extreme.front(), (Edge{INT_MIN, INT_MAX, false}));
+}
+
+// ---- applying a shape to a line -------------------------------------------------------------
+
+std::string Describe(const Intervals& intervals) {
+    std::string text;
+    for (const IWrapLine::CInterval& interval : intervals)
+        text += "[" + std::to_string(interval.left) + "," + std::to_string(interval.right) + ")";
+    return text.empty() ? "none" : text;
+}
+
+TEST_F(WrapShapeTest, StylesAndSidesCutTheLine) {
+    // A bar from x 40 to 60 with side borders 2 and 3 on a line 0..100, and a triangle
+    // (50,0) (100,100) (0,100) on a line 0..200, whose sides cross the band 40..60 at 20..30
+    // and 70..80.
+    CWrapShapeCopy bar(CRect(40, 0, 60, 100));
+    bar.SetBorders(CRect(2, 0, 3, 0));
+    const std::vector<CPoint> triangle = {{50, 0}, {100, 100}, {0, 100}};
+    CWrapShapeCopy spike(triangle.data(), triangle.data() + triangle.size());
+    struct Case {
+        const CWrapShapeCopy* shape;
+        int lineRight;
+        WrapStyle::Type style;
+        // By side: All, Both, Left, Right, Largest.
+        Intervals bySide[5];
+    };
+    const Intervals none;
+    const Case cases[] = {
+        {&bar, 100, WrapStyle::None, {{{0, 100}}, {{0, 100}}, {{0, 100}}, {{0, 100}}, {{0, 100}}}},
+        {&bar, 100, WrapStyle::TopAndBottom, {none, none, none, none, none}},
+        // The outline's box as edges {40, 41} and {60, 61}, widened by the borders.
+        {&bar, 100, WrapStyle::Square, {{{0, 38}, {64, 100}}, {{0, 38}, {64, 100}}, {{0, 38}}, {{64, 100}}, {{0, 38}}}},
+        {&bar, 100, WrapStyle::Tight, {{{0, 38}, {63, 100}}, {{0, 38}, {63, 100}}, {{0, 38}}, {{63, 100}}, {{0, 38}}}},
+        {&bar, 100, WrapStyle::Edge,
+         {{{0, 38}, {43, 58}, {63, 100}}, {{0, 38}, {63, 100}}, {{0, 38}}, {{63, 100}}, {{0, 38}}}},
+        // The line shrinks to 40..60; the borders, swapped, push the text in to 42..57.
+        {&bar, 100, WrapStyle::Inside, {{{42, 57}}, none, none, none, none}},
+        {&spike, 200, WrapStyle::None, {{{0, 200}}, {{0, 200}}, {{0, 200}}, {{0, 200}}, {{0, 200}}}},
+        {&spike, 200, WrapStyle::TopAndBottom, {none, none, none, none, none}},
+        {&spike, 200, WrapStyle::Square, {{{101, 200}}, {{101, 200}}, none, {{101, 200}}, {{101, 200}}}},
+        {&spike, 200, WrapStyle::Tight,
+         {{{0, 20}, {80, 200}}, {{0, 20}, {80, 200}}, {{0, 20}}, {{80, 200}}, {{80, 200}}}},
+        {&spike, 200, WrapStyle::Edge,
+         {{{0, 20}, {30, 70}, {80, 200}}, {{0, 20}, {80, 200}}, {{0, 20}}, {{80, 200}}, {{80, 200}}}},
+        {&spike, 200, WrapStyle::Inside, {{{30, 70}}, none, none, none, none}},
+    };
+    const WrapToSide::Type sides[] = {WrapToSide::All, WrapToSide::Both, WrapToSide::Left, WrapToSide::Right,
+                                      WrapToSide::Largest};
+    for (const Case& c : cases) {
+        for (int side = 0; side < 5; ++side) {
+            std::unique_ptr<CWrapShape> shape(c.shape->Clone());
+            shape->SetWrapStyle(c.style);
+            shape->SetWrapToSide(sides[side]);
+            CTestWrapLine line(0, 40, c.lineRight, 60);
+            shape->Apply(&line);
+            EXPECT_EQ(Describe(line.GetBoxes()), Describe(c.bySide[side]))
+                << Kernel::GetEnumName(c.style).ToUtf8() << " " << Kernel::GetEnumName(sides[side]).ToUtf8()
+                << " on the " << (c.shape == &bar ? "bar" : "triangle");
+            EXPECT_TRUE(line.IsWrapped());
+            EXPECT_EQ(line.IsInside(), c.style == WrapStyle::Inside);
+        }
+    }
+}
+
+TEST_F(WrapShapeTest, LargestGivesTheTextToTheFartherSideAndLeftOnATie) {
+    struct Case {
+        int left, right;
+        Intervals boxes;
+    };
+    const Case cases[] = {
+        {40, 60, {{0, 40}}},   // 40 each side
+        {30, 50, {{51, 100}}}, // nearer the left edge
+        {50, 70, {{0, 50}}},   // nearer the right edge
+    };
+    for (const Case& c : cases) {
+        CWrapShapeCopy shape(CRect(c.left, 0, c.right, 100));
+        shape.SetWrapToSide(WrapToSide::Largest);
+        CTestWrapLine line(0, 40, 100, 60);
+        shape.Apply(&line);
+        EXPECT_EQ(Describe(line.GetBoxes()), Describe(c.boxes)) << c.left << ".." << c.right;
+    }
+}
+
+TEST_F(WrapShapeTest, ARingsHoleTakesTextOnlyWhenEverySideIsAllowed) {
+    const std::vector<CPoint> ring = {{0, 0},   {100, 0}, {100, 100}, {0, 100}, {0, 0},
+                                      {30, 30}, {70, 30}, {70, 70},   {30, 70}, {30, 30}};
+    CWrapShapeCopy shape = Polygons(ring, {5, 5});
+    shape.SetWrapStyle(WrapStyle::Tight);
+    const std::pair<WrapToSide::Type, Intervals> cases[] = {
+        {WrapToSide::All, {{-50, 0}, {30, 70}, {100, 150}}},
+        {WrapToSide::Both, {{-50, 0}, {100, 150}}},
+    };
+    for (const auto& [side, boxes] : cases) {
+        shape.SetWrapToSide(side);
+        CTestWrapLine line(-50, 40, 150, 60);
+        shape.Apply(&line);
+        EXPECT_EQ(Describe(line.GetBoxes()), Describe(boxes)) << side;
+    }
+    // Above the hole the ring is solid.
+    CTestWrapLine line(-50, 10, 150, 20);
+    shape.Apply(&line);
+    EXPECT_EQ(Describe(line.GetBoxes()), Describe({{-50, 0}, {100, 150}}));
+}
+
+TEST_F(WrapShapeTest, ShapesCutTheBoxesThatEarlierShapesLeft) {
+    CWrapShapeCopy first(CRect(20, 0, 30, 100));
+    CWrapShapeCopy second(CRect(60, 0, 70, 100));
+    first.SetWrapStyle(WrapStyle::Tight);
+    second.SetWrapStyle(WrapStyle::Tight);
+    CTestWrapLine line(0, 40, 100, 60);
+    first.Apply(&line);
+    second.Apply(&line);
+    EXPECT_EQ(Describe(line.GetBoxes()), Describe({{0, 20}, {30, 60}, {70, 100}}));
+
+    // The parity carries from one old box to the next: 50..60 lies inside the outline.
+    CWrapShapeCopy across(CRect(20, 0, 60, 100));
+    across.SetWrapStyle(WrapStyle::Tight);
+    CTestWrapLine split(0, 40, 100, 60);
+    split.SetPartBoxes({{0, 30}, {50, 100}});
+    across.Apply(&split);
+    EXPECT_EQ(Describe(split.GetBoxes()), Describe({{0, 20}, {60, 100}}));
+}
+
+TEST_F(WrapShapeTest, TheFirstBoxMakesRoomForTheStartIndent) {
+    struct Case {
+        int left, right, indent;
+        Intervals boxes;
+    };
+    const Case cases[] = {
+        {20, 40, 20, {{0, 20}, {40, 100}}},
+        {20, 40, 21, {{40, 100}}},
+        // Once a box is there, any width will do.
+        {60, 80, 60, {{0, 60}, {80, 100}}},
+        {60, 80, 61, {}},
+    };
+    for (const Case& c : cases) {
+        CWrapShapeCopy shape(CRect(c.left, 0, c.right, 100));
+        shape.SetWrapStyle(WrapStyle::Tight);
+        CTestWrapLine line(0, 40, 100, 60, c.indent);
+        shape.Apply(&line);
+        EXPECT_EQ(Describe(line.GetBoxes()), Describe(c.boxes)) << c.left << " " << c.indent;
+    }
+}
+
+TEST_F(WrapShapeTest, LinesThatOnlyTouchTheBoxAreLeftAlone) {
+    CWrapShapeCopy shape(CRect(20, 10, 40, 30));
+    shape.SetBorders(CRect(0, 5, 0, 5));
+    const CRect lines[] = {{0, 35, 100, 45}, {0, -5, 100, 5}, {40, 0, 100, 50}, {-10, 0, 15, 50}};
+    for (const CRect& rect : lines) {
+        CTestWrapLine line(rect.left, rect.top, rect.right, rect.bottom);
+        shape.Apply(&line);
+        EXPECT_FALSE(line.IsWrapped());
+        EXPECT_EQ(Describe(line.GetBoxes()), Describe({{rect.left, rect.right}}));
+    }
+    // Within the bottom border: the band reaches the outline.
+    CTestWrapLine near(0, 34, 100, 44);
+    shape.Apply(&near);
+    EXPECT_TRUE(near.IsWrapped());
+    EXPECT_EQ(Describe(near.GetBoxes()), Describe({{0, 20}, {41, 100}}));
+
+    CTestWrapLine line(0, 0, 100, 50);
+    CWrapShapeCopy().Apply(&line);
+    CWrapShapeCopy(CRect(20, 10, 40, 30)).Apply(nullptr);
+    EXPECT_FALSE(line.IsWrapped());
+}
+
+TEST_F(WrapShapeTest, UnknownStylesAndSidesAreReported) {
+    RecordingAssertHandler reports;
+    CWrapShapeCopy shape(CRect(20, 0, 40, 100));
+    shape.SetWrapStyle(WrapStyle::Type(9));
+    CTestWrapLine line(0, 40, 100, 60);
+    shape.Apply(&line);
+    EXPECT_TRUE(reports.HasReport("WrapShape", 420));
+    EXPECT_EQ(Describe(line.GetBoxes()), Describe({{0, 100}}));
+
+    shape.SetWrapStyle(WrapStyle::Square);
+    shape.SetWrapToSide(WrapToSide::Type(7));
+    shape.Apply(&line);
+    EXPECT_TRUE(reports.HasReport("WrapShape", 760));
+    EXPECT_EQ(Describe(line.GetBoxes()), Describe({{0, 20}, {41, 100}}));
 }
 
 // ---- archives -------------------------------------------------------------------------------
