@@ -380,4 +380,12 @@ void CLineShape::PositionLineParts() {
     m_bottom = SaturatedAdd(m_top, text.height);
 }
 
+IWrapLine::CIntervals CLineShape::GetPartBoxExtents() const {
+    CIntervals extents;
+    extents.reserve(m_boxes.size());
+    for (const CLinePartBox& box : m_boxes)
+        extents.push_back({box.GetLeft(), box.GetRight()});
+    return extents;
+}
+
 } // namespace Vantri

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "composition/LinePartBox.h"
+#include "layout/WrapLine.h"
 #include "layout/LinePart.h"
 #include "win/Rect.h"
 
@@ -22,7 +23,7 @@ class CColumn;
 class CLinePart;
 class CParaAtts;
 
-class CLineShape {
+class CLineShape final : public IWrapLine {
 public:
     using Boxes = std::vector<CLinePartBox>;
     using iterator = Boxes::iterator;
@@ -44,10 +45,10 @@ public:
 
     // A new line at y within the area, for the line part at the overset level.
     void Init(int y, CLinePart* line, CColumn* column, int oversetLevel, const CRect& area);
-    void SetExtent(int left, int right);
+    void SetExtent(int left, int right) override;
     // The single box between the indents, or none when they leave no room.
-    void ResetPartBoxes();
-    bool IsFullWidth() const;
+    void ResetPartBoxes() override;
+    bool IsFullWidth() const override;
     iterator InsertPartBox(iterator at, int left, int right);
     iterator EraseBoxes(iterator first, iterator last) { return m_boxes.erase(first, last); }
     // On the drop-cap line: a box for the cap and one for the text beside it, or no box at all
@@ -57,6 +58,12 @@ public:
     void JustifyAll(bool skip);
     std::vector<CLinePartBox*> GetPlacedBoxes();
 
+    // ---- what wrap shapes cut ------------------------------------------------------------------
+    CIntervals GetPartBoxExtents() const override;
+    bool HasPartBoxes() const override { return !m_boxes.empty(); }
+    void RemovePartBoxes() override { m_boxes.clear(); }
+    void AppendPartBox(int left, int right) override { InsertPartBox(m_boxes.end(), left, right); }
+
     // ---- the line ---------------------------------------------------------------------------
     Boxes& GetPartBoxes() { return m_boxes; }
     const Boxes& GetPartBoxes() const { return m_boxes; }
@@ -64,22 +71,22 @@ public:
     CColumn* GetColumn() const { return m_column; }
     int GetOversetLevel() const { return m_oversetLevel; }
     int GetAreaBottom() const { return m_areaBottom; }
-    int GetLeftEdge() const { return m_leftEdge; }
-    int GetRightEdge() const { return m_rightEdge; }
-    int GetTop() const { return m_top; }
-    int GetBottom() const { return m_bottom; }
+    int GetLeftEdge() const override { return m_leftEdge; }
+    int GetRightEdge() const override { return m_rightEdge; }
+    int GetTop() const override { return m_top; }
+    int GetBottom() const override { return m_bottom; }
     int GetReferenceOffset() const { return m_referenceOffset; }
     int GetLeftIndent() const { return m_leftIndent; }
     int GetRightIndent() const { return m_rightIndent; }
-    int GetStartIndent() const { return m_startIndent; }
+    int GetStartIndent() const override { return m_startIndent; }
     int GetDropCapAscent() const { return m_dropCapAscent; }
     int GetDropCapHeight() const { return m_dropCapHeight; }
     int GetDropCapRight() const { return m_dropCapRight; }
     bool IsInside() const { return m_inside; }
     bool IsWrapped() const { return m_wrapped; }
     // Set by the wrap shapes that touch the line.
-    void SetInside(bool inside) { m_inside = inside; }
-    void SetWrapped(bool wrapped) { m_wrapped = wrapped; }
+    void SetInside(bool inside) override { m_inside = inside; }
+    void SetWrapped(bool wrapped) override { m_wrapped = wrapped; }
 
     bool IsDropCapLine() const { return IsDropCapLine(m_line); }
     bool IsBesideDropCap() const;
