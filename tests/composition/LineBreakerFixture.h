@@ -28,7 +28,8 @@ protected:
         ComposedFixture::TearDown();
     }
 
-    void Text(std::u16string_view text) {
+    void Text(std::u16string_view text) { Text(CGlyphString(std::u16string(text).c_str())); }
+    void Text(const CGlyphString& text) {
         SetText(text, 200);
         Para(ParaFloat::RelOptSpace, 1.0);
         Para(ParaFloat::RelMinSpace, 0.8);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "attributes/Delta.h"
+#include "model/glyphs/GlyphString.h"
 #include "model/GlyphTestUtil.h"
 #include "model/ModelFixture.h"
 #include "support/ComposedLines.h"
@@ -55,7 +56,10 @@ protected:
     // The text in the fixed face at the height and nothing else, the end of text included:
     // whatever formatting the text had before is gone.
     void SetText(std::u16string_view text, int height = 20) {
-        m_vantri->SetText(Vantri::CString(std::u16string(text)));
+        SetText(Vantri::CGlyphString(std::u16string(text).c_str()), height);
+    }
+    void SetText(const Vantri::CGlyphString& text, int height = 20) {
+        m_vantri->SetText(text);
         const Kernel::CPtr<Vantri::CGlyphAttsDelta> face = Vantri::CGlyphAttsDelta::Make();
         face->Add(Vantri::GlyphString::FontFace, Vantri::CString(u"Vantri Fixed"));
         face->Add(Vantri::GlyphFloat::RelWidth, 1.0);

@@ -1,0 +1,136 @@
+// The rules across columns with the default paragraph compositor: real documents in the fixed face
+// (every glyph 100 wide) composed whole into pages of ten lines, each "xxxx xxxx" one line of a
+// page 1000 wide, and the column of each line compared with what the rules give.
+#include "composition/LineBreakerFixture.h"
+
+#include "attributes/ParaAttsDelta.h"
+#include "support/PageChain.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace CompositionTest {
+namespace {
+
+using namespace Vantri;
+
+namespace Flag {
+enum : unsigned { KeepTogether = 1, KeepWithNext = 2, Widow = 4, PageBreak = 8 };
+}
+
+// A paragraph of so many lines; a break glyph of the kind, when given, ends its first line.
+struct CParagraphSpec {
+    int lines;
+    unsigned flags = 0;
+    Break::Type breakAfterFirst = Break::None;
+};
+
+class DefaultCompositionTest : public LineBreakerFixture {
+protected:
+    DefaultCompositionTest() { m_layout->Remove(m_layout->begin(), m_layout->end()); }
+    void TearDown() override {
+        m_layout->Uncompose(false);
+        LineBreakerFixture::TearDown();
+    }
+
+    void SetDocument(const std::vector<CParagraphSpec>& paragraphs) {
+        CGlyphString text;
+        for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+            if (i > 0)
+                text.Add(u'\n');
+            for (int line = 0; line < paragraphs[i].lines; ++line) {
+                if (line > 0 && !(line == 1 && paragraphs[i].breakAfterFirst != Break::None))
+                    text.Add(u' ');
+                text.Add(u'x', 4);
+                text.Add(u' ');
+                text.Add(u'x', 4);
+                if (line == 0 && paragraphs[i].breakAfterFirst != Break::None)
+                    text.Add(GlyphTest::BreakGlyph(paragraphs[i].breakAfterFirst));
+            }
+        }
+        Text(text);
+        for (std::size_t i = 0; i < paragraphs.size(); ++i)
+            SetFlags(int(i), paragraphs[i].flags);
+    }
+    void SetFlags(int paragraph, unsigned flags) {
+        const Kernel::CPtr<CParaAttsDelta> delta = CParaAttsDelta::Make();
+        delta->Add(ParaBool::IsKeepTogether, (flags & Flag::KeepTogether) != 0);
+        delta->Add(ParaBool::IsKeepWithNext, (flags & Flag::KeepWithNext) != 0);
+        delta->Add(ParaBool::IsWidowControl, (flags & Flag::Widow) != 0);
+        delta->Add(ParaBool::IsPageBreakBefore, (flags & Flag::PageBreak) != 0);
+        CParagraph* at = m_vantri->GetParagraph(paragraph);
+        m_vantri->ApplyDelta(CLogPos(at, 0), CLogPos(at, at->size() - 1), delta.get());
+    }
+    // The height of a page of ten lines, read from a paragraph of one line composed alone: the
+    // first line of a column may sit below the column's top.
+    int TenLinePage() {
+        SetDocument({{1}});
+        TestSupport::CPageChain chain(m_layout.get(), CSize(1000, 100000));
+        chain.ComposeAll();
+        const CRect& box = m_layout->GetColumn(0)->GetLastLine()->GetFlowBox();
+        const int height = box.bottom + 9 * box.Height();
+        m_layout->Uncompose(false);
+        m_layout->Remove(m_layout->begin(), m_layout->end());
+        return height;
+    }
+    std::vector<int> LineColumns() const {
+        std::vector<int> columns;
+        for (const auto& column : *m_layout)
+            columns.insert(columns.end(), std::size_t(column->size()), column->GetIndex());
+        return columns;
+    }
+};
+
+std::vector<int> Repeat(std::initializer_list<std::pair<int, int>> runs) {
+    std::vector<int> out;
+    for (const auto& [column, count] : runs)
+        out.insert(out.end(), std::size_t(count), column);
+    return out;
+}
+
+TEST_F(DefaultCompositionTest, RulesAcrossColumnsPlaceEachLine) {
+    using namespace Flag;
+    const int pageHeight = TenLinePage();
+    ASSERT_GT(pageHeight, 0);
+    struct Case {
+        const char* name;
+        std::vector<CParagraphSpec> paragraphs;
+        std::vector<int> columns;
+    };
+    const Case cases[] = {
+        {"plain", {{5}, {7}}, Repeat({{0, 10}, {1, 2}})},
+        {"keep together moves whole", {{8}, {4, KeepTogether}}, Repeat({{0, 8}, {1, 4}})},
+        {"keep together starting a column splits", {{12, KeepTogether}}, Repeat({{0, 10}, {1, 2}})},
+        {"keep with next follows its next", {{8}, {2, KeepWithNext}, {3}}, Repeat({{0, 8}, {1, 5}})},
+        {"keep with next when the next fits", {{7}, {2, KeepWithNext}, {3}}, Repeat({{0, 10}, {1, 2}})},
+        {"keep with next chain", {{8}, {1, KeepWithNext}, {1, KeepWithNext}, {3}}, Repeat({{0, 8}, {1, 5}})},
+        {"widow: 11 lines give 9 and 2", {{11, Widow}}, Repeat({{0, 9}, {1, 2}})},
+        {"widow: 3 lines from line 10 move whole", {{9}, {3, Widow}}, Repeat({{0, 9}, {1, 3}})},
+        {"widow: a full column stays", {{10, Widow}}, Repeat({{0, 10}})},
+        {"no widow control leaves one line", {{11}}, Repeat({{0, 10}, {1, 1}})},
+        {"page break before", {{3}, {2, PageBreak}}, Repeat({{0, 3}, {1, 2}})},
+        {"page break in an empty first column", {{2, PageBreak}, {1}}, Repeat({{0, 3}})},
+        {"column break", {{3, 0, Break::Column}, {2}}, Repeat({{0, 1}, {1, 4}})},
+        {"frame break", {{3, 0, Break::Frame}, {2}}, Repeat({{0, 1}, {1, 4}})},
+        {"page break glyph", {{3, 0, Break::Page}, {2}}, Repeat({{0, 1}, {1, 4}})},
+        {"many pages", {{35}, {10}}, Repeat({{0, 10}, {1, 10}, {2, 10}, {3, 10}, {4, 5}})},
+    };
+    for (const Case& c : cases) {
+        m_layout->Remove(m_layout->begin(), m_layout->end());
+        SetDocument(c.paragraphs);
+        TestSupport::CPageChain chain(m_layout.get(), CSize(1000, pageHeight));
+        chain.ComposeAll();
+        EXPECT_TRUE(m_layout->IsComposed()) << c.name;
+        EXPECT_FALSE(m_layout->IsOverflowed()) << c.name;
+        EXPECT_EQ(LineColumns(), c.columns) << c.name;
+        // Composed again from scratch, the same.
+        m_layout->Uncompose(true);
+        chain.ComposeAll();
+        EXPECT_EQ(LineColumns(), c.columns) << c.name << ", again";
+        m_layout->Uncompose(false);
+    }
+}
+
+} // namespace
+} // namespace CompositionTest
