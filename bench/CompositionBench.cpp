@@ -96,19 +96,20 @@ void BM_ComposeStory(benchmark::State& state) {
     state.counters["bytes/glyph"] = bytes / (double(paragraphs) * 400.0);
 }
 
-Story& LargeStory() {
-    static Story* story = [] {
-        Story* made = new Story(10000);
-        made->chain->ComposeAll();
-        return made;
-    }();
+// Composed once per size and kept for the process.
+Story& ComposedStory(int paragraphs) {
+    static std::map<int, std::unique_ptr<Story>> stories;
+    std::unique_ptr<Story>& story = stories[paragraphs];
+    if (story == nullptr) {
+        story = std::make_unique<Story>(paragraphs);
+        story->chain->ComposeAll();
+    }
     return *story;
 }
 
-// Start (0), middle (1) or end (2) of the 10,000-paragraph story. The story takes minutes to
-// build through the page chain, so CI's smoke run (first argument 1) leaves it out.
+// Start (0), middle (1) or end (2) of a story of 100 or 10,000 paragraphs.
 void BM_Keystroke(benchmark::State& state) {
-    Story& story = LargeStory();
+    Story& story = ComposedStory(int(state.range(0)));
     CVantri* vantri = story.vantri.get();
     const int place = int(state.range(1));
     const int paragraph = place == 0 ? 0 : place == 1 ? vantri->size() / 2 : vantri->size() - 2;
@@ -133,4 +134,4 @@ void BM_Keystroke(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ComposeStory)->DenseRange(1, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Keystroke)->ArgsProduct({{10000}, {0, 1, 2}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Keystroke)->ArgsProduct({{100, 10000}, {0, 1, 2}})->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -86,69 +86,6 @@ CLayPos CCompositor::GetComposedBack() const {
     return CLayPos();
 }
 
-
-const CParagraph* CCompositor::GetRecomposeStart(const CParagraph* paragraph) const {
-    const CVantri* vantri = m_layout->GetVantri();
-    if (m_layout->IsArtistic() || (m_layout->CanTextAutoFit() && m_layout->GetTextAutoFit() != TextAutoFit::None))
-        return vantri->GetFirstParagraph();
-    // Keep and combination rules and column alignment reach back over the paragraphs before.
-    const auto reachesOn = [this](const CParagraph* previous) {
-        if (previous->IsCombined(m_layout) || Has(previous, ParaBool::IsKeepWithNext))
-            return true;
-        const CLinePart* line = previous->GetFirstLine(m_layout);
-        const CColumn* column = line != nullptr ? line->GetColumn() : nullptr;
-        return column != nullptr && column->GetVAlignType() != VAlign::TopBaseline && column->GetVAlignType() != VAlign::Top;
-    };
-    const CParagraph* start = paragraph;
-    for (const CParagraph* previous = start->GetPrevParagraph(); previous != nullptr && reachesOn(previous);
-         previous = start->GetPrevParagraph())
-        start = previous;
-    return start;
-}
-
-void CCompositor::Uncompose(CParagraph* paragraph, bool redraw) {
-    ZKRecursiveLock lock(LockOf(m_layout), true);
-    const CParagraph* start = GetRecomposeStart(paragraph);
-    if (start->GetIndex() >= m_currentParagraph)
-        return;
-    if (redraw) {
-        InvalidateRun(start, GetParagraph(m_currentParagraph));
-        if (CEventRouter* router = m_layout->GetEventRouter()) {
-            const CUncomposeEvent event{m_layout, const_cast<CParagraph*>(start)};
-            router->OnUncompose(&event);
-        }
-    }
-    m_repeatCounter = AllowedOverset();
-    ResetTo(start);
-    ResetVAlign(m_currentColumn);
-    m_layout->OnUncompose();
-}
-
-void CCompositor::Uncompose(bool redraw) {
-    if (CVantri* vantri = m_layout->GetVantri(); vantri != nullptr && !vantri->empty()) {
-        Uncompose(vantri->GetFirstParagraph(), redraw);
-        return;
-    }
-    ZKRecursiveLock lock(LockOf(m_layout), true);
-    m_repeatCounter = AllowedOverset();
-    ResetTo(nullptr);
-    ResetVAlign(m_currentColumn);
-    m_layout->OnUncompose();
-}
-
-// From the paragraph of a line part in the column, or else of the last one before it.
-void CCompositor::Uncompose(CColumn* column, bool redraw) {
-    if (column->HasText()) {
-        Uncompose(column->GetFirstLine()->GetParagraph(), redraw);
-        return;
-    }
-    if (const CColumn* previous = column->GetPrevColumnWithText()) {
-        Uncompose(previous->GetLastLine()->GetParagraph(), redraw);
-        return;
-    }
-    Uncompose(redraw);
-}
-
 // ---- paragraph compositors and columns -----------------------------------------------------------------
 
 IParagraphCompositor* CCompositor::GetParagraphCompositor(const CParagraph* group) {

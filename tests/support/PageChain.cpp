@@ -3,6 +3,8 @@
 #include "model/Factory.h"
 #include "model/Root.h"
 
+#include <algorithm>
+
 namespace TestSupport {
 
 using namespace Vantri;
@@ -15,12 +17,26 @@ void CPageChain::AddPage() {
     m_layout->ClientAppend(column);
 }
 
+// Every update composes the whole rest into the overflow column, so a page at a time would cost
+// the square of the story. Half the pages the rest seems to need are added at once: that never
+// overshoots unless later pages hold twice the lines of the first.
+int CPageChain::PagesToAdd() const {
+    const CColumn* first = m_layout->GetFirstColumn();
+    const int perPage = std::max(1, first != nullptr ? first->size() : 1);
+    int overflowLines = 0;
+    for (const auto& column : *m_layout)
+        if (column->IsOverflow())
+            overflowLines += column->size();
+    return std::clamp(overflowLines / perPage / 2, 1, std::max(1, m_maxPages - m_layout->client_size()));
+}
+
 int CPageChain::ComposeAll() {
     if (m_layout->client_size() == 0)
         AddPage();
     m_layout->GetRoot()->FullUpdate(false);
     while (m_layout->IsOverflowed() && m_layout->client_size() < m_maxPages) {
-        AddPage();
+        for (int n = PagesToAdd(); n > 0; --n)
+            AddPage();
         m_layout->GetRoot()->FullUpdate(false);
     }
     return m_layout->client_size();

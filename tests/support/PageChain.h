@@ -25,6 +25,8 @@ public:
     void AddPage();
 
 private:
+    int PagesToAdd() const;
+
     Vantri::CLayout* m_layout;
     Vantri::CSize m_page;
     int m_maxPages;
