@@ -14,6 +14,7 @@
 #include "model/GlyphSink.h"
 #include "model/Selection.h"
 #include "support/CompositorTestAccess.h"
+#include "support/ColumnRules.h"
 #include "support/PageChain.h"
 #include "support/RecordingAssertHandler.h"
 
@@ -118,9 +119,8 @@ public:
     int centred = -1;
 };
 
-namespace Flag {
-enum : unsigned { KeepTogether = 1, KeepWithNext = 2, Widow = 4, PageBreak = 8 };
-}
+namespace Flag = TestSupport::Flag;
+using TestSupport::Repeat;
 
 struct CParagraphSpec {
     int lines;
@@ -156,22 +156,8 @@ protected:
         for (std::size_t i = 0; i < paragraphs.size(); ++i)
             SetFlags(int(i), paragraphs[i].flags);
     }
-    void SetFlags(int paragraph, unsigned flags) {
-        const Kernel::CPtr<CParaAttsDelta> delta = CParaAttsDelta::Make();
-        delta->Add(ParaBool::IsKeepTogether, (flags & Flag::KeepTogether) != 0);
-        delta->Add(ParaBool::IsKeepWithNext, (flags & Flag::KeepWithNext) != 0);
-        delta->Add(ParaBool::IsWidowControl, (flags & Flag::Widow) != 0);
-        delta->Add(ParaBool::IsPageBreakBefore, (flags & Flag::PageBreak) != 0);
-        CParagraph* at = m_vantri->GetParagraph(paragraph);
-        m_vantri->ApplyDelta(CLogPos(at, 0), CLogPos(at, at->size() - 1), delta.get());
-    }
-    // The column of every composed line, in order.
-    std::vector<int> LineColumns() const {
-        std::vector<int> columns;
-        for (const auto& column : *m_layout)
-            columns.insert(columns.end(), std::size_t(column->size()), column->GetIndex());
-        return columns;
-    }
+    void SetFlags(int paragraph, unsigned flags) { TestSupport::SetFlags(m_vantri.get(), paragraph, flags); }
+    std::vector<int> LineColumns() const { return TestSupport::LineColumns(*m_layout); }
 
     void AddColumns(CLayout* layout) {
         for (int i = 0; i < 4; ++i) {
@@ -193,13 +179,6 @@ struct CComposedRecorder {
     void On(const CComposedEvent* event) { events.emplace_back(event->firstColumn, event->endColumn); }
     std::vector<std::pair<int, int>> events;
 };
-
-std::vector<int> Repeat(std::initializer_list<std::pair<int, int>> runs) {
-    std::vector<int> out;
-    for (const auto& [column, count] : runs)
-        out.insert(out.end(), std::size_t(count), column);
-    return out;
-}
 
 TEST_F(CompositorTest, RulesAcrossColumnsPlaceEachLine) {
     using namespace Flag;

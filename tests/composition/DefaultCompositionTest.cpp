@@ -4,6 +4,7 @@
 #include "composition/LineBreakerFixture.h"
 
 #include "attributes/ParaAttsDelta.h"
+#include "support/ColumnRules.h"
 #include "support/PageChain.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,8 @@ namespace {
 
 using namespace Vantri;
 
-namespace Flag {
-enum : unsigned { KeepTogether = 1, KeepWithNext = 2, Widow = 4, PageBreak = 8 };
-}
+namespace Flag = TestSupport::Flag;
+using TestSupport::Repeat;
 
 // A paragraph of so many lines; a break glyph of the kind, when given, ends its first line.
 struct CParagraphSpec {
@@ -53,15 +53,7 @@ protected:
         for (std::size_t i = 0; i < paragraphs.size(); ++i)
             SetFlags(int(i), paragraphs[i].flags);
     }
-    void SetFlags(int paragraph, unsigned flags) {
-        const Kernel::CPtr<CParaAttsDelta> delta = CParaAttsDelta::Make();
-        delta->Add(ParaBool::IsKeepTogether, (flags & Flag::KeepTogether) != 0);
-        delta->Add(ParaBool::IsKeepWithNext, (flags & Flag::KeepWithNext) != 0);
-        delta->Add(ParaBool::IsWidowControl, (flags & Flag::Widow) != 0);
-        delta->Add(ParaBool::IsPageBreakBefore, (flags & Flag::PageBreak) != 0);
-        CParagraph* at = m_vantri->GetParagraph(paragraph);
-        m_vantri->ApplyDelta(CLogPos(at, 0), CLogPos(at, at->size() - 1), delta.get());
-    }
+    void SetFlags(int paragraph, unsigned flags) { TestSupport::SetFlags(m_vantri.get(), paragraph, flags); }
     // The height of a page of ten lines, read from a paragraph of one line composed alone: the
     // first line of a column may sit below the column's top.
     int TenLinePage() {
@@ -74,20 +66,8 @@ protected:
         m_layout->Remove(m_layout->begin(), m_layout->end());
         return height;
     }
-    std::vector<int> LineColumns() const {
-        std::vector<int> columns;
-        for (const auto& column : *m_layout)
-            columns.insert(columns.end(), std::size_t(column->size()), column->GetIndex());
-        return columns;
-    }
+    std::vector<int> LineColumns() const { return TestSupport::LineColumns(*m_layout); }
 };
-
-std::vector<int> Repeat(std::initializer_list<std::pair<int, int>> runs) {
-    std::vector<int> out;
-    for (const auto& [column, count] : runs)
-        out.insert(out.end(), std::size_t(count), column);
-    return out;
-}
 
 TEST_F(DefaultCompositionTest, RulesAcrossColumnsPlaceEachLine) {
     using namespace Flag;
