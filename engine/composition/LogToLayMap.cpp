@@ -13,6 +13,25 @@ constexpr const char* c_source = "LogToLayMap";
 
 CLogToLayMap::~CLogToLayMap() = default;
 
+// The following parts are walked here rather than by each part's map in turn, so a long chain
+// costs no stack.
+CLayPos CLogToLayMap::MapAcrossParts(CLinePart* line, const CLogPos& position, PartFinder find) const {
+    CLogPos begin = line->GetLogBegin();
+    for (CLinePart* at = line;;) {
+        const CLayPos found = find(at, begin, position);
+        if (found.HasPosition())
+            return found;
+        CLinePart* next = at->GetNextLine();
+        if (next == nullptr)
+            return CLayPos(at, at->size());
+        const CLogToLayMap* map = next->GetLogToLayMap();
+        if (map != nullptr && map != this)
+            return map->MapToLayout(next, position);
+        begin = AdvanceLogical(begin, at->GetLogCount());
+        at = next;
+    }
+}
+
 CLogToLayMapOriginal::~CLogToLayMapOriginal() = default;
 
 CLogToLayMapOriginal* CLogToLayMapOriginal::GetInstance() {
@@ -35,24 +54,8 @@ CLayPos CLogToLayMapOriginal::MapInPart(CLinePart* line, const CLogPos& begin, c
     return CLayPos();
 }
 
-// The following parts are walked here rather than by each part's map in turn, so a long chain
-// costs no stack, and each part begins where the one before ended; a part with a map of another
-// kind answers for itself and those after it.
 CLayPos CLogToLayMapOriginal::MapToLayout(CLinePart* line, const CLogPos& position) const {
-    CLogPos begin = line->GetLogBegin();
-    for (CLinePart* at = line;;) {
-        const CLayPos found = MapInPart(at, begin, position);
-        if (found.HasPosition())
-            return found;
-        CLinePart* next = at->GetNextLine();
-        if (next == nullptr)
-            return CLayPos(at, at->size());
-        const CLogToLayMap* map = next->GetLogToLayMap();
-        if (map != nullptr && map != this)
-            return map->MapToLayout(next, position);
-        begin = AdvanceLogical(begin, at->GetLogCount());
-        at = next;
-    }
+    return MapAcrossParts(line, position, &MapInPart);
 }
 
 // ---- right-to-left runs in visual order ------------------------------------------------------------------
@@ -137,24 +140,15 @@ int CLogToLayMapTest::FindInPart(const CLinePart* line, int offset) {
     return -1;
 }
 
+CLayPos CLogToLayMapTest::MapInPart(CLinePart* line, const CLogPos& begin, const CLogPos& position) {
+    if (!position.HasPosition() || position < begin || !(position < AdvanceLogical(begin, line->GetLogCount())))
+        return CLayPos();
+    const int found = FindInPart(line, distance(begin, position));
+    return found >= 0 ? CLayPos(line, found) : CLayPos();
+}
+
 CLayPos CLogToLayMapTest::MapToLayout(CLinePart* line, const CLogPos& position) const {
-    CLogPos begin = line->GetLogBegin();
-    for (CLinePart* at = line;;) {
-        const CLogPos end = AdvanceLogical(begin, at->GetLogCount());
-        if (position.HasPosition() && !(position < begin) && position < end) {
-            const int found = FindInPart(at, distance(begin, position));
-            if (found >= 0)
-                return CLayPos(at, found);
-        }
-        CLinePart* next = at->GetNextLine();
-        if (next == nullptr)
-            return CLayPos(at, at->size());
-        const CLogToLayMap* map = next->GetLogToLayMap();
-        if (map != nullptr && map != this)
-            return map->MapToLayout(next, position);
-        begin = end;
-        at = next;
-    }
+    return MapAcrossParts(line, position, &MapInPart);
 }
 
 CLogPos CLogToLayMapTest::MapToLogical(const CLinePart* line, int index) const {

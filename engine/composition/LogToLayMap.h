@@ -40,6 +40,13 @@ public:
 
 protected:
     ~CLogToLayMap() override;
+
+    // The answer inside one part whose first logical position is begin; no position when the part
+    // does not show it.
+    using PartFinder = CLayPos (*)(CLinePart* line, const CLogPos& begin, const CLogPos& position);
+    // Asks the finder of each part from the line on, each beginning where the one before ended;
+    // a part with a map of another kind answers for itself and those after it.
+    CLayPos MapAcrossParts(CLinePart* line, const CLogPos& position, PartFinder find) const;
 };
 
 class CLogToLayMapOriginal : public CLogToLayMap {
@@ -55,8 +62,6 @@ protected:
     ~CLogToLayMapOriginal() override;
 
 private:
-    // The answer inside the one part, whose first logical position is begin; no position when
-    // the part does not show it.
     static CLayPos MapInPart(CLinePart* line, const CLogPos& begin, const CLogPos& position);
 };
 
@@ -81,6 +86,7 @@ protected:
     ~CLogToLayMapTest() override;
 
 private:
+    static CLayPos MapInPart(CLinePart* line, const CLogPos& begin, const CLogPos& position);
     // The index of the state that shows the logical glyph `offset` glyphs after the part's first;
     // -1 when the part does not show it.
     static int FindInPart(const CLinePart* line, int offset);
