@@ -4,6 +4,7 @@
 #include "composition/Numberer.h"
 #include "composition/ParagraphCompositor.h"
 #include "layout/Frame.h"
+#include "layout/Geometry.h"
 #include "model/Factory.h"
 #include "common/RecursiveLock.h"
 #include "layout/Column.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace Vantri {
 
@@ -403,7 +405,150 @@ void CCompositor::ComposeNormalStep() {
     }
 }
 
-void CCompositor::ComposeAndAlign() { ComposeNextGroup(); }
+void CCompositor::ComposeAndAlign() {
+    ComposeNextGroup();
+    // Each pass aligns one column; a pass that aligns none ends the loop.
+    for (int passes = 0; passes <= m_layout->size() && NeedsAlignment(); ++passes) {
+        if (IsRestartPending())
+            return;
+        const int aligned = m_alignedColumns;
+        AlignNextColumn();
+        if (m_alignedColumns == aligned)
+            return;
+    }
+}
+
+bool CCompositor::NeedsAlignment() const {
+    if (m_alignedColumns < m_currentColumn)
+        return true;
+    const CColumn* column = GetCurrentColumn();
+    return column != nullptr && !column->IsOverflow() && column->HasText() && !IsTopAligned(column->GetVAlignType());
+}
+
+bool CCompositor::IsTopAligned(VAlign::Type type) {
+    return type == VAlign::TopBaseline || type == VAlign::Top;
+}
+
+// ---- vertical alignment -------------------------------------------------------------------------
+
+void CCompositor::AlignNextColumn() {
+    CColumn* column = m_layout->GetColumn(m_alignedColumns);
+    if (column == nullptr)
+        return;
+    ComposeColumn(column);
+    if (IsRestartPending())
+        return;
+    if (column->HasText()) {
+        switch (column->GetVAlignType()) {
+        case VAlign::Center:
+            AlignCenter(column);
+            break;
+        case VAlign::Bottom:
+            AlignBottom(column);
+            break;
+        case VAlign::Justify:
+            AlignJustify(column);
+            break;
+        default:
+            break;
+        }
+    }
+    if (IsRestartPending())
+        return;
+    ++m_alignedColumns;
+    column->UpdateFlowBoxAndOrigin();
+    if (!IsComposed())
+        return;
+    for (int moves = 0; moves < m_layout->size() && GetCurrentColumn() != nullptr && !IsRestartPending(); ++moves)
+        NextColumn(false);
+}
+
+int CCompositor::GetSlack(const CColumn* column) {
+    const std::int64_t slack = std::int64_t(column->GetFlowBox().Height()) - column->GetTextHeightUsed(true, true);
+    return SaturateToInt(std::max<std::int64_t>(slack, 0));
+}
+
+CLogPos CCompositor::GetColumnEnd(const CColumn* column) { return column->gend().GetLogPos(); }
+
+bool CCompositor::HoldsText(const CColumn* column, const CLogPos& savedEnd) {
+    const CLogPos end = GetColumnEnd(column);
+    if (end.GetParagraph() == nullptr || savedEnd.GetParagraph() == nullptr)
+        return end.GetParagraph() == nullptr;
+    if (end.GetParagraph() == savedEnd.GetParagraph())
+        return end.GetIGlyph() >= savedEnd.GetIGlyph();
+    return end.GetParagraph()->GetIndex() >= savedEnd.GetParagraph()->GetIndex();
+}
+
+void CCompositor::RecomposeAligned(CColumn* column, const CVAlignAdvances& advances) {
+    column->SetVAlignAdvances(advances);
+    if (column->HasText())
+        ResetTo(column->GetFirstParagraph());
+    ComposeColumn(column);
+}
+
+void CCompositor::AlignCenter(CColumn* column) {
+    const CLogPos savedEnd = GetColumnEnd(column);
+    const int half = column->GetLastLine()->GetLeading() / 2;
+    int offset = GetSlack(column) / 2;
+    bool down = true;
+    // The offset walks by half a leading towards the middle and stops when it swings too often.
+    for (int changes = 0;;) {
+        RecomposeAligned(column, CVAlignAdvances{offset, 0, 0});
+        if (IsRestartPending())
+            return;
+        const int bottomSpace = column->HasText() && HoldsText(column, savedEnd)
+                                    ? SaturatedAdd(column->GetFlowBox().bottom,
+                                                   -std::int64_t(column->GetLastLine()->GetFlowBox().bottom))
+                                    : 0;
+        if (std::abs(std::int64_t(offset) - bottomSpace) < half / 2 || offset == 0 || half == 0)
+            return;
+        const bool lower = offset < bottomSpace;
+        if (lower != down && ++changes > 3)
+            return;
+        down = lower;
+        offset = SaturateToInt(std::max<std::int64_t>(0, std::int64_t(offset) + (lower ? half : -half)));
+    }
+}
+
+void CCompositor::AlignBottom(CColumn* column) {
+    const CLogPos savedEnd = GetColumnEnd(column);
+    const int step = column->GetLastLine()->GetLeading();
+    for (int offset = GetSlack(column);;) {
+        RecomposeAligned(column, CVAlignAdvances{offset, 0, 0});
+        if (IsRestartPending() || offset == 0 || HoldsText(column, savedEnd))
+            return;
+        offset = std::max(0, SaturatedAdd(offset, -std::int64_t(step)));
+    }
+}
+
+void CCompositor::AlignJustify(CColumn* column) {
+    const CLogPos savedEnd = GetColumnEnd(column);
+    const int step = column->GetLastLine()->GetLeading();
+    const int height = column->GetFlowBox().Height();
+    std::int64_t spare = GetSlack(column);
+    std::int64_t taken = 0;
+    for (;;) {
+        const int extra = SaturateToInt(std::max<std::int64_t>(spare, 0));
+        RecomposeAligned(column, CVAlignAdvances{0, extra, column->GetWholeLineCount()});
+        if (IsRestartPending())
+            return;
+        if (extra == 0 || HoldsText(column, savedEnd))
+            break;
+        spare -= step;
+        taken += step;
+    }
+    // The lines were spread for an estimate of the used height: refine with the height they use.
+    for (int pass = 0; pass < 3; ++pass) {
+        const std::int64_t free = std::max<std::int64_t>(0, std::int64_t(height) - column->GetTextHeightUsed(true, true));
+        const CVAlignAdvances advances{0, SaturateToInt(std::max<std::int64_t>(0, free - taken)),
+                                       column->GetWholeLineCount()};
+        if (column->GetVAlignAdvances() == advances)
+            return;
+        RecomposeAligned(column, advances);
+        if (IsRestartPending())
+            return;
+    }
+}
 
 void CCompositor::ComposeColumn(CColumn* column) {
     while (m_restartParagraph == nullptr && !column->IsComposed()) {

@@ -5,6 +5,7 @@
 #include "support/ComposedFixture.h"
 
 #include "attributes/Delta.h"
+#include "attributes/GlyphAttsDelta.h"
 #include "attributes/ParaAttsDelta.h"
 #include "composition/Compositor.h"
 #include "layout/Frame.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <tuple>
@@ -89,21 +91,37 @@ private:
                 NextColumn(true);
             CColumn* column = GetCurrentColumn();
             const CRect& box = column->GetFlowBox();
-            int top = column->HasText() ? column->GetLastLine()->GetFlowBox().bottom : box.top;
+            int top = column->HasText() ? column->GetLastLine()->GetFlowBox().bottom
+                                        : box.top + column->GetVAlignAdvances().topOffset;
             if (column->HasText() && top + c_lineHeight > box.bottom) {
                 NextColumn(true);
                 column = GetCurrentColumn();
                 top = column->GetFlowBox().top;
             }
+            // Spread lines take their share of the column's extra space.
+            const int height = c_lineHeight + column->GetCurrentPerLineAdvance();
+            column->AdvanceVAlignLine();
             lines.Place(parts[std::size_t(i)], column->GetIndex(),
-                        CRect(column->GetFlowBox().left, top, column->GetFlowBox().right, top + c_lineHeight), 8);
+                        CRect(column->GetFlowBox().left, top, column->GetFlowBox().right, top + height), 8);
         }
     }
+};
+
+// Keeps every set of advances that vertical alignment gives it.
+class CRecordingColumn : public CColumn {
+public:
+    void SetVAlignAdvances(const CVAlignAdvances& advances) override {
+        if (advances != CVAlignAdvances{})
+            given.push_back(advances);
+        CColumn::SetVAlignAdvances(advances);
+    }
+    std::vector<CVAlignAdvances> given;
 };
 
 class CLineCompositorFactory : public CFactory {
 public:
     CCompositor* NewCompositor(CLayout* layout) override { return new CLineCompositor(layout); }
+    CColumn* NewColumn() override { return new CRecordingColumn(); }
 };
 
 // Pages of two columns: a page begins at every even column.
@@ -113,10 +131,11 @@ public:
         return type != Break::Page || column->GetIndex() % 2 == 0;
     }
     VAlign::Type GetVAlignType(const CColumn* column) override {
-        return column->GetIndex() == centred ? VAlign::Center : VAlign::TopBaseline;
+        return column->GetIndex() == centred ? alignment : VAlign::TopBaseline;
     }
 
     int centred = -1;
+    VAlign::Type alignment = VAlign::Center;
 };
 
 namespace Flag = TestSupport::Flag;
@@ -544,6 +563,60 @@ TEST_F(CompositorTest, AfterRandomEditsEveryLineEqualsAFreshComposition) {
         m_root->Remove(fresh.get());
         ASSERT_EQ(Lines(*m_layout), expected) << "edit " << edit << ", seed " << seed;
     }
+}
+
+} // namespace
+} // namespace CompositionTest
+
+namespace Vantri {
+void PrintTo(const CVAlignAdvances& a, std::ostream* os) {
+    *os << "{" << a.topOffset << ", " << a.extraSpace << ", " << a.lineCount << "}";
+}
+} // namespace Vantri
+
+namespace CompositionTest {
+namespace {
+
+// Five lines that the compositor lays ten apart, though each needs only the eight of its font: the
+// used height is 48, so every offset that alignment first works out pushes the last line out.
+TEST_F(CompositorTest, VerticalAlignmentTriesItsAdvancesOnTheColumn) {
+    struct Case {
+        const char* name;
+        VAlign::Type alignment;
+        int height;
+        std::vector<CVAlignAdvances> tried;
+        std::optional<CVAlignAdvances> end = std::nullopt;
+    };
+    const Case cases[] = {
+        // Slack 52: the last line ends at 102, one leading (8) less fits.
+        {"bottom", VAlign::Bottom, 100, {{52, 0, 0}, {44, 0, 0}}},
+        // Slack 4, less than a leading: the next try is 0 (which the column does not record).
+        {"bottom down to 0", VAlign::Bottom, 52, {{4, 0, 0}}, CVAlignAdvances{0, 0, 0}},
+        // Half a leading is 4: 26 leaves 24 below, 22 leaves 28, and the offset swings until it
+        // has turned more than three times.
+        {"center", VAlign::Center, 100, {{26, 0, 0}, {22, 0, 0}, {26, 0, 0}, {22, 0, 0}}},
+        // 52 spread over four gaps pushes the last line out; 44 is tried over the four lines
+        // then left, and refined once for all five, which the used height then confirms.
+        {"justify", VAlign::Justify, 100, {{0, 52, 5}, {0, 44, 4}, {0, 44, 5}}},
+    };
+    for (const Case& c : cases) {
+        m_layout->Uncompose(false);
+        SetDocument({{5}});
+        const Kernel::CPtr<CGlyphAttsDelta> face = CGlyphAttsDelta::Make();
+        face->Add(GlyphString::FontFace, CString(u"Vantri Fixed"));
+        face->Add(GlyphInt::Height, 8);
+        m_vantri->ApplyDelta(face.get());
+        auto* column = static_cast<CRecordingColumn*>(m_layout->GetColumn(0));
+        column->SetFlowBox(CRect(0, 0, 200, c.height));
+        column->given.clear();
+        m_pages.centred = 0;
+        m_pages.alignment = c.alignment;
+        m_root->FullUpdate(false);
+        EXPECT_EQ(column->given, c.tried) << c.name;
+        EXPECT_EQ(LineColumns(), std::vector<int>(5, 0)) << c.name;
+        EXPECT_EQ(column->GetVAlignAdvances(), c.end.value_or(c.tried.back())) << c.name;
+    }
+    m_pages.centred = -1;
 }
 
 } // namespace
