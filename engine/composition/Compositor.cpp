@@ -832,7 +832,8 @@ void CCompositor::MoveBackToColumn(CColumn* column, CLinePart* line) {
 }
 
 void CCompositor::ResetVAlign(int column) {
-    const int end = std::min(m_alignedColumns, m_layout->size());
+    // The column at the aligned count may hold the advances of an alignment a restart cut short.
+    const int end = std::min(m_alignedColumns + 1, m_layout->size());
     for (int i = std::max(column, 0); i < end; ++i)
         m_layout->GetColumn(i)->SetVAlignAdvances(CVAlignAdvances{});
     m_alignedColumns = std::min(m_alignedColumns, column);

@@ -586,6 +586,8 @@ TEST_F(CompositorTest, VerticalAlignmentTriesItsAdvancesOnTheColumn) {
         int height;
         std::vector<CVAlignAdvances> tried;
         std::optional<CVAlignAdvances> end = std::nullopt;
+        // A restart from the first paragraph becomes pending while these advances are tried.
+        std::optional<CVAlignAdvances> restartAt = std::nullopt;
     };
     const Case cases[] = {
         // Slack 52: the last line ends at 102, one leading (8) less fits.
@@ -598,6 +600,8 @@ TEST_F(CompositorTest, VerticalAlignmentTriesItsAdvancesOnTheColumn) {
         // 52 spread over four gaps pushes the last line out; 44 is tried over the four lines
         // then left, and refined once for all five, which the used height then confirms.
         {"justify", VAlign::Justify, 100, {{0, 52, 5}, {0, 44, 4}, {0, 44, 5}}},
+        // The alignment ends at once and the column is aligned afresh after the restart.
+        {"restart", VAlign::Bottom, 100, {{52, 0, 0}, {52, 0, 0}, {44, 0, 0}}, std::nullopt, CVAlignAdvances{52, 0, 0}},
     };
     for (const Case& c : cases) {
         m_layout->Uncompose(false);
@@ -611,7 +615,16 @@ TEST_F(CompositorTest, VerticalAlignmentTriesItsAdvancesOnTheColumn) {
         column->given.clear();
         m_pages.centred = 0;
         m_pages.alignment = c.alignment;
+        bool restarted = false;
+        Compositor()->onCompose = [&] {
+            if (!restarted && c.restartAt && column->GetVAlignAdvances() == *c.restartAt) {
+                restarted = true;
+                Compositor()->SetRestartParagraph(m_vantri->GetParagraph(0));
+            }
+        };
         m_root->FullUpdate(false);
+        Compositor()->onCompose = nullptr;
+        EXPECT_EQ(restarted, c.restartAt.has_value()) << c.name;
         EXPECT_EQ(column->given, c.tried) << c.name;
         EXPECT_EQ(LineColumns(), std::vector<int>(5, 0)) << c.name;
         EXPECT_EQ(column->GetVAlignAdvances(), c.end.value_or(c.tried.back())) << c.name;
