@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace Vantri {
@@ -340,6 +341,14 @@ bool CCompositor::ShouldRepeat() const {
 }
 
 void CCompositor::ComposeStep() {
+    if (m_layout->CanTextAutoFit() && m_layout->GetTextAutoFit() != TextAutoFit::None) {
+        AutoFit();
+        return;
+    }
+    ComposeTextStep();
+}
+
+void CCompositor::ComposeTextStep() {
     if (m_currentParagraph >= GetSentinelIndex())
         return;
     const CColumn* column = GetCurrentColumn();
@@ -427,6 +436,116 @@ bool CCompositor::NeedsAlignment() const {
 
 bool CCompositor::IsTopAligned(VAlign::Type type) {
     return type == VAlign::TopBaseline || type == VAlign::Top;
+}
+
+// ---- text auto-fit ---------------------------------------------------------------------------------
+
+// The scale is searched between the largest that fitted and the smallest that did not, guessing
+// from the ratio first and halving the bracket geometrically when the guess leaves it.
+void CCompositor::AutoFit() {
+    double scale = 1.0;
+    ComposeAtScale(scale);
+    const double available = m_layout->IsArtisticHeight() ? double(m_layout->GetGreatestClientColumnWidth())
+                                                          : double(m_layout->GetTotalClientHeight());
+    if (!(available > 0.0))
+        return;
+    double ratio = GetFitRatio();
+    if (!(ratio > 0.0) || (m_layout->GetTextAutoFit() == TextAutoFit::ShrinkOnOverflow && ratio <= 1.0))
+        return;
+    const double perTwip = m_layout->GetRoot() != nullptr ? m_layout->GetRoot()->GetUnit().GetPerTwip() : 1.0;
+    const double tolerance = std::min(0.01, perTwip * 20.0 * 0.5 / available);
+    constexpr double c_unbounded = 2147483647.0;
+    double lo = 0.0;
+    double hi = c_unbounded;
+    for (int trial = 0; trial < 20; ++trial) {
+        if (ratio >= 1.0 && scale < hi)
+            hi = scale;
+        if (ratio <= 1.0 && scale > lo)
+            lo = scale;
+        if ((ratio >= 1.0 - tolerance && ratio <= 1.0) || hi - lo < tolerance)
+            break;
+        double next = ratio > 0.0 ? scale / ratio : hi;
+        if (next <= lo * 1.001 || next >= hi * 0.999) {
+            if (hi >= c_unbounded)
+                next = 2.0 * lo;
+            else
+                // Nothing fitted yet: halve the bound rather than try a scale of 0.
+                next = lo > 0.0 ? std::sqrt(hi * lo) : hi / 2.0;
+        }
+        scale = next;
+        ComposeAtScale(scale);
+        ratio = GetFitRatio();
+    }
+    const double best = lo > 0.0 ? lo : 1.0;
+    if (scale != best)
+        ComposeAtScale(best);
+}
+
+void CCompositor::ComposeAtScale(double scale) {
+    if (m_currentParagraph > 0) {
+        ResetTo(GetParagraph(0));
+        ResetVAlign(m_currentColumn);
+    }
+    m_layout->SetTextScale(scale);
+    // Every step composes a group or moves on; a step that does neither ends the loop.
+    while (!IsComposed()) {
+        const CProgress before = GetProgress();
+        if (m_currentParagraph < GetSentinelIndex())
+            ComposeTextStep();
+        else
+            NextColumn(false);
+        if (GetProgress() == before)
+            return;
+    }
+}
+
+double CCompositor::GetFitRatio() const {
+    return m_layout->IsArtisticHeight() ? GetWidthFitRatio() : GetHeightFitRatio();
+}
+
+double CCompositor::GetHeightFitRatio() const {
+    const double available = m_layout->GetTotalClientHeight();
+    return available > 0.0 ? double(m_layout->GetTotalComposedHeight()) / available : 0.0;
+}
+
+// The longest paragraph or forced line against its column's width, lines that wrapped carried
+// on to the line that ends them.
+double CCompositor::GetWidthFitRatio() const {
+    double ratio = 0.0;
+    for (const auto& column : *m_layout) {
+        const int width = column->GetFlowBox().Width();
+        if (width == 0)
+            continue;
+        std::int64_t carried = 0;
+        for (const CLinePart* line : *column) {
+            if (!IsNaturalLineEnd(line)) {
+                carried += line->GetFlowBox().Width();
+                continue;
+            }
+            ratio = std::max(ratio, double(carried + GetNaturalWidth(line)) / width);
+            carried = 0;
+        }
+    }
+    return ratio;
+}
+
+bool CCompositor::IsNaturalLineEnd(const CLinePart* line) {
+    const auto last = line->GetLastVisible();
+    if (last == line->end())
+        return false;
+    return last->GetGlyph()->IsHardLineEnd();
+}
+
+std::int64_t CCompositor::GetNaturalWidth(const CLinePart* line) {
+    auto end = line->end();
+    while (end != line->begin() && (std::prev(end)->GetGlyph()->GetGlyphMask() & GlyphMask::WhiteSpace) != 0)
+        --end;
+    std::int64_t advances = 0;
+    for (auto at = line->begin(); at != end; ++at)
+        advances += at->GetAdvance();
+    advances -= std::int64_t(line->GetOpticalLeftOutdent()) + line->GetOpticalRightOutdent();
+    return std::max<std::int64_t>(advances, 0) + std::max(line->GetParaAtts()->Get(ParaInt::RightIndent), 0) +
+           line->GetFlowBoxIndent();
 }
 
 // ---- vertical alignment -------------------------------------------------------------------------

@@ -146,6 +146,15 @@ private:
     void ComposeArtisticStep();
     void ComposeNormalStep();
     void ComposeAndAlign();
+    void ComposeTextStep();
+    // Composes the whole text at scale after scale until it fills the client columns.
+    void AutoFit();
+    void ComposeAtScale(double scale);
+    double GetFitRatio() const;
+    double GetHeightFitRatio() const;
+    double GetWidthFitRatio() const;
+    static bool IsNaturalLineEnd(const CLinePart* line);
+    static std::int64_t GetNaturalWidth(const CLinePart* line);
     bool NeedsAlignment() const;
     static bool IsTopAligned(VAlign::Type type);
     // Composes the column at the aligned count completely and aligns it.
