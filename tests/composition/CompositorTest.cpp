@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -53,10 +54,15 @@ public:
     int throwAt = -1;
     std::vector<int> composed;
     std::function<void()> onCompose;
+    // Lines are ten times the layout's text scale high.
+    bool scaledLines = false;
+    std::vector<double> scales;
 
 protected:
     void ComposeParagraph(CParagraph* group) override {
         composed.push_back(group->GetIndex());
+        if (group->GetIndex() == 0)
+            scales.push_back(GetLayout()->GetTextScale());
         if (onCompose)
             onCompose();
         if (group->GetIndex() == 0 && GetRepeatCounter() < pushFirstUntil) {
@@ -93,13 +99,14 @@ private:
             const CRect& box = column->GetFlowBox();
             int top = column->HasText() ? column->GetLastLine()->GetFlowBox().bottom
                                         : box.top + column->GetVAlignAdvances().topOffset;
-            if (column->HasText() && top + c_lineHeight > box.bottom) {
+            if (column->HasText() && top + c_lineHeight * (scaledLines ? GetLayout()->GetTextScale() : 1.0) > box.bottom) {
                 NextColumn(true);
                 column = GetCurrentColumn();
                 top = column->GetFlowBox().top;
             }
             // Spread lines take their share of the column's extra space.
-            const int height = c_lineHeight + column->GetCurrentPerLineAdvance();
+            const int line = scaledLines ? int(std::lround(c_lineHeight * GetLayout()->GetTextScale())) : c_lineHeight;
+            const int height = line + column->GetCurrentPerLineAdvance();
             column->AdvanceVAlignLine();
             lines.Place(parts[std::size_t(i)], column->GetIndex(),
                         CRect(column->GetFlowBox().left, top, column->GetFlowBox().right, top + height), 8);
@@ -177,6 +184,13 @@ protected:
     }
     void SetFlags(int paragraph, unsigned flags) { TestSupport::SetFlags(m_vantri.get(), paragraph, flags); }
     std::vector<int> LineColumns() const { return TestSupport::LineColumns(*m_layout); }
+    // The fixed face at height 8: a line needs 8 of the 10 the compositor gives it.
+    void SmallFace() {
+        const Kernel::CPtr<CGlyphAttsDelta> face = CGlyphAttsDelta::Make();
+        face->Add(GlyphString::FontFace, CString(u"Vantri Fixed"));
+        face->Add(GlyphInt::Height, 8);
+        m_vantri->ApplyDelta(face.get());
+    }
 
     void AddColumns(CLayout* layout) {
         for (int i = 0; i < 4; ++i) {
@@ -606,10 +620,7 @@ TEST_F(CompositorTest, VerticalAlignmentTriesItsAdvancesOnTheColumn) {
     for (const Case& c : cases) {
         m_layout->Uncompose(false);
         SetDocument({{5}});
-        const Kernel::CPtr<CGlyphAttsDelta> face = CGlyphAttsDelta::Make();
-        face->Add(GlyphString::FontFace, CString(u"Vantri Fixed"));
-        face->Add(GlyphInt::Height, 8);
-        m_vantri->ApplyDelta(face.get());
+        SmallFace();
         auto* column = static_cast<CRecordingColumn*>(m_layout->GetColumn(0));
         column->SetFlowBox(CRect(0, 0, 200, c.height));
         column->given.clear();
@@ -630,6 +641,36 @@ TEST_F(CompositorTest, VerticalAlignmentTriesItsAdvancesOnTheColumn) {
         EXPECT_EQ(column->GetVAlignAdvances(), c.end.value_or(c.tried.back())) << c.name;
     }
     m_pages.centred = -1;
+}
+
+
+// Sixty lines overflow the four client columns of ten; the search shrinks them until they fit.
+TEST_F(CompositorTest, AutoFitShrinksOverflowingTextAndLeavesFittingText) {
+    Compositor()->scaledLines = true;
+    for (const int lines : {30, 60}) {
+        m_layout->Uncompose(false);
+        SetDocument({{lines}});
+        SmallFace();
+        Compositor()->scales.clear();
+        m_layout->SetTextAutoFit(TextAutoFit::ShrinkOnOverflow, 1.0);
+        m_root->FullUpdate(false);
+        const std::vector<double>& tried = Compositor()->scales;
+        ASSERT_FALSE(tried.empty()) << lines;
+        EXPECT_EQ(tried.front(), 1.0) << lines;
+        EXPECT_LE(tried.size(), 22u) << lines;
+        for (const double scale : tried)
+            EXPECT_GT(scale, 0.0) << lines;
+        EXPECT_FALSE(m_layout->IsOverflowed()) << lines;
+        if (lines == 30) {
+            EXPECT_EQ(tried.size(), 1u);
+            EXPECT_EQ(m_layout->GetTextScale(), 1.0);
+        } else {
+            EXPECT_LT(m_layout->GetTextScale(), 1.0);
+            EXPECT_GT(m_layout->GetTextScale(), 0.4);
+        }
+    }
+    m_layout->SetTextAutoFit(TextAutoFit::None, 1.0);
+    Compositor()->scaledLines = false;
 }
 
 } // namespace
