@@ -673,5 +673,24 @@ TEST_F(CompositorTest, AutoFitShrinksOverflowingTextAndLeavesFittingText) {
     Compositor()->scaledLines = false;
 }
 
+
+// Twenty lines of ten fill half of the four client columns: the first guess doubles the scale.
+TEST_F(CompositorTest, BestFitGrowsTextThatUsesHalfTheColumns) {
+    Compositor()->scaledLines = true;
+    SetDocument({{20}});
+    SmallFace();
+    m_layout->SetTextAutoFit(TextAutoFit::BestFit, 1.0);
+    m_root->FullUpdate(false);
+    const std::vector<double>& tried = Compositor()->scales;
+    ASSERT_GE(tried.size(), 2u);
+    EXPECT_EQ(tried[0], 1.0);
+    EXPECT_NEAR(tried[1], 2.0, 0.05);
+    EXPECT_LE(tried.size(), 22u);
+    EXPECT_GT(m_layout->GetTextScale(), 1.5);
+    EXPECT_FALSE(m_layout->IsOverflowed());
+    m_layout->SetTextAutoFit(TextAutoFit::None, 1.0);
+    Compositor()->scaledLines = false;
+}
+
 } // namespace
 } // namespace CompositionTest
