@@ -4,6 +4,7 @@
 #include "composition/Numberer.h"
 #include "composition/ParagraphCompositor.h"
 #include "layout/Frame.h"
+#include "layout/Geometry.h"
 #include "model/Factory.h"
 #include "common/RecursiveLock.h"
 #include "layout/Column.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 
 namespace Vantri {
 
@@ -338,6 +341,14 @@ bool CCompositor::ShouldRepeat() const {
 }
 
 void CCompositor::ComposeStep() {
+    if (m_layout->CanTextAutoFit() && m_layout->GetTextAutoFit() != TextAutoFit::None) {
+        AutoFit();
+        return;
+    }
+    ComposeTextStep();
+}
+
+void CCompositor::ComposeTextStep() {
     if (m_currentParagraph >= GetSentinelIndex())
         return;
     const CColumn* column = GetCurrentColumn();
@@ -403,7 +414,260 @@ void CCompositor::ComposeNormalStep() {
     }
 }
 
-void CCompositor::ComposeAndAlign() { ComposeNextGroup(); }
+void CCompositor::ComposeAndAlign() {
+    ComposeNextGroup();
+    // Each pass aligns one column; a pass that aligns none ends the loop.
+    for (int passes = 0; passes <= m_layout->size() && NeedsAlignment(); ++passes) {
+        if (IsRestartPending())
+            return;
+        const int aligned = m_alignedColumns;
+        AlignNextColumn();
+        if (m_alignedColumns == aligned)
+            return;
+    }
+}
+
+bool CCompositor::NeedsAlignment() const {
+    if (m_alignedColumns < m_currentColumn)
+        return true;
+    const CColumn* column = GetCurrentColumn();
+    return column != nullptr && !column->IsOverflow() && column->HasText() && !IsTopAligned(column->GetVAlignType());
+}
+
+bool CCompositor::IsTopAligned(VAlign::Type type) {
+    return type == VAlign::TopBaseline || type == VAlign::Top;
+}
+
+// ---- text auto-fit ---------------------------------------------------------------------------------
+
+// The scale is searched between the largest that fitted and the smallest that did not, guessing
+// from the ratio first and halving the bracket geometrically when the guess leaves it.
+void CCompositor::AutoFit() {
+    double scale = 1.0;
+    ComposeAtScale(scale);
+    const double available = m_layout->IsArtisticHeight() ? double(m_layout->GetGreatestClientColumnWidth())
+                                                          : double(m_layout->GetTotalClientHeight());
+    if (!(available > 0.0))
+        return;
+    double ratio = GetFitRatio();
+    if (!(ratio > 0.0) || (m_layout->GetTextAutoFit() == TextAutoFit::ShrinkOnOverflow && ratio <= 1.0))
+        return;
+    const double perTwip = m_layout->GetRoot() != nullptr ? m_layout->GetRoot()->GetUnit().GetPerTwip() : 1.0;
+    const double tolerance = std::min(0.01, perTwip * 20.0 * 0.5 / available);
+    constexpr double c_unbounded = 2147483647.0;
+    double lo = 0.0;
+    double hi = c_unbounded;
+    for (int trial = 0; trial < 20; ++trial) {
+        if (ratio >= 1.0 && scale < hi)
+            hi = scale;
+        if (ratio <= 1.0 && scale > lo)
+            lo = scale;
+        if ((ratio >= 1.0 - tolerance && ratio <= 1.0) || hi - lo < tolerance)
+            break;
+        double next = ratio > 0.0 ? scale / ratio : hi;
+        if (next <= lo * 1.001 || next >= hi * 0.999) {
+            if (hi >= c_unbounded)
+                next = 2.0 * lo;
+            else
+                // Nothing fitted yet: halve the bound rather than try a scale of 0.
+                next = lo > 0.0 ? std::sqrt(hi * lo) : hi / 2.0;
+        }
+        scale = next;
+        ComposeAtScale(scale);
+        ratio = GetFitRatio();
+    }
+    const double best = lo > 0.0 ? lo : 1.0;
+    if (scale != best)
+        ComposeAtScale(best);
+}
+
+void CCompositor::ComposeAtScale(double scale) {
+    if (m_currentParagraph > 0) {
+        ResetTo(GetParagraph(0));
+        ResetVAlign(m_currentColumn);
+    }
+    m_layout->SetTextScale(scale);
+    // Every step composes a group or moves on; a step that does neither ends the loop.
+    while (!IsComposed()) {
+        const CProgress before = GetProgress();
+        if (m_currentParagraph < GetSentinelIndex())
+            ComposeTextStep();
+        else
+            NextColumn(false);
+        if (GetProgress() == before)
+            return;
+    }
+}
+
+double CCompositor::GetFitRatio() const {
+    return m_layout->IsArtisticHeight() ? GetWidthFitRatio() : GetHeightFitRatio();
+}
+
+double CCompositor::GetHeightFitRatio() const {
+    const double available = m_layout->GetTotalClientHeight();
+    return available > 0.0 ? double(m_layout->GetTotalComposedHeight()) / available : 0.0;
+}
+
+// The longest paragraph or forced line against its column's width, lines that wrapped carried
+// on to the line that ends them.
+double CCompositor::GetWidthFitRatio() const {
+    double ratio = 0.0;
+    for (const auto& column : *m_layout) {
+        const int width = column->GetFlowBox().Width();
+        if (width == 0)
+            continue;
+        std::int64_t carried = 0;
+        for (const CLinePart* line : *column) {
+            if (!IsNaturalLineEnd(line)) {
+                carried += line->GetFlowBox().Width();
+                continue;
+            }
+            ratio = std::max(ratio, double(carried + GetNaturalWidth(line)) / width);
+            carried = 0;
+        }
+    }
+    return ratio;
+}
+
+bool CCompositor::IsNaturalLineEnd(const CLinePart* line) {
+    const auto last = line->GetLastVisible();
+    if (last == line->end())
+        return false;
+    return last->GetGlyph()->IsHardLineEnd();
+}
+
+std::int64_t CCompositor::GetNaturalWidth(const CLinePart* line) {
+    auto end = line->end();
+    while (end != line->begin() && (std::prev(end)->GetGlyph()->GetGlyphMask() & GlyphMask::WhiteSpace) != 0)
+        --end;
+    std::int64_t advances = 0;
+    for (auto at = line->begin(); at != end; ++at)
+        advances += at->GetAdvance();
+    advances -= std::int64_t(line->GetOpticalLeftOutdent()) + line->GetOpticalRightOutdent();
+    return std::max<std::int64_t>(advances, 0) + std::max(line->GetParaAtts()->Get(ParaInt::RightIndent), 0) +
+           line->GetFlowBoxIndent();
+}
+
+// ---- vertical alignment -------------------------------------------------------------------------
+
+void CCompositor::AlignNextColumn() {
+    CColumn* column = m_layout->GetColumn(m_alignedColumns);
+    if (column == nullptr)
+        return;
+    ComposeColumn(column);
+    if (IsRestartPending())
+        return;
+    if (column->HasText()) {
+        switch (column->GetVAlignType()) {
+        case VAlign::Center:
+            AlignCenter(column);
+            break;
+        case VAlign::Bottom:
+            AlignBottom(column);
+            break;
+        case VAlign::Justify:
+            AlignJustify(column);
+            break;
+        default:
+            break;
+        }
+    }
+    if (IsRestartPending())
+        return;
+    ++m_alignedColumns;
+    column->UpdateFlowBoxAndOrigin();
+    if (!IsComposed())
+        return;
+    for (int moves = 0; moves < m_layout->size() && GetCurrentColumn() != nullptr && !IsRestartPending(); ++moves)
+        NextColumn(false);
+}
+
+int CCompositor::GetSlack(const CColumn* column) {
+    const std::int64_t slack = std::int64_t(column->GetFlowBox().Height()) - column->GetTextHeightUsed(true, true);
+    return SaturateToInt(std::max<std::int64_t>(slack, 0));
+}
+
+CLogPos CCompositor::GetColumnEnd(const CColumn* column) { return column->gend().GetLogPos(); }
+
+bool CCompositor::HoldsText(const CColumn* column, const CLogPos& savedEnd) {
+    const CLogPos end = GetColumnEnd(column);
+    if (end.GetParagraph() == nullptr || savedEnd.GetParagraph() == nullptr)
+        return end.GetParagraph() == nullptr;
+    if (end.GetParagraph() == savedEnd.GetParagraph())
+        return end.GetIGlyph() >= savedEnd.GetIGlyph();
+    return end.GetParagraph()->GetIndex() >= savedEnd.GetParagraph()->GetIndex();
+}
+
+void CCompositor::RecomposeAligned(CColumn* column, const CVAlignAdvances& advances) {
+    column->SetVAlignAdvances(advances);
+    if (column->HasText())
+        ResetTo(column->GetFirstParagraph());
+    ComposeColumn(column);
+}
+
+void CCompositor::AlignCenter(CColumn* column) {
+    const CLogPos savedEnd = GetColumnEnd(column);
+    const int half = column->GetLastLine()->GetLeading() / 2;
+    int offset = GetSlack(column) / 2;
+    bool down = true;
+    // The offset walks by half a leading towards the middle and stops when it swings too often.
+    for (int changes = 0;;) {
+        RecomposeAligned(column, CVAlignAdvances{offset, 0, 0});
+        if (IsRestartPending())
+            return;
+        const int bottomSpace = column->HasText() && HoldsText(column, savedEnd)
+                                    ? SaturatedAdd(column->GetFlowBox().bottom,
+                                                   -std::int64_t(column->GetLastLine()->GetFlowBox().bottom))
+                                    : 0;
+        if (std::abs(std::int64_t(offset) - bottomSpace) < half / 2 || offset == 0 || half == 0)
+            return;
+        const bool lower = offset < bottomSpace;
+        if (lower != down && ++changes > 3)
+            return;
+        down = lower;
+        offset = SaturateToInt(std::max<std::int64_t>(0, std::int64_t(offset) + (lower ? half : -half)));
+    }
+}
+
+void CCompositor::AlignBottom(CColumn* column) {
+    const CLogPos savedEnd = GetColumnEnd(column);
+    const int step = column->GetLastLine()->GetLeading();
+    for (int offset = GetSlack(column);;) {
+        RecomposeAligned(column, CVAlignAdvances{offset, 0, 0});
+        if (IsRestartPending() || offset == 0 || HoldsText(column, savedEnd))
+            return;
+        offset = std::max(0, SaturatedAdd(offset, -std::int64_t(step)));
+    }
+}
+
+void CCompositor::AlignJustify(CColumn* column) {
+    const CLogPos savedEnd = GetColumnEnd(column);
+    const int step = column->GetLastLine()->GetLeading();
+    const int height = column->GetFlowBox().Height();
+    std::int64_t spare = GetSlack(column);
+    std::int64_t taken = 0;
+    for (;;) {
+        const int extra = SaturateToInt(std::max<std::int64_t>(spare, 0));
+        RecomposeAligned(column, CVAlignAdvances{0, extra, column->GetWholeLineCount()});
+        if (IsRestartPending())
+            return;
+        if (extra == 0 || HoldsText(column, savedEnd))
+            break;
+        spare -= step;
+        taken += step;
+    }
+    // The lines were spread for an estimate of the used height: refine with the height they use.
+    for (int pass = 0; pass < 3; ++pass) {
+        const std::int64_t free = std::max<std::int64_t>(0, std::int64_t(height) - column->GetTextHeightUsed(true, true));
+        const CVAlignAdvances advances{0, SaturateToInt(std::max<std::int64_t>(0, free - taken)),
+                                       column->GetWholeLineCount()};
+        if (column->GetVAlignAdvances() == advances)
+            return;
+        RecomposeAligned(column, advances);
+        if (IsRestartPending())
+            return;
+    }
+}
 
 void CCompositor::ComposeColumn(CColumn* column) {
     while (m_restartParagraph == nullptr && !column->IsComposed()) {
@@ -687,7 +951,8 @@ void CCompositor::MoveBackToColumn(CColumn* column, CLinePart* line) {
 }
 
 void CCompositor::ResetVAlign(int column) {
-    const int end = std::min(m_alignedColumns, m_layout->size());
+    // The column at the aligned count may hold the advances of an alignment a restart cut short.
+    const int end = std::min(m_alignedColumns + 1, m_layout->size());
     for (int i = std::max(column, 0); i < end; ++i)
         m_layout->GetColumn(i)->SetVAlignAdvances(CVAlignAdvances{});
     m_alignedColumns = std::min(m_alignedColumns, column);

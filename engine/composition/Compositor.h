@@ -12,6 +12,7 @@
 #include "attributes/BreakNames.h"
 #include "attributes/Platform.h"
 #include "layout/LayPos.h"
+#include "layout/VAlign.h"
 
 #include <array>
 #include <memory>
@@ -19,6 +20,7 @@
 
 namespace Vantri {
 
+struct CVAlignAdvances;
 class CColumn;
 class IParagraphCompositor;
 class CLayout;
@@ -144,6 +146,29 @@ private:
     void ComposeArtisticStep();
     void ComposeNormalStep();
     void ComposeAndAlign();
+    void ComposeTextStep();
+    // Composes the whole text at scale after scale until it fills the client columns.
+    void AutoFit();
+    void ComposeAtScale(double scale);
+    double GetFitRatio() const;
+    double GetHeightFitRatio() const;
+    double GetWidthFitRatio() const;
+    static bool IsNaturalLineEnd(const CLinePart* line);
+    static std::int64_t GetNaturalWidth(const CLinePart* line);
+    bool NeedsAlignment() const;
+    static bool IsTopAligned(VAlign::Type type);
+    // Composes the column at the aligned count completely and aligns it.
+    void AlignNextColumn();
+    void AlignCenter(CColumn* column);
+    void AlignBottom(CColumn* column);
+    void AlignJustify(CColumn* column);
+    // Stores the advances and lays the column's text again with them.
+    void RecomposeAligned(CColumn* column, const CVAlignAdvances& advances);
+    // The room below the used height, never negative.
+    static int GetSlack(const CColumn* column);
+    static CLogPos GetColumnEnd(const CColumn* column);
+    // The column's end is not before the end it had before alignment.
+    static bool HoldsText(const CColumn* column, const CLogPos& savedEnd);
     void ComposeColumn(CColumn* column);
     void ComposeNextGroup();
     void FinishText();

@@ -15,6 +15,7 @@
 #include "layout/LinePart.h"
 #include "win/Rect.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Vantri {
@@ -82,11 +83,13 @@ public:
     int GetDropCapAscent() const { return m_dropCapAscent; }
     int GetDropCapHeight() const { return m_dropCapHeight; }
     int GetDropCapRight() const { return m_dropCapRight; }
-    bool IsInside() const { return m_inside; }
+    bool IsInside() const override { return m_inside; }
     bool IsWrapped() const { return m_wrapped; }
     // Set by the wrap shapes that touch the line.
     void SetInside(bool inside) override { m_inside = inside; }
     void SetWrapped(bool wrapped) override { m_wrapped = wrapped; }
+    // The height the shapes are fitted for, until the line parts are positioned.
+    void SetBottom(int bottom) { m_bottom = std::max(bottom, m_top); }
 
     bool IsDropCapLine() const { return IsDropCapLine(m_line); }
     bool IsBesideDropCap() const;

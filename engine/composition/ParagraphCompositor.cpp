@@ -156,6 +156,7 @@ bool CParagraphCompositorBase::TryPlaceLine() {
     if (!BreakInBox(m_lineShape.GetPartBoxes().front()))
         return false;
     m_shapeBottom = SaturatedAdd(m_lineShape.GetTop(), m_currentLine->GetMinimumAdvance(GetCurrentColumn()));
+    m_lineShape.SetBottom(m_shapeBottom);
     if (!FitsArea(m_shapeBottom))
         return false;
     return PlaceAndFit() && ProcessPlacedGlyphs();
@@ -210,8 +211,19 @@ void CParagraphCompositorBase::FinishLine() {
     BeginLineArea();
 }
 
+// Past a few repeats, and past the first overflow column, shapes no longer cut lines: text that
+// cannot get around them is set plainly rather than composed for ever.
+bool CParagraphCompositorBase::AreWrapShapesApplied() const {
+    return m_compositor->GetRepeatCounter() < 3 &&
+           m_compositor->GetCurrentColumnIndex() <= m_compositor->GetLayout()->client_size();
+}
+
 bool CParagraphCompositorBase::FitWrapShapes() {
-    // The columns' wrap shapes cut the part boxes here once columns can apply them to a shape.
+    // The flags describe this fitting only, not one for an earlier height.
+    m_lineShape.SetWrapped(false);
+    m_lineShape.SetInside(false);
+    if (AreWrapShapesApplied())
+        GetCurrentColumn()->ApplyWrapShapes(&m_lineShape);
     m_lineShape.FitDropCap();
     return HasBoxForText();
 }

@@ -93,6 +93,7 @@ private:
     bool PrepareLineShape();
     bool TryPlaceLine();
     bool BreakInBox(CLinePartBox& box);
+    bool AreWrapShapesApplied() const;
     bool FitWrapShapes();
     bool FitsArea(int bottom) const;
     bool HasBoxForText() const;

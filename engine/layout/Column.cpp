@@ -381,6 +381,15 @@ void CColumn::OnWrapShapesChanged() {
         Uncompose(true);
 }
 
+void CColumn::ApplyWrapShapes(IWrapLine* line) const {
+    if (line == nullptr)
+        return;
+    for (const auto& shape : m_wrapShapes)
+        shape->Apply(line);
+    if (!line->IsInside() && IsIrregularFlowShape())
+        line->RemovePartBoxes();
+}
+
 bool CColumn::HasInsideFlowShapeBelow(int y) const {
     return std::any_of(wbegin(), wend(), [y](const Kernel::CPtr<CWrapShape>& shape) {
         return shape->GetWrapStyle() == WrapStyle::Inside && shape->GetBBox().bottom >= y;

@@ -238,6 +238,9 @@ public:
     virtual void OnWrapShapesChanged();
     // Tells the root's event router, then the layout.
     virtual void OnArtisticFlowBoxChanged();
+    // Every shape cuts the line in order. In a column of irregular flow shape a line that no
+    // Inside shape overlapped keeps no box: text flows only where such a shape lets it.
+    virtual void ApplyWrapShapes(IWrapLine* line) const;
     virtual void AdvanceVAlignLine();
     // The box fitted to artistic text, as the layout's settings ask.
     virtual void UpdateFlowBoxAndOrigin();

@@ -527,6 +527,22 @@ int CLayout::GetTotalClientHeight() const {
     return SaturateToInt(total);
 }
 
+int CLayout::GetTotalComposedHeight() const {
+    const CLinePart* composedEnd = GetComposedEnd().GetLine();
+    const CColumn* column = composedEnd != nullptr ? composedEnd->GetColumn() : nullptr;
+    const_iterator limit = client_end();
+    if (column != nullptr && !column->IsOverflow()) {
+        const auto found = std::find(begin(), client_end(), column);
+        limit = found;
+    }
+    std::int64_t total = 0;
+    for (auto at = begin(); at != limit; ++at)
+        total += Height64((*at)->GetFlowBox());
+    for (auto at = limit; at != end(); ++at)
+        total += (*at)->GetTextHeightUsed(true, true);
+    return SaturateToInt(total);
+}
+
 void CLayout::ClientAppend(Kernel::CPtr<CColumn> column) { Insert(client_end(), std::move(column)); }
 
 CLayout::iterator CLayout::Insert(iterator where, Kernel::CPtr<CColumn> column) {

@@ -106,6 +106,8 @@ public:
     // The widest flow box of the client columns, 0 without any; their heights added up.
     int GetGreatestClientColumnWidth() const;
     int GetTotalClientHeight() const;
+    // The client columns before the composed end's count whole; from there on, what each uses.
+    int GetTotalComposedHeight() const;
 
     // ---- settings ------------------------------------------------------------------------------
     const CLayoutAtts& GetLayoutAtts() const { return m_layoutAtts; }

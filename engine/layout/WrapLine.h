@@ -31,6 +31,8 @@ public:
     virtual void ResetPartBoxes() = 0;
     virtual void SetWrapped(bool wrapped) = 0;
     virtual void SetInside(bool inside) = 0;
+    // Whether a shape of style Inside overlapped the line.
+    virtual bool IsInside() const = 0;
 
     virtual CIntervals GetPartBoxExtents() const = 0;
     virtual bool HasPartBoxes() const = 0;

@@ -5,6 +5,7 @@
 #include "support/ComposedFixture.h"
 
 #include "attributes/Delta.h"
+#include "attributes/GlyphAttsDelta.h"
 #include "attributes/ParaAttsDelta.h"
 #include "composition/Compositor.h"
 #include "layout/Frame.h"
@@ -20,9 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <tuple>
@@ -51,10 +54,15 @@ public:
     int throwAt = -1;
     std::vector<int> composed;
     std::function<void()> onCompose;
+    // Lines are ten times the layout's text scale high.
+    bool scaledLines = false;
+    std::vector<double> scales;
 
 protected:
     void ComposeParagraph(CParagraph* group) override {
         composed.push_back(group->GetIndex());
+        if (group->GetIndex() == 0)
+            scales.push_back(GetLayout()->GetTextScale());
         if (onCompose)
             onCompose();
         if (group->GetIndex() == 0 && GetRepeatCounter() < pushFirstUntil) {
@@ -89,21 +97,38 @@ private:
                 NextColumn(true);
             CColumn* column = GetCurrentColumn();
             const CRect& box = column->GetFlowBox();
-            int top = column->HasText() ? column->GetLastLine()->GetFlowBox().bottom : box.top;
-            if (column->HasText() && top + c_lineHeight > box.bottom) {
+            int top = column->HasText() ? column->GetLastLine()->GetFlowBox().bottom
+                                        : box.top + column->GetVAlignAdvances().topOffset;
+            if (column->HasText() && top + c_lineHeight * (scaledLines ? GetLayout()->GetTextScale() : 1.0) > box.bottom) {
                 NextColumn(true);
                 column = GetCurrentColumn();
                 top = column->GetFlowBox().top;
             }
+            // Spread lines take their share of the column's extra space.
+            const int line = scaledLines ? int(std::lround(c_lineHeight * GetLayout()->GetTextScale())) : c_lineHeight;
+            const int height = line + column->GetCurrentPerLineAdvance();
+            column->AdvanceVAlignLine();
             lines.Place(parts[std::size_t(i)], column->GetIndex(),
-                        CRect(column->GetFlowBox().left, top, column->GetFlowBox().right, top + c_lineHeight), 8);
+                        CRect(column->GetFlowBox().left, top, column->GetFlowBox().right, top + height), 8);
         }
     }
+};
+
+// Keeps every set of advances that vertical alignment gives it.
+class CRecordingColumn : public CColumn {
+public:
+    void SetVAlignAdvances(const CVAlignAdvances& advances) override {
+        if (advances != CVAlignAdvances{})
+            given.push_back(advances);
+        CColumn::SetVAlignAdvances(advances);
+    }
+    std::vector<CVAlignAdvances> given;
 };
 
 class CLineCompositorFactory : public CFactory {
 public:
     CCompositor* NewCompositor(CLayout* layout) override { return new CLineCompositor(layout); }
+    CColumn* NewColumn() override { return new CRecordingColumn(); }
 };
 
 // Pages of two columns: a page begins at every even column.
@@ -113,10 +138,11 @@ public:
         return type != Break::Page || column->GetIndex() % 2 == 0;
     }
     VAlign::Type GetVAlignType(const CColumn* column) override {
-        return column->GetIndex() == centred ? VAlign::Center : VAlign::TopBaseline;
+        return column->GetIndex() == centred ? alignment : VAlign::TopBaseline;
     }
 
     int centred = -1;
+    VAlign::Type alignment = VAlign::Center;
 };
 
 namespace Flag = TestSupport::Flag;
@@ -158,6 +184,13 @@ protected:
     }
     void SetFlags(int paragraph, unsigned flags) { TestSupport::SetFlags(m_vantri.get(), paragraph, flags); }
     std::vector<int> LineColumns() const { return TestSupport::LineColumns(*m_layout); }
+    // The fixed face at height 8: a line needs 8 of the 10 the compositor gives it.
+    void SmallFace() {
+        const Kernel::CPtr<CGlyphAttsDelta> face = CGlyphAttsDelta::Make();
+        face->Add(GlyphString::FontFace, CString(u"Vantri Fixed"));
+        face->Add(GlyphInt::Height, 8);
+        m_vantri->ApplyDelta(face.get());
+    }
 
     void AddColumns(CLayout* layout) {
         for (int i = 0; i < 4; ++i) {
@@ -544,6 +577,119 @@ TEST_F(CompositorTest, AfterRandomEditsEveryLineEqualsAFreshComposition) {
         m_root->Remove(fresh.get());
         ASSERT_EQ(Lines(*m_layout), expected) << "edit " << edit << ", seed " << seed;
     }
+}
+
+} // namespace
+} // namespace CompositionTest
+
+namespace Vantri {
+void PrintTo(const CVAlignAdvances& a, std::ostream* os) {
+    *os << "{" << a.topOffset << ", " << a.extraSpace << ", " << a.lineCount << "}";
+}
+} // namespace Vantri
+
+namespace CompositionTest {
+namespace {
+
+// Five lines that the compositor lays ten apart, though each needs only the eight of its font: the
+// used height is 48, so every offset that alignment first works out pushes the last line out.
+TEST_F(CompositorTest, VerticalAlignmentTriesItsAdvancesOnTheColumn) {
+    struct Case {
+        const char* name;
+        VAlign::Type alignment;
+        int height;
+        std::vector<CVAlignAdvances> tried;
+        std::optional<CVAlignAdvances> end = std::nullopt;
+        // A restart from the first paragraph becomes pending while these advances are tried.
+        std::optional<CVAlignAdvances> restartAt = std::nullopt;
+    };
+    const Case cases[] = {
+        // Slack 52: the last line ends at 102, one leading (8) less fits.
+        {"bottom", VAlign::Bottom, 100, {{52, 0, 0}, {44, 0, 0}}},
+        // Slack 4, less than a leading: the next try is 0 (which the column does not record).
+        {"bottom down to 0", VAlign::Bottom, 52, {{4, 0, 0}}, CVAlignAdvances{0, 0, 0}},
+        // Half a leading is 4: 26 leaves 24 below, 22 leaves 28, and the offset swings until it
+        // has turned more than three times.
+        {"center", VAlign::Center, 100, {{26, 0, 0}, {22, 0, 0}, {26, 0, 0}, {22, 0, 0}}},
+        // 52 spread over four gaps pushes the last line out; 44 is tried over the four lines
+        // then left, and refined once for all five, which the used height then confirms.
+        {"justify", VAlign::Justify, 100, {{0, 52, 5}, {0, 44, 4}, {0, 44, 5}}},
+        // The alignment ends at once and the column is aligned afresh after the restart.
+        {"restart", VAlign::Bottom, 100, {{52, 0, 0}, {52, 0, 0}, {44, 0, 0}}, std::nullopt, CVAlignAdvances{52, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        m_layout->Uncompose(false);
+        SetDocument({{5}});
+        SmallFace();
+        auto* column = static_cast<CRecordingColumn*>(m_layout->GetColumn(0));
+        column->SetFlowBox(CRect(0, 0, 200, c.height));
+        column->given.clear();
+        m_pages.centred = 0;
+        m_pages.alignment = c.alignment;
+        bool restarted = false;
+        Compositor()->onCompose = [&] {
+            if (!restarted && c.restartAt && column->GetVAlignAdvances() == *c.restartAt) {
+                restarted = true;
+                Compositor()->SetRestartParagraph(m_vantri->GetParagraph(0));
+            }
+        };
+        m_root->FullUpdate(false);
+        Compositor()->onCompose = nullptr;
+        EXPECT_EQ(restarted, c.restartAt.has_value()) << c.name;
+        EXPECT_EQ(column->given, c.tried) << c.name;
+        EXPECT_EQ(LineColumns(), std::vector<int>(5, 0)) << c.name;
+        EXPECT_EQ(column->GetVAlignAdvances(), c.end.value_or(c.tried.back())) << c.name;
+    }
+    m_pages.centred = -1;
+}
+
+
+// Sixty lines overflow the four client columns of ten; the search shrinks them until they fit.
+TEST_F(CompositorTest, AutoFitShrinksOverflowingTextAndLeavesFittingText) {
+    Compositor()->scaledLines = true;
+    for (const int lines : {30, 60}) {
+        m_layout->Uncompose(false);
+        SetDocument({{lines}});
+        SmallFace();
+        Compositor()->scales.clear();
+        m_layout->SetTextAutoFit(TextAutoFit::ShrinkOnOverflow, 1.0);
+        m_root->FullUpdate(false);
+        const std::vector<double>& tried = Compositor()->scales;
+        ASSERT_FALSE(tried.empty()) << lines;
+        EXPECT_EQ(tried.front(), 1.0) << lines;
+        EXPECT_LE(tried.size(), 22u) << lines;
+        for (const double scale : tried)
+            EXPECT_GT(scale, 0.0) << lines;
+        EXPECT_FALSE(m_layout->IsOverflowed()) << lines;
+        if (lines == 30) {
+            EXPECT_EQ(tried.size(), 1u);
+            EXPECT_EQ(m_layout->GetTextScale(), 1.0);
+        } else {
+            EXPECT_LT(m_layout->GetTextScale(), 1.0);
+            EXPECT_GT(m_layout->GetTextScale(), 0.4);
+        }
+    }
+    m_layout->SetTextAutoFit(TextAutoFit::None, 1.0);
+    Compositor()->scaledLines = false;
+}
+
+
+// Twenty lines of ten fill half of the four client columns: the first guess doubles the scale.
+TEST_F(CompositorTest, BestFitGrowsTextThatUsesHalfTheColumns) {
+    Compositor()->scaledLines = true;
+    SetDocument({{20}});
+    SmallFace();
+    m_layout->SetTextAutoFit(TextAutoFit::BestFit, 1.0);
+    m_root->FullUpdate(false);
+    const std::vector<double>& tried = Compositor()->scales;
+    ASSERT_GE(tried.size(), 2u);
+    EXPECT_EQ(tried[0], 1.0);
+    EXPECT_NEAR(tried[1], 2.0, 0.05);
+    EXPECT_LE(tried.size(), 22u);
+    EXPECT_GT(m_layout->GetTextScale(), 1.5);
+    EXPECT_FALSE(m_layout->IsOverflowed());
+    m_layout->SetTextAutoFit(TextAutoFit::None, 1.0);
+    Compositor()->scaledLines = false;
 }
 
 } // namespace

@@ -138,6 +138,41 @@ TEST_F(ParagraphCompositorTest, LinesFillTheColumnOneBelowTheOther) {
     EXPECT_GT(lines[0].box.Height(), 0);
 }
 
+// A shape in the column narrows the lines beside it and cuts a line it stands in the middle of
+// into parts; the lines below it have the column's whole width again.
+TEST_F(ParagraphCompositorTest, LinesFlowAroundTheColumnsShapes) {
+    struct Case {
+        const char* name;
+        CRect shape;
+        std::vector<std::u16string> texts;
+        std::vector<int> rights;
+    };
+    const Case cases[] = {
+        {"beside", CRect(500, 0, 1000, 300), {u"aaa ", u"bbb ", u"ccc ddd ", u"eee fff¶"}, {500, 500, 1000, 1000}},
+        {"in the middle", CRect(400, 0, 600, 300),
+         {u"aaa ", u"bbb ", u"ccc ", u"ddd ", u"eee fff¶"}, {400, 1000, 400, 1000, 1000}},
+    };
+    for (const Case& c : cases) {
+        Text(u"aaa bbb ccc ddd eee fff");
+        Para(ParaInt::Compositor, 0);
+        const Kernel::CPtr<CWrapShape> shape = new CWrapShapeCopy(c.shape);
+        shape->SetWrapStyle(WrapStyle::Square);
+        Column(0)->SetWrapShapes({shape}, WrapSource::Host);
+        ComposeAll();
+        std::vector<int> rights;
+        for (const CPlacedLine& line : Placed()) {
+            rights.push_back(line.box.right);
+            EXPECT_FALSE(line.box.top < c.shape.bottom && line.box.right > c.shape.left && line.box.left < c.shape.right)
+                << c.name << ": a line overlaps the shape";
+        }
+        EXPECT_EQ(Texts(), c.texts) << c.name;
+        EXPECT_EQ(rights, c.rights) << c.name;
+        CCompositorTestAccess::ComposedTo(Compositor(), m_vantri->size() - 1);
+        CCompositorTestAccess::FillingColumn(Compositor(), m_layout->size());
+        m_layout->Uncompose(false);
+    }
+}
+
 // Two paragraphs are separated by the larger of the first's space after and the second's space
 // before, not by their sum.
 TEST_F(ParagraphCompositorTest, ParagraphsAreSeparatedByTheLargerSpace) {

@@ -8,6 +8,7 @@
 #include "model/ModelFixture.h"
 #include "support/CompositorTestAccess.h"
 #include "support/DrawRecorder.h"
+#include "support/TestWrapLine.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +287,35 @@ TEST_F(ColumnTest, ShapesLeaveByOwnerAndBySource) {
     column->RemoveWrapShapes(WrapSource::Type(WrapSource::Host | WrapSource::NotePlacement));
     ASSERT_EQ(column->wsize(), 1);
     EXPECT_EQ(column->wbegin()->get()->GetSource(), WrapSource::PlaceHolderObject);
+}
+
+// Shapes cut a line in the order the column holds them; once an Inside shape makes the flow
+// shape irregular, a line that no Inside shape overlaps keeps no box at all.
+TEST_F(ColumnTest, ShapesCutALineInOrderAndAnIrregularFlowShapeKeepsTextInside) {
+    using Intervals = IWrapLine::CIntervals;
+    const auto shape = [](const CRect& box, WrapStyle::Type style) {
+        const CPtr<CWrapShape> made = new CWrapShapeCopy(box);
+        made->SetWrapStyle(style);
+        return made;
+    };
+    const auto boxes = [](const CColumn& column, int top, int bottom) {
+        TestSupport::CTestWrapLine line(0, top, 100, bottom);
+        column.ApplyWrapShapes(&line);
+        return line.GetBoxes();
+    };
+    const CPtr<CColumn> column = new CColumn();
+    column->AddWrapShape(shape(CRect(60, 0, 70, 50), WrapStyle::Square).get());
+    column->AddWrapShape(shape(CRect(20, 0, 30, 50), WrapStyle::Square).get());
+    EXPECT_EQ(boxes(*column, 10, 20), (Intervals{{0, 20}, {31, 60}, {71, 100}}));
+    EXPECT_EQ(boxes(*column, 60, 70), (Intervals{{0, 100}}));
+
+    column->AddWrapShape(shape(CRect(10, 0, 90, 40), WrapStyle::Inside).get());
+    ASSERT_TRUE(column->IsIrregularFlowShape());
+    EXPECT_EQ(boxes(*column, 10, 20), (Intervals{{10, 20}, {31, 60}, {71, 90}}));
+    EXPECT_EQ(boxes(*column, 45, 55), Intervals{});
+    EXPECT_EQ(boxes(*column, 60, 70), Intervals{});
+    EXPECT_TRUE(column->HasInsideFlowShapeBelow(40));
+    EXPECT_FALSE(column->HasInsideFlowShapeBelow(41));
 }
 
 TEST_F(ColumnTest, AClonesIsAClientColumnWithWhatTheHostGave) {

@@ -43,7 +43,7 @@ public:
     void SetPartBoxes(const CIntervals& boxes) { m_boxes = boxes; }
     const CIntervals& GetBoxes() const { return m_boxes; }
     bool IsWrapped() const { return m_wrapped; }
-    bool IsInside() const { return m_inside; }
+    bool IsInside() const override { return m_inside; }
 
 private:
     int m_left;
