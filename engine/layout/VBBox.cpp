@@ -1,5 +1,6 @@
 #include "layout/VBBox.h"
 
+#include "common/RecursiveLock.h"
 #include "layout/Column.h"
 
 namespace Vantri {
@@ -7,6 +8,8 @@ namespace Vantri {
 void CVBBox::VisitColumn(CColumn* column, CLayPos begin, CLayPos end) {
     if (column->IsOverflow())
         return;
+    // Held over the draw too: the host draws in its listener while no edit can intervene.
+    ZKRecursiveLock lock(column->GetCriticalSection(), true);
     m_bbox.SetRectEmpty();
     CVisitorLayout::VisitColumn(column, begin, end);
     VisitBBox(column, m_bbox);
