@@ -52,6 +52,7 @@ protected:
     void Overflow() { m_output.Overflow(); }
 
 private:
+    using CExportLayoutVisitor::VisitLine;
     void VisitLine(CLinePart* line, const_iterator first, const_iterator last) override;
     void VisitRangeSeparator() override { WriteEol(); }
 

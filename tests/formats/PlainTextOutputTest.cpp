@@ -152,6 +152,18 @@ TEST(PlainTextOutputTest, ASurrogatePairAcrossTheBufferConvertsWhole) {
     }
 }
 
+// A high surrogate that ends the text has no partner left to wait for.
+TEST(PlainTextOutputTest, ALoneSurrogateAtTheEndIsAReplacementCharacter) {
+    RecordingFile file;
+    CPlainTextOutput output(int(CP_UTF8), false);
+    output.SetFile(&file, false);
+    output.Begin();
+    output.Put(u'a');
+    output.Put(u'\xD83D');
+    output.End();
+    EXPECT_EQ(file.bytes, Bytes({0xEF, 0xBB, 0xBF, 'a', 0xEF, 0xBF, 0xBD}));
+}
+
 // The converter is fresh for every text: a UTF-7 run closed at the end of one text does not
 // leak into the next.
 TEST(PlainTextOutputTest, EveryTextStartsWithAFreshConverter) {
