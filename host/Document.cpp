@@ -4,11 +4,13 @@
 #include "formats/ExportFormat.h"
 #include "formats/ExportFormatIClassProperty.h"
 #include "formats/ExportFormatNative.h"
+#include "formats/ExportFormatPlain.h"
 #include "formats/Exporter.h"
 #include "formats/ImportFormat.h"
 #include "formats/ImportFormatIClassProperty.h"
 #include "formats/ImportFormatNative.h"
 #include "formats/Importer.h"
+#include "layout/Column.h"
 #include "layout/Layout.h"
 #include "model/Factory.h"
 #include "model/GlyphSink.h"
@@ -87,6 +89,20 @@ std::string Extension(const std::string& path) {
     return extension.empty() ? std::string() : extension.substr(1);
 }
 
+// Plain text is written from composed lines; the text is composed into one column as wide as the
+// text of a letter-size page and tall enough for all of it.
+constexpr double c_textWidthInches = 6.5;
+constexpr int c_columnHeight = 1 << 29;
+
+void ComposeInOneColumn(CRoot& root, CLayout& layout) {
+    if (layout.client_size() == 0) {
+        const Kernel::CPtr<CColumn> column = root.GetFactory()->NewColumn();
+        column->SetFlowBox(CRect(0, 0, int(root.GetUnit().GetPerInch() * c_textWidthInches), c_columnHeight));
+        layout.ClientAppend(column);
+    }
+    root.FullUpdate(false);
+}
+
 std::string MessageOf(const CException& e) {
     WCHAR text[512] = {};
     if (e.GetErrorMessage(text, 512) && text[0] != 0)
@@ -153,6 +169,8 @@ void CDocument::Save(const std::string& path, const std::string& name) {
     try {
         {
             CFile file(CString::FromUtf8(temporary.string()), CFile::modeCreate | CFile::modeWrite);
+            if (dynamic_cast<CExportFormatPlain*>(format.get()) != nullptr)
+                ComposeInOneColumn(*m_root, *m_text->GetFirstLayout());
             format->SetFile(&file, false);
             format->ExportRange(m_text->GetFirstLayout(), m_text->gbegin(), Prior(m_text->gend()));
             format->SetFile(nullptr, false);

@@ -136,10 +136,15 @@ void CExportFormatIClassProperty::Export(CSelection* selection) {
     const int count = selection != nullptr ? selection->GetRangeCount() : 0;
     if (count == 0 || !selection->gbegin(count - 1).HasPosition() || !WriteHeader(selection->gbegin(count - 1)))
         return;
+    const bool itemPerRange = selection->IsColumnSelection();
     for (int i = 0; i < count; ++i) {
-        m_moreRanges = i < count - 1;
+        // A column selection's ranges are items of their own, each cut where its range ends.
+        if (itemPerRange)
+            m_receiver = m_root->AddChild(IClassProperty::ITEM_TAG);
+        m_moreRanges = !itemPerRange && i < count - 1;
         VisitRange(selection->gbegin(i), selection->gend(i));
     }
+    m_receiver = m_root;
     m_moreRanges = false;
 }
 

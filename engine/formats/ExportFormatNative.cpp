@@ -97,6 +97,18 @@ void CExportFormatNative::Export(CSelection* selection) {
     const int count = selection != nullptr ? selection->GetRangeCount() : 0;
     if (m_archive.get() == nullptr || count == 0)
         return;
+    if (selection->IsColumnSelection()) {
+        // A record per range, so that a paste puts each on a line of its own.
+        for (int i = 0; i < count; ++i) {
+            const CLogPos from = selection->gbegin(i);
+            if (!from.HasPosition())
+                continue;
+            WriteHeader(from, i, count);
+            VisitRange(from, selection->gend(i));
+            WriteTerminator();
+        }
+        return;
+    }
     const CLogPos begin = selection->gbegin(count - 1);
     if (!begin.HasPosition())
         return;

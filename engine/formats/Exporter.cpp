@@ -1,11 +1,29 @@
 #include "formats/Exporter.h"
 
 #include "formats/ExportFormatNative.h"
+#include "formats/ExportFormatPlain.h"
 #include "formats/FormatList.h"
 
 #include <set>
 
 namespace Vantri {
+
+namespace {
+
+// The plain-text formats of the default list, in their order: each encoding without soft
+// returns, then each with them, so that copying puts the text without soft returns on the
+// clipboard.
+struct PlainDefault {
+    int codePage;
+    bool wantSoftLineBreaks;
+};
+
+constexpr PlainDefault c_plainDefaults[] = {
+    {CExportFormatPlain::c_utf16, false}, {int(CP_UTF8), false}, {int(CP_UTF7), false}, {int(CP_ACP), false},
+    {CExportFormatPlain::c_utf16, true},  {int(CP_UTF8), true},  {int(CP_UTF7), true},  {int(CP_ACP), true},
+};
+
+} // namespace
 
 constinit const CRuntimeClass CExporter::s_runtimeClass =
     MakeRuntimeClass<CExporter, CObject>("Vantri::CExporter", NO_SCHEMA, nullptr);
@@ -24,10 +42,11 @@ CExporter::const_iterator CExporter::FromFile(int index) const {
 CString CExporter::GetFileFilters() const { return JoinFileFilters(m_formats); }
 
 void CExporter::AddDefaultFormats(bool withNative) {
-    // RTF and the eight plain-text variants follow, in that order, once they can write composed
-    // text.
     if (withNative)
         AddFormat(new CExportFormatNative());
+    // RTF follows the native format once it can be written.
+    for (const PlainDefault& plain : c_plainDefaults)
+        AddFormat(new CExportFormatPlain(plain.codePage, plain.wantSoftLineBreaks, true));
 }
 
 void CExporter::AddFormat(Kernel::CPtr<CExportFormat> format) {

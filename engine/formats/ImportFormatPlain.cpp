@@ -1,5 +1,7 @@
 #include "formats/ImportFormatPlain.h"
 
+#include "formats/PlainTextStrings.h"
+
 #include "model/GlyphSink.h"
 #include "resources/ResourceModule.h"
 
@@ -15,27 +17,6 @@ constexpr WCHAR c_lf = 10;
 constexpr WCHAR c_byteOrderMark = 0xFEFF;
 constexpr WCHAR c_swappedByteOrderMark = 0xFFFE;
 constexpr WCHAR c_replacement = 0xFFFD;
-
-// The strings of each encoding; the last row serves the ANSI setting and every other page.
-struct PlainStrings {
-    int codePage;
-    UINT extensions;
-    UINT keptDescription;
-    UINT removedDescription;
-};
-
-constexpr PlainStrings c_strings[] = {
-    {CImportFormatPlain::c_utf16, 41, 47, 49},
-    {int(CP_UTF8), 42, 50, 52},
-    {int(CP_UTF7), 43, 53, 55},
-    {int(CP_ACP), 44, 56, 58},
-};
-
-const PlainStrings& StringsOf(int codePage) {
-    const auto found = std::find_if(std::begin(c_strings), std::end(c_strings),
-                                    [&](const PlainStrings& row) { return row.codePage == codePage; });
-    return found != std::end(c_strings) ? *found : std::end(c_strings)[-1];
-}
 
 // Confidences of a head, by encoding.
 constexpr int c_ansiLong = 3;
@@ -75,21 +56,15 @@ CImportFormatPlain::~CImportFormatPlain() = default;
 
 CImportFormat* CImportFormatPlain::BaseClone() const { return new CImportFormatPlain(*this); }
 
-CLIPFORMAT CImportFormatPlain::GetClipboardFormat() const {
-    switch (m_codePage) {
-    case c_utf16: return CF_UNICODETEXT;
-    case int(CP_ACP): return CF_TEXT;
-    default: return 0;
-    }
-}
+CLIPFORMAT CImportFormatPlain::GetClipboardFormat() const { return GetPlainTextClipboardFormat(m_codePage); }
 
 const WCHAR* CImportFormatPlain::GetFileExtensions() const {
-    return GetKeptResourceString(StringsOf(m_codePage).extensions);
+    return GetKeptResourceString(GetPlainTextStrings(m_codePage).extensions);
 }
 
 const WCHAR* CImportFormatPlain::GetDescription() const {
-    const PlainStrings& strings = StringsOf(m_codePage);
-    return GetKeptResourceString(IsSkipSoftLineBreaks() ? strings.removedDescription : strings.keptDescription);
+    const PlainTextStrings& strings = GetPlainTextStrings(m_codePage);
+    return GetKeptResourceString(IsSkipSoftLineBreaks() ? strings.removingSoftReturns : strings.description);
 }
 
 // ---- detection ------------------------------------------------------------------------------------

@@ -150,6 +150,10 @@ CLinePart::const_iterator CSelection::GetRunEnd(const CLinePart* line, CLinePart
 }
 
 void CSelection::Draw() {
+    if (IsColumnSelection()) {
+        DrawColumnSelection();
+        return;
+    }
     CLayout* previous = nullptr;
     const auto drawIfWanted = [](CLayout* layout) {
         if (layout != nullptr && layout->GetWantDrawSelectionNotifications())
@@ -169,6 +173,7 @@ void CSelection::Draw() {
 }
 
 } // namespace Vantri
+
 
 namespace Vantri {
 

@@ -169,7 +169,8 @@ TEST(NativeFormatRegistrationTest, FirstInBothDefaultListsWhenAskedFor) {
     CExporter exportsNone(nullptr);
     exportsNone.AddDefaultFormats(false);
     EXPECT_EQ(DynamicDownCast<CImportFormatNative>(without.FromFile(0).get()), nullptr);
-    EXPECT_TRUE(exportsNone.empty());
+    ASSERT_FALSE(exportsNone.empty());
+    EXPECT_EQ(DynamicDownCast<CExportFormatNative>(exportsNone.begin()->get()), nullptr);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "common/XmlText.h"
 #include "model/GlyphSink.h"
 #include "model/ModelFixture.h"
+#include "model/Selection.h"
 #include "model/glyphs/GlyphFactory.h"
 #include "support/TempFolder.h"
 #include "win/MemFile.h"
@@ -267,6 +268,26 @@ TEST_F(PropertyTreeFormatTest, ItemsAreReadOnePerImport) {
     EXPECT_FALSE(reader.HasMore());
     reader.ImportAt(sink.get());
     EXPECT_EQ(TextOf(*m_vantri), u"one\ntwo\n");
+}
+
+// Two ranges go into the root one after the other; only the last range's cut paragraph excludes
+// its end, so that a paste puts a paragraph break between the ranges.
+TEST_F(PropertyTreeFormatTest, TheRangesOfASelectionFollowEachOther) {
+    const CMarkedText text(m_vantri.get(), u"a|bc^\nd@ef#g");
+    CSelection selection(text[u'|'], text[u'^']);
+    selection.AddRange(text[u'@'], text[u'#'], nullptr);
+    ASSERT_EQ(selection.GetRangeCount(), 2);
+    Kernel::CClassPropertyNode node(c_fork);
+    CExportFormatIClassProperty writer(&node);
+    writer.Export(&selection);
+    node.RemoveChild(u"StyleSheet");
+    EXPECT_EQ(Shape(&node), u"p{\"bc\"} p[ExcludeEop]{\"ef\"}");
+
+    CMarkedText(m_vantri.get(), u"");
+    CImportFormatIClassProperty reader(&node);
+    const std::unique_ptr<CGlyphSink> sink(m_vantri->NewSink());
+    reader.ImportAt(sink.get());
+    EXPECT_EQ(TextOf(*m_vantri), u"bc\nef");
 }
 
 // ---- compressed archives ----------------------------------------------------------------------

@@ -151,6 +151,27 @@ TEST(HostTest, ConvertRoundTripsThroughBothStoredForms) {
     }
 }
 
+// Plain text in each encoding, chosen by the extension, and read back by its content.
+TEST(HostTest, ConvertWritesPlainTextInEveryEncoding) {
+    const TempFolder folder("vantri-host-plain");
+    struct Case {
+        const char* file;
+        std::string bytes;
+    } const cases[] = {
+        {"out.txt", "na\xefve\r\nr\xe9sum\xe9"},
+        {"out.utf8", "\xef\xbb\xbfna\xc3\xafve\r\nr\xc3\xa9sum\xc3\xa9"},
+        {"out.utf7", "+/v8-na+AO8-ve\r\nr+AOk-sum+AOk-"},
+        {"out.utx", std::string("\xff\xfen\0a\0\xef\0v\0e\0\r\0\n\0r\0\xe9\0s\0u\0m\0\xe9\0", 28)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const HostRun run = Host("convert " + Data("ansi.txt") + " " + folder.Quoted(c.file));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReadFile(folder.path / c.file), c.bytes);
+        EXPECT_EQ(Host("text " + folder.Quoted(c.file)).out, "na\xc3\xafve\nr\xc3\xa9sum\xc3\xa9\n");
+    }
+}
+
 TEST(HostTest, DamagedStoredFormsSayOneLineAndLeaveNoFile) {
     const TempFolder folder("vantri-host-damage");
     ASSERT_EQ(Host("convert " + Data("sample.txt") + " " + folder.Quoted("native.vqt")).exitCode, 0);
