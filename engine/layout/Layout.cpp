@@ -469,6 +469,19 @@ void CLayout::ComposeVisible(CColumn* column) {
         compositor->ComposeUntil(CCompositor::CTarget(column->GetLayout()->GetCompositor(), nullptr, column, true), true);
 }
 
+void CLayout::ComposeForNote(CColumn* column) {
+    if (m_compositor != nullptr && column != nullptr)
+        m_compositor->ComposeUntil(CCompositor::CTarget(column->GetLayout()->GetCompositor(), nullptr, column, false),
+                                   true);
+}
+
+void CLayout::ComposeForNote() {
+    if (m_clientCount > 0)
+        ComposeForNote(GetLastClientColumn());
+    if (m_compositor != nullptr && m_owner != nullptr && !m_owner->empty())
+        m_compositor->Compose(this, m_owner->GetLastParagraph(), true);
+}
+
 void CLayout::InvalidateRange(const CLayRange& range) {
     if (m_invalidater != nullptr) {
         m_invalidater->VisitRange(range);
@@ -571,6 +584,20 @@ int CLayout::GetTotalComposedHeight() const {
     for (auto at = limit; at != end(); ++at)
         total += (*at)->GetTextHeightUsed(true, true);
     return SaturateToInt(total);
+}
+
+int CLayout::GetTotalComposedLineCount() const {
+    std::int64_t count = 0;
+    for (const auto& column : m_columns)
+        count += column->GetWholeLineCount();
+    return SaturateToInt(count);
+}
+
+int CLayout::GetWidestComposedWidthUsed(bool withTrailingWhiteSpace) const {
+    int widest = 0;
+    for (const auto& column : m_columns)
+        widest = std::max(widest, column->GetTextWidthUsed(withTrailingWhiteSpace));
+    return widest;
 }
 
 void CLayout::ClientAppend(Kernel::CPtr<CColumn> column) { Insert(client_end(), std::move(column)); }
