@@ -171,6 +171,9 @@ void CLayout::RemoveFromVantri() {
 
 void CLayout::OwnerSetVantri(CVantri* vantri) {
     const CHoldWhileRunning hold(this);
+    // Hidden while its text changes under it.
+    if (m_selection != nullptr)
+        m_selection->Show(false);
     const bool wasNote = IsNote();
     // What was composed belongs to the old owner: it goes while that owner is still set, numbers
     // included, so that no number points into the old owner's paragraphs.
@@ -180,11 +183,15 @@ void CLayout::OwnerSetVantri(CVantri* vantri) {
     m_owner = vantri;
     if (m_compositor == nullptr && vantri != nullptr && vantri->GetRoot() != nullptr)
         CompleteLoad();
-    if (vantri != nullptr)
-        return;
-    if (wasNote && m_owningLayout != nullptr)
-        m_owningLayout->RemoveOwnedLayout(this);
-    RemoveAllOwnedLayouts();
+    if (m_selection != nullptr)
+        m_selection->OnNewVantri();
+    if (vantri == nullptr) {
+        if (wasNote && m_owningLayout != nullptr)
+            m_owningLayout->RemoveOwnedLayout(this);
+        RemoveAllOwnedLayouts();
+    }
+    if (m_selection != nullptr)
+        m_selection->Show(true);
 }
 
 void CLayout::CompleteLoad() {
@@ -204,6 +211,8 @@ void CLayout::CompleteLoad() {
 
 void CLayout::SetFieldExpander(CFieldExpander* expander) {
     if (expander != m_fieldExpander) {
+        if (m_selection != nullptr)
+            m_selection->BeforeChange();
         Uncompose(true);
         delete std::exchange(m_fieldExpander, expander);
         if (m_fieldExpander != nullptr)
