@@ -78,14 +78,14 @@ protected:
     void SetHit(CLinePart* line, const_iterator candidate, const_iterator hit, std::int64_t distance);
     // Whether a glyph is hit at its middle rather than at its end.
     virtual bool UseGlyphMiddle(const CGlyph* glyph) const;
+    // The position of the first placeholder of the column whose shape overlaps the target.
+    virtual bool FindPlaceHolder(const CColumn* column, CLayPos* position) const;
 
 private:
     void VisitRun(CLinePart*, const_iterator, const_iterator) override {}
     // The vertical gap between the target and the part's flow box; 0 when they overlap.
     std::int64_t GetDistanceY(const CLinePart* line) const;
     bool IsInBand(const CLinePart* line) const;
-    // The record of a placeholder of the column whose shape overlaps the target.
-    bool FindPlaceHolder(const CColumn* column, CLayPos* position) const;
 
     CRect m_target;
     int m_maxColumnDistance = 0;
