@@ -19,7 +19,7 @@ namespace HitTestStrictness {
 enum Type : int { Overlap = 0, Bands = 1, BandsInEveryColumn = 2 };
 }
 
-class CVHitTest : private CVisitorLayout {
+class CVHitTest : public CVisitorLayout {
 public:
     static constexpr std::int64_t c_noHit = 2147483647;
 
@@ -31,13 +31,9 @@ public:
     CVHitTest(const CVHitTest&) = default;
     CVHitTest& operator=(const CVHitTest&) = default;
 
-    using CVisitorLayout::const_iterator;
-    using CVisitorLayout::VisitClientLayout;
+    // The overloads this class leaves alone stay visible.
     using CVisitorLayout::VisitColumn;
-    using CVisitorLayout::VisitLayout;
     using CVisitorLayout::VisitLine;
-    using CVisitorLayout::VisitRoot;
-    using CVisitorLayout::VisitVantri;
 
     // The empty rectangle at the point, or the rectangle; the best distance and the placeholder
     // hit start again, the last result stays until a nearer hit replaces it.
@@ -82,14 +78,14 @@ protected:
     void SetHit(CLinePart* line, const_iterator candidate, const_iterator hit, std::int64_t distance);
     // Whether a glyph is hit at its middle rather than at its end.
     virtual bool UseGlyphMiddle(const CGlyph* glyph) const;
+    // The position of the first placeholder of the column whose shape overlaps the target.
+    virtual bool FindPlaceHolder(const CColumn* column, CLayPos* position) const;
 
 private:
     void VisitRun(CLinePart*, const_iterator, const_iterator) override {}
     // The vertical gap between the target and the part's flow box; 0 when they overlap.
     std::int64_t GetDistanceY(const CLinePart* line) const;
     bool IsInBand(const CLinePart* line) const;
-    // The record of a placeholder of the column whose shape overlaps the target.
-    bool FindPlaceHolder(const CColumn* column, CLayPos* position) const;
 
     CRect m_target;
     int m_maxColumnDistance = 0;

@@ -114,6 +114,8 @@ void CVisitorLayout::VisitLine(CLinePart* line, const_iterator first, const_iter
 void CVisitorLayout::VisitRun(CLinePart*, const_iterator, const_iterator) { Verify(false, c_source, 279); }
 
 void CVisitorLayout::VisitSelection(const CSelection* selection, bool columnSelection) {
+    if (selection == nullptr)
+        return;
     if (columnSelection && selection->IsColumnSelection())
         VisitColumnSelection(selection);
     else
@@ -121,6 +123,8 @@ void CVisitorLayout::VisitSelection(const CSelection* selection, bool columnSele
 }
 
 void CVisitorLayout::VisitSelection(const CSelection* selection) {
+    if (selection == nullptr)
+        return;
     if (selection->IsRootSelection()) {
         if (CRoot* root = selection->GetRoot())
             VisitRoot(root);

@@ -3,6 +3,7 @@
 #include "support/ComposedFixture.h"
 
 #include "layout/VHitTest.h"
+#include "layout/WrapShape.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,59 @@ TEST_F(VHitTestTest, UnselectableStatesWidenTheCellBeforeThem) {
         hitTest.HitTestGlyph(line);
         EXPECT_EQ(hitTest.GetResult(), At(0, c.index)) << c.x;
     }
+}
+
+// Stands in for the layout's placeholder records: one placeholder at the position, whose shape
+// is the rectangle.
+class CPlaceHolderHitTest : public CVHitTest {
+public:
+    CPlaceHolderHitTest(const CPoint& point, bool extend, const CRect& shape, const CLayPos& at)
+        : CVHitTest(point, extend, false), m_shape(shape), m_at(at) {}
+
+protected:
+    bool FindPlaceHolder(const CColumn*, CLayPos* position) const override {
+        CRect overlap;
+        if (!overlap.IntersectRect(m_shape, GetTarget()))
+            return false;
+        *position = m_at;
+        return true;
+    }
+
+private:
+    CRect m_shape;
+    CLayPos m_at;
+};
+
+TEST_F(VHitTestTest, APlaceHoldersShapeUnderThePointIsHitUnlessExtending) {
+    const CRect shape(100, 0, 150, 50);
+    // A column without wrap shapes has no placeholder to hit.
+    CPlaceHolderHitTest bare(CPoint(120, 35), false, shape, At(0, 1));
+    bare.ForceVisitColumn(Column(0));
+    EXPECT_FALSE(bare.HadPlaceHolderHit());
+
+    const Kernel::CPtr<CWrapShapeCopy> wrap(new CWrapShapeCopy());
+    wrap->SetRectangle(shape);
+    Column(0)->AddWrapShape(wrap.get());
+    // Visited, the lines come first and a hit there leaves the placeholder alone.
+    CPlaceHolderHitTest visited(CPoint(120, 35), false, shape, At(0, 1));
+    visited.VisitColumn(Column(0));
+    EXPECT_FALSE(visited.HadPlaceHolderHit());
+    EXPECT_EQ(visited.GetResult(), At(1, 2));
+    // Forced, the placeholder comes first.
+    CPlaceHolderHitTest forced(CPoint(120, 35), false, shape, At(0, 1));
+    forced.ForceVisitColumn(Column(0));
+    EXPECT_TRUE(forced.HadPlaceHolderHit());
+    EXPECT_EQ(forced.GetResult(), At(0, 1));
+    EXPECT_EQ(forced.GetBestDistance(), 0);
+    // Extending never hits a placeholder: after the line's end is the next part's start.
+    CPlaceHolderHitTest extending(CPoint(120, 35), true, shape, At(0, 1));
+    extending.ForceVisitColumn(Column(0));
+    EXPECT_FALSE(extending.HadPlaceHolderHit());
+    EXPECT_EQ(extending.GetResult(), At(2, 0));
+    // A point beside the shape.
+    CPlaceHolderHitTest beside(CPoint(180, 35), false, shape, At(0, 1));
+    beside.ForceVisitColumn(Column(0));
+    EXPECT_FALSE(beside.HadPlaceHolderHit());
 }
 
 } // namespace

@@ -173,6 +173,15 @@ TEST_F(VisitorLayoutTest, SelectionsVisitEachRangeTheFurtherOnesFirst) {
     visitor.VisitSelection(&selection, true);
     // The range added last is the current one.
     EXPECT_EQ(visitor.log, (Log{"part of 2", "line 4 [1, 2)", "part of 0", "line 0 [0, 1)"}));
+
+    // The root's selection stands for everything.
+    CRootSelection everything(m_root.get());
+    CRecordingVisitor all(m_parts);
+    all.VisitSelection(&everything, true);
+    CRecordingVisitor root(m_parts);
+    root.VisitRoot(m_root.get());
+    EXPECT_EQ(all.log, root.log);
+    EXPECT_EQ(all.log.size(), 9u);
 }
 
 TEST_F(VisitorLayoutTest, LinesAreCutIntoRunsOfOneAttributeSet) {
