@@ -27,6 +27,7 @@ class CLayout;
 class CLinePart;
 class CParagraph;
 class CSelection;
+struct CPlaceHolder;
 
 class CCompositor : public CObject {
 public:
@@ -115,6 +116,14 @@ public:
     // The paragraph from which text must be composed again when the given one changes.
     const CParagraph* GetRecomposeStart(const CParagraph* paragraph) const;
 
+    // ---- objects anchored at placeholders ----------------------------------------------------------
+    // Spreads the record's shape over the columns it overlaps (the first column of its frame when
+    // it overlaps none). When it changes lines of an earlier paragraph, the record is marked
+    // affecting and composition restarts from where that paragraph's text must be composed again.
+    void AddWrapShape(CPlaceHolder& record);
+    // Every column lets go of the shapes of the record's object.
+    void RemoveWrapShapes(const CPlaceHolder& record);
+
 protected:
     // The paragraph compositor's part: lays the group's lines into the current column from the
     // current one on, moving on with NextColumn or BreakToColumn as columns fill. Tests replace it
@@ -192,6 +201,12 @@ private:
     void OnComposed(int startColumn);
     void InvalidateRun(const CParagraph* first, const CParagraph* last);
     void UncomposeFrom(const CParagraph* paragraph);
+
+    // The records of placeholders in the paragraph or after it; all of them for null.
+    void RemovePlaceHoldersFrom(const CParagraph* paragraph);
+    // Objects anchored at or after the paragraph that push text before it reach back to there.
+    const CParagraph* GetFirstAffectedByPlaceHolders(const CParagraph* paragraph) const;
+    void OnPlaceHoldersComposed();
 
     void ResetTo(const CParagraph* paragraph);
     // Cuts the lines from the given one on (every line of the column for null) and those of the

@@ -5,6 +5,7 @@
 #include "layout/Geometry.h"
 #include "layout/Layout.h"
 #include "layout/LinePart.h"
+#include "layout/PlaceHolders.h"
 #include "model/EventRouter.h"
 #include "model/Paragraph.h"
 
@@ -489,6 +490,7 @@ void CColumn::Remove(CLinePart* line) {
 
 void CColumn::SetComposedEnd(CLinePart* line) {
     const iterator cut = line == nullptr ? begin() : Find(line);
+    ForgetPlaceHoldersFrom(cut);
     m_advanceUsed = 0;
     m_linesAdvanced = 0;
     // The lines kept keep their share of the space vertical alignment spread.
@@ -499,6 +501,14 @@ void CColumn::SetComposedEnd(CLinePart* line) {
         }
     }
     DeleteFrom(cut);
+}
+
+// Objects anchored in the text cut away are placed again when it is composed again; those that
+// pushed earlier text keep their shapes while that text is composed again.
+void CColumn::ForgetPlaceHoldersFrom(iterator from) const {
+    if (from == end() || m_layout == nullptr || m_layout->GetPlaceHolders() == nullptr)
+        return;
+    m_layout->GetPlaceHolders()->Remove((*from)->GetParagraph(), true);
 }
 
 void CColumn::DeleteFrom(iterator from) {

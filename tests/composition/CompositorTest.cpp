@@ -18,6 +18,9 @@
 #include "support/ColumnRules.h"
 #include "support/PageChain.h"
 #include "support/RecordingAssertHandler.h"
+#include "support/TestPlaceHolder.h"
+#include "layout/PlaceHolders.h"
+#include "layout/WrapShape.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +150,7 @@ public:
 
 namespace Flag = TestSupport::Flag;
 using TestSupport::Repeat;
+using TestSupport::CTestPicture;
 
 struct CParagraphSpec {
     int lines;
@@ -192,6 +196,17 @@ protected:
         m_vantri->ApplyDelta(face.get());
     }
 
+    // The first time the paragraph is composed, the picture is placed in the current column with
+    // an outline of the rectangle.
+    void PlaceWhenComposed(int paragraph, const CRect& outline) {
+        Compositor()->onCompose = [this, paragraph, outline] {
+            CPlaceHolders* records = m_layout->GetPlaceHolders();
+            if (Compositor()->composed.back() == paragraph && !records->Contains(m_picture.get()))
+                records->Set(m_picture.get(), m_picture.get(), m_vantri->GetParagraph(paragraph),
+                             Compositor()->GetCurrentColumn(), new CWrapShapeCopy(outline));
+        };
+    }
+
     void AddColumns(CLayout* layout) {
         for (int i = 0; i < 4; ++i) {
             const Kernel::CPtr<CColumn> column = m_root->GetFactory()->NewColumn();
@@ -206,6 +221,7 @@ protected:
     std::unique_ptr<CRoot> m_root;
     Kernel::CPtr<CVantri> m_vantri;
     Kernel::CPtr<CLayout> m_layout;
+    Kernel::CPtr<TestSupport::CTestPicture> m_picture = new TestSupport::CTestPicture();
 };
 
 struct CComposedRecorder {
@@ -347,11 +363,16 @@ TEST_F(CompositorTest, AnEditUncomposesFromItsRecomposeStart) {
                                      Delta(GlyphBool::IsHidden, true).get());
          },
          1},
+        // Paragraphs 1 to 3 stand in column 1; the picture in paragraph 3 reaches up into the
+        // second line of paragraph 1.
+        {"an object anchored after pushing back", {{10}, {3}, {3}, {3}},
+         [this] { PlaceWhenComposed(3, CRect(300, 15, 500, 20)); }, 1},
         {"artistic", {{10}, {3}, {3}, {3}}, [this] { m_layout->SetIsArtistic(true); }, 0},
         {"auto-fit", {{10}, {3}, {3}, {3}},
          [this] { m_layout->SetTextAutoFit(TextAutoFit::ShrinkOnOverflow, 1.0); }, 0},
     };
     for (const Case& c : cases) {
+        Compositor()->onCompose = nullptr;
         m_pages.centred = -1;
         m_layout->SetIsArtistic(false);
         m_layout->SetTextAutoFit(TextAutoFit::None, 1.0);
@@ -371,6 +392,36 @@ TEST_F(CompositorTest, AnEditUncomposesFromItsRecomposeStart) {
         m_layout->Uncompose(m_vantri->GetParagraph(3), true);
         EXPECT_EQ(Compositor()->GetCurrentParagraph(), c.start) << c.name;
     }
+}
+
+// Composing paragraph 3 places an object whose shape reaches up into the lines of paragraph 1:
+// composition restarts there with the shape kept, and from then on an edit of paragraph 2 (before
+// the anchor) recomposes from paragraph 1, dropping the record until it is placed again.
+TEST_F(CompositorTest, AnObjectThatPushesEarlierTextRestartsCompositionFromThere) {
+    SetDocument({{3}, {3}, {3}, {3}, {3}});
+    const CTestPicture* picture = m_picture.get();
+    CPlaceHolders* records = m_layout->GetPlaceHolders();
+    PlaceWhenComposed(3, CRect(0, 45, 200, 50));
+    m_layout->Compose(true);
+    EXPECT_EQ(Compositor()->composed, (std::vector<int>{0, 1, 2, 3, 1, 2, 3, 4}));
+    EXPECT_TRUE(m_layout->IsComposed());
+    ASSERT_TRUE(records->Contains(picture));
+    EXPECT_TRUE(records->Find(picture)->affecting);
+    EXPECT_EQ(records->GetAffects(), (std::vector<CPlaceHolders::CAffects>{{picture, 3, 1}}));
+    EXPECT_EQ(m_layout->GetColumn(0)->wsize(), 1);
+    EXPECT_EQ(LineColumns(), Repeat({{0, 10}, {1, 5}}));
+
+    EXPECT_EQ(Compositor()->GetRecomposeStart(m_vantri->GetParagraph(2)), m_vantri->GetParagraph(1));
+    EXPECT_EQ(Compositor()->GetRecomposeStart(m_vantri->GetParagraph(4)), m_vantri->GetParagraph(4));
+    Compositor()->onCompose = nullptr;
+    m_layout->Uncompose(m_vantri->GetParagraph(2), true);
+    EXPECT_EQ(Compositor()->GetCurrentParagraph(), 1);
+    EXPECT_FALSE(records->Contains(picture));
+    EXPECT_TRUE(m_layout->GetColumn(0)->wempty());
+    // Composed without the object, its affects are forgotten.
+    m_layout->Compose(true);
+    EXPECT_TRUE(records->GetAffects().empty());
+    EXPECT_EQ(Compositor()->GetRecomposeStart(m_vantri->GetParagraph(2)), m_vantri->GetParagraph(2));
 }
 
 TEST_F(CompositorTest, ARunThatThrowsLeavesCompositionWhereItBegan) {
