@@ -13,6 +13,7 @@
 #include "model/EventRouter.h"
 #include "model/Factory.h"
 #include "model/GlyphSink.h"
+#include "model/glyphs/GlyphFactory.h"
 #include "model/Selection.h"
 #include "support/CompositorTestAccess.h"
 #include "support/ColumnRules.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -57,8 +59,9 @@ public:
     int throwAt = -1;
     std::vector<int> composed;
     std::function<void()> onCompose;
-    // Lines are ten times the layout's text scale high.
+    // Lines are this many times the layout's text scale high, rounded.
     bool scaledLines = false;
+    int scaledLineHeight = c_lineHeight;
     std::vector<double> scales;
 
 protected:
@@ -102,13 +105,14 @@ private:
             const CRect& box = column->GetFlowBox();
             int top = column->HasText() ? column->GetLastLine()->GetFlowBox().bottom
                                         : box.top + column->GetVAlignAdvances().topOffset;
-            if (column->HasText() && top + c_lineHeight * (scaledLines ? GetLayout()->GetTextScale() : 1.0) > box.bottom) {
+            const int line =
+                scaledLines ? int(std::lround(scaledLineHeight * GetLayout()->GetTextScale())) : c_lineHeight;
+            if (column->HasText() && top + line > box.bottom) {
                 NextColumn(true);
                 column = GetCurrentColumn();
                 top = column->GetFlowBox().top;
             }
             // Spread lines take their share of the column's extra space.
-            const int line = scaledLines ? int(std::lround(c_lineHeight * GetLayout()->GetTextScale())) : c_lineHeight;
             const int height = line + column->GetCurrentPerLineAdvance();
             column->AdvanceVAlignLine();
             lines.Place(parts[std::size_t(i)], column->GetIndex(),
@@ -189,10 +193,10 @@ protected:
     void SetFlags(int paragraph, unsigned flags) { TestSupport::SetFlags(m_vantri.get(), paragraph, flags); }
     std::vector<int> LineColumns() const { return TestSupport::LineColumns(*m_layout); }
     // The fixed face at height 8: a line needs 8 of the 10 the compositor gives it.
-    void SmallFace() {
+    void SmallFace(int height = 8) {
         const Kernel::CPtr<CGlyphAttsDelta> face = CGlyphAttsDelta::Make();
         face->Add(GlyphString::FontFace, CString(u"Vantri Fixed"));
-        face->Add(GlyphInt::Height, 8);
+        face->Add(GlyphInt::Height, height);
         m_vantri->ApplyDelta(face.get());
     }
 
@@ -653,6 +657,7 @@ TEST_F(CompositorTest, VerticalAlignmentTriesItsAdvancesOnTheColumn) {
         std::optional<CVAlignAdvances> end = std::nullopt;
         // A restart from the first paragraph becomes pending while these advances are tried.
         std::optional<CVAlignAdvances> restartAt = std::nullopt;
+        int faceHeight = 8;
     };
     const Case cases[] = {
         // Slack 52: the last line ends at 102, one leading (8) less fits.
@@ -667,11 +672,13 @@ TEST_F(CompositorTest, VerticalAlignmentTriesItsAdvancesOnTheColumn) {
         {"justify", VAlign::Justify, 100, {{0, 52, 5}, {0, 44, 4}, {0, 44, 5}}},
         // The alignment ends at once and the column is aligned afresh after the restart.
         {"restart", VAlign::Bottom, 100, {{52, 0, 0}, {52, 0, 0}, {44, 0, 0}}, std::nullopt, CVAlignAdvances{52, 0, 0}},
+        // A leading of 1 has no half: the column is composed once, at half the slack.
+        {"center, leading 1", VAlign::Center, 100, {{29, 0, 0}}, std::nullopt, std::nullopt, 1},
     };
     for (const Case& c : cases) {
         m_layout->Uncompose(false);
         SetDocument({{5}});
-        SmallFace();
+        SmallFace(c.faceHeight);
         auto* column = static_cast<CRecordingColumn*>(m_layout->GetColumn(0));
         column->SetFlowBox(CRect(0, 0, 200, c.height));
         column->given.clear();
@@ -690,6 +697,7 @@ TEST_F(CompositorTest, VerticalAlignmentTriesItsAdvancesOnTheColumn) {
         EXPECT_EQ(column->given, c.tried) << c.name;
         EXPECT_EQ(LineColumns(), std::vector<int>(5, 0)) << c.name;
         EXPECT_EQ(column->GetVAlignAdvances(), c.end.value_or(c.tried.back())) << c.name;
+        EXPECT_EQ(column->GetLastLine()->GetLeading(), c.faceHeight) << c.name;
     }
     m_pages.centred = -1;
 }
@@ -740,6 +748,82 @@ TEST_F(CompositorTest, BestFitGrowsTextThatUsesHalfTheColumns) {
     EXPECT_GT(m_layout->GetTextScale(), 1.5);
     EXPECT_FALSE(m_layout->IsOverflowed());
     m_layout->SetTextAutoFit(TextAutoFit::None, 1.0);
+    Compositor()->scaledLines = false;
+}
+
+// Every glyph is a line of its own here: a line ends naturally at a paragraph end or at a break of
+// any kind, not after a character, where the text wrapped.
+TEST_F(CompositorTest, AutoFitOfWidthTakesBreaksOfEveryKindAsNaturalLineEnds) {
+    SetDocument({{2}});
+    {
+        const std::unique_ptr<CGlyphSink> sink(CLogPos(m_vantri->GetParagraph(0), 1).NewSink());
+        for (const Break::Type kind : {Break::Line, Break::Column, Break::Page, Break::Frame})
+            sink->Add(CGlyphFactory::GetInstance()->GetBreak(kind));
+        sink->Add(u'x');
+    }
+    m_layout->Compose(true);
+    std::vector<bool> natural;
+    for (const auto& column : *m_layout)
+        for (const CLinePart* line : *column)
+            natural.push_back(CCompositorTestAccess::IsNaturalLineEnd(line));
+    EXPECT_EQ(natural, (std::vector<bool>{false, true, true, true, true, false, true}));
+}
+
+// Four client columns of 50000 take 2000 lines of 100: the search for the scale is measured against
+// the largest scale that fits on a grid of 0.001, found by composing at each scale from the top.
+TEST_F(CompositorTest, AutoFitEndsAtTheLargestScaleThatFits) {
+    struct Case {
+        const char* name;
+        TextAutoFit::Type mode;
+        int lines;
+        // Where the grid search starts.
+        double top;
+    };
+    const Case cases[] = {
+        {"a 0.05% overflow", TextAutoFit::ShrinkOnOverflow, 2001, 1.0},
+        {"a fifth over", TextAutoFit::ShrinkOnOverflow, 2400, 1.0},
+        {"fitting text stays", TextAutoFit::ShrinkOnOverflow, 1000, 1.0},
+        {"best fit grows", TextAutoFit::BestFit, 1000, 2.5},
+        {"best fit shrinks", TextAutoFit::BestFit, 2001, 1.0},
+    };
+    Compositor()->scaledLines = true;
+    Compositor()->scaledLineHeight = 100;
+    for (const auto& column : *m_layout)
+        column->SetFlowBox(CRect(column->GetFlowBox().left, 0, column->GetFlowBox().right, 50000));
+    for (const Case& c : cases) {
+        m_layout->SetTextAutoFit(TextAutoFit::None, 1.0);
+        SetDocument({{c.lines}});
+        SmallFace();
+        Compositor()->scales.clear();
+        m_layout->SetTextAutoFit(c.mode, 1.0);
+        m_root->FullUpdate(false);
+        const double found = m_layout->GetTextScale();
+        std::vector<double> tried = Compositor()->scales;
+        ASSERT_FALSE(tried.empty()) << c.name;
+        EXPECT_EQ(tried.front(), 1.0) << c.name;
+        for (const double scale : tried)
+            EXPECT_GT(scale, 0.0) << c.name;
+        // The last composition may take again the best scale already tried.
+        if (tried.size() > 1 && std::count(tried.begin(), tried.end() - 1, tried.back()) > 0)
+            tried.pop_back();
+        EXPECT_LE(tried.size(), 21u) << c.name;
+        EXPECT_FALSE(m_layout->IsOverflowed()) << c.name;
+        if (c.mode == TextAutoFit::ShrinkOnOverflow) {
+            EXPECT_LE(found, 1.0) << c.name;
+        }
+
+        m_layout->SetTextAutoFit(TextAutoFit::None, 1.0);
+        double largest = 0.0;
+        for (int step = 0; largest == 0.0 && step < 2000; ++step) {
+            const double scale = c.top - 0.001 * step;
+            m_layout->SetTextScale(scale);
+            m_layout->Uncompose(false);
+            m_root->FullUpdate(false);
+            if (!m_layout->IsOverflowed())
+                largest = scale;
+        }
+        EXPECT_NEAR(found, largest, 0.001) << c.name;
+    }
     Compositor()->scaledLines = false;
 }
 
