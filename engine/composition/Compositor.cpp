@@ -34,6 +34,8 @@ constexpr int c_maxRepeat = 4;
 // compositor that places nothing), so the run stops instead of spinning.
 constexpr int c_maxStalledPasses = 3;
 constexpr int c_unbounded = 0x3FFFFFFF;
+// Restarts of one step for objects placed at placeholders.
+constexpr int c_maxRestarts = 32;
 
 bool Has(const CParagraph* paragraph, ParaBool::Type flag) {
     const auto& atts = paragraph->GetAtts();
@@ -411,7 +413,9 @@ void CCompositor::ComposeNormalStep() {
     RemovePlaceHoldersFrom(GetParagraph(m_currentParagraph));
     m_restartParagraph = nullptr;
     ComposeAndAlign();
-    while (CParagraph* restart = m_restartParagraph) {
+    for (int restarts = 0; CParagraph* restart = m_restartParagraph; ++restarts) {
+        if (restarts == c_maxRestarts)
+            HoldPlaceHolderRestarts();
         if (restart->GetIndex() < m_runStartParagraph)
             InvalidateRun(restart, GetParagraph(m_runStartParagraph));
         const int reached = m_currentParagraph;
@@ -427,6 +431,7 @@ void CCompositor::ComposeNormalStep() {
                 break;
         }
     }
+    m_restartsHeld = false;
 }
 
 void CCompositor::ComposeAndAlign() {
@@ -870,8 +875,18 @@ void CCompositor::AddWrapShape(CPlaceHolder& record) {
         return;
     const CParagraph* restart = GetRecomposeStart(affected);
     m_layout->GetPlaceHolders()->SetAffects(restart, &record);
+    if (m_restartsHeld)
+        return;
     if (m_restartParagraph == nullptr || restart->GetIndex() < m_restartParagraph->GetIndex())
         m_restartParagraph = const_cast<CParagraph*>(restart);
+}
+
+// An object that the host places anew, with a shape that pushes earlier text, every time its
+// text is composed would restart composition for ever: the last restart composes to the end
+// without restarting again.
+void CCompositor::HoldPlaceHolderRestarts() {
+    Verify(false, c_source, 0);
+    m_restartsHeld = true;
 }
 
 void CCompositor::RemoveWrapShapes(const CPlaceHolder& record) {

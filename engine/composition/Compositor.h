@@ -207,6 +207,7 @@ private:
     // Objects anchored at or after the paragraph that push text before it reach back to there.
     const CParagraph* GetFirstAffectedByPlaceHolders(const CParagraph* paragraph) const;
     void OnPlaceHoldersComposed();
+    void HoldPlaceHolderRestarts();
 
     void ResetTo(const CParagraph* paragraph);
     // Cuts the lines from the given one on (every line of the column for null) and those of the
@@ -227,6 +228,8 @@ private:
     bool m_artisticWidth = false;
     std::array<std::unique_ptr<IParagraphCompositor>, 3> m_paragraphCompositors;
     bool m_artisticHeight = false;
+    // Placed objects no longer restart composition in this step.
+    bool m_restartsHeld = false;
 };
 
 } // namespace Vantri

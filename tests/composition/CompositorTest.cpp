@@ -428,6 +428,50 @@ TEST_F(CompositorTest, AnObjectThatPushesEarlierTextRestartsCompositionFromThere
     EXPECT_EQ(Compositor()->GetRecomposeStart(m_vantri->GetParagraph(2)), m_vantri->GetParagraph(2));
 }
 
+// The glyph records itself at the line composition placed it on; taking the line's records away
+// drops it.
+TEST_F(CompositorTest, APlaceHolderInTheTextIsRecordedAtItsLine) {
+    SetDocument({{12}, {4}});
+    m_picture->InsertIntoVantri(CLogPos(m_vantri->GetParagraph(1), 2));
+    m_layout->Compose(true);
+    const CLayPos position(m_layout.get(), m_picture->GetLogPos());
+    ASSERT_TRUE(position.HasPosition());
+    m_picture->SetLayoutInfo(position, nullptr);
+    const CPlaceHolder* record = m_picture->FindLayoutInfo(m_layout.get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->paragraph, m_vantri->GetParagraph(1));
+    EXPECT_EQ(record->column, m_layout->GetColumn(1));
+    EXPECT_EQ(m_layout->GetPlaceHolders()->GetPlaceHolderPos(*record), position);
+    // The line before holds another glyph only.
+    CPlaceHolders* records = m_layout->GetPlaceHolders();
+    records->Remove(position.GetLine()->GetPrevLine());
+    EXPECT_TRUE(records->Contains(m_picture.get()));
+    records->Remove(position.GetLine());
+    EXPECT_FALSE(records->Contains(m_picture.get()));
+}
+
+// A host that places its object anew each time its paragraph is composed would restart
+// composition for ever: after a bounded number of restarts the text is composed to the end.
+TEST_F(CompositorTest, AnObjectPlacedAnewEveryTimeStopsRestartingAfterABound) {
+    SetDocument({{3}, {3}, {3}, {3}, {3}});
+    RecordingAssertHandler asserts;
+    int placed = 0;
+    Compositor()->onCompose = [this, &placed] {
+        if (Compositor()->composed.back() != 3)
+            return;
+        ++placed;
+        m_layout->GetPlaceHolders()->Set(m_picture.get(), m_picture.get(), m_vantri->GetParagraph(3),
+                                         m_layout->GetColumn(0), new CWrapShapeCopy(CRect(0, 45, 200, 50)));
+    };
+    m_layout->Compose(true);
+    EXPECT_TRUE(m_layout->IsComposed());
+    EXPECT_EQ(asserts.GetCount(), 1u);
+    EXPECT_EQ(placed, 34);
+    EXPECT_EQ(LineColumns(), Repeat({{0, 10}, {1, 5}}));
+    EXPECT_EQ(m_layout->GetColumn(0)->wsize(), 1);
+    Compositor()->onCompose = nullptr;
+}
+
 TEST_F(CompositorTest, ARunThatThrowsLeavesCompositionWhereItBegan) {
     SetDocument({{4}, {5}, {6}, {3}});
     m_layout->Compose(m_vantri->GetParagraph(0), true);
