@@ -8,6 +8,7 @@
 #include "layout/PlaceHolders.h"
 #include "model/EventRouter.h"
 #include "model/Paragraph.h"
+#include "model/glyphs/GlyphPlaceHolder.h"
 
 #include <algorithm>
 #include <climits>
@@ -551,6 +552,16 @@ int CColumn::GetTextWidthUsed(bool withTrailingWhiteSpace) const {
     return std::max(1, SaturateToInt(width));
 }
 
+// A shape of an object anchored in another text does not make this text taller.
+bool CColumn::IsShapeOfThisText(const CWrapShape& shape) const {
+    const auto* glyph = DynamicDownCast<CGlyph>(shape.GetOwner());
+    const CGlyphPlaceHolder* placeHolder = glyph != nullptr ? glyph->AsPlaceHolder() : nullptr;
+    if (placeHolder == nullptr)
+        return true;
+    const CParagraph* paragraph = placeHolder->GetLogPos().GetParagraph();
+    return paragraph != nullptr && m_layout != nullptr && paragraph->GetVantri() == m_layout->GetVantri();
+}
+
 int CColumn::GetTextHeightUsed(bool, bool withShapes) const {
     std::int64_t bottom = m_flowBox.top;
     if (HasText()) {
@@ -562,7 +573,7 @@ int CColumn::GetTextHeightUsed(bool, bool withShapes) const {
     }
     if (withShapes) {
         for (const auto& shape : m_wrapShapes) {
-            if (shape->IsIncludeInUsedHeight())
+            if (shape->IsIncludeInUsedHeight() && IsShapeOfThisText(*shape))
                 bottom = std::max<std::int64_t>(bottom, shape->GetBBox().bottom);
         }
     }

@@ -197,6 +197,36 @@ TEST_F(PlaceHoldersTest, IndexesOfDeletedParagraphsAreClampedToTheText) {
     EXPECT_EQ(Records().GetFirstParagraphAffectedBy(Paragraph(1)), Paragraph(1));
 }
 
+// Only objects anchored in the column's own text make the text taller.
+TEST_F(PlaceHoldersTest, AnObjectCountsInTheUsedHeightOfItsOwnText) {
+    const CPtr<CVantri> other = m_root->GetFactory()->NewVantri();
+    m_root->Append(other.get());
+    other->SetText(CString(u"x"));
+    m_a->InsertIntoVantri(Pos(1, 0));
+    m_b->InsertIntoVantri(CLogPos(other->GetParagraph(0), 0));
+    struct Case {
+        const char* name;
+        const CObject* owner;
+        int used;
+    };
+    const Case cases[] = {
+        {"no owner", nullptr, 300},
+        {"anchored here", m_a.get(), 300},
+        {"anchored in another text", m_b.get(), 0},
+        {"not anchored", m_c.get(), 0},
+    };
+    for (const Case& c : cases) {
+        const CPtr<CWrapShape> tall = Shape(CRect(0, 0, 50, 300));
+        tall->SetIsIncludeInUsedHeight(true);
+        tall->SetOwner(c.owner);
+        Column(0)->AddWrapShape(tall.get());
+        EXPECT_EQ(Column(0)->GetTextHeightUsed(true, true), c.used) << c.name;
+        Column(0)->RemoveWrapShapes(WrapSource::Host);
+    }
+    m_b->RemoveFromVantri();
+    m_root->Remove(other.get());
+}
+
 TEST_F(PlaceHoldersTest, APlaceHolderOutsideTheComposedTextHasNoPosition) {
     RecordingAssertHandler asserts;
     // Never inserted: the glyph has no paragraph.
