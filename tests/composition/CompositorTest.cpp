@@ -477,10 +477,15 @@ TEST_F(CompositorTest, ARunThatThrowsLeavesCompositionWhereItBegan) {
     m_layout->Compose(m_vantri->GetParagraph(0), true);
     const std::vector<int> before = LineColumns();
     Compositor()->throwAt = 2;
+    // An object placed by the failed run does not outlive it.
+    PlaceWhenComposed(2, CRect(0, 0, 10, 10));
     EXPECT_THROW(m_layout->Compose(true), std::runtime_error);
     EXPECT_FALSE(Compositor()->IsComposing());
     EXPECT_EQ(Compositor()->GetCurrentParagraph(), 1);
     EXPECT_EQ(LineColumns(), before);
+    EXPECT_TRUE(m_layout->GetPlaceHolders()->empty());
+    EXPECT_TRUE(m_layout->GetColumn(0)->wempty());
+    Compositor()->onCompose = nullptr;
     Compositor()->throwAt = -1;
     m_layout->Compose(true);
     EXPECT_EQ(LineColumns(), Repeat({{0, 10}, {1, 8}}));
