@@ -11,6 +11,7 @@
 #include "layout/LayRange.h"
 #include "layout/Layout.h"
 #include "layout/LinePart.h"
+#include "layout/PlaceHolders.h"
 #include "layout/VAlign.h"
 #include "model/EventRouter.h"
 #include "model/Paragraph.h"
@@ -33,6 +34,8 @@ constexpr int c_maxRepeat = 4;
 // compositor that places nothing), so the run stops instead of spinning.
 constexpr int c_maxStalledPasses = 3;
 constexpr int c_unbounded = 0x3FFFFFFF;
+// Restarts of one step for objects placed at placeholders.
+constexpr int c_maxRestarts = 32;
 
 bool Has(const CParagraph* paragraph, ParaBool::Type flag) {
     const auto& atts = paragraph->GetAtts();
@@ -120,15 +123,23 @@ const CParagraph* CCompositor::GetRecomposeStart(const CParagraph* paragraph) co
         return column != nullptr && column->GetVAlignType() != VAlign::TopBaseline && column->GetVAlignType() != VAlign::Top;
     };
     const CParagraph* start = paragraph;
-    for (const CParagraph* previous = start->GetPrevParagraph(); previous != nullptr && reachesOn(previous);
-         previous = start->GetPrevParagraph())
-        start = previous;
-    return start;
+    for (;;) {
+        for (const CParagraph* previous = start->GetPrevParagraph(); previous != nullptr && reachesOn(previous);
+             previous = start->GetPrevParagraph())
+            start = previous;
+        // Each round moves strictly back, so the loop ends.
+        const CParagraph* affected = GetFirstAffectedByPlaceHolders(start);
+        if (affected == start)
+            return start;
+        start = affected;
+    }
 }
 
 void CCompositor::Uncompose(CParagraph* paragraph, bool redraw) {
     ZKRecursiveLock lock(LockOf(m_layout), true);
     const CParagraph* start = GetRecomposeStart(paragraph);
+    // Records kept past the composed end by a restart would otherwise outlive the edit.
+    RemovePlaceHoldersFrom(start);
     if (start->GetIndex() >= m_currentParagraph)
         return;
     if (redraw) {
@@ -153,6 +164,7 @@ void CCompositor::Uncompose(bool redraw) {
     m_repeatCounter = AllowedOverset();
     ResetTo(nullptr);
     ResetVAlign(m_currentColumn);
+    RemovePlaceHoldersFrom(nullptr);
     m_layout->OnUncompose();
 }
 
@@ -278,6 +290,7 @@ void CCompositor::ComposeUntil(const CTarget& target, bool invalidate) {
         } else
             m_currentParagraph = start;
         ResetVAlign(m_currentColumn);
+        RemovePlaceHoldersFrom(GetParagraph(start));
         showCarets();
         throw;
     }
@@ -320,12 +333,14 @@ void CCompositor::ComposePass() {
         if (IsTextComposed()) {
             while (GetCurrentColumn() != nullptr)
                 NextColumn(false);
+            OnPlaceHoldersComposed();
         }
         if (!ShouldRepeat())
             return;
         ++m_repeatCounter;
         ResetTo(nullptr);
         ResetVAlign(m_currentColumn);
+        RemovePlaceHoldersFrom(nullptr);
     }
 }
 
@@ -391,12 +406,16 @@ void CCompositor::ComposeArtisticStep() {
 void CCompositor::UncomposeFrom(const CParagraph* paragraph) {
     ResetTo(paragraph);
     ResetVAlign(m_currentColumn);
+    RemovePlaceHoldersFrom(paragraph);
 }
 
 void CCompositor::ComposeNormalStep() {
+    RemovePlaceHoldersFrom(GetParagraph(m_currentParagraph));
     m_restartParagraph = nullptr;
     ComposeAndAlign();
-    while (CParagraph* restart = m_restartParagraph) {
+    for (int restarts = 0; CParagraph* restart = m_restartParagraph; ++restarts) {
+        if (restarts == c_maxRestarts)
+            HoldPlaceHolderRestarts();
         if (restart->GetIndex() < m_runStartParagraph)
             InvalidateRun(restart, GetParagraph(m_runStartParagraph));
         const int reached = m_currentParagraph;
@@ -412,6 +431,7 @@ void CCompositor::ComposeNormalStep() {
                 break;
         }
     }
+    m_restartsHeld = false;
 }
 
 void CCompositor::ComposeAndAlign() {
@@ -485,6 +505,7 @@ void CCompositor::ComposeAtScale(double scale) {
     if (m_currentParagraph > 0) {
         ResetTo(GetParagraph(0));
         ResetVAlign(m_currentColumn);
+        RemovePlaceHoldersFrom(GetParagraph(0));
     }
     m_layout->SetTextScale(scale);
     // Every step composes a group or moves on; a step that does neither ends the loop.
@@ -825,6 +846,67 @@ void CCompositor::ComposeParagraph(CParagraph* group) { GetParagraphCompositor(g
 
 void CCompositor::ComposeParagraphFrom(CParagraph* group, CLinePart* line) {
     GetParagraphCompositor(group)->ComposeFrom(group, line);
+}
+
+// ---- objects anchored at placeholders ---------------------------------------------------------------
+
+void CCompositor::AddWrapShape(CPlaceHolder& record) {
+    if (record.wrapShape == nullptr || record.column == nullptr)
+        return;
+    const CParagraph* affected = nullptr;
+    bool taken = false;
+    const auto take = [&](CColumn* column, CWrapShape* shape) {
+        column->AddWrapShape(shape);
+        taken = true;
+        if (affected == nullptr)
+            affected = column->GetFirstAffectedParagraph(shape);
+    };
+    for (const auto& column : *m_layout) {
+        const Kernel::CPtr<CWrapShape> shape =
+            m_layout->GetConvertedWrapShape(column.get(), record.column.get(), record.wrapShape.get());
+        if (shape != nullptr && DoRectsOverlap(shape->GetBBox(), column->GetBBox()))
+            take(column.get(), shape.get());
+    }
+    if (!taken) {
+        if (CColumn* first = record.column->GetFirstInFrame())
+            take(first, record.wrapShape.get());
+    }
+    if (affected == nullptr)
+        return;
+    const CParagraph* restart = GetRecomposeStart(affected);
+    m_layout->GetPlaceHolders()->SetAffects(restart, &record);
+    if (m_restartsHeld)
+        return;
+    if (m_restartParagraph == nullptr || restart->GetIndex() < m_restartParagraph->GetIndex())
+        m_restartParagraph = const_cast<CParagraph*>(restart);
+}
+
+// An object that the host places anew, with a shape that pushes earlier text, every time its
+// text is composed would restart composition for ever: the last restart composes to the end
+// without restarting again.
+void CCompositor::HoldPlaceHolderRestarts() {
+    Verify(false, c_source, 0);
+    m_restartsHeld = true;
+}
+
+void CCompositor::RemoveWrapShapes(const CPlaceHolder& record) {
+    for (const auto& column : *m_layout)
+        column->RemoveOwnedWrapShapes(record.owner);
+}
+
+void CCompositor::RemovePlaceHoldersFrom(const CParagraph* paragraph) {
+    if (CPlaceHolders* placeHolders = m_layout->GetPlaceHolders())
+        placeHolders->Remove(paragraph, false);
+}
+
+const CParagraph* CCompositor::GetFirstAffectedByPlaceHolders(const CParagraph* paragraph) const {
+    const CPlaceHolders* placeHolders = m_layout->GetPlaceHolders();
+    return placeHolders != nullptr ? placeHolders->GetFirstParagraphAffectedBy(paragraph) : paragraph;
+}
+
+void CCompositor::OnPlaceHoldersComposed() {
+    if (CPlaceHolders* placeHolders = m_layout->GetPlaceHolders())
+        placeHolders->OnComposed();
 }
 
 // ---- columns ---------------------------------------------------------------------------------------

@@ -27,6 +27,7 @@ class CLayout;
 class CLinePart;
 class CParagraph;
 class CSelection;
+struct CPlaceHolder;
 
 class CCompositor : public CObject {
 public:
@@ -115,6 +116,14 @@ public:
     // The paragraph from which text must be composed again when the given one changes.
     const CParagraph* GetRecomposeStart(const CParagraph* paragraph) const;
 
+    // ---- objects anchored at placeholders ----------------------------------------------------------
+    // Spreads the record's shape over the columns it overlaps (the first column of its frame when
+    // it overlaps none). When it changes lines of an earlier paragraph, the record is marked
+    // affecting and composition restarts from where that paragraph's text must be composed again.
+    void AddWrapShape(CPlaceHolder& record);
+    // Every column lets go of the shapes of the record's object.
+    void RemoveWrapShapes(const CPlaceHolder& record);
+
 protected:
     // The paragraph compositor's part: lays the group's lines into the current column from the
     // current one on, moving on with NextColumn or BreakToColumn as columns fill. Tests replace it
@@ -193,6 +202,13 @@ private:
     void InvalidateRun(const CParagraph* first, const CParagraph* last);
     void UncomposeFrom(const CParagraph* paragraph);
 
+    // The records of placeholders in the paragraph or after it; all of them for null.
+    void RemovePlaceHoldersFrom(const CParagraph* paragraph);
+    // Objects anchored at or after the paragraph that push text before it reach back to there.
+    const CParagraph* GetFirstAffectedByPlaceHolders(const CParagraph* paragraph) const;
+    void OnPlaceHoldersComposed();
+    void HoldPlaceHolderRestarts();
+
     void ResetTo(const CParagraph* paragraph);
     // Cuts the lines from the given one on (every line of the column for null) and those of the
     // columns after it; composition resumes in the last column up to it that still holds lines.
@@ -212,6 +228,8 @@ private:
     bool m_artisticWidth = false;
     std::array<std::unique_ptr<IParagraphCompositor>, 3> m_paragraphCompositors;
     bool m_artisticHeight = false;
+    // Placed objects no longer restart composition in this step.
+    bool m_restartsHeld = false;
 };
 
 } // namespace Vantri

@@ -3,6 +3,7 @@
 #include "common/RecursiveLock.h"
 #include "composition/Compositor.h"
 #include "layout/Layout.h"
+#include "layout/PlaceHolders.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
 #include "model/Selection.h"
@@ -79,6 +80,20 @@ int CScheduler::FastUpdateTargetIndex(int begin, int end, int sentinel) {
     return std::clamp(target, 0, sentinel);
 }
 
+namespace {
+
+// Objects anchored further on that push text at or before the target are placed too; an
+// estimate before the target never composes less than the target.
+CParagraph* GetReachOfPlaceHolders(const CLayout* layout, CParagraph* target) {
+    const CPlaceHolders* records = layout->GetPlaceHolders();
+    CParagraph* reach = records != nullptr ? records->EstimateLastParagraphWhichAffects(target) : nullptr;
+    return reach != nullptr && reach->GetVantri() == target->GetVantri() && reach->GetIndex() > target->GetIndex()
+               ? reach
+               : target;
+}
+
+} // namespace
+
 bool CScheduler::FastUpdate() {
     ZKRecursiveLock lock(LockOf(m_root), true);
     const CSelection* selection = m_root->GetCurrentSelection();
@@ -99,7 +114,7 @@ bool CScheduler::FastUpdate() {
     if (const CCompositor* compositor = layout->GetCompositor();
         compositor != nullptr && target->GetIndex() < compositor->GetCurrentParagraph())
         return layout->DrawInvalidArea(DrawInvalidAreaMode::ComposedLines);
-    layout->Compose(target, true);
+    layout->Compose(GetReachOfPlaceHolders(layout, target), true);
     layout->DrawInvalidArea(DrawInvalidAreaMode::ComposedLines);
     return true;
 }

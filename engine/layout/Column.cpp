@@ -5,8 +5,10 @@
 #include "layout/Geometry.h"
 #include "layout/Layout.h"
 #include "layout/LinePart.h"
+#include "layout/PlaceHolders.h"
 #include "model/EventRouter.h"
 #include "model/Paragraph.h"
+#include "model/glyphs/GlyphPlaceHolder.h"
 
 #include <algorithm>
 #include <climits>
@@ -489,6 +491,7 @@ void CColumn::Remove(CLinePart* line) {
 
 void CColumn::SetComposedEnd(CLinePart* line) {
     const iterator cut = line == nullptr ? begin() : Find(line);
+    ForgetPlaceHoldersFrom(cut);
     m_advanceUsed = 0;
     m_linesAdvanced = 0;
     // The lines kept keep their share of the space vertical alignment spread.
@@ -499,6 +502,14 @@ void CColumn::SetComposedEnd(CLinePart* line) {
         }
     }
     DeleteFrom(cut);
+}
+
+// Objects anchored in the text cut away are placed again when it is composed again; those that
+// pushed earlier text keep their shapes while that text is composed again.
+void CColumn::ForgetPlaceHoldersFrom(iterator from) const {
+    if (from == end() || m_layout == nullptr || m_layout->GetPlaceHolders() == nullptr)
+        return;
+    m_layout->GetPlaceHolders()->Remove((*from)->GetParagraph(), true);
 }
 
 void CColumn::DeleteFrom(iterator from) {
@@ -541,6 +552,16 @@ int CColumn::GetTextWidthUsed(bool withTrailingWhiteSpace) const {
     return std::max(1, SaturateToInt(width));
 }
 
+// A shape of an object anchored in another text does not make this text taller.
+bool CColumn::IsShapeOfThisText(const CWrapShape& shape) const {
+    const auto* glyph = DynamicDownCast<CGlyph>(shape.GetOwner());
+    const CGlyphPlaceHolder* placeHolder = glyph != nullptr ? glyph->AsPlaceHolder() : nullptr;
+    if (placeHolder == nullptr)
+        return true;
+    const CParagraph* paragraph = placeHolder->GetLogPos().GetParagraph();
+    return paragraph != nullptr && m_layout != nullptr && paragraph->GetVantri() == m_layout->GetVantri();
+}
+
 int CColumn::GetTextHeightUsed(bool, bool withShapes) const {
     std::int64_t bottom = m_flowBox.top;
     if (HasText()) {
@@ -552,7 +573,7 @@ int CColumn::GetTextHeightUsed(bool, bool withShapes) const {
     }
     if (withShapes) {
         for (const auto& shape : m_wrapShapes) {
-            if (shape->IsIncludeInUsedHeight())
+            if (shape->IsIncludeInUsedHeight() && IsShapeOfThisText(*shape))
                 bottom = std::max<std::int64_t>(bottom, shape->GetBBox().bottom);
         }
     }

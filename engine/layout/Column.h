@@ -276,6 +276,8 @@ private:
     CLinePart* GetPrevLastLine() const;
     // Deletes the parts from the position on.
     void DeleteFrom(iterator from);
+    void ForgetPlaceHoldersFrom(iterator from) const;
+    bool IsShapeOfThisText(const CWrapShape& shape) const;
     bool IsWrapShapesEqual(const WrapShapes& shapes, WrapSource::Type mask) const;
     // The host's shapes, as stored.
     WrapShapes GetHostShapes() const;

@@ -9,6 +9,7 @@
 #include "layout/Geometry.h"
 #include "layout/LayRange.h"
 #include "layout/LinePart.h"
+#include "layout/PlaceHolders.h"
 #include "layout/VBBox.h"
 #include "model/Factory.h"
 #include "model/LogGlyphState.h"
@@ -92,7 +93,7 @@ constinit const CRuntimeClass CLayout::s_runtimeClass =
 
 CObject* CLayout::CreateObject() { return new CLayout(); }
 
-CLayout::CLayout() = default;
+CLayout::CLayout() : m_placeHolders(std::make_unique<CPlaceHolders>(this)) {}
 
 // A copy of the settings and of the compositor, bound to the copy, and clones of the client
 // columns when asked; no owner and no owned layouts.
@@ -102,6 +103,7 @@ CLayout::CLayout(const CLayout& other, bool withColumns)
       CClientData(),
       m_compositor(other.m_compositor != nullptr ? other.m_compositor->Clone() : nullptr),
       m_fieldExpander(other.m_fieldExpander != nullptr ? other.m_fieldExpander->Clone() : nullptr),
+      m_placeHolders(std::make_unique<CPlaceHolders>(this)),
       m_temporary(other.m_temporary),
       m_artisticHeight(other.m_artisticHeight),
       m_columnWrapping(other.m_columnWrapping),
@@ -537,6 +539,10 @@ void CLayout::Uncompose(CParagraph* paragraph, bool invalidate) {
 void CLayout::Uncompose(bool invalidate) {
     if (m_compositor != nullptr)
         m_compositor->Uncompose(invalidate);
+}
+
+Kernel::CPtr<CWrapShape> CLayout::GetConvertedWrapShape(const CColumn* from, const CColumn* to, CWrapShape* shape) const {
+    return from == to ? Kernel::CPtr<CWrapShape>(shape) : nullptr;
 }
 
 void CLayout::OnArtisticFlowBoxChanged(CColumn*) {}

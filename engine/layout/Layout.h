@@ -15,6 +15,7 @@
 #include "layout/LayoutSettings.h"
 #include "model/ClientData.h"
 
+#include <memory>
 #include <vector>
 
 namespace Vantri {
@@ -28,6 +29,7 @@ class CLayRange;
 class CLogGlyphState;
 class CNumberer;
 class CParagraph;
+class CPlaceHolders;
 class CRoot;
 class CSelection;
 class CStyleSheet;
@@ -73,6 +75,8 @@ public:
     bool HasNumberer() const { return m_numberer != nullptr; }
     // Null before first use.
     CNumberer* GetNumbererIfAny() const { return m_numberer.get(); }
+    // The records of the objects anchored at placeholders that composition placed.
+    CPlaceHolders* GetPlaceHolders() const { return m_placeHolders.get(); }
     // Asks the owner to let go of this layout.
     void RemoveFromVantri();
 
@@ -257,6 +261,9 @@ public:
     // Refuses, with a report, this layout itself, a layout that another layout already owns and
     // one that owns this layout.
     virtual void AppendOwnedLayout(CLayout* layout);
+    // The shape as the column `to` sees a shape placed in the column `from`: the shape itself in
+    // its own column, none elsewhere. A host may convert shapes between its columns.
+    virtual Kernel::CPtr<CWrapShape> GetConvertedWrapShape(const CColumn* from, const CColumn* to, CWrapShape* shape) const;
     // A hook for the column that changed its artistic flow box; does nothing.
     virtual void OnArtisticFlowBoxChanged(CColumn* column);
     // Tells the root which layout needs composing again.
@@ -294,6 +301,7 @@ private:
     CCompositor* m_compositor = nullptr;
     CFieldExpander* m_fieldExpander = nullptr;
     Kernel::CPtr<CNumberer> m_numberer;
+    std::unique_ptr<CPlaceHolders> m_placeHolders;
     int m_clientCount = 0;
     Layouts m_ownedLayouts;
     CLayout* m_owningLayout = nullptr;

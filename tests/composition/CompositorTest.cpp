@@ -13,14 +13,19 @@
 #include "model/EventRouter.h"
 #include "model/Factory.h"
 #include "model/GlyphSink.h"
+#include "model/glyphs/GlyphFactory.h"
 #include "model/Selection.h"
 #include "support/CompositorTestAccess.h"
 #include "support/ColumnRules.h"
 #include "support/PageChain.h"
 #include "support/RecordingAssertHandler.h"
+#include "support/TestPlaceHolder.h"
+#include "layout/PlaceHolders.h"
+#include "layout/WrapShape.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -54,8 +59,9 @@ public:
     int throwAt = -1;
     std::vector<int> composed;
     std::function<void()> onCompose;
-    // Lines are ten times the layout's text scale high.
+    // Lines are this many times the layout's text scale high, rounded.
     bool scaledLines = false;
+    int scaledLineHeight = c_lineHeight;
     std::vector<double> scales;
 
 protected:
@@ -99,13 +105,14 @@ private:
             const CRect& box = column->GetFlowBox();
             int top = column->HasText() ? column->GetLastLine()->GetFlowBox().bottom
                                         : box.top + column->GetVAlignAdvances().topOffset;
-            if (column->HasText() && top + c_lineHeight * (scaledLines ? GetLayout()->GetTextScale() : 1.0) > box.bottom) {
+            const int line =
+                scaledLines ? int(std::lround(scaledLineHeight * GetLayout()->GetTextScale())) : c_lineHeight;
+            if (column->HasText() && top + line > box.bottom) {
                 NextColumn(true);
                 column = GetCurrentColumn();
                 top = column->GetFlowBox().top;
             }
             // Spread lines take their share of the column's extra space.
-            const int line = scaledLines ? int(std::lround(c_lineHeight * GetLayout()->GetTextScale())) : c_lineHeight;
             const int height = line + column->GetCurrentPerLineAdvance();
             column->AdvanceVAlignLine();
             lines.Place(parts[std::size_t(i)], column->GetIndex(),
@@ -147,6 +154,7 @@ public:
 
 namespace Flag = TestSupport::Flag;
 using TestSupport::Repeat;
+using TestSupport::CTestPicture;
 
 struct CParagraphSpec {
     int lines;
@@ -185,11 +193,22 @@ protected:
     void SetFlags(int paragraph, unsigned flags) { TestSupport::SetFlags(m_vantri.get(), paragraph, flags); }
     std::vector<int> LineColumns() const { return TestSupport::LineColumns(*m_layout); }
     // The fixed face at height 8: a line needs 8 of the 10 the compositor gives it.
-    void SmallFace() {
+    void SmallFace(int height = 8) {
         const Kernel::CPtr<CGlyphAttsDelta> face = CGlyphAttsDelta::Make();
         face->Add(GlyphString::FontFace, CString(u"Vantri Fixed"));
-        face->Add(GlyphInt::Height, 8);
+        face->Add(GlyphInt::Height, height);
         m_vantri->ApplyDelta(face.get());
+    }
+
+    // The first time the paragraph is composed, the picture is placed in the current column with
+    // an outline of the rectangle.
+    void PlaceWhenComposed(int paragraph, const CRect& outline) {
+        Compositor()->onCompose = [this, paragraph, outline] {
+            CPlaceHolders* records = m_layout->GetPlaceHolders();
+            if (Compositor()->composed.back() == paragraph && !records->Contains(m_picture.get()))
+                records->Set(m_picture.get(), m_picture.get(), m_vantri->GetParagraph(paragraph),
+                             Compositor()->GetCurrentColumn(), new CWrapShapeCopy(outline));
+        };
     }
 
     void AddColumns(CLayout* layout) {
@@ -206,6 +225,7 @@ protected:
     std::unique_ptr<CRoot> m_root;
     Kernel::CPtr<CVantri> m_vantri;
     Kernel::CPtr<CLayout> m_layout;
+    Kernel::CPtr<TestSupport::CTestPicture> m_picture = new TestSupport::CTestPicture();
 };
 
 struct CComposedRecorder {
@@ -347,11 +367,16 @@ TEST_F(CompositorTest, AnEditUncomposesFromItsRecomposeStart) {
                                      Delta(GlyphBool::IsHidden, true).get());
          },
          1},
+        // Paragraphs 1 to 3 stand in column 1; the picture in paragraph 3 reaches up into the
+        // second line of paragraph 1.
+        {"an object anchored after pushing back", {{10}, {3}, {3}, {3}},
+         [this] { PlaceWhenComposed(3, CRect(300, 15, 500, 20)); }, 1},
         {"artistic", {{10}, {3}, {3}, {3}}, [this] { m_layout->SetIsArtistic(true); }, 0},
         {"auto-fit", {{10}, {3}, {3}, {3}},
          [this] { m_layout->SetTextAutoFit(TextAutoFit::ShrinkOnOverflow, 1.0); }, 0},
     };
     for (const Case& c : cases) {
+        Compositor()->onCompose = nullptr;
         m_pages.centred = -1;
         m_layout->SetIsArtistic(false);
         m_layout->SetTextAutoFit(TextAutoFit::None, 1.0);
@@ -373,15 +398,94 @@ TEST_F(CompositorTest, AnEditUncomposesFromItsRecomposeStart) {
     }
 }
 
+// Composing paragraph 3 places an object whose shape reaches up into the lines of paragraph 1:
+// composition restarts there with the shape kept, and from then on an edit of paragraph 2 (before
+// the anchor) recomposes from paragraph 1, dropping the record until it is placed again.
+TEST_F(CompositorTest, AnObjectThatPushesEarlierTextRestartsCompositionFromThere) {
+    SetDocument({{3}, {3}, {3}, {3}, {3}});
+    const CTestPicture* picture = m_picture.get();
+    CPlaceHolders* records = m_layout->GetPlaceHolders();
+    PlaceWhenComposed(3, CRect(0, 45, 200, 50));
+    m_layout->Compose(true);
+    EXPECT_EQ(Compositor()->composed, (std::vector<int>{0, 1, 2, 3, 1, 2, 3, 4}));
+    EXPECT_TRUE(m_layout->IsComposed());
+    ASSERT_TRUE(records->Contains(picture));
+    EXPECT_TRUE(records->Find(picture)->affecting);
+    EXPECT_EQ(records->GetAffects(), (std::vector<CPlaceHolders::CAffects>{{picture, 3, 1}}));
+    EXPECT_EQ(m_layout->GetColumn(0)->wsize(), 1);
+    EXPECT_EQ(LineColumns(), Repeat({{0, 10}, {1, 5}}));
+
+    EXPECT_EQ(Compositor()->GetRecomposeStart(m_vantri->GetParagraph(2)), m_vantri->GetParagraph(1));
+    EXPECT_EQ(Compositor()->GetRecomposeStart(m_vantri->GetParagraph(4)), m_vantri->GetParagraph(4));
+    Compositor()->onCompose = nullptr;
+    m_layout->Uncompose(m_vantri->GetParagraph(2), true);
+    EXPECT_EQ(Compositor()->GetCurrentParagraph(), 1);
+    EXPECT_FALSE(records->Contains(picture));
+    EXPECT_TRUE(m_layout->GetColumn(0)->wempty());
+    // Composed without the object, its affects are forgotten.
+    m_layout->Compose(true);
+    EXPECT_TRUE(records->GetAffects().empty());
+    EXPECT_EQ(Compositor()->GetRecomposeStart(m_vantri->GetParagraph(2)), m_vantri->GetParagraph(2));
+}
+
+// The glyph records itself at the line composition placed it on; taking the line's records away
+// drops it.
+TEST_F(CompositorTest, APlaceHolderInTheTextIsRecordedAtItsLine) {
+    SetDocument({{12}, {4}});
+    m_picture->InsertIntoVantri(CLogPos(m_vantri->GetParagraph(1), 2));
+    m_layout->Compose(true);
+    const CLayPos position(m_layout.get(), m_picture->GetLogPos());
+    ASSERT_TRUE(position.HasPosition());
+    m_picture->SetLayoutInfo(position, nullptr);
+    const CPlaceHolder* record = m_picture->FindLayoutInfo(m_layout.get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->paragraph, m_vantri->GetParagraph(1));
+    EXPECT_EQ(record->column, m_layout->GetColumn(1));
+    EXPECT_EQ(m_layout->GetPlaceHolders()->GetPlaceHolderPos(*record), position);
+    // The line before holds another glyph only.
+    CPlaceHolders* records = m_layout->GetPlaceHolders();
+    records->Remove(position.GetLine()->GetPrevLine());
+    EXPECT_TRUE(records->Contains(m_picture.get()));
+    records->Remove(position.GetLine());
+    EXPECT_FALSE(records->Contains(m_picture.get()));
+}
+
+// A host that places its object anew each time its paragraph is composed would restart
+// composition for ever: after a bounded number of restarts the text is composed to the end.
+TEST_F(CompositorTest, AnObjectPlacedAnewEveryTimeStopsRestartingAfterABound) {
+    SetDocument({{3}, {3}, {3}, {3}, {3}});
+    RecordingAssertHandler asserts;
+    int placed = 0;
+    Compositor()->onCompose = [this, &placed] {
+        if (Compositor()->composed.back() != 3)
+            return;
+        ++placed;
+        m_layout->GetPlaceHolders()->Set(m_picture.get(), m_picture.get(), m_vantri->GetParagraph(3),
+                                         m_layout->GetColumn(0), new CWrapShapeCopy(CRect(0, 45, 200, 50)));
+    };
+    m_layout->Compose(true);
+    EXPECT_TRUE(m_layout->IsComposed());
+    EXPECT_EQ(asserts.GetCount(), 1u);
+    EXPECT_EQ(placed, 34);
+    EXPECT_EQ(LineColumns(), Repeat({{0, 10}, {1, 5}}));
+    EXPECT_EQ(m_layout->GetColumn(0)->wsize(), 1);
+    Compositor()->onCompose = nullptr;
+}
+
 TEST_F(CompositorTest, ARunThatThrowsLeavesCompositionWhereItBegan) {
     SetDocument({{4}, {5}, {6}, {3}});
     m_layout->Compose(m_vantri->GetParagraph(0), true);
     const std::vector<int> before = LineColumns();
     Compositor()->throwAt = 2;
+    // An object placed by the failed run does not outlive it.
+    PlaceWhenComposed(2, CRect(0, 0, 10, 10));
     EXPECT_THROW(m_layout->Compose(true), std::runtime_error);
     EXPECT_FALSE(Compositor()->IsComposing());
     EXPECT_EQ(Compositor()->GetCurrentParagraph(), 1);
     EXPECT_EQ(LineColumns(), before);
+    EXPECT_TRUE(m_layout->GetPlaceHolders()->empty());
+    EXPECT_TRUE(m_layout->GetColumn(0)->wempty());
+    Compositor()->onCompose = nullptr;
     Compositor()->throwAt = -1;
     m_layout->Compose(true);
     EXPECT_EQ(LineColumns(), Repeat({{0, 10}, {1, 8}}));
@@ -602,6 +706,7 @@ TEST_F(CompositorTest, VerticalAlignmentTriesItsAdvancesOnTheColumn) {
         std::optional<CVAlignAdvances> end = std::nullopt;
         // A restart from the first paragraph becomes pending while these advances are tried.
         std::optional<CVAlignAdvances> restartAt = std::nullopt;
+        int faceHeight = 8;
     };
     const Case cases[] = {
         // Slack 52: the last line ends at 102, one leading (8) less fits.
@@ -616,11 +721,13 @@ TEST_F(CompositorTest, VerticalAlignmentTriesItsAdvancesOnTheColumn) {
         {"justify", VAlign::Justify, 100, {{0, 52, 5}, {0, 44, 4}, {0, 44, 5}}},
         // The alignment ends at once and the column is aligned afresh after the restart.
         {"restart", VAlign::Bottom, 100, {{52, 0, 0}, {52, 0, 0}, {44, 0, 0}}, std::nullopt, CVAlignAdvances{52, 0, 0}},
+        // A leading of 1 has no half: the column is composed once, at half the slack.
+        {"center, leading 1", VAlign::Center, 100, {{29, 0, 0}}, std::nullopt, std::nullopt, 1},
     };
     for (const Case& c : cases) {
         m_layout->Uncompose(false);
         SetDocument({{5}});
-        SmallFace();
+        SmallFace(c.faceHeight);
         auto* column = static_cast<CRecordingColumn*>(m_layout->GetColumn(0));
         column->SetFlowBox(CRect(0, 0, 200, c.height));
         column->given.clear();
@@ -639,6 +746,7 @@ TEST_F(CompositorTest, VerticalAlignmentTriesItsAdvancesOnTheColumn) {
         EXPECT_EQ(column->given, c.tried) << c.name;
         EXPECT_EQ(LineColumns(), std::vector<int>(5, 0)) << c.name;
         EXPECT_EQ(column->GetVAlignAdvances(), c.end.value_or(c.tried.back())) << c.name;
+        EXPECT_EQ(column->GetLastLine()->GetLeading(), c.faceHeight) << c.name;
     }
     m_pages.centred = -1;
 }
@@ -689,6 +797,82 @@ TEST_F(CompositorTest, BestFitGrowsTextThatUsesHalfTheColumns) {
     EXPECT_GT(m_layout->GetTextScale(), 1.5);
     EXPECT_FALSE(m_layout->IsOverflowed());
     m_layout->SetTextAutoFit(TextAutoFit::None, 1.0);
+    Compositor()->scaledLines = false;
+}
+
+// Every glyph is a line of its own here: a line ends naturally at a paragraph end or at a break of
+// any kind, not after a character, where the text wrapped.
+TEST_F(CompositorTest, AutoFitOfWidthTakesBreaksOfEveryKindAsNaturalLineEnds) {
+    SetDocument({{2}});
+    {
+        const std::unique_ptr<CGlyphSink> sink(CLogPos(m_vantri->GetParagraph(0), 1).NewSink());
+        for (const Break::Type kind : {Break::Line, Break::Column, Break::Page, Break::Frame})
+            sink->Add(CGlyphFactory::GetInstance()->GetBreak(kind));
+        sink->Add(u'x');
+    }
+    m_layout->Compose(true);
+    std::vector<bool> natural;
+    for (const auto& column : *m_layout)
+        for (const CLinePart* line : *column)
+            natural.push_back(CCompositorTestAccess::IsNaturalLineEnd(line));
+    EXPECT_EQ(natural, (std::vector<bool>{false, true, true, true, true, false, true}));
+}
+
+// Four client columns of 50000 take 2000 lines of 100: the search for the scale is measured against
+// the largest scale that fits on a grid of 0.001, found by composing at each scale from the top.
+TEST_F(CompositorTest, AutoFitEndsAtTheLargestScaleThatFits) {
+    struct Case {
+        const char* name;
+        TextAutoFit::Type mode;
+        int lines;
+        // Where the grid search starts.
+        double top;
+    };
+    const Case cases[] = {
+        {"a 0.05% overflow", TextAutoFit::ShrinkOnOverflow, 2001, 1.0},
+        {"a fifth over", TextAutoFit::ShrinkOnOverflow, 2400, 1.0},
+        {"fitting text stays", TextAutoFit::ShrinkOnOverflow, 1000, 1.0},
+        {"best fit grows", TextAutoFit::BestFit, 1000, 2.5},
+        {"best fit shrinks", TextAutoFit::BestFit, 2001, 1.0},
+    };
+    Compositor()->scaledLines = true;
+    Compositor()->scaledLineHeight = 100;
+    for (const auto& column : *m_layout)
+        column->SetFlowBox(CRect(column->GetFlowBox().left, 0, column->GetFlowBox().right, 50000));
+    for (const Case& c : cases) {
+        m_layout->SetTextAutoFit(TextAutoFit::None, 1.0);
+        SetDocument({{c.lines}});
+        SmallFace();
+        Compositor()->scales.clear();
+        m_layout->SetTextAutoFit(c.mode, 1.0);
+        m_root->FullUpdate(false);
+        const double found = m_layout->GetTextScale();
+        std::vector<double> tried = Compositor()->scales;
+        ASSERT_FALSE(tried.empty()) << c.name;
+        EXPECT_EQ(tried.front(), 1.0) << c.name;
+        for (const double scale : tried)
+            EXPECT_GT(scale, 0.0) << c.name;
+        // The last composition may take again the best scale already tried.
+        if (tried.size() > 1 && std::count(tried.begin(), tried.end() - 1, tried.back()) > 0)
+            tried.pop_back();
+        EXPECT_LE(tried.size(), 21u) << c.name;
+        EXPECT_FALSE(m_layout->IsOverflowed()) << c.name;
+        if (c.mode == TextAutoFit::ShrinkOnOverflow) {
+            EXPECT_LE(found, 1.0) << c.name;
+        }
+
+        m_layout->SetTextAutoFit(TextAutoFit::None, 1.0);
+        double largest = 0.0;
+        for (int step = 0; largest == 0.0 && step < 2000; ++step) {
+            const double scale = c.top - 0.001 * step;
+            m_layout->SetTextScale(scale);
+            m_layout->Uncompose(false);
+            m_root->FullUpdate(false);
+            if (!m_layout->IsOverflowed())
+                largest = scale;
+        }
+        EXPECT_NEAR(found, largest, 0.001) << c.name;
+    }
     Compositor()->scaledLines = false;
 }
 

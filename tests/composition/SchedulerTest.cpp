@@ -5,12 +5,14 @@
 
 #include "composition/Compositor.h"
 #include "layout/Layout.h"
+#include "layout/PlaceHolders.h"
 #include "model/Factory.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
 #include "model/Selection.h"
 #include "model/Vantri.h"
 #include "support/CompositorTestAccess.h"
+#include "support/TestPlaceHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +266,35 @@ TEST_F(FastUpdateTest, ComposesTenParagraphsPastTheStartAndNoFurtherThanTheEnd) 
         Select(5, c.first, c.last);
         EXPECT_TRUE(m_root->FastUpdate()) << c.first << ".." << c.last;
         EXPECT_EQ(ComposedTo(), c.composedTo) << c.first << ".." << c.last;
+    }
+}
+
+// Objects anchored after the selection that push text at or before it are placed as well.
+TEST_F(FastUpdateTest, ComposesFarEnoughToPlaceObjectsThatPushTheSelection) {
+    struct Case {
+        const char* name;
+        int anchor;
+        int affected;
+        int selected;
+        int composedTo;
+    };
+    const Case cases[] = {
+        {"pushing the selection", 30, 3, 5, 32},
+        {"pushing after the selection", 30, 3, 2, 3},
+        {"anchored before the selection", 1, 0, 5, 6},
+        {"anchored near the end", 49, 3, 5, 50},
+    };
+    const Kernel::CPtr<TestSupport::CTestPicture> picture = new TestSupport::CTestPicture();
+    CLayout* layout = m_long->GetFirstLayout();
+    for (const Case& c : cases) {
+        layout->Uncompose(true);
+        CPlaceHolders* records = layout->GetPlaceHolders();
+        records->OnComposed();
+        records->SetAffects(m_long->GetParagraph(c.affected),
+                            &*records->Set(picture.get(), picture.get(), m_long->GetParagraph(c.anchor), nullptr, nullptr));
+        Select(5, c.selected, c.selected);
+        EXPECT_TRUE(m_root->FastUpdate()) << c.name;
+        EXPECT_EQ(ComposedTo(), c.composedTo) << c.name;
     }
 }
 

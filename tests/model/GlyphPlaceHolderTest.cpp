@@ -5,34 +5,13 @@
 #include "model/GlyphSink.h"
 #include "model/glyphs/GlyphPlaceHolder.h"
 #include "model/glyphs/VisitorGlyph.h"
+#include "support/TestPlaceHolder.h"
 
 namespace ModelTest {
 namespace {
 
-// A host's placeholder: it counts the instances alive.
-template <int N>
-class CTestPlaceHolder : public CGlyphPlaceHolder {
-public:
-    static const CRuntimeClass s_runtimeClass;
-    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
-    static inline int alive = 0;
-
-    CTestPlaceHolder() { ++alive; }
-    bool GetProperties(IClassProperty*) const override { return true; }
-    bool SetProperties(IClassProperty*) override { return true; }
-
-protected:
-    CTestPlaceHolder(const CTestPlaceHolder& other) : CGlyphPlaceHolder(other) { ++alive; }
-    ~CTestPlaceHolder() override { --alive; }
-    CGlyph* BaseClone() const override { return new CTestPlaceHolder(*this); }
-};
-
-template <int N>
-constinit const CRuntimeClass CTestPlaceHolder<N>::s_runtimeClass =
-    MakeRuntimeClass<CTestPlaceHolder<N>, CGlyphPlaceHolder>(N == 0 ? "TestPicture" : "TestFrame", 10, nullptr);
-
-using Picture = CTestPlaceHolder<0>;
-using Frame = CTestPlaceHolder<1>;
+using Picture = TestSupport::CTestPicture;
+using Frame = TestSupport::CTestFrame;
 
 class CPlaceHolderVisits : public CVisitorGlyph {
 public:

@@ -12,6 +12,8 @@ public:
     // The column being filled: its index, or the number of columns once past the last.
     static void FillingColumn(CCompositor* compositor, int column) { compositor->m_currentColumn = column; }
     static void Repeating(CCompositor* compositor, int counter) { compositor->m_repeatCounter = counter; }
+    // Auto-fit of width measures lines from one natural end to the next.
+    static bool IsNaturalLineEnd(const CLinePart* line) { return CCompositor::IsNaturalLineEnd(line); }
 };
 
 } // namespace Vantri

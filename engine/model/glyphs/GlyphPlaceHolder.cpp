@@ -1,5 +1,8 @@
 #include "model/glyphs/GlyphPlaceHolder.h"
 
+#include "layout/Layout.h"
+#include "layout/LinePart.h"
+#include "layout/PlaceHolders.h"
 #include "model/Paragraph.h"
 #include "model/glyphs/VisitorGlyph.h"
 
@@ -35,6 +38,22 @@ bool CGlyphPlaceHolder::GetProperties(IClassProperty* node) const { return CGlyp
 bool CGlyphPlaceHolder::SetProperties(IClassProperty* node) { return CGlyphMutable::SetProperties(node); }
 
 void CGlyphPlaceHolder::OnAttachmentChanged(CParagraph* paragraph) { m_position.SetToGlyph(paragraph, this); }
+
+const CPlaceHolder* CGlyphPlaceHolder::FindLayoutInfo(const CLayout* layout) const {
+    const CPlaceHolders* records = layout != nullptr ? layout->GetPlaceHolders() : nullptr;
+    if (records == nullptr)
+        return nullptr;
+    const auto found = records->Find(this);
+    return found != records->end() ? &*found : nullptr;
+}
+
+void CGlyphPlaceHolder::SetLayoutInfo(const CLayPos& position, CWrapShape* shape) const {
+    const CLinePart* line = position.GetLine();
+    CLayout* layout = line != nullptr ? line->GetLayout() : nullptr;
+    if (!Verify(layout != nullptr && layout->GetPlaceHolders() != nullptr, c_source, 0))
+        return;
+    layout->GetPlaceHolders()->Set(this, position, shape);
+}
 
 void CGlyphPlaceHolder::PrepareEdit(CParagraph* paragraph, int index) {
     paragraph->Uncompose(true);

@@ -10,6 +10,11 @@
 
 namespace Vantri {
 
+class CLayPos;
+class CLayout;
+class CWrapShape;
+struct CPlaceHolder;
+
 class CGlyphPlaceHolder : public CGlyphMutable {
 public:
     static const CRuntimeClass s_runtimeClass;
@@ -46,6 +51,12 @@ public:
     virtual void RemoveFromVantri();
 
 protected:
+    // The layout's record of this glyph; null when the layout never placed it.
+    const CPlaceHolder* FindLayoutInfo(const CLayout* layout) const;
+    // Records where composition placed this glyph, and the outline its object has there, in the
+    // layout of the position's line part; a position without line part is reported.
+    void SetLayoutInfo(const CLayPos& position, CWrapShape* shape) const;
+
     // Detached.
     CGlyphPlaceHolder() = default;
     // Detached too: a copy is registered nowhere until a paragraph takes it in.
