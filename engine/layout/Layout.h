@@ -8,6 +8,7 @@
 #pragma once
 
 #include "attributes/AttributeValues.h"
+#include "attributes/NoteAtts.h"
 #include "attributes/Platform.h"
 #include "common/CriticalSection.h"
 #include "layout/Column.h"
@@ -26,6 +27,8 @@ class CFieldExpander;
 class CGlyphNote;
 class CLayRange;
 class CLogGlyphState;
+class CNoteContainer;
+class CNotePlacer;
 class CNumberer;
 class CParagraph;
 class CRoot;
@@ -71,6 +74,20 @@ public:
     bool HasNumberer() const { return m_numberer != nullptr; }
     // Null before first use.
     CNumberer* GetNumbererIfAny() const { return m_numberer.get(); }
+    // ---- notes ----------------------------------------------------------------------------------
+    // Made on first use through the root's factory; shared with the owned layouts.
+    CNotePlacer* GetNotePlacer();
+    bool HasNotePlacer() const { return m_notePlacer != nullptr; }
+    CNotePlacer* GetNotePlacerIfAny() const { return m_notePlacer.get(); }
+    void SetNotePlacer(Kernel::CPtr<CNotePlacer> placer);
+    // The host's container for the notes of a type; null clears it.
+    void SetNoteContainer(Note::Type type, CNoteContainer* container);
+    // The compositor starts to fill the column: its notes are placed again.
+    void OnStartColumn(CColumn* column);
+    // This layout, the body of a note, composes until the column is passed.
+    void ComposeForNote(CColumn* column);
+    // ... or to the end of its text.
+    void ComposeForNote();
     // Asks the owner to let go of this layout.
     void RemoveFromVantri();
 
@@ -272,6 +289,7 @@ private:
     CCompositor* m_compositor = nullptr;
     CFieldExpander* m_fieldExpander = nullptr;
     Kernel::CPtr<CNumberer> m_numberer;
+    Kernel::CPtr<CNotePlacer> m_notePlacer;
     int m_clientCount = 0;
     Layouts m_ownedLayouts;
     CLayout* m_owningLayout = nullptr;
