@@ -1,21 +1,45 @@
 // The note placer: footnotes and endnotes numbered in text order under their restart rules, their
 // bodies placed at the bottom of the column of their references, split into the next column, in
 // the host's containers and at the end of the text; real documents in the fixed face (every glyph
-// 100 wide, lines 200 high at height 200).
+// 100 wide) composed with the default compositor.
 #include "composition/LineBreakerFixture.h"
 
+#include "attributes/StyleSheet.h"
 #include "composition/NotePlacer.h"
+#include "layout/Frame.h"
 #include "layout/NoteContainer.h"
 #include "model/glyphs/GlyphNote.h"
+#include "support/ArchiveBytes.h"
+#include "support/RecordingAssertHandler.h"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace CompositionTest {
 namespace {
 
 using namespace Vantri;
+
+// A page of two columns begins at every even column.
+class CTwoColumnPages : public CFrame {
+public:
+    int GetPageNumber(const CColumn* column) override { return column->GetIndex() / 2 + 1; }
+};
+
+// A rule that needs a fixed space.
+class CSeparatorRule : public CLineAtt {
+public:
+    explicit CSeparatorRule(int space) : m_space(space) {}
+    int GetSpaceNeeded() const override { return m_space; }
+    bool operator==(const CAtt& other) const override { return this == &other; }
+
+private:
+    int m_space;
+};
 
 class NotePlacerTest : public LineBreakerFixture {
 protected:
@@ -27,14 +51,19 @@ protected:
         m_layout->Uncompose(false);
         LineBreakerFixture::TearDown();
     }
-    // The text with a footnote reference after each "^".
+
+    // The text in the fixed face at height 200, with a footnote reference for each "^" and an
+    // endnote reference for each "~"; answers the references in text order.
     std::vector<CGlyphNote*> SetTextWithNotes(std::u16string_view text) {
         CGlyphString glyphs;
         for (const char16_t c : text) {
-            if (c == u'^')
-                glyphs.Add(Kernel::CPtr<CGlyphNote>(new CGlyphNote()).get());
-            else
+            if (c == u'^' || c == u'~') {
+                const Kernel::CPtr<CGlyphNote> note = new CGlyphNote();
+                note->SetType(c == u'^' ? Note::Footnote : Note::Endnote);
+                glyphs.Add(note.get());
+            } else {
                 glyphs.Add(WCHAR(c));
+            }
         }
         Text(glyphs);
         return Notes();
@@ -47,32 +76,233 @@ protected:
             notes.push_back(body->GetGlyph());
         return notes;
     }
+    // So many lines of "yyyy yyyy" in the fixed face.
     static void SetBody(CGlyphNote* note, int lines) {
         std::u16string text;
         for (int i = 0; i < lines; ++i)
             text += i == 0 ? u"yyyy yyyy" : u" yyyy yyyy";
         SetTextOf(note->GetBody(), CGlyphString(text.c_str()), 200);
     }
+    CNoteAtts* Atts(Note::Type type) const { return m_root->GetStyleSheet()->GetNoteAtts(type); }
     CNotePlacer* Placer() const { return m_layout->GetNotePlacerIfAny(); }
+    // The height of a body of so many lines, read from one composed alone.
+    int BodyHeight(int lines) {
+        AddColumn(CRect(0, 0, 1000, 100000));
+        SetBody(SetTextWithNotes(u"x^")[0], lines);
+        m_layout->Compose(true);
+        const int height = BodyColumn(0, 0)->GetTextHeightUsed(true, true);
+        m_layout->Uncompose(false);
+        m_layout->Remove(m_layout->begin(), m_layout->end());
+        return height;
+    }
+    // The bottom of a first line that holds a reference, read the same way.
+    int FirstLineBottom() {
+        AddColumn(CRect(0, 0, 1000, 100000));
+        SetTextWithNotes(u"xxx^ xxx");
+        m_layout->Compose(true);
+        const int bottom = m_layout->GetColumn(0)->GetTextHeightUsed(false, false);
+        m_layout->Uncompose(false);
+        m_layout->Remove(m_layout->begin(), m_layout->end());
+        return bottom;
+    }
+    CColumn* BodyColumn(int column, int placement) const {
+        return m_layout->GetColumn(column)->GetPlacements()[std::size_t(placement)]->GetBodyColumn();
+    }
+    int PlacementCount(int column) const { return int(m_layout->GetColumn(column)->GetPlacements().size()); }
 };
 
-TEST_F(NotePlacerTest, Smoke) {
-    AddColumn(CRect(0, 0, 1000, 2000));
-    const auto notes = SetTextWithNotes(u"xxxx^ xxxx");
-    ASSERT_EQ(notes.size(), 1u);
-    SetBody(notes[0], 3);
+// ---- numbers ---------------------------------------------------------------------------------------
+
+TEST_F(NotePlacerTest, NumbersFollowTheRestartRuleOfTheirKind) {
+    AddColumn(CRect(0, 0, 1000, 1000));
+    AddColumn(CRect(0, 0, 1000, 1000));
+    AddColumn(CRect(0, 0, 1000, 1000));
+    CTwoColumnPages pages;
+    for (CColumn* column : {m_layout->GetColumn(0), m_layout->GetColumn(1), m_layout->GetColumn(2)})
+        column->SetFrame(&pages);
+    struct Case {
+        const char* name;
+        std::u16string text;
+        NoteRestart::Type restart;
+        // The column of each reference; a custom mark on the references marked.
+        std::vector<int> columns;
+        std::vector<bool> custom;
+        std::vector<int> numbers;
+    };
+    const Case cases[] = {
+        {"never", u"^^^", NoteRestart::Never, {0, 1, 2}, {}, {1, 2, 3}},
+        {"per column across two columns", u"^^^^", NoteRestart::Column, {0, 0, 1, 1}, {}, {1, 2, 1, 2}},
+        {"custom marks take no number", u"^^^^", NoteRestart::Column, {0, 0, 0, 1}, {false, true, false, false},
+         {1, 0, 2, 1}},
+        {"kinds counted apart", u"^~^~~", NoteRestart::Never, {0, 0, 1, 1, 2}, {}, {1, 1, 2, 2, 3}},
+        {"per page", u"^^^^", NoteRestart::Page, {0, 1, 2, 2}, {}, {1, 2, 1, 2}},
+        {"per text", u"^^", NoteRestart::Vantri, {0, 2}, {}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CGlyphNote*> notes = SetTextWithNotes(c.text);
+        ASSERT_EQ(notes.size(), c.numbers.size());
+        Atts(Note::Footnote)->SetRestart(c.restart);
+        Atts(Note::Endnote)->SetRestart(c.restart);
+        const Kernel::CPtr<CNotePlacer> placer = new CNotePlacer();
+        m_layout->SetNotePlacer(placer);
+        // Registered out of order: the placer keeps text order.
+        for (std::size_t i = notes.size(); i-- > 0;) {
+            if (i < c.custom.size() && c.custom[i])
+                notes[i]->SetCustomMark(CGlyphString(u"*"));
+            placer->RegisterNote(CLayPos(), m_layout->GetColumn(c.columns[i]), notes[i]);
+        }
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            EXPECT_EQ(placer->GetNote(int(i)).note, notes[i]);
+            if (c.numbers[i] != 0) {
+                EXPECT_EQ(placer->GetNumber(notes[i]), c.numbers[i]) << "note " << i;
+            }
+        }
+        placer->OnUncompose(m_layout.get(), nullptr, nullptr);
+        EXPECT_TRUE(placer->empty());
+        m_layout->SetNotePlacer(nullptr);
+    }
+    for (CColumn* column : {m_layout->GetColumn(0), m_layout->GetColumn(1), m_layout->GetColumn(2)})
+        column->SetFrame(nullptr);
+}
+
+TEST_F(NotePlacerTest, AnUnregisteredNoteIsReportedAndTheReferenceShowsTheComposedNumber) {
+    AddColumn(CRect(0, 0, 1000, 1000));
+    const std::vector<CGlyphNote*> notes = SetTextWithNotes(u"xx^ xx^");
     m_layout->Compose(true);
     ASSERT_NE(Placer(), nullptr);
-    EXPECT_EQ(Placer()->size(), 1);
-    CColumn* column = m_layout->GetColumn(0);
-    EXPECT_TRUE(column->IsNoteTarget());
-    for (const auto& p : column->GetPlacements()) {
-        const CColumn* body = p->GetBodyColumn();
-        std::cout << "body " << body->GetFlowBox().top << " " << body->GetFlowBox().bottom << " lines " << body->size() << "\n";
-    }
-    for (const CLinePart* line : *column)
-        std::cout << "line " << line->GetFlowBox().top << " " << line->GetFlowBox().bottom << "\n";
+    EXPECT_EQ(notes[1]->GetValue(CLogPos(), m_layout.get()), CString(u"2"));
+    const Kernel::CPtr<CGlyphNote> stray = new CGlyphNote();
+    Platform::RecordingAssertHandler asserts;
+    Placer()->GetNumber(stray.get());
+    EXPECT_TRUE(asserts.HasReport("NotePlacer", 317));
+}
+
+// ---- placing at the column bottom ---------------------------------------------------------------------
+
+TEST_F(NotePlacerTest, ABodyThatFitsGoesToTheBottomOfItsReferencesColumn) {
+    const int height = BodyHeight(3);
+    AddColumn(CRect(0, 0, 1000, 2000));
+    SetBody(SetTextWithNotes(u"xxxx^ xxxx")[0], 3);
+    m_layout->Compose(true);
     EXPECT_TRUE(m_layout->IsComposed());
+    ASSERT_EQ(PlacementCount(0), 1);
+    EXPECT_EQ(m_layout->size(), 1);
+    const CColumn* body = BodyColumn(0, 0);
+    EXPECT_EQ(body->size(), 3);
+    EXPECT_EQ(body->GetFlowBox(), CRect(0, 2000 - height, 1000, 2000));
+    // The body's area is a wrap shape of the column, registered.
+    EXPECT_TRUE(m_layout->GetColumn(0)->GetPlacements()[0]->IsRegistered());
+    EXPECT_EQ(m_layout->GetColumn(0)->wsize(), 1);
+    EXPECT_EQ(m_layout->GetColumn(0)->GetTextHeightUsed(true, false),
+              m_layout->GetColumn(0)->GetTextHeightUsed(false, false) + height);
+}
+
+TEST_F(NotePlacerTest, TheOnlyNoteWithNothingPlacedMovesItsReferenceOn) {
+    const int line = BodyHeight(1);
+    const int firstLine = FirstLineBottom();
+    AddColumn(CRect(0, 0, 1000, firstLine + line / 2));
+    AddColumn(CRect(0, 0, 1000, 2000));
+    SetBody(SetTextWithNotes(u"xxxx^ xxxx")[0], 3);
+    m_layout->Compose(true);
+    EXPECT_TRUE(m_layout->IsComposed());
+    EXPECT_FALSE(m_layout->GetColumn(0)->IsNoteTarget());
+    EXPECT_EQ(m_layout->GetColumn(0)->size(), 0);
+    EXPECT_EQ(m_layout->GetColumn(0)->wsize(), 0);
+    EXPECT_EQ(m_layout->GetColumn(1)->size(), 1);
+    ASSERT_EQ(PlacementCount(1), 1);
+    EXPECT_EQ(BodyColumn(1, 0)->size(), 3);
+    EXPECT_EQ(Placer()->GetNote(0).placedColumn, m_layout->GetColumn(1));
+}
+
+TEST_F(NotePlacerTest, ANoteBesideOthersStaysAndItsBodyContinuesInTheNextColumn) {
+    const int line = BodyHeight(1);
+    const int firstLine = FirstLineBottom();
+    AddColumn(CRect(0, 0, 1000, firstLine + 2 * line + line / 4));
+    AddColumn(CRect(0, 0, 1000, 2000));
+    const std::vector<CGlyphNote*> notes = SetTextWithNotes(u"xxx^ xxx^");
+    SetBody(notes[0], 1);
+    SetBody(notes[1], 3);
+    m_layout->Compose(true);
+    EXPECT_TRUE(m_layout->IsComposed());
+    EXPECT_EQ(m_layout->GetColumn(0)->size(), 1);
+    ASSERT_EQ(PlacementCount(0), 2);
+    EXPECT_EQ(BodyColumn(0, 0)->size(), 1);
+    EXPECT_EQ(BodyColumn(0, 1)->size(), 1);
+    ASSERT_EQ(PlacementCount(1), 1);
+    const CNotePlacement& continued = *m_layout->GetColumn(1)->GetPlacements()[0];
+    EXPECT_EQ(continued.GetGlyph(), notes[1]);
+    EXPECT_EQ(continued.GetIndex(), 1);
+    EXPECT_EQ(continued.GetBodyColumn()->size(), 2);
+    // The continuation sits at the next column's bottom.
+    EXPECT_EQ(continued.GetBodyColumn()->GetFlowBox().bottom, 2000);
+}
+
+TEST_F(NotePlacerTest, ALongBodyAddsAnOverflowColumnWhenNoneFollows) {
+    const int line = BodyHeight(1);
+    const int firstLine = FirstLineBottom();
+    AddColumn(CRect(0, 0, 1000, firstLine + line + line / 4));
+    SetBody(SetTextWithNotes(u"xxxx^ xxxx")[0], 3);
+    m_layout->Compose(true);
+    EXPECT_TRUE(m_layout->IsComposed());
+    ASSERT_EQ(m_layout->size(), 2);
+    EXPECT_TRUE(m_layout->GetColumn(1)->IsOverflow());
+    EXPECT_TRUE(m_layout->IsOverflowed());
+    ASSERT_EQ(PlacementCount(0), 1);
+    EXPECT_EQ(BodyColumn(0, 0)->size(), 1);
+    ASSERT_EQ(PlacementCount(1), 1);
+    // An overflow column's notes are not pushed down.
+    const CColumn* rest = BodyColumn(1, 0);
+    EXPECT_EQ(rest->size(), 2);
+    EXPECT_EQ(rest->GetFlowBox().top, m_layout->GetColumn(1)->GetFlowBox().top);
+}
+
+// Pushed to the bottom, the last body line would meet a band across the column and overflow; the
+// body retreats by one line and fits.
+TEST_F(NotePlacerTest, ABottomAlignedBodyRetreatsByItsLeadingRatherThanOverflow) {
+    const int line = BodyHeight(1);
+    const int height = BodyHeight(3);
+    const int firstLine = FirstLineBottom();
+    const int bottom = firstLine + 6 * line;
+    AddColumn(CRect(0, 0, 1000, bottom));
+    const Kernel::CPtr<CWrapShape> band = new CWrapShapeCopy(CRect(0, bottom - line / 2 - 10, 1000, bottom - 10));
+    band->SetWrapStyle(WrapStyle::Square);
+    m_layout->GetColumn(0)->SetWrapShapes({band}, WrapSource::Host);
+    SetBody(SetTextWithNotes(u"xxxx^ xxxx")[0], 3);
+    m_layout->Compose(true);
+    ASSERT_EQ(PlacementCount(0), 1);
+    const CColumn* body = BodyColumn(0, 0);
+    EXPECT_EQ(body->size(), 3);
+    const int start = m_layout->GetColumn(0)->GetTextHeightUsed(false, false);
+    EXPECT_EQ(body->GetFlowBox().top, start + (bottom - start - height) - body->GetFirstLine()->GetLeading());
+    EXPECT_FALSE(m_layout->IsOverflowed());
+}
+
+// ---- the record -------------------------------------------------------------------------------------
+
+TEST_F(NotePlacerTest, TheRecordIsTheSchemaByteAlone) {
+    using TestSupport::Bytes;
+    using TestSupport::operator+;
+    const Kernel::CPtr<CNotePlacer> placer = new CNotePlacer();
+    AddColumn(CRect(0, 0, 1000, 1000));
+    placer->RegisterNote(CLayPos(), m_layout->GetColumn(0), SetTextWithNotes(u"^")[0]);
+    const Bytes name{'V', 'a', 'n', 't', 'r', 'i', ':', ':', 'C', 'N', 'o', 't', 'e', 'P', 'l', 'a', 'c', 'e', 'r'};
+    const Bytes golden = Bytes{0xFF, 0xFF, 0x0A, 0x00, 0x13, 0x00} + name + Bytes{0x0A};
+    EXPECT_EQ(TestSupport::Store([&](CArchive& ar) { ar.WriteObject(placer.get()); }), golden);
+    TestSupport::Load(golden, [](CArchive& ar) {
+        CObject* read = ar.ReadObject(&CNotePlacer::s_runtimeClass);
+        ASSERT_NE(read, nullptr);
+        const Kernel::CPtr<CNotePlacer> held(static_cast<CNotePlacer*>(read));
+        EXPECT_TRUE(held->empty());
+    });
+    for (const BYTE schema : {BYTE(0x09), BYTE(0x0B), BYTE(0x00)}) {
+        const Bytes record{schema};
+        EXPECT_TRUE(TestSupport::RefusedAsUnknownSchema(record, [](CArchive& ar) {
+            const Kernel::CPtr<CNotePlacer> read = new CNotePlacer();
+            read->Serialize(ar);
+        })) << int(schema);
+    }
+    placer->OnUncompose(m_layout.get(), nullptr, nullptr);
 }
 
 } // namespace
