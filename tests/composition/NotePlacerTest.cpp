@@ -30,17 +30,6 @@ public:
     int GetPageNumber(const CColumn* column) override { return column->GetIndex() / 2 + 1; }
 };
 
-// A rule that needs a fixed space.
-class CSeparatorRule : public CLineAtt {
-public:
-    explicit CSeparatorRule(int space) : m_space(space) {}
-    int GetSpaceNeeded() const override { return m_space; }
-    bool operator==(const CAtt& other) const override { return this == &other; }
-
-private:
-    int m_space;
-};
-
 class NotePlacerTest : public LineBreakerFixture {
 protected:
     NotePlacerTest() {
