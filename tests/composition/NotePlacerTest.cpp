@@ -30,6 +30,16 @@ public:
     int GetPageNumber(const CColumn* column) override { return column->GetIndex() / 2 + 1; }
 };
 
+// A host's container with a fixed box.
+class CRecordingBox : public CNoteContainer {
+public:
+    explicit CRecordingBox(const CRect& box) : m_box(box) {}
+    const CRect& GetNoteFlowBox() const override { return m_box; }
+
+private:
+    CRect m_box;
+};
+
 class NotePlacerTest : public LineBreakerFixture {
 protected:
     NotePlacerTest() {
@@ -265,6 +275,93 @@ TEST_F(NotePlacerTest, ABottomAlignedBodyRetreatsByItsLeadingRatherThanOverflow)
     const int start = m_layout->GetColumn(0)->GetTextHeightUsed(false, false);
     EXPECT_EQ(body->GetFlowBox().top, start + (bottom - start - height) - body->GetFirstLine()->GetLeading());
     EXPECT_FALSE(m_layout->IsOverflowed());
+}
+
+// ---- the end of the text, the host's containers, notes placed nowhere ---------------------------------
+
+TEST_F(NotePlacerTest, EndnotesFollowTheTextInTheColumnWhereItEnds) {
+    Atts(Note::Endnote)->SetPosition(NotePosition::VantriEnd);
+    AddColumn(CRect(0, 0, 1000, 3000));
+    const std::vector<CGlyphNote*> notes = SetTextWithNotes(u"xx~\nxx~\nxx");
+    SetBody(notes[0], 2);
+    SetBody(notes[1], 1);
+    m_layout->Compose(true);
+    EXPECT_TRUE(m_layout->IsComposed());
+    ASSERT_EQ(PlacementCount(0), 2);
+    const int textBottom = m_layout->GetColumn(0)->GetTextHeightUsed(false, false);
+    // Not bottom-aligned: right below the text, one after the other.
+    EXPECT_EQ(BodyColumn(0, 0)->GetFlowBox().top, textBottom);
+    EXPECT_EQ(BodyColumn(0, 1)->GetFlowBox().top, BodyColumn(0, 0)->GetFlowBox().bottom);
+    EXPECT_EQ(BodyColumn(0, 0)->size(), 2);
+    EXPECT_EQ(Placer()->GetNumber(notes[1]), 2);
+}
+
+TEST_F(NotePlacerTest, TheHostsContainerStacksTheNotesOfItsKind) {
+    CRecordingBox container(CRect(0, 5000, 1000, 8000));
+    m_layout->SetNoteContainer(Note::Endnote, &container);
+    AddColumn(CRect(0, 0, 1000, 3000));
+    const std::vector<CGlyphNote*> notes = SetTextWithNotes(u"xx~ xx^ xx~");
+    SetBody(notes[0], 2);
+    SetBody(notes[1], 1);
+    SetBody(notes[2], 1);
+    m_layout->Compose(true);
+    EXPECT_TRUE(m_layout->IsComposed());
+    ASSERT_EQ(container.GetPlacements().size(), 2u);
+    const CColumn* first = container.GetPlacements()[0]->GetBodyColumn();
+    const CColumn* second = container.GetPlacements()[1]->GetBodyColumn();
+    EXPECT_EQ(first->GetFlowBox().top, 5000);
+    EXPECT_EQ(first->size(), 2);
+    EXPECT_EQ(second->GetFlowBox().top, first->GetFlowBox().bottom);
+    EXPECT_TRUE(container.GetPlacements()[1]->IsRegistered());
+    EXPECT_EQ(Placer()->GetContainerOf(first), &container);
+    // The footnote stays at its column's bottom.
+    ASSERT_EQ(PlacementCount(0), 1);
+    EXPECT_EQ(m_layout->GetColumn(0)->GetPlacements()[0]->GetGlyph(), notes[1]);
+    EXPECT_EQ(Placer()->GetContainerOf(BodyColumn(0, 0)), m_layout->GetColumn(0));
+    m_layout->Uncompose(false);
+    EXPECT_FALSE(container.IsNoteTarget());
+    m_layout->SetNoteContainer(Note::Endnote, nullptr);
+}
+
+// The text is composed before its notes' layouts; portions compose those until all are.
+TEST_F(NotePlacerTest, PortionsComposeTheLayoutsOfNotesPlacedNowhere) {
+    Atts(Note::Footnote)->SetPosition(NotePosition::Nowhere);
+    AddColumn(CRect(0, 0, 1000, 3000));
+    Platform::RecordingAssertHandler asserts;
+    SetBody(SetTextWithNotes(u"xx^ xx")[0], 2);
+    m_layout->Compose(true);
+    EXPECT_FALSE(m_layout->IsComposed());
+    ASSERT_NE(Placer()->GetCurrentLayout(), nullptr);
+    for (int portion = 0; portion < 10 && !m_layout->IsComposed(); ++portion)
+        m_layout->ComposePortion();
+    EXPECT_TRUE(m_layout->IsComposed());
+    EXPECT_EQ(Placer()->GetCurrentLayout(), nullptr);
+    EXPECT_FALSE(m_layout->GetColumn(0)->IsNoteTarget());
+    EXPECT_EQ(asserts.GetCount(), 0u);
+}
+
+// ---- uncomposing ----------------------------------------------------------------------------------
+
+TEST_F(NotePlacerTest, UncomposingFromAParagraphDropsExactlyTheNotesFromThere) {
+    AddColumn(CRect(0, 0, 1000, 5000));
+    const std::vector<CGlyphNote*> notes = SetTextWithNotes(u"xx^\nxx^\nxx^ xx^");
+    for (CGlyphNote* note : notes)
+        SetBody(note, 1);
+    m_layout->Compose(true);
+    ASSERT_EQ(Placer()->size(), 4);
+    ASSERT_EQ(PlacementCount(0), 4);
+    m_layout->Uncompose(m_vantri->GetParagraph(1), false);
+    ASSERT_EQ(Placer()->size(), 1);
+    EXPECT_EQ(Placer()->GetNote(0).note, notes[0]);
+    ASSERT_EQ(PlacementCount(0), 1);
+    EXPECT_EQ(m_layout->GetColumn(0)->GetPlacements()[0]->GetGlyph(), notes[0]);
+    m_layout->Compose(true);
+    EXPECT_EQ(Placer()->size(), 4);
+    EXPECT_EQ(Placer()->GetNumber(notes[3]), 4);
+    // Changed note settings uncompose every layout that shows a reference.
+    CNotePlacer::Uncompose(m_root.get());
+    EXPECT_FALSE(m_layout->IsComposed());
+    EXPECT_TRUE(Placer()->empty());
 }
 
 // ---- the record -------------------------------------------------------------------------------------
