@@ -50,6 +50,18 @@ bool HoldsNoteGlyph(const CLayout* layout) {
     return false;
 }
 
+// Counts a placing in progress for as long as it lives.
+class CPlacingScope {
+public:
+    explicit CPlacingScope(int& depth) : m_depth(depth) { ++m_depth; }
+    ~CPlacingScope() { --m_depth; }
+    CPlacingScope(const CPlacingScope&) = delete;
+    CPlacingScope& operator=(const CPlacingScope&) = delete;
+
+private:
+    int& m_depth;
+};
+
 } // namespace
 
 constinit const CRuntimeClass CNotePlacer::s_runtimeClass = MakeRuntimeClass<CNotePlacer, CObject>(
@@ -139,8 +151,9 @@ void CNotePlacer::RegisterNote(const CLayPos& position, CColumn* column, const C
         return;
     const Kernel::CPtr<CColumn> placed = found->placedColumn;
     RemovePlacements(std::size_t(found - m_notes.begin()), m_notes.size());
-    CNote entry = std::move(*Find(note));
-    m_notes.erase(Find(note));
+    const auto at = Find(note);
+    CNote entry = std::move(*at);
+    m_notes.erase(at);
     entry.referenceColumn = column;
     entry.paragraph = position.GetParagraph();
     m_notes.push_back(std::move(entry));
@@ -315,6 +328,7 @@ void CNotePlacer::RemoveSplitsOf(CColumn* column) {
 }
 
 CNotePlacer::CRemaining CNotePlacer::TryPlace(CColumn* column, int y, int extra) {
+    const CPlacingScope placing(m_placing);
     RemoveSplitsOf(column);
     CRemaining remaining;
     const CRect box = column->GetFlowBox();
@@ -362,6 +376,7 @@ bool CNotePlacer::PlaceNotesContainer(CNoteContainer* container, bool all) {
     CNotePlacement* pending = container != nullptr ? container->FindFirstPending() : nullptr;
     if (pending == nullptr)
         return false;
+    const CPlacingScope placing(m_placing);
     const CRect box = container->GetNoteFlowBox();
     int y = SaturatedAdd(box.top, container->GetNoteHeightUsed(pending));
     const auto& placements = container->GetPlacements();
@@ -410,7 +425,7 @@ void CNotePlacer::OnUncompose(CLayout* layout, const CParagraph* paragraph, cons
     if (layout == nullptr)
         return;
     const Kernel::CPtr<CNotePlacer> hold(this);
-    if (const CGlyphNote* shown = layout->GetGlyphNote()) {
+    if (const CGlyphNote* shown = m_placing == 0 ? layout->GetGlyphNote() : nullptr) {
         if (const auto found = Find(shown); found != m_notes.end()) {
             const CLayout* placedIn = LayoutOf(found->placedColumn.get());
             if (placedIn != nullptr && placedIn->GetCompositor() != nullptr &&
@@ -419,6 +434,13 @@ void CNotePlacer::OnUncompose(CLayout* layout, const CParagraph* paragraph, cons
             if (CNoteContainer* container = GetNoteContainer(shown->GetType()); container != nullptr && container->IsNoteTarget())
                 container->UncomposeFrom(shown);
         }
+    }
+    // Columns that keep some of their notes place them again: a note that went may have pushed the
+    // others, whose shapes would then keep text out of space that is free now.
+    std::vector<std::pair<Kernel::CPtr<CColumn>, std::size_t>> held;
+    for (const auto& at : *layout) {
+        if (at->IsNoteTarget())
+            held.emplace_back(at, at->GetPlacements().size());
     }
     for (CNote& note : m_notes) {
         const CColumn* placed = note.placedColumn.get();
@@ -434,6 +456,10 @@ void CNotePlacer::OnUncompose(CLayout* layout, const CParagraph* paragraph, cons
     const std::size_t from = std::size_t(first - m_notes.begin());
     RemovePlacements(from, m_notes.size());
     m_notes.erase(m_notes.begin() + std::ptrdiff_t(std::min(from, m_notes.size())), m_notes.end());
+    for (const auto& [at, count] : held) {
+        if (at->GetLayout() == layout && at->IsNoteTarget() && at->GetPlacements().size() < count)
+            LayoutColumn(at.get());
+    }
 }
 
 void CNotePlacer::Uncompose(CRoot* root) {

@@ -132,6 +132,8 @@ private:
 
     Notes m_notes;
     std::array<CNoteContainer*, Note::c_count> m_containers{};
+    // While notes are being placed, their layouts are uncomposed by the placing itself.
+    int m_placing = 0;
 };
 
 } // namespace Vantri

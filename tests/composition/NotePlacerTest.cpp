@@ -8,6 +8,7 @@
 #include "composition/NotePlacer.h"
 #include "layout/Frame.h"
 #include "layout/NoteContainer.h"
+#include "model/GlyphSink.h"
 #include "model/glyphs/GlyphNote.h"
 #include "support/ArchiveBytes.h"
 #include "support/RecordingAssertHandler.h"
@@ -15,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace CompositionTest {
@@ -355,6 +358,8 @@ TEST_F(NotePlacerTest, UncomposingFromAParagraphDropsExactlyTheNotesFromThere) {
     EXPECT_EQ(Placer()->GetNote(0).note, notes[0]);
     ASSERT_EQ(PlacementCount(0), 1);
     EXPECT_EQ(m_layout->GetColumn(0)->GetPlacements()[0]->GetGlyph(), notes[0]);
+    // The note that stays is placed again: no longer pushed up by those that went.
+    EXPECT_EQ(BodyColumn(0, 0)->GetFlowBox().bottom, 5000);
     m_layout->Compose(true);
     EXPECT_EQ(Placer()->size(), 4);
     EXPECT_EQ(Placer()->GetNumber(notes[3]), 4);
@@ -362,6 +367,109 @@ TEST_F(NotePlacerTest, UncomposingFromAParagraphDropsExactlyTheNotesFromThere) {
     CNotePlacer::Uncompose(m_root.get());
     EXPECT_FALSE(m_layout->IsComposed());
     EXPECT_TRUE(Placer()->empty());
+}
+
+// ---- incremental composition ------------------------------------------------------------------------
+
+// What a layout shows: per column its lines and the note columns placed in it.
+struct CShown {
+    std::vector<std::tuple<int, int, int, int, int>> lines;
+    std::vector<std::tuple<int, int, int, int, int, int>> notes;
+    bool operator==(const CShown&) const = default;
+};
+
+void PrintTo(const CShown& shown, std::ostream* os) {
+    for (const auto& [column, paragraph, glyph, size, top] : shown.lines)
+        *os << "\n line in column " << column << " from " << paragraph << ":" << glyph << ", " << size << " states, top " << top;
+    for (const auto& [column, paragraph, glyph, index, top, lines] : shown.notes)
+        *os << "\n note " << paragraph << ":" << glyph << " in column " << column << ", part " << index << ", top " << top
+            << ", " << lines << " lines";
+}
+
+CShown ShownBy(const CLayout& layout) {
+    CShown shown;
+    for (const auto& column : layout) {
+        for (const CLinePart* line : *column) {
+            const CLogPos first = line->GetLogBegin();
+            shown.lines.emplace_back(column->GetIndex(), first.GetParagraph()->GetIndex(), first.GetIGlyph(),
+                                     line->size(), line->GetFlowBox().top);
+        }
+        for (const auto& placement : column->GetPlacements()) {
+            const CLogPos& at = placement->GetGlyph()->GetLogPos();
+            const CColumn* body = placement->GetBodyColumn();
+            shown.notes.emplace_back(column->GetIndex(), at.GetParagraph()->GetIndex(), at.GetIGlyph(),
+                                     placement->GetIndex(), body->GetFlowBox().top, body->size());
+        }
+    }
+    return shown;
+}
+
+// After every edit, footnotes inserted and deleted among them, incremental composition shows what
+// composing the same text once from scratch shows.
+TEST_F(NotePlacerTest, AfterRandomEditsTheLinesAndNotesEqualAFreshComposition) {
+    const unsigned seed = std::random_device{}();
+    std::cout << "seed " << seed << "\n";
+    std::mt19937 random(seed);
+    const auto below = [&random](int n) { return int(random() % unsigned(n)); };
+    // Enough columns that nothing overflows: in an overflow column text and notes interleave in
+    // the order they were placed.
+    const auto addColumns = [this](CLayout* layout) {
+        for (int i = 0; i < 40; ++i) {
+            const Kernel::CPtr<CColumn> column = m_root->GetFactory()->NewColumn();
+            column->SetFlowBox(CRect(0, 0, 1000, 1500));
+            layout->ClientAppend(column);
+        }
+    };
+    const auto composeAll = [](CLayout* layout) {
+        layout->Compose(true);
+        for (int portion = 0; portion < 100 && !layout->IsComposed(); ++portion)
+            layout->ComposePortion();
+    };
+    addColumns(m_layout.get());
+    for (CGlyphNote* note : SetTextWithNotes(u"xxx^ xx\nxx xx^ xxx\nxxx"))
+        SetBody(note, 2);
+    composeAll(m_layout.get());
+    for (int edit = 0; edit < 150; ++edit) {
+        CParagraph* paragraph = m_vantri->GetParagraph(below(m_vantri->size() - 1));
+        const CLogPos at(paragraph, below(paragraph->size()));
+        const int kind = below(6);
+        if (kind <= 1) {
+            const std::unique_ptr<CGlyphSink> sink(at.NewSink());
+            sink->Add(WCHAR(kind == 0 ? u'x' : u' '));
+        } else if (kind == 2) {
+            const std::unique_ptr<CGlyphSink> sink(at.NewSink());
+            sink->Add(WCHAR(u'\n'));
+        } else if (kind == 3) {
+            const Kernel::CPtr<CGlyphNote> note = new CGlyphNote();
+            {
+                const std::unique_ptr<CGlyphSink> sink(at.NewSink());
+                sink->Add(note.get());
+            }
+            CGlyphNote* added = nullptr;
+            for (CGlyphNote* candidate : Notes())
+                added = candidate->GetLogPos() == CLogPos(paragraph, at.GetIGlyph()) ? candidate : added;
+            ASSERT_NE(added, nullptr);
+            SetBody(added, 1 + below(4));
+        } else if (at.GetIGlyph() + 1 < paragraph->size()) {
+            m_vantri->Delete(at, CLogPos(paragraph, at.GetIGlyph() + 1), false);
+        } else if (paragraph->GetIndex() + 2 < m_vantri->size()) {
+            m_vantri->Delete(at, CLogPos(paragraph->GetNextParagraph(), 0), false);
+        }
+        composeAll(m_layout.get());
+        ASSERT_TRUE(m_layout->IsComposed()) << "edit " << edit << ", seed " << seed;
+
+        const Kernel::CPtr<CVantri> fresh = m_vantri->Clone(false);
+        m_root->Append(fresh.get());
+        const Kernel::CPtr<CLayout> layout = m_root->GetFactory()->NewLayout();
+        layout->Set(LayoutBool::IsPositionNotes, true);
+        fresh->Append(layout.get());
+        addColumns(layout.get());
+        composeAll(layout.get());
+        const CShown expected = ShownBy(*layout);
+        fresh->Remove(layout.get());
+        m_root->Remove(fresh.get());
+        ASSERT_EQ(ShownBy(*m_layout), expected) << "edit " << edit << ", seed " << seed;
+    }
 }
 
 // ---- the record -------------------------------------------------------------------------------------
