@@ -85,13 +85,20 @@ protected:
             text += i == 0 ? u"yyyy yyyy" : u" yyyy yyyy";
         SetTextOf(note->GetBody(), CGlyphString(text.c_str()), 200);
     }
+    // The text with its notes, each body of so many lines, composed.
+    std::vector<CGlyphNote*> ComposeWithNotes(std::u16string_view text, const std::vector<int>& bodyLines) {
+        const std::vector<CGlyphNote*> notes = SetTextWithNotes(text);
+        for (std::size_t i = 0; i < notes.size() && i < bodyLines.size(); ++i)
+            SetBody(notes[i], bodyLines[i]);
+        m_layout->Compose(true);
+        return notes;
+    }
     CNoteAtts* Atts(Note::Type type) const { return m_root->GetStyleSheet()->GetNoteAtts(type); }
     CNotePlacer* Placer() const { return m_layout->GetNotePlacerIfAny(); }
     // The height of a body of so many lines, read from one composed alone.
     int BodyHeight(int lines) {
         AddColumn(CRect(0, 0, 1000, 100000));
-        SetBody(SetTextWithNotes(u"x^")[0], lines);
-        m_layout->Compose(true);
+        ComposeWithNotes(u"x^", {lines});
         const int height = BodyColumn(0, 0)->GetTextHeightUsed(true, true);
         m_layout->Uncompose(false);
         m_layout->Remove(m_layout->begin(), m_layout->end());
@@ -185,8 +192,7 @@ TEST_F(NotePlacerTest, AnUnregisteredNoteIsReportedAndTheReferenceShowsTheCompos
 TEST_F(NotePlacerTest, ABodyThatFitsGoesToTheBottomOfItsReferencesColumn) {
     const int height = BodyHeight(3);
     AddColumn(CRect(0, 0, 1000, 2000));
-    SetBody(SetTextWithNotes(u"xxxx^ xxxx")[0], 3);
-    m_layout->Compose(true);
+    ComposeWithNotes(u"xxxx^ xxxx", {3});
     EXPECT_TRUE(m_layout->IsComposed());
     ASSERT_EQ(PlacementCount(0), 1);
     EXPECT_EQ(m_layout->size(), 1);
@@ -205,8 +211,7 @@ TEST_F(NotePlacerTest, TheOnlyNoteWithNothingPlacedMovesItsReferenceOn) {
     const int firstLine = FirstLineBottom();
     AddColumn(CRect(0, 0, 1000, firstLine + line / 2));
     AddColumn(CRect(0, 0, 1000, 2000));
-    SetBody(SetTextWithNotes(u"xxxx^ xxxx")[0], 3);
-    m_layout->Compose(true);
+    ComposeWithNotes(u"xxxx^ xxxx", {3});
     EXPECT_TRUE(m_layout->IsComposed());
     EXPECT_FALSE(m_layout->GetColumn(0)->IsNoteTarget());
     EXPECT_EQ(m_layout->GetColumn(0)->size(), 0);
@@ -222,10 +227,7 @@ TEST_F(NotePlacerTest, ANoteBesideOthersStaysAndItsBodyContinuesInTheNextColumn)
     const int firstLine = FirstLineBottom();
     AddColumn(CRect(0, 0, 1000, firstLine + 2 * line + line / 4));
     AddColumn(CRect(0, 0, 1000, 2000));
-    const std::vector<CGlyphNote*> notes = SetTextWithNotes(u"xxx^ xxx^");
-    SetBody(notes[0], 1);
-    SetBody(notes[1], 3);
-    m_layout->Compose(true);
+    const std::vector<CGlyphNote*> notes = ComposeWithNotes(u"xxx^ xxx^", {1, 3});
     EXPECT_TRUE(m_layout->IsComposed());
     EXPECT_EQ(m_layout->GetColumn(0)->size(), 1);
     ASSERT_EQ(PlacementCount(0), 2);
@@ -244,8 +246,7 @@ TEST_F(NotePlacerTest, ALongBodyAddsAnOverflowColumnWhenNoneFollows) {
     const int line = BodyHeight(1);
     const int firstLine = FirstLineBottom();
     AddColumn(CRect(0, 0, 1000, firstLine + line + line / 4));
-    SetBody(SetTextWithNotes(u"xxxx^ xxxx")[0], 3);
-    m_layout->Compose(true);
+    ComposeWithNotes(u"xxxx^ xxxx", {3});
     EXPECT_TRUE(m_layout->IsComposed());
     ASSERT_EQ(m_layout->size(), 2);
     EXPECT_TRUE(m_layout->GetColumn(1)->IsOverflow());
@@ -270,8 +271,7 @@ TEST_F(NotePlacerTest, ABottomAlignedBodyRetreatsByItsLeadingRatherThanOverflow)
     const Kernel::CPtr<CWrapShape> band = new CWrapShapeCopy(CRect(0, bottom - line / 2 - 10, 1000, bottom - 10));
     band->SetWrapStyle(WrapStyle::Square);
     m_layout->GetColumn(0)->SetWrapShapes({band}, WrapSource::Host);
-    SetBody(SetTextWithNotes(u"xxxx^ xxxx")[0], 3);
-    m_layout->Compose(true);
+    ComposeWithNotes(u"xxxx^ xxxx", {3});
     ASSERT_EQ(PlacementCount(0), 1);
     const CColumn* body = BodyColumn(0, 0);
     EXPECT_EQ(body->size(), 3);
@@ -285,10 +285,7 @@ TEST_F(NotePlacerTest, ABottomAlignedBodyRetreatsByItsLeadingRatherThanOverflow)
 TEST_F(NotePlacerTest, EndnotesFollowTheTextInTheColumnWhereItEnds) {
     Atts(Note::Endnote)->SetPosition(NotePosition::VantriEnd);
     AddColumn(CRect(0, 0, 1000, 3000));
-    const std::vector<CGlyphNote*> notes = SetTextWithNotes(u"xx~\nxx~\nxx");
-    SetBody(notes[0], 2);
-    SetBody(notes[1], 1);
-    m_layout->Compose(true);
+    const std::vector<CGlyphNote*> notes = ComposeWithNotes(u"xx~\nxx~\nxx", {2, 1});
     EXPECT_TRUE(m_layout->IsComposed());
     ASSERT_EQ(PlacementCount(0), 2);
     const int textBottom = m_layout->GetColumn(0)->GetTextHeightUsed(false, false);
@@ -303,11 +300,7 @@ TEST_F(NotePlacerTest, TheHostsContainerStacksTheNotesOfItsKind) {
     CRecordingBox container(CRect(0, 5000, 1000, 8000));
     m_layout->SetNoteContainer(Note::Endnote, &container);
     AddColumn(CRect(0, 0, 1000, 3000));
-    const std::vector<CGlyphNote*> notes = SetTextWithNotes(u"xx~ xx^ xx~");
-    SetBody(notes[0], 2);
-    SetBody(notes[1], 1);
-    SetBody(notes[2], 1);
-    m_layout->Compose(true);
+    const std::vector<CGlyphNote*> notes = ComposeWithNotes(u"xx~ xx^ xx~", {2, 1, 1});
     EXPECT_TRUE(m_layout->IsComposed());
     ASSERT_EQ(container.GetPlacements().size(), 2u);
     const CColumn* first = container.GetPlacements()[0]->GetBodyColumn();
@@ -331,8 +324,7 @@ TEST_F(NotePlacerTest, PortionsComposeTheLayoutsOfNotesPlacedNowhere) {
     Atts(Note::Footnote)->SetPosition(NotePosition::Nowhere);
     AddColumn(CRect(0, 0, 1000, 3000));
     Platform::RecordingAssertHandler asserts;
-    SetBody(SetTextWithNotes(u"xx^ xx")[0], 2);
-    m_layout->Compose(true);
+    ComposeWithNotes(u"xx^ xx", {2});
     EXPECT_FALSE(m_layout->IsComposed());
     ASSERT_NE(Placer()->GetCurrentLayout(), nullptr);
     for (int portion = 0; portion < 10 && !m_layout->IsComposed(); ++portion)
@@ -347,10 +339,7 @@ TEST_F(NotePlacerTest, PortionsComposeTheLayoutsOfNotesPlacedNowhere) {
 
 TEST_F(NotePlacerTest, UncomposingFromAParagraphDropsExactlyTheNotesFromThere) {
     AddColumn(CRect(0, 0, 1000, 5000));
-    const std::vector<CGlyphNote*> notes = SetTextWithNotes(u"xx^\nxx^\nxx^ xx^");
-    for (CGlyphNote* note : notes)
-        SetBody(note, 1);
-    m_layout->Compose(true);
+    const std::vector<CGlyphNote*> notes = ComposeWithNotes(u"xx^\nxx^\nxx^ xx^", {1, 1, 1, 1});
     ASSERT_EQ(Placer()->size(), 4);
     ASSERT_EQ(PlacementCount(0), 4);
     m_layout->Uncompose(m_vantri->GetParagraph(1), false);
