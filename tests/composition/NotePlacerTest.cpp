@@ -33,6 +33,15 @@ public:
     int GetPageNumber(const CColumn* column) override { return column->GetIndex() / 2 + 1; }
 };
 
+// Records the note columns it is told of.
+class CNoteFrame : public CFrame {
+public:
+    void AddNoteColumn(CColumn* column, CColumn* noteColumn) override { added.emplace_back(column, noteColumn); }
+    void RemoveNoteColumn(CColumn* column, CColumn* noteColumn) override { removed.emplace_back(column, noteColumn); }
+    std::vector<std::pair<CColumn*, CColumn*>> added;
+    std::vector<std::pair<CColumn*, CColumn*>> removed;
+};
+
 // A host's container with a fixed box.
 class CRecordingBox : public CNoteContainer {
 public:
@@ -204,6 +213,40 @@ TEST_F(NotePlacerTest, ABodyThatFitsGoesToTheBottomOfItsReferencesColumn) {
     EXPECT_EQ(m_layout->GetColumn(0)->wsize(), 1);
     EXPECT_EQ(m_layout->GetColumn(0)->GetTextHeightUsed(true, false),
               m_layout->GetColumn(0)->GetTextHeightUsed(false, false) + height);
+}
+
+// The column registers a placed note as a wrap shape down to its bottom and tells its frame; a shape
+// that reaches the note's lines affects the paragraph of the reference.
+TEST_F(NotePlacerTest, APlacedNoteIsAShapeOfItsColumnAndAffectsItsReferencesParagraph) {
+    CNoteFrame frame;
+    AddColumn(CRect(0, 0, 1000, 2000));
+    CColumn* column = m_layout->GetColumn(0);
+    column->SetFrame(&frame);
+    const std::vector<CGlyphNote*> notes = ComposeWithNotes(u"xxx\nxxx^", {3});
+    ASSERT_EQ(PlacementCount(0), 1);
+    CColumn* body = BodyColumn(0, 0);
+    ASSERT_EQ(column->wsize(), 1);
+    const CWrapShape& shape = **column->wbegin();
+    EXPECT_EQ(shape.GetSource(), WrapSource::NotePlacement);
+    EXPECT_EQ(shape.GetOwner(), notes[0]);
+    EXPECT_EQ(shape.GetBBox(), CRect(0, body->GetFlowBox().top, 1000, 2000));
+    ASSERT_FALSE(frame.added.empty());
+    EXPECT_EQ(frame.added.back(), std::make_pair(column, body));
+    EXPECT_EQ(frame.removed.size() + 1, frame.added.size());
+
+    const Kernel::CPtr<CWrapShape> object = new CWrapShapeCopy(CRect(0, 1900, 1000, 1950));
+    object->SetWrapStyle(WrapStyle::Square);
+    object->SetOwner(m_vantri.get());
+    EXPECT_EQ(column->GetFirstAffectedParagraph(object.get()), m_vantri->GetParagraph(1));
+    // Given to the column, the shape reaches the note's column too.
+    column->AddWrapShape(object.get());
+    EXPECT_EQ(body->wsize(), 1);
+    column->RemoveOwnedWrapShapes(m_vantri.get());
+    EXPECT_EQ(body->wsize(), 0);
+    m_layout->Uncompose(false);
+    EXPECT_EQ(frame.removed.size(), frame.added.size());
+    EXPECT_EQ(column->wsize(), 0);
+    column->SetFrame(nullptr);
 }
 
 TEST_F(NotePlacerTest, TheOnlyNoteWithNothingPlacedMovesItsReferenceOn) {
