@@ -374,6 +374,10 @@ TEST_F(NotePlacerTest, PortionsComposeTheLayoutsOfNotesPlacedNowhere) {
         m_layout->ComposePortion();
     EXPECT_TRUE(m_layout->IsComposed());
     EXPECT_EQ(Placer()->GetCurrentLayout(), nullptr);
+    // The scheduler counts composing a note layout as work.
+    m_layout->Uncompose(true);
+    m_root->FullUpdate(false);
+    EXPECT_TRUE(m_layout->IsComposed());
     EXPECT_FALSE(m_layout->GetColumn(0)->IsNoteTarget());
     EXPECT_EQ(asserts.GetCount(), 0u);
 }
