@@ -249,6 +249,27 @@ TEST_F(NotePlacerTest, APlacedNoteIsAShapeOfItsColumnAndAffectsItsReferencesPara
     column->SetFrame(nullptr);
 }
 
+// Above the first note the initial gap, above the next the inter-note gap: each body's first line
+// moves down by its separator.
+TEST_F(NotePlacerTest, NoteBodiesBeginBelowTheirSeparators) {
+    AddColumn(CRect(0, 0, 1000, 3000));
+    ComposeWithNotes(u"xx^ xx^", {1, 1});
+    const auto offsets = [this] {
+        std::vector<int> tops;
+        for (int i = 0; i < 2; ++i)
+            tops.push_back(BodyColumn(0, i)->GetFirstLine()->GetFlowBox().top - BodyColumn(0, i)->GetFlowBox().top);
+        return tops;
+    };
+    const std::vector<int> plain = offsets();
+    Atts(Note::Footnote)->SetInitialGap(50);
+    Atts(Note::Footnote)->SetInterNoteGap(20);
+    CNotePlacer::Uncompose(m_root.get());
+    m_layout->Compose(true);
+    EXPECT_EQ(offsets(), (std::vector<int>{plain[0] + 50, plain[1] + 20}));
+    EXPECT_EQ(Placer()->GetColumnTopAdvance(BodyColumn(0, 1)), 20);
+    EXPECT_EQ(Placer()->GetNoteSeparator(BodyColumn(0, 0)).GetLineY(), BodyColumn(0, 0)->GetFlowBox().top + 50);
+}
+
 TEST_F(NotePlacerTest, TheOnlyNoteWithNothingPlacedMovesItsReferenceOn) {
     const int line = BodyHeight(1);
     const int firstLine = FirstLineBottom();
