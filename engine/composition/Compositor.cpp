@@ -154,7 +154,6 @@ void CCompositor::Uncompose(bool redraw) {
     ZKRecursiveLock lock(LockOf(m_layout), true);
     m_repeatCounter = AllowedOverset();
     ResetTo(nullptr);
-    UncomposeNotes(nullptr);
     ResetVAlign(m_currentColumn);
     m_layout->OnUncompose();
 }

@@ -529,6 +529,16 @@ TEST_F(NotePlacerTest, AfterRandomEditsTheLinesAndNotesEqualAFreshComposition) {
     }
 }
 
+TEST_F(NotePlacerTest, AReferenceWithoutABodyInARootIsReportedAndPlacesNothing) {
+    AddColumn(CRect(0, 0, 1000, 1000));
+    ComposeWithNotes(u"xx", {});
+    const Kernel::CPtr<CGlyphNote> bodiless = new CGlyphNote();
+    Platform::RecordingAssertHandler asserts;
+    EXPECT_EQ(bodiless->OnPlaced(CLayPos(m_layout->GetColumn(0)->GetFirstLine(), 0)), OnPlacedEffect::Nothing);
+    EXPECT_TRUE(asserts.HasReport(".\\GlyphNote", 0));
+    EXPECT_EQ(Placer(), nullptr);
+}
+
 // ---- the record -------------------------------------------------------------------------------------
 
 TEST_F(NotePlacerTest, TheRecordIsTheSchemaByteAlone) {
