@@ -344,6 +344,22 @@ TEST_F(NotePlacerTest, ABottomAlignedBodyRetreatsByItsLeadingRatherThanOverflow)
     EXPECT_FALSE(m_layout->IsOverflowed());
 }
 
+// With less room below than one body line, no retreat is tried: the body goes back to where it fitted.
+TEST_F(NotePlacerTest, ABottomAlignedBodyThatCannotRetreatStaysWhereItFitted) {
+    const int height = BodyHeight(3);
+    const int firstLine = FirstLineBottom();
+    const int bottom = firstLine + height + 100;
+    AddColumn(CRect(0, 0, 1000, bottom));
+    const Kernel::CPtr<CWrapShape> band = new CWrapShapeCopy(CRect(0, bottom - 60, 1000, bottom - 10));
+    band->SetWrapStyle(WrapStyle::Square);
+    m_layout->GetColumn(0)->SetWrapShapes({band}, WrapSource::Host);
+    ComposeWithNotes(u"xxxx^ xxxx", {3});
+    ASSERT_EQ(PlacementCount(0), 1);
+    EXPECT_EQ(BodyColumn(0, 0)->size(), 3);
+    EXPECT_EQ(BodyColumn(0, 0)->GetFlowBox().top, m_layout->GetColumn(0)->GetTextHeightUsed(false, false));
+    EXPECT_FALSE(m_layout->IsOverflowed());
+}
+
 // ---- the end of the text, the host's containers, notes placed nowhere ---------------------------------
 
 TEST_F(NotePlacerTest, EndnotesFollowTheTextInTheColumnWhereItEnds) {
