@@ -1,6 +1,7 @@
 #include "composition/Compositor.h"
 
 #include "attributes/ParaAtts.h"
+#include "composition/NotePlacer.h"
 #include "composition/Numberer.h"
 #include "composition/ParagraphCompositor.h"
 #include "layout/Frame.h"
@@ -67,7 +68,8 @@ bool CCompositor::IsComposed() const {
     const CVantri* vantri = m_layout->GetVantri();
     if (vantri == nullptr || m_currentParagraph < vantri->size() - 1)
         return false;
-    return m_layout->empty() || m_layout->GetLastColumn()->GetIndex() < m_currentColumn;
+    return (m_layout->empty() || m_layout->GetLastColumn()->GetIndex() < m_currentColumn) &&
+           GetPendingNoteLayout() == nullptr;
 }
 
 bool CCompositor::IsComposedVisible(const CColumn* column) const {
@@ -248,7 +250,8 @@ void CCompositor::Compose(CLayout* layout, const CParagraph* paragraph, bool inv
 void CCompositor::ComposePortion() {
     if (m_layout->GetVantri() == nullptr || IsComposed())
         return;
-    ComposeUntil(CTarget(*this), true);
+    if (const CCompositor* measured = GetPortionCompositor())
+        ComposeUntil(CTarget(*measured), true);
 }
 
 void CCompositor::ComposeUntil(const CTarget& target, bool invalidate) {
@@ -330,7 +333,7 @@ void CCompositor::InvalidateRun(const CParagraph* first, const CParagraph* last)
 void CCompositor::ComposePass() {
     for (;;) {
         ComposeStep();
-        if (IsTextComposed()) {
+        if (IsTextComposed() && GetPendingNoteLayout() == nullptr) {
             while (GetCurrentColumn() != nullptr)
                 NextColumn(false);
             OnPlaceHoldersComposed();
@@ -364,8 +367,10 @@ void CCompositor::ComposeStep() {
 }
 
 void CCompositor::ComposeTextStep() {
-    if (m_currentParagraph >= GetSentinelIndex())
+    if (m_currentParagraph >= GetSentinelIndex()) {
+        ComposeNotesStep();
         return;
+    }
     const CColumn* column = GetCurrentColumn();
     const CLayout* owner = column != nullptr ? column->GetLayout() : nullptr;
     if (owner != nullptr && owner->IsArtistic())
@@ -435,7 +440,7 @@ void CCompositor::ComposeNormalStep() {
 }
 
 void CCompositor::ComposeAndAlign() {
-    ComposeNextGroup();
+    ComposeGroupAndNotes();
     // Each pass aligns one column; a pass that aligns none ends the loop.
     for (int passes = 0; passes <= m_layout->size() && NeedsAlignment(); ++passes) {
         if (IsRestartPending())
@@ -714,6 +719,7 @@ void CCompositor::ComposeNextGroup() {
 }
 
 void CCompositor::FinishText() {
+    FinishNotes();
     while (GetCurrentColumn() != nullptr && m_restartParagraph == nullptr)
         NextColumn(false);
 }
@@ -936,11 +942,12 @@ void CCompositor::NextColumn(bool addOverflow) {
     StartColumn(column);
 }
 
-void CCompositor::StartColumn(CColumn*) {
+void CCompositor::StartColumn(CColumn* column) {
     for (const auto& compositor : m_paragraphCompositors) {
         if (compositor != nullptr)
             compositor->ReexpandCurrentLine();
     }
+    m_layout->OnStartColumn(column);
 }
 
 void CCompositor::BreakToColumn(Break::Type type) {
@@ -993,7 +1000,7 @@ void CCompositor::OnComposed(int startColumn) {
     if (startColumn < 0 || startColumn == m_currentColumn)
         return;
     const int end = std::min(m_currentColumn, m_layout->size());
-    if (startColumn >= end)
+    if (startColumn >= end || !NotifyNotesComposed(startColumn, end))
         return;
     if (CEventRouter* router = m_layout->GetEventRouter()) {
         const CComposedEvent event{m_layout, startColumn, end};
@@ -1010,6 +1017,7 @@ void CCompositor::ResetTo(const CParagraph* paragraph) {
         MoveBackToColumn(first, nullptr);
     else
         m_currentColumn = 0;
+    UncomposeNotes(paragraph);
     if (m_layout->HasNumberer())
         m_layout->GetNumberer()->OnUncompose(m_layout, paragraph);
 }
@@ -1038,6 +1046,61 @@ void CCompositor::ResetVAlign(int column) {
     for (int i = std::max(column, 0); i < end; ++i)
         m_layout->GetColumn(i)->SetVAlignAdvances(CVAlignAdvances{});
     m_alignedColumns = std::min(m_alignedColumns, column);
+}
+
+// ---- the note steps ------------------------------------------------------------------------------------
+
+CLayout* CCompositor::GetPendingNoteLayout() const {
+    const CNotePlacer* placer = m_layout->GetNotePlacerIfAny();
+    return placer != nullptr && !m_layout->IsNote() ? placer->GetCurrentLayout() : nullptr;
+}
+
+void CCompositor::ComposeNotesStep() {
+    if (CNotePlacer* placer = m_layout->GetNotePlacerIfAny(); placer != nullptr && !m_layout->IsNote())
+        placer->ComposeCurrentLayout();
+}
+
+void CCompositor::ComposeGroupAndNotes() {
+    ComposeNextGroup();
+    for (int step = 0; step < CNotePlacer::c_maxSteps && m_restartParagraph == nullptr; ++step) {
+        CColumn* column = GetCurrentColumn();
+        if (column == nullptr || column->IsOverflow() || !column->IsNoteTarget() || column->IsComposed())
+            return;
+        const CProgress before = GetProgress();
+        ComposeColumn(column);
+        if (GetProgress() == before)
+            return;
+    }
+}
+
+const CCompositor* CCompositor::GetPortionCompositor() const {
+    if (GetCurrentColumn() != nullptr || m_layout->empty())
+        return this;
+    const CLayout* notes = GetPendingNoteLayout();
+    return notes != nullptr ? notes->GetCompositor() : nullptr;
+}
+
+void CCompositor::FinishNotes() {
+    if (CNotePlacer* placer = m_layout->GetNotePlacerIfAny())
+        placer->OnVantriEnd(m_layout);
+}
+
+void CCompositor::UncomposeNotes(const CParagraph* paragraph) {
+    if (CNotePlacer* placer = m_layout->GetNotePlacerIfAny())
+        placer->OnUncompose(m_layout, paragraph, GetCurrentColumn());
+}
+
+bool CCompositor::NotifyNotesComposed(int startColumn, int endColumn) {
+    const CNotePlacer* placer = m_layout->GetNotePlacerIfAny();
+    if (placer == nullptr)
+        return true;
+    if (m_layout->IsNote() && dynamic_cast<const CColumn*>(placer->GetContainerOf(m_layout->GetColumn(startColumn))))
+        return false;
+    for (int i = startColumn; i < endColumn; ++i) {
+        if (const CColumn* column = m_layout->GetColumn(i); column->IsNoteTarget())
+            column->NotifyNotesComposed();
+    }
+    return true;
 }
 
 } // namespace Vantri

@@ -140,9 +140,11 @@ private:
         int paragraph;
         int column;
         bool composed;
+        // The note layout still to compose.
+        const CLayout* notes;
         bool operator==(const CProgress&) const = default;
     };
-    CProgress GetProgress() const { return {m_currentParagraph, m_currentColumn, IsComposed()}; }
+    CProgress GetProgress() const { return {m_currentParagraph, m_currentColumn, IsComposed(), GetPendingNoteLayout()}; }
     bool IsTextComposed() const;
     int GetSentinelIndex() const;
     CParagraph* GetParagraph(int index) const;
@@ -193,6 +195,21 @@ private:
     bool StartsColumn(const CParagraph* group) const;
     // The parts of the group in this layout, in order.
     std::vector<CLinePart*> GetGroupLines(const CParagraph* group) const;
+
+    // ---- the note steps ----
+    // The note placer's note layout still to compose; null for a note body and without a placer.
+    CLayout* GetPendingNoteLayout() const;
+    // Pending note containers and note layouts.
+    void ComposeNotesStep();
+    // The group, then the rest of a client column that holds notes, so the notes settle there.
+    void ComposeGroupAndNotes();
+    // The compositor that one portion is measured on: the note layout's once past the columns.
+    const CCompositor* GetPortionCompositor() const;
+    void FinishNotes();
+    void UncomposeNotes(const CParagraph* paragraph);
+    // The notes placed in the finished columns are announced; false when the composed event of
+    // this note body's columns is the owning layout's to raise.
+    bool NotifyNotesComposed(int startColumn, int endColumn);
 
     // The selections whose carets stand in text about to be composed, told to hide them.
     std::vector<CSelection*> HideCarets();

@@ -3,6 +3,7 @@
 #include "attributes/ParaAtts.h"
 #include "composition/Compositor.h"
 #include "composition/FieldExpander.h"
+#include "composition/NotePlacer.h"
 #include "layout/Column.h"
 #include "layout/Frame.h"
 #include "layout/Geometry.h"
@@ -95,6 +96,8 @@ void CParagraphCompositorBase::BeginLineArea() {
     m_lineArea = column->GetFlowBox();
     if (!column->HasText()) {
         m_lineArea.top = SaturatedAdd(m_lineArea.top, column->GetVAlignAdvances().topOffset);
+        if (const CNotePlacer* placer = GetLayout()->GetNotePlacerIfAny())
+            m_lineArea.top = SaturatedAdd(m_lineArea.top, placer->GetColumnTopAdvance(column));
         m_baseline = m_lineArea.top;
         if (m_currentLine != nullptr)
             m_lineArea.top = SaturatedAdd(m_lineArea.top, m_currentLine->GetColumnTopAdvance());

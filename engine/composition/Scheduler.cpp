@@ -2,6 +2,7 @@
 
 #include "common/RecursiveLock.h"
 #include "composition/Compositor.h"
+#include "composition/NotePlacer.h"
 #include "layout/Layout.h"
 #include "layout/PlaceHolders.h"
 #include "model/Paragraph.h"
@@ -124,9 +125,12 @@ bool CScheduler::FastUpdate() {
 bool CScheduler::UpdateLayout(CLayout* layout) {
     bool composed = false;
     if (const CCompositor* compositor = layout->GetCompositor(); compositor != nullptr && !compositor->IsComposed()) {
-        const auto state = [compositor] {
+        // Composing note layouts moves on the placer's current layout alone.
+        const CNotePlacer* placer = layout->GetNotePlacerIfAny();
+        const auto state = [compositor, placer] {
             return std::tuple(compositor->GetCurrentParagraph(), compositor->GetCurrentColumnIndex(),
-                              compositor->GetRepeatCounter(), compositor->IsComposed());
+                              compositor->GetRepeatCounter(), compositor->IsComposed(),
+                              placer != nullptr ? placer->GetCurrentLayout() : nullptr);
         };
         const auto before = state();
         layout->ComposePortion();

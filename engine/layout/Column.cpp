@@ -8,6 +8,7 @@
 #include "layout/PlaceHolders.h"
 #include "model/EventRouter.h"
 #include "model/Paragraph.h"
+#include "model/glyphs/GlyphNote.h"
 #include "model/glyphs/GlyphPlaceHolder.h"
 
 #include <algorithm>
@@ -368,14 +369,49 @@ void CColumn::RemoveWrapShapes(WrapSource::Type mask) {
     std::erase_if(m_wrapShapes, [mask](const Kernel::CPtr<CWrapShape>& shape) { return HasSource(*shape, mask); });
 }
 
+// Notes are never placed inside a note body, so shapes spread over placed notes go one level deep.
 void CColumn::AddWrapShape(CWrapShape* shape) {
     if (shape == nullptr || (shape->GetSource() == WrapSource::NotePlacement && IsNote()))
         return;
     m_wrapShapes.emplace_back(shape);
+    if (IsNoteTarget() && !IsNote())
+        AddWrapShapeToNotes(shape);
 }
 
 void CColumn::RemoveOwnedWrapShapes(const CObject* owner) {
     std::erase_if(m_wrapShapes, [owner](const Kernel::CPtr<CWrapShape>& shape) { return shape->GetOwner() == owner; });
+    if (IsNoteTarget() && !IsNote())
+        RemoveOwnedWrapShapesFromNotes(owner);
+}
+
+void CColumn::RegisterPlacement(CNotePlacement* placement) {
+    placement->SetIsRegistered(true);
+    CColumn* body = placement->GetBodyColumn();
+    if (body == nullptr)
+        return;
+    const bool client = !IsOverflow();
+    if (client)
+        body->AddInvalidArea(body->GetBBox());
+    CRect area = body->GetFlowBox();
+    if (client)
+        area.bottom = m_flowBox.bottom;
+    const Kernel::CPtr<CWrapShapeCopy> shape = new CWrapShapeCopy(area);
+    shape->SetSource(WrapSource::NotePlacement);
+    shape->SetOwner(placement->GetGlyph());
+    AddWrapShape(shape.get());
+    m_frame->AddNoteColumn(this, body);
+}
+
+void CColumn::UnregisterPlacement(CNotePlacement* placement) {
+    if (CColumn* body = placement->GetBodyColumn()) {
+        m_frame->RemoveNoteColumn(this, body);
+        if (!IsOverflow()) {
+            body->AddInvalidArea(body->GetBBox());
+            AddInvalidArea(body->GetInvalidRect());
+        }
+    }
+    RemoveOwnedWrapShapes(placement->GetGlyph());
+    placement->SetIsRegistered(false);
 }
 
 void CColumn::OnWrapShapesChanged() {
@@ -398,10 +434,15 @@ bool CColumn::HasInsideFlowShapeBelow(int y) const {
     });
 }
 
+// A null candidate counts as none.
 const CParagraph* CColumn::GetFirstAffectedParagraph(const CWrapShape* shape) const {
     if (shape == nullptr || shape->GetWrapStyle() == WrapStyle::None || IsArtistic())
         return nullptr;
-    return GetFirstAffectedParagraphThis(shape);
+    const CParagraph* own = GetFirstAffectedParagraphThis(shape);
+    const CParagraph* notes = IsNoteTarget() ? GetFirstAffectedNoteParagraph(shape) : nullptr;
+    if (own == nullptr || notes == nullptr)
+        return own != nullptr ? own : notes;
+    return own->GetIndex() < notes->GetIndex() ? own : notes;
 }
 
 const CParagraph* CColumn::GetFirstAffectedParagraphThis(const CWrapShape* shape) const {
@@ -562,7 +603,7 @@ bool CColumn::IsShapeOfThisText(const CWrapShape& shape) const {
     return paragraph != nullptr && m_layout != nullptr && paragraph->GetVantri() == m_layout->GetVantri();
 }
 
-int CColumn::GetTextHeightUsed(bool, bool withShapes) const {
+int CColumn::GetTextHeightUsed(bool withNotes, bool withShapes) const {
     std::int64_t bottom = m_flowBox.top;
     if (HasText()) {
         const CLinePart* last = GetLastLine();
@@ -577,8 +618,8 @@ int CColumn::GetTextHeightUsed(bool, bool withShapes) const {
                 bottom = std::max<std::int64_t>(bottom, shape->GetBBox().bottom);
         }
     }
-    // No note is placed in a column yet, so notes add nothing.
-    return SaturateToInt(bottom - m_flowBox.top - m_vAlignAdvances.topOffset - m_vAlignAdvances.extraSpace);
+    const std::int64_t notes = withNotes && IsNoteTarget() ? GetNoteHeightUsed(nullptr) : 0;
+    return SaturateToInt(bottom - m_flowBox.top + notes - m_vAlignAdvances.topOffset - m_vAlignAdvances.extraSpace);
 }
 
 CRect CColumn::GetTextAreaUsed(bool withTrailingWhiteSpace, bool withNotes) const {

@@ -167,7 +167,7 @@ public:
     // The paragraph from which the shape changes the column's lines: the first whole line that
     // reaches below its top and is not the owner's own line start. Null for a shape that wraps
     // nothing, in an artistic layout and when no line is affected.
-    const CParagraph* GetFirstAffectedParagraph(const CWrapShape* shape) const;
+    const CParagraph* GetFirstAffectedParagraph(const CWrapShape* shape) const override;
     wrap_iterator wbegin() const { return m_wrapShapes.begin(); }
     wrap_iterator wend() const { return m_wrapShapes.end(); }
     int wsize() const { return int(m_wrapShapes.size()); }
@@ -186,7 +186,8 @@ public:
 
     // ---- the note container -------------------------------------------------------------------
     const CRect& GetNoteFlowBox() const override { return m_flowBox; }
-    // A note's shape is ignored in a note body's column.
+    // A note's shape is ignored in a note body's column. Shapes also reach the columns of the
+    // notes placed here.
     void AddWrapShape(CWrapShape* shape) override;
     void RemoveOwnedWrapShapes(const CObject* owner) override;
 
@@ -258,6 +259,11 @@ public:
 protected:
     CColumn(const CColumn& other);
     ~CColumn() override;
+
+    // A placed note's column becomes a wrap shape reaching down to this column's bottom (for a
+    // client column), and the frame is told.
+    void RegisterPlacement(CNotePlacement* placement) override;
+    void UnregisterPlacement(CNotePlacement* placement) override;
 
     virtual Kernel::CPtr<CColumn> BaseClone() const;
     virtual void UpdateFlowBoxAndOrigin(ColumnWrapping::Type wrapping, bool artisticHeight);

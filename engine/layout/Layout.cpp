@@ -5,6 +5,7 @@
 #include "attributes/PropertyHelpers.h"
 #include "composition/Compositor.h"
 #include "composition/FieldExpander.h"
+#include "composition/NotePlacer.h"
 #include "composition/Numberer.h"
 #include "layout/Geometry.h"
 #include "layout/LayRange.h"
@@ -134,6 +135,9 @@ CLayout::CLayout(const CLayout& other, bool withColumns)
 
 CLayout::~CLayout() {
     delete std::exchange(m_selection, nullptr);
+    // The placer holds the notes composed here, and their note layouts hold the placer.
+    if (m_notePlacer != nullptr && m_owningLayout == nullptr)
+        m_notePlacer->OnUncompose(this, nullptr, nullptr);
     // The owned layouts may outlive this one: none may point back at it.
     for (const auto& layout : m_ownedLayouts) {
         if (layout->m_owningLayout == this)
@@ -234,6 +238,45 @@ CNumberer* CLayout::GetNumberer() {
     return m_numberer.get();
 }
 
+// ---- notes ------------------------------------------------------------------------------------------
+
+CNotePlacer* CLayout::GetNotePlacer() {
+    if (m_notePlacer == nullptr) {
+        CFactory* factory = GetFactory();
+        SetNotePlacer((factory != nullptr ? factory : CFactory::GetDefault())->NewNotePlacer(this));
+    }
+    return m_notePlacer.get();
+}
+
+void CLayout::SetNotePlacer(Kernel::CPtr<CNotePlacer> placer) { m_notePlacer = std::move(placer); }
+
+void CLayout::SetNoteContainer(Note::Type type, CNoteContainer* container) {
+    if (container != nullptr)
+        GetNotePlacer()->SetNoteContainer(type, container);
+    else if (m_notePlacer != nullptr)
+        m_notePlacer->SetNoteContainer(type, nullptr);
+}
+
+void CLayout::OnStartColumn(CColumn* column) {
+    if (m_notePlacer != nullptr && column != nullptr && column->IsNoteTarget())
+        m_notePlacer->OnStartColumn(column);
+}
+
+void CLayout::ComposeForNote(CColumn* column) {
+    if (m_compositor != nullptr && column != nullptr && column->GetLayout() != nullptr)
+        m_compositor->ComposeUntil(CCompositor::CTarget(column->GetLayout()->GetCompositor(), nullptr, column, false),
+                                   true);
+}
+
+void CLayout::ComposeForNote() {
+    if (m_compositor == nullptr || m_owner == nullptr)
+        return;
+    if (CColumn* last = GetLastClientColumn())
+        ComposeForNote(last);
+    if (!m_owner->empty())
+        m_compositor->Compose(this, m_owner->GetLastParagraph(), true);
+}
+
 // ---- owned layouts ------------------------------------------------------------------------------------
 
 std::vector<const CLayout*> CLayout::GetOwningChain() const {
@@ -257,6 +300,7 @@ void CLayout::AppendOwnedLayout(CLayout* layout) {
     layout->SetComposeTarget(m_composeTarget, m_targetPrecision);
     // Made now if need be, so that a note's lists continue the numbers of the text around it.
     layout->SetNumberer(GetNumberer());
+    layout->SetNotePlacer(m_notePlacer);
     if (m_fieldExpander != nullptr)
         layout->SetFieldExpander(m_fieldExpander->Clone());
     layout->SetUserStateFrom(*this);
@@ -407,9 +451,9 @@ bool CLayout::IsOverset() const {
     return m_compositor->GetRepeatCounter() > 0;
 }
 
-// Note placements arrive with the note placer; until then only lines overflow.
 bool CLayout::IsOverflowed() const {
-    return std::any_of(client_end(), end(), [](const Kernel::CPtr<CColumn>& column) { return column->HasText(); });
+    return std::any_of(client_end(), end(),
+                       [](const Kernel::CPtr<CColumn>& column) { return column->HasText() || column->IsNoteTarget(); });
 }
 
 CLayPos CLayout::GetComposedEnd() const { return m_compositor != nullptr ? m_compositor->GetComposedEnd() : CLayPos(); }
@@ -478,19 +522,6 @@ void CLayout::ComposeClient(bool invalidate) {
 void CLayout::ComposeVisible(CColumn* column) {
     if (CCompositor* compositor = GetFinalOwningLayout()->GetCompositor(); compositor != nullptr && column != nullptr)
         compositor->ComposeUntil(CCompositor::CTarget(column->GetLayout()->GetCompositor(), nullptr, column, true), true);
-}
-
-void CLayout::ComposeForNote(CColumn* column) {
-    if (m_compositor != nullptr && column != nullptr)
-        m_compositor->ComposeUntil(CCompositor::CTarget(column->GetLayout()->GetCompositor(), nullptr, column, false),
-                                   true);
-}
-
-void CLayout::ComposeForNote() {
-    if (m_clientCount > 0)
-        ComposeForNote(GetLastClientColumn());
-    if (m_compositor != nullptr && m_owner != nullptr && !m_owner->empty())
-        m_compositor->Compose(this, m_owner->GetLastParagraph(), true);
 }
 
 void CLayout::InvalidateRange(const CLayRange& range) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "attributes/AttributeValues.h"
+#include "attributes/NoteAtts.h"
 #include "attributes/Platform.h"
 #include "common/CriticalSection.h"
 #include "layout/Column.h"
@@ -27,6 +28,8 @@ class CFieldExpander;
 class CGlyphNote;
 class CLayRange;
 class CLogGlyphState;
+class CNoteContainer;
+class CNotePlacer;
 class CNumberer;
 class CParagraph;
 class CPlaceHolders;
@@ -77,6 +80,16 @@ public:
     CNumberer* GetNumbererIfAny() const { return m_numberer.get(); }
     // The records of the objects anchored at placeholders that composition placed.
     CPlaceHolders* GetPlaceHolders() const { return m_placeHolders.get(); }
+    // ---- notes ----------------------------------------------------------------------------------
+    // Made on first use through the root's factory; shared with the owned layouts.
+    CNotePlacer* GetNotePlacer();
+    bool HasNotePlacer() const { return m_notePlacer != nullptr; }
+    CNotePlacer* GetNotePlacerIfAny() const { return m_notePlacer.get(); }
+    void SetNotePlacer(Kernel::CPtr<CNotePlacer> placer);
+    // The host's container for the notes of a type; null clears it.
+    void SetNoteContainer(Note::Type type, CNoteContainer* container);
+    // The compositor starts to fill the column: its notes are placed again.
+    void OnStartColumn(CColumn* column);
     // Asks the owner to let go of this layout.
     void RemoveFromVantri();
 
@@ -302,6 +315,7 @@ private:
     CFieldExpander* m_fieldExpander = nullptr;
     Kernel::CPtr<CNumberer> m_numberer;
     std::unique_ptr<CPlaceHolders> m_placeHolders;
+    Kernel::CPtr<CNotePlacer> m_notePlacer;
     int m_clientCount = 0;
     Layouts m_ownedLayouts;
     CLayout* m_owningLayout = nullptr;

@@ -1,5 +1,6 @@
 #include "layout/LayoutValueClasses.h"
 
+#include "composition/NotePlacer.h"
 #include "layout/Column.h"
 #include "layout/Layout.h"
 #include "layout/LayoutAtts.h"
@@ -13,6 +14,7 @@ void RegisterLayoutValueClasses() {
     RegisterRuntimeClass(CLayoutAtts::s_runtimeClass);
     RegisterRuntimeClass(CLayout::s_runtimeClass);
     RegisterColumnClasses();
+    RegisterRuntimeClass(CNotePlacer::s_runtimeClass);
 }
 
 } // namespace Vantri

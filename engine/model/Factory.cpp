@@ -11,6 +11,7 @@
 #include "attributes/StyleSheet.h"
 #include "composition/Compositor.h"
 #include "composition/FieldExpander.h"
+#include "composition/NotePlacer.h"
 #include "composition/ParagraphCompositorME.h"
 #include "composition/ParagraphCompositorOriginal.h"
 #include "composition/Scheduler.h"
@@ -51,6 +52,8 @@ CLayout* CFactory::NewLayout() { return new CLayout(); }
 CLayout* CFactory::NewNoteLayout() { return NewLayout(); }
 
 CColumn* CFactory::NewColumn() { return new CColumn(); }
+
+CNotePlacer* CFactory::NewNotePlacer(CLayout*) { return new CNotePlacer(); }
 
 CLinePart* CFactory::NewLine() { return new CLinePart(); }
 

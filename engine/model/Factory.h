@@ -37,6 +37,7 @@ class CRoot;
 class CScheduler;
 class CSelection;
 class CStyle;
+class CNotePlacer;
 class CStyleSheet;
 class CVantri;
 
@@ -71,6 +72,8 @@ public:
     virtual CLayout* NewLayout();
     // The note placer asks for the layouts of note bodies here.
     virtual CLayout* NewNoteLayout();
+    // The layout's note placer, without notes, count 0; the layout is not used here.
+    virtual CNotePlacer* NewNotePlacer(CLayout* layout);
     // A new, empty, unbound column, count 0.
     virtual CColumn* NewColumn();
     // A new, empty line part.

@@ -15,6 +15,7 @@
 #include "model/GlyphSink.h"
 #include "model/glyphs/GlyphFactory.h"
 #include "model/Selection.h"
+#include "model/glyphs/GlyphNote.h"
 #include "support/CompositorTestAccess.h"
 #include "support/ColumnRules.h"
 #include "support/PageChain.h"
@@ -645,11 +646,21 @@ TEST_F(CompositorTest, AfterRandomEditsEveryLineEqualsAFreshComposition) {
     for (int edit = 0; edit < 2000; ++edit) {
         CParagraph* paragraph = m_vantri->GetParagraph(below(m_vantri->size() - 1));
         const CLogPos at(paragraph, below(paragraph->size()));
-        switch (below(6)) {
+        switch (below(7)) {
         case 0:
         case 1: {
             const std::unique_ptr<CGlyphSink> sink(at.NewSink());
             sink->Add(u'x');
+            break;
+        }
+        case 6: {
+            // A footnote reference, while there are few; deleting glyphs takes references out again.
+            CVantri::Notes notes;
+            m_vantri->GetNotes(&notes, false);
+            if (notes.size() < 8) {
+                const std::unique_ptr<CGlyphSink> sink(at.NewSink());
+                sink->Add(Kernel::CPtr<CGlyphNote>(new CGlyphNote()).get());
+            }
             break;
         }
         case 2: {

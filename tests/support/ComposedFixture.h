@@ -58,13 +58,15 @@ protected:
     void SetText(std::u16string_view text, int height = 20) {
         SetText(Vantri::CGlyphString(std::u16string(text).c_str()), height);
     }
-    void SetText(const Vantri::CGlyphString& text, int height = 20) {
-        m_vantri->SetText(text);
+    void SetText(const Vantri::CGlyphString& text, int height = 20) { SetTextOf(m_vantri.get(), text, height); }
+    // The same for another flowing-text object, such as a note body.
+    static void SetTextOf(Vantri::CVantri* vantri, const Vantri::CGlyphString& text, int height = 20) {
+        vantri->SetText(text);
         const Kernel::CPtr<Vantri::CGlyphAttsDelta> face = Vantri::CGlyphAttsDelta::Make();
         face->Add(Vantri::GlyphString::FontFace, Vantri::CString(u"Vantri Fixed"));
         face->Add(Vantri::GlyphFloat::RelWidth, 1.0);
         face->Add(Vantri::GlyphInt::Height, height);
-        m_vantri->SetDeltas(nullptr, face.get());
+        vantri->SetDeltas(nullptr, face.get());
     }
     // To every glyph, the end of text included.
     void ApplyToText(const Vantri::CGlyphAttsDelta* delta) {

@@ -5,6 +5,11 @@
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
 #include "attributes/StyleSheet.h"
+#include "composition/FieldExpander.h"
+#include "composition/NotePlacer.h"
+#include "layout/LayPos.h"
+#include "layout/Layout.h"
+#include "model/NumberFormatter.h"
 #include "model/Factory.h"
 #include "model/GlyphSink.h"
 #include "model/Paragraph.h"
@@ -163,8 +168,70 @@ void CGlyphNote::SetCustomMark(const CGlyphString& mark) {
     *m_mark = kept;
 }
 
-CString CGlyphNote::GetExpandText(const CLayout*) const {
-    return IsAutoNumbered() ? CString() : m_mark->AsCString(nullptr);
+bool CGlyphNote::HasRootedBody() const {
+    return m_body != nullptr && m_body->GetRoot() != nullptr && m_body->GetRoot()->GetStyleSheet() != nullptr;
+}
+
+CString CGlyphNote::FormatNumber(const CNotePlacer* placer) const {
+    const CNoteAtts* atts = GetAtts();
+    if (atts == nullptr)
+        return CString();
+    const CString sequence = atts->GetCustomNumberFormat();
+    return CNumberFormatter::Get(atts->GetNumberFormatW(), placer->GetNumber(this), 1, sequence.GetString());
+}
+
+CString CGlyphNote::GetExpandText(const CLayout* layout) const {
+    if (!IsAutoNumbered())
+        return m_mark->AsCString(nullptr);
+    const CNotePlacer* placer = layout != nullptr ? layout->GetNotePlacerIfAny() : nullptr;
+    if (placer == nullptr || !HasRootedBody() || !placer->Contains(this))
+        return CString();
+    return FormatNumber(placer);
+}
+
+CString CGlyphNote::GetExpandText(const CLayPos& position) const {
+    return GetExpandText(position.GetLine() != nullptr ? position.GetLayout() : nullptr);
+}
+
+OnPlacedEffect::Type CGlyphNote::OnPlaced(const CLayPos& position) {
+    CLayout* layout = position.GetLine() != nullptr ? position.GetLayout() : nullptr;
+    if (layout == nullptr || !Verify(HasRootedBody(), c_source, 0))
+        return OnPlacedEffect::Nothing;
+    CNotePlacer* placer = layout->GetNotePlacer();
+    placer->RegisterNote(position, position.GetColumn(), this);
+    return placer->OnGlyphPlaced(position, this);
+}
+
+void CGlyphNote::ExpandResult(CGlyphSink* sink, const CLayout* layout) const {
+    if (layout == nullptr || !Verify(HasRootedBody(), c_source, 0))
+        return;
+    CStyleSheet* sheet = m_body->GetRoot()->GetStyleSheet();
+    sheet->EnsureNoteStyleExists(sheet->GetNoteAtts(m_type));
+    const Kernel::CPtr<CNoteAtts> atts = sheet->GetNoteAtts(m_type);
+    if (atts == nullptr)
+        return;
+    CNotePlacer* placer = const_cast<CLayout*>(layout)->GetNotePlacer();
+    const auto* expander = DynamicDownCast<CFieldExpander>(sink);
+    if (expander != nullptr && expander->GetVantri() == m_body.get()) {
+        // The body's own mark shows the number of a reference composed elsewhere.
+        if (!placer->Contains(this))
+            return;
+    } else if (expander != nullptr) {
+        placer->RegisterNote(expander->GetLayPos(), expander->GetColumn(), this);
+    }
+    const CSinkAttsSession session(sink);
+    const Kernel::CPtr<CGlyphAttsDelta> mark = CGlyphAttsDelta::Make();
+    mark->Add(GlyphString::Style, atts->GetReferenceStyleName());
+    mark->Add(GlyphBool::IsLayoutOnly, true);
+    mark->Add(GlyphBool::IsLayNoteMark, true);
+    mark->SetIsClearOldFormatting(false);
+    sink->ApplyToGlyphAtts(mark.get());
+    if (IsAutoNumbered()) {
+        if (placer->Contains(this))
+            sink->Add(FormatNumber(placer).GetString());
+    } else {
+        sink->Add(*m_mark);
+    }
 }
 
 // ---- glyph answers ----------------------------------------------------------------------------------

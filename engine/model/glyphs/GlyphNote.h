@@ -15,6 +15,7 @@
 namespace Vantri {
 
 class CGlyphSink;
+class CNotePlacer;
 class CGlyphString;
 class CRoot;
 class CVantri;
@@ -56,6 +57,14 @@ public:
     // A reference always shows its mark.
     bool IsShowFieldDescription(const CLayout* layout) const override;
     void OnAttachmentChanged(CParagraph* paragraph) override;
+    // Registers the reference with the note placer of the position's layout and answers what the
+    // placer asks of the line.
+    OnPlacedEffect::Type OnPlaced(const CLayPos& position) override;
+    // Registers the reference with the placer of the expander's layout and adds its mark. Nothing
+    // without a body in a root.
+    void ExpandResult(CGlyphSink* sink, const CLayout* layout) const override;
+    // The text of the mark shown at the position: the custom mark or the number.
+    CString GetExpandText(const CLayPos& position) const;
 
     virtual void SetType(Note::Type type) { m_type = type; }
     // A mark with glyphs replaces the custom mark; an empty one removes it. Note references are
@@ -78,12 +87,16 @@ protected:
     // The body, made by the root's factory, appended to the root, in the note's body style with
     // the default character style, holding one space.
     virtual void CreateBody(CRoot* root);
-    // The custom mark's text; the number itself comes from the layout's note placer.
+    // The custom mark's text, else the number the layout's note placer gives; empty when the
+    // placer does not know the reference.
     virtual CString GetExpandText(const CLayout* layout) const;
 
 private:
     // Takes the body out of its root and out of this reference's hands.
     void ReleaseBody();
+    // The body is in a root with a style sheet.
+    bool HasRootedBody() const;
+    CString FormatNumber(const CNotePlacer* placer) const;
     void AdoptBody(CVantri* body);
     // Takes the body read from a file, unless it knows another reference as its note.
     bool TakeReadBody(CVantri* body);
