@@ -22,6 +22,7 @@
 #include "support/RecordingAssertHandler.h"
 #include "support/TestPlaceHolder.h"
 #include "layout/PlaceHolders.h"
+#include "layout/VHitTest.h"
 #include "layout/WrapShape.h"
 
 #include <gtest/gtest.h>
@@ -449,6 +450,28 @@ TEST_F(CompositorTest, APlaceHolderInTheTextIsRecordedAtItsLine) {
     EXPECT_TRUE(records->Contains(m_picture.get()));
     records->Remove(position.GetLine());
     EXPECT_FALSE(records->Contains(m_picture.get()));
+}
+
+// A point over a placed object's outline hits the object's placeholder, not the text under it.
+TEST_F(CompositorTest, APointOverAPlacedObjectHitsItsPlaceHolder) {
+    SetDocument({{12}, {4}});
+    m_picture->InsertIntoVantri(CLogPos(m_vantri->GetParagraph(1), 2));
+    m_layout->Compose(true);
+    const CLayPos position(m_layout.get(), m_picture->GetLogPos());
+    ASSERT_TRUE(position.HasPosition());
+    CColumn* column = position.GetLine()->GetColumn();
+    const CRect& box = column->GetFlowBox();
+    const CRect outline(box.left + 100, box.top, box.left + 150, box.top + 30);
+    m_picture->SetLayoutInfo(position, new CWrapShapeCopy(outline));
+
+    CVHitTest over(CPoint(outline.left + 10, outline.top + 10), false, false);
+    over.ForceVisitColumn(column);
+    EXPECT_TRUE(over.HadPlaceHolderHit());
+    EXPECT_EQ(over.GetResult(), position);
+
+    CVHitTest beside(CPoint(outline.right + 10, outline.top + 10), false, false);
+    beside.ForceVisitColumn(column);
+    EXPECT_FALSE(beside.HadPlaceHolderHit());
 }
 
 // A host that places its object anew each time its paragraph is composed would restart
