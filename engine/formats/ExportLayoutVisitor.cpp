@@ -25,25 +25,16 @@ CLayPos PastLayoutOnly(CLayPos position) {
     return position;
 }
 
-// The paragraph composed in the layout, by the compositor of the topmost layout that owns it.
-void Compose(CLayout* layout, const CParagraph* paragraph) {
-    CLayout* top = layout;
-    while (top->GetOwningLayout() != nullptr)
-        top = top->GetOwningLayout();
-    if (top->GetCompositor() != nullptr)
-        top->GetCompositor()->Compose(layout, paragraph, true);
-}
-
 CLayPos LayEnd(CLayout* layout, const CLogPos& end) {
     if (end.IsLastParagraph()) {
         const CLogPos lastEop = end.GetLastEop();
         if (!lastEop.HasPosition())
             return CLayPos();
-        Compose(layout, lastEop.GetParagraph());
+        layout->Compose(lastEop.GetParagraph(), true);
         const CLayPos eop(layout, lastEop);
         return eop.HasPosition() ? After(eop.GetLine(), eop.GetIndex()) : eop;
     }
-    Compose(layout, end.GetParagraph());
+    layout->Compose(end.GetParagraph(), true);
     return PastLayoutOnly(CLayPos(layout, end));
 }
 
