@@ -71,14 +71,7 @@ void Draw(const CRenderRequest& request, CLayout* layout, const CPageSetup& setu
     const std::optional<PictureFormat> format = PictureFormatOf(request.out);
     const std::string temporary = request.out + ".part";
     try {
-        const CRect first = setup.GetPageRect(0);
-        const CRect area(first.left, first.top, first.right, setup.GetPageRect(pages - 1).bottom);
-        CCairoCanvas canvas(temporary, *format, area, scale);
-        CCairoRenderer renderer(&canvas, request.options);
-        for (int page = 0; page < pages; ++page)
-            renderer.DrawPage(setup.GetPageRect(page));
-        renderer.VisitClientLayout(layout);
-        canvas.Finish();
+        DrawPages(temporary, *format, layout, setup, pages, scale, request.options);
         std::filesystem::rename(temporary, request.out);
     } catch (const std::exception& e) {
         std::error_code ignored;

@@ -4,7 +4,7 @@
 #include "layout/WrapShape.h"
 #include "model/glyphs/Glyph.h"
 
-#include <numeric>
+#include <algorithm>
 
 namespace Host {
 
@@ -22,10 +22,6 @@ constexpr CPaint c_baseline{0x30A030};
 constexpr CPaint c_invalidArea{0x0080FF, 0.25};
 
 CPaint ColourOr(COLORREF colour, COLORREF otherwise) { return CPaint{colour == CLR_NONE ? otherwise : colour}; }
-
-int SumOfAdvances(CRunWalker::const_iterator first, CRunWalker::const_iterator last) {
-    return std::accumulate(first, last, 0, [](int sum, const CLayGlyphState& state) { return sum + state.GetAdvance(); });
-}
 
 // The font's glyph of the state, or nothing to draw: controls, glyphs that are no characters, and
 // characters the font has no glyph for.
@@ -65,65 +61,50 @@ void CCairoRenderer::DrawOverlays(const CColumn& column) {
         m_canvas->FillRect(column.GetInvalidRect(), c_invalidArea);
 }
 
-int CCairoRenderer::RunLeft(const CLinePart* line, const_iterator first) const {
-    if (line == m_lastLine && first == m_lastEnd)
-        return m_lastRight;
-    return line->GetGlyphPos(first).x;
-}
-
-void CCairoRenderer::VisitRun(CLinePart* line, const_iterator first, const_iterator last) {
-    const CGlyphAtts& atts = *first->GetAtts();
-    const int left = RunLeft(line, first);
-    const int right = left + SumOfAdvances(first, last);
-    m_lastLine = line;
-    m_lastEnd = last;
-    m_lastRight = right;
-
-    const CRect& box = line->GetFlowBox();
-    const CRect band(left, box.top, right, box.bottom);
+void CCairoRenderer::DrawRun(const CPlacedRun& run) {
+    const CGlyphAtts& atts = *run.first->GetAtts();
+    const CRect& box = run.line->GetFlowBox();
+    const CRect band(run.left, box.top, run.right, box.bottom);
     if (atts.GetBackColorValue() != CLR_NONE)
         m_canvas->FillRect(band, CPaint{atts.GetBackColorValue()});
-    if (IsSelected(line, first))
+    if (run.selected)
         m_canvas->FillRect(band, c_highlight);
-    const int baseline = line->GetBaseline() + atts.GetTotalAdvance();
     const CPaint ink = ColourOr(atts.GetForeColorValue(), c_black);
-    DrawGlyphs(line, first, last, left, baseline, ink);
-    DrawLines(atts, left, right, baseline, ink);
+    DrawGlyphs(run, ink);
+    DrawLines(atts, run.left, run.right, run.baseline, ink);
 }
 
-void CCairoRenderer::DrawGlyphs(const CLinePart* line, const_iterator first, const_iterator last, int left,
-                                int baseline, const CPaint& paint) {
+void CCairoRenderer::DrawGlyphs(const CPlacedRun& run, const CPaint& paint) {
     LOGFONTW lf;
-    first->GetAtts()->FillLogFontMapped(&lf);
+    run.first->GetAtts()->FillLogFontMapped(&lf);
     const CCairoFont font = m_fonts.Get(lf);
     if (font.face == nullptr) {
-        DrawInkBoxes(first, last, left, baseline, paint);
+        DrawInkBoxes(run, paint);
         return;
     }
     m_glyphs.clear();
-    int x = left;
-    for (const_iterator state = first; state != last; ++state) {
-        if (line->IsVisible(*state))
-            if (const std::optional<unsigned long> index = GlyphIndexOf(*state))
-                m_glyphs.push_back(cairo_glyph_t{*index, double(x), double(baseline)});
-        x += state->GetAdvance();
+    for (std::size_t i = 0; i < run.x.size(); ++i) {
+        const CLayGlyphState& state = run.first[i];
+        if (run.line->IsVisible(state))
+            if (const std::optional<unsigned long> index = GlyphIndexOf(state))
+                m_glyphs.push_back(cairo_glyph_t{*index, double(run.x[i]), double(run.baseline)});
     }
     m_canvas->Glyphs(font.face, font.matrix, m_glyphs, paint);
 }
 
 // A face of no file has no outlines to draw: each glyph with ink shows as its black box.
-void CCairoRenderer::DrawInkBoxes(const_iterator first, const_iterator last, int left, int baseline,
-                                  const CPaint& paint) {
-    int x = left;
-    for (const_iterator state = first; state != last; ++state) {
-        const CGlyph* glyph = state->GetGlyph();
-        const CGlyphAtts* atts = state->GetAtts();
+void CCairoRenderer::DrawInkBoxes(const CPlacedRun& run, const CPaint& paint) {
+    for (std::size_t i = 0; i < run.x.size(); ++i) {
+        const CLayGlyphState& state = run.first[i];
+        const CGlyph* glyph = state.GetGlyph();
+        const CGlyphAtts* atts = state.GetAtts();
         const ABC abc = glyph->GetABCWidths(atts);
-        if (GlyphIndexOf(*state) && abc.abcB > 1)
-            m_canvas->FillRect(CRect(x + abc.abcA, baseline - glyph->GetAscent(atts), x + abc.abcA + int(abc.abcB),
-                                     baseline + glyph->GetDescent(atts)),
-                               paint);
-        x += state->GetAdvance();
+        if (!run.line->IsVisible(state) || !GlyphIndexOf(state) || abc.abcB <= 1)
+            continue;
+        const int left = run.x[i] + abc.abcA;
+        m_canvas->FillRect(CRect(left, run.baseline - glyph->GetAscent(atts), left + int(abc.abcB),
+                                 run.baseline + glyph->GetDescent(atts)),
+                           paint);
     }
 }
 
@@ -153,6 +134,18 @@ void CCairoRenderer::DrawLines(const CGlyphAtts& atts, int left, int right, int 
         line(strike, strikeSize, 0);
     if (atts.Get(GlyphBool::IsDoubleStrikeOut))
         line(strike, strikeSize, -2 * std::max(strikeSize, 1));
+}
+
+void DrawPages(const std::string& path, PictureFormat format, CLayout* layout, const CPageSetup& setup, int pages,
+               double scale, const CRenderOptions& options, const CSelection* selection) {
+    const CRect area(setup.GetPageRect(0).TopLeft(), setup.GetPageRect(std::max(pages, 1) - 1).BottomRight());
+    CCairoCanvas canvas(path, format, area, scale);
+    CCairoRenderer renderer(&canvas, options);
+    renderer.SetSelection(selection);
+    for (int page = 0; page < pages; ++page)
+        renderer.DrawPage(setup.GetPageRect(page));
+    renderer.VisitClientLayout(layout);
+    canvas.Finish();
 }
 
 } // namespace Host

@@ -6,7 +6,8 @@
 
 #include "render/CairoCanvas.h"
 #include "render/CairoFonts.h"
-#include "render/RunWalker.h"
+#include "render/PageChain.h"
+#include "render/RunRenderer.h"
 
 #include <vector>
 
@@ -20,7 +21,7 @@ struct CRenderOptions {
     bool invalidAreas = false;
 };
 
-class CCairoRenderer : public CRunWalker {
+class CCairoRenderer : public CRunRenderer {
 public:
     CCairoRenderer(CCairoCanvas* canvas, const CRenderOptions& options) : m_canvas(canvas), m_options(options) {}
 
@@ -28,15 +29,13 @@ public:
     void DrawPage(const Vantri::CRect& page);
     // The frame, the shapes and the overlays under and over the column's text.
     void VisitColumn(Vantri::CColumn* column) override;
-    void VisitRun(Vantri::CLinePart* line, const_iterator first, const_iterator last) override;
+
+protected:
+    void DrawRun(const CPlacedRun& run) override;
 
 private:
-    // Where the run starts: where the last run ended when it continues that one, so that
-    // walking a line costs its length once.
-    int RunLeft(const Vantri::CLinePart* line, const_iterator first) const;
-    void DrawGlyphs(const Vantri::CLinePart* line, const_iterator first, const_iterator last, int left, int baseline,
-                    const CPaint& paint);
-    void DrawInkBoxes(const_iterator first, const_iterator last, int left, int baseline, const CPaint& paint);
+    void DrawGlyphs(const CPlacedRun& run, const CPaint& paint);
+    void DrawInkBoxes(const CPlacedRun& run, const CPaint& paint);
     void DrawLines(const Vantri::CGlyphAtts& atts, int left, int right, int baseline, const CPaint& paint);
     void DrawOverlays(const Vantri::CColumn& column);
 
@@ -44,9 +43,12 @@ private:
     CRenderOptions m_options;
     CCairoFonts m_fonts;
     std::vector<cairo_glyph_t> m_glyphs;
-    const Vantri::CLinePart* m_lastLine = nullptr;
-    const_iterator m_lastEnd{};
-    int m_lastRight = 0;
 };
+
+// The first `pages` pages of the setup with the layout's client columns on them, into a picture at
+// `scale` pixels (PNG) or points (SVG) per document unit, the selection highlighted. Throws
+// std::runtime_error when the picture cannot be made or written.
+void DrawPages(const std::string& path, PictureFormat format, Vantri::CLayout* layout, const CPageSetup& setup,
+               int pages, double scale, const CRenderOptions& options, const Vantri::CSelection* selection = nullptr);
 
 } // namespace Host

@@ -1,0 +1,212 @@
+// The renderers of composed text: the runs and glyph positions a renderer is given, and the
+// pictures the cairo renderer writes.
+#include "host/render/RenderFixture.h"
+
+#include "model/Selection.h"
+#include "render/CairoRenderer.h"
+#include "support/Pictures.h"
+#include "support/TempFolder.h"
+#include "win/FixedFontBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <tuple>
+#include <vector>
+
+namespace HostTest {
+namespace {
+
+struct CDrawnGlyph {
+    char16_t c;
+    int x;
+    int y;
+    bool selected;
+    friend bool operator==(const CDrawnGlyph&, const CDrawnGlyph&) = default;
+};
+
+void PrintTo(const CDrawnGlyph& glyph, std::ostream* os) {
+    *os << "'" << char(glyph.c < 0x80 ? glyph.c : '?') << "' at (" << glyph.x << ", " << glyph.y << ")"
+        << (glyph.selected ? " selected" : "");
+}
+
+// Every glyph and run it is given, as placed.
+class CRecordingRenderer : public Host::CRunRenderer {
+public:
+    struct CRun {
+        const CLinePart* line;
+        int first;
+        int last;
+        bool selected;
+    };
+    std::vector<CDrawnGlyph> glyphs;
+    std::vector<CRun> runs;
+
+protected:
+    void DrawRun(const Host::CPlacedRun& run) override {
+        runs.push_back({run.line, int(run.first - run.line->begin()), int(run.last - run.line->begin()), run.selected});
+        for (std::size_t i = 0; i < run.x.size(); ++i)
+            glyphs.push_back({run.first[i].GetGlyph()->GetUnicode(), run.x[i], run.baseline, run.selected});
+    }
+};
+
+// What the composed lines hold, glyph by glyph, each asked of its line on its own.
+std::vector<CDrawnGlyph> ComposedGlyphs(const CLayout& layout, const CSelection* selection) {
+    std::vector<CDrawnGlyph> glyphs;
+    for (auto column = layout.begin(); column != layout.client_end(); ++column)
+        for (const CLinePart* line : **column)
+            for (auto state = line->begin(); state != line->end(); ++state) {
+                const CPoint at = line->GetGlyphPos(state);
+                const bool selected = selection != nullptr && selection->Contains(line, state);
+                glyphs.push_back({state->GetGlyph()->GetUnicode(), at.x, at.y, selected});
+            }
+    return glyphs;
+}
+
+int ColumnsWithText(const CLayout& layout) {
+    return int(std::count_if(layout.begin(), layout.client_end(), [](const auto& column) { return column->HasText(); }));
+}
+
+class RendererTest : public RenderFixture {};
+
+TEST_F(RendererTest, GlyphsAreDrawnWhereTheComposedLinesPlaceThem) {
+    SetStory(8);
+    // Runs of their own: bold, a superscript on its own baseline, a larger size.
+    Apply(0, 9, 15, Delta(GlyphInt::Weight, 700).get());
+    Apply(1, 6, 10, Delta(GlyphInt::SuperSubType, 2).get());
+    Apply(2, 2, 7, Delta(GlyphInt::Height, 360).get());
+    const int pages = Chain(Letter()).ComposeAll();
+    ASSERT_TRUE(m_layout->IsComposed());
+    ASSERT_GE(ColumnsWithText(*m_layout), 2) << "the story fills more than one column";
+
+    CRecordingRenderer renderer;
+    renderer.VisitClientLayout(m_layout.get());
+    EXPECT_EQ(renderer.glyphs, ComposedGlyphs(*m_layout, nullptr)) << pages << " pages";
+    // The three changes of formatting cut the lines they are in.
+    std::size_t lines = 0;
+    for (auto column = m_layout->begin(); column != m_layout->client_end(); ++column)
+        lines += std::size_t((*column)->size());
+    EXPECT_GE(renderer.runs.size(), lines + 6);
+}
+
+TEST_F(RendererTest, RunsAreCutWhereAShownSelectionBeginsAndEnds) {
+    SetStory();
+    Chain(Letter()).ComposeAll();
+    // From the middle of the first line's one run into the middle of the second paragraph.
+    CSelection selection(m_layout.get(), Pos(0, 5), Pos(1, 12));
+    selection.Show(true);
+    const CLinePart* first = m_layout->GetFirstColumn()->GetFirstLine();
+    ASSERT_GT(first->size(), 12);
+
+    CRecordingRenderer renderer;
+    renderer.SetSelection(&selection);
+    renderer.VisitClientLayout(m_layout.get());
+    ASSERT_GE(renderer.runs.size(), 2u);
+    EXPECT_EQ(std::tie(renderer.runs[0].line, renderer.runs[0].first, renderer.runs[0].last, renderer.runs[0].selected),
+              std::make_tuple(first, 0, 5, false));
+    EXPECT_EQ(std::tie(renderer.runs[1].first, renderer.runs[1].selected), std::make_tuple(5, true));
+    EXPECT_EQ(renderer.glyphs, ComposedGlyphs(*m_layout, &selection));
+
+    // A hidden highlight is drawn as no selection: one run a line.
+    selection.Show(false);
+    CRecordingRenderer hidden;
+    hidden.SetSelection(&selection);
+    hidden.VisitClientLayout(m_layout.get());
+    EXPECT_EQ(hidden.glyphs, ComposedGlyphs(*m_layout, nullptr));
+    EXPECT_EQ(hidden.runs[0].last, first->size());
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(RendererTest, PicturesAreWrittenAsPngAndSvg) {
+    SetStory(6);
+    Apply(0, 0, 8, Delta(GlyphInt::UnderlineType, int(Underline::Single)).get());
+    Apply(1, 0, 5, Delta(GlyphBool::IsStrikeOut, true).get());
+    const Host::CPageSetup setup = Letter();
+    const int pages = Chain(setup).ComposeAll();
+    ASSERT_GE(pages, 1);
+    CSelection selection(m_layout.get(), Pos(0, 20), Pos(0, 60));
+    selection.Show(true);
+    const TestSupport::TempFolder folder;
+    const Host::CRenderOptions overlays{true, true, true, true, true};
+    const std::string png = (folder.Path() / "story.png").string();
+    const std::string svg = (folder.Path() / "story.svg").string();
+    Host::DrawPages(png, Host::PictureFormat::Png, m_layout.get(), setup, pages, 96.0 / 1440, overlays, &selection);
+    Host::DrawPages(svg, Host::PictureFormat::Svg, m_layout.get(), setup, pages, 72.0 / 1440, {});
+
+    const std::string image = ReadFile(png);
+    ASSERT_GT(image.size(), 24u);
+    EXPECT_EQ(image.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    // IHDR: 8.5 x 11 inches a page at 96 pixels an inch, big-endian.
+    const auto word = [&](std::size_t at) {
+        return (unsigned char)image[at] << 24 | (unsigned char)image[at + 1] << 16 | (unsigned char)image[at + 2] << 8 |
+               (unsigned char)image[at + 3];
+    };
+    EXPECT_EQ(word(16), 816);
+    EXPECT_EQ(word(20), 1056 * pages);
+    const std::string vector = ReadFile(svg);
+    EXPECT_NE(vector.find("<svg"), std::string::npos);
+    EXPECT_NE(vector.find("width=\"612pt\""), std::string::npos) << vector.substr(0, 300);
+    // Glyph outlines, drawn from the face's file.
+    EXPECT_NE(vector.find("glyph"), std::string::npos);
+
+    TestSupport::WritePictures("story", m_layout.get(), setup, pages, overlays, &selection);
+}
+
+TEST(CairoCanvasTest, PicturesThatCannotBeMadeOrWrittenThrow) {
+    const TestSupport::TempFolder folder;
+    const struct {
+        const char* name;
+        std::string path;
+        Host::PictureFormat format;
+        CRect area;
+        double scale;
+    } cases[] = {
+        {"empty", (folder.Path() / "a.png").string(), Host::PictureFormat::Png, CRect(0, 0, 0, 100), 1.0},
+        {"too large", (folder.Path() / "b.png").string(), Host::PictureFormat::Png, CRect(0, 0, 100, 40000), 1.0},
+        {"no scale", (folder.Path() / "c.png").string(), Host::PictureFormat::Png, CRect(0, 0, 100, 100), 0.0},
+        {"svg into no folder", (folder.Path() / "none/d.svg").string(), Host::PictureFormat::Svg, CRect(0, 0, 100, 100), 1.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_THROW(Host::CCairoCanvas(c.path, c.format, c.area, c.scale), std::runtime_error) << c.name;
+    Host::CCairoCanvas png((folder.Path() / "none/e.png").string(), Host::PictureFormat::Png, CRect(0, 0, 10, 10), 1.0);
+    EXPECT_THROW(png.Finish(), std::runtime_error);
+}
+
+TEST(PictureFormatTest, TheExtensionNamesTheFormat) {
+    EXPECT_EQ(Host::PictureFormatOf("a/b.png"), Host::PictureFormat::Png);
+    EXPECT_EQ(Host::PictureFormatOf("B.SVG"), Host::PictureFormat::Svg);
+    EXPECT_EQ(Host::PictureFormatOf("a.png/b"), std::nullopt);
+    EXPECT_EQ(Host::PictureFormatOf("b.jpg"), std::nullopt);
+    EXPECT_EQ(Host::PictureFormatOf("png"), std::nullopt);
+}
+
+// The face drawn is the face measured: the font file, at the em the description asks for, wider
+// for a width, and none for a face that no file holds.
+TEST(CairoFontsTest, DescriptionsResolveToTheMeasuredFacesFile) {
+    Host::CCairoFonts fonts;
+    LOGFONTW lf{};
+    std::u16string(u"Liberation Serif").copy(lf.lfFaceName, LF_FACESIZE - 1);
+    lf.lfHeight = -240;
+    lf.lfWeight = FW_NORMAL;
+    const Host::CCairoFont serif = fonts.Get(lf);
+    ASSERT_NE(serif.face, nullptr);
+    EXPECT_EQ(cairo_font_face_get_type(serif.face), CAIRO_FONT_TYPE_FT);
+    EXPECT_DOUBLE_EQ(serif.matrix.yy, 240.0);
+    EXPECT_DOUBLE_EQ(serif.matrix.xx, 240.0);
+    EXPECT_DOUBLE_EQ(serif.matrix.xy, 0.0);
+    EXPECT_EQ(fonts.Get(lf).face, serif.face) << "faces are kept";
+
+    const FaceMetrics& metrics = GetFontBackend()->Match(lf)->Metrics();
+    lf.lfWidth = 200;
+    EXPECT_DOUBLE_EQ(fonts.Get(lf).matrix.xx, 200.0 / (metrics.xAvgCharWidth * 240.0 / metrics.unitsPerEm) * 240.0);
+
+    const ScopedFontBackend fixed(std::make_shared<FixedFontBackend>());
+    EXPECT_EQ(fonts.Get(lf).face, nullptr);
+}
+
+} // namespace
+} // namespace HostTest
