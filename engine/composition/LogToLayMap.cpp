@@ -1,6 +1,8 @@
 #include "composition/LogToLayMap.h"
 
+#include "layout/LayRange.h"
 #include "layout/LinePart.h"
+#include "layout/VisitorLayout.h"
 #include "model/Paragraph.h"
 
 #include <algorithm>
@@ -113,6 +115,70 @@ std::vector<int> CLogToLayMapTest::GetLogicalOrder(const CLinePart* line) {
     return order;
 }
 
+std::vector<int> CLogToLayMapTest::GetVisitOrder(const CLinePart* line) {
+    if (IsRightToLeft(line))
+        return GetLogicalOrder(line);
+    std::vector<int> order;
+    order.reserve(std::size_t(line->size()));
+    for (int i = 0; i < line->size();) {
+        const int runEnd = std::max(GetRunEnd(line, i), i + 1);
+        for (int j = runEnd - 1; runEnd - i > 1 && j >= i; --j)
+            order.push_back(j);
+        if (runEnd - i == 1)
+            order.push_back(i);
+        i = runEnd;
+    }
+    return order;
+}
+
+// The states whose logical glyphs lie in [from, to) are taken in logical order and handed over in
+// pieces of neighbouring states that run one way. A layout-only state goes with the logical glyph
+// after it, unless that glyph opens the range.
+void CLogToLayMapTest::VisitLineRange(CVisitorLayout* visitor, CLinePart* line, const CLogPos& from,
+                                      const CLogPos& to) const {
+    const CLogPos begin = line->GetLogBegin();
+    const int count = line->GetLogCount();
+    const auto offsetOf = [&](const CLogPos& position) {
+        if (!position.HasPosition() || !(position < AdvanceLogical(begin, count)))
+            return count;
+        return position < begin ? 0 : distance(begin, position);
+    };
+    const int first = offsetOf(from);
+    const int last = offsetOf(to);
+    const auto handOver = [&](int low, int high) {
+        visitor->VisitRange(CLayRange(line, line->begin() + low, line->begin() + high + 1));
+    };
+    int offset = 0;
+    int low = -1;
+    int high = -1;
+    int previous = -1;
+    int step = 0;
+    for (const int i : GetVisitOrder(line)) {
+        const bool logical = line->GetState(i).IsLogical();
+        const bool covered = logical ? offset >= first && offset < last
+                                     : offset > first && (offset < last || (offset == last && last == count));
+        offset += int(logical);
+        const bool joins = low >= 0 && covered && (i - previous == step || (step == 0 && std::abs(i - previous) == 1));
+        if (joins) {
+            step = i - previous;
+        } else {
+            if (low >= 0)
+                handOver(low, high);
+            low = high = -1;
+            step = 0;
+            if (covered)
+                low = high = i;
+        }
+        if (covered) {
+            low = std::min(low, i);
+            high = std::max(high, i);
+        }
+        previous = i;
+    }
+    if (low >= 0)
+        handOver(low, high);
+}
+
 int CLogToLayMapTest::FindInPart(const CLinePart* line, int offset) {
     int counted = 0;
     const auto take = [&](int i) { return line->GetState(i).IsLogical() && counted++ == offset; };
@@ -178,6 +244,12 @@ CLogPos CLogToLayMapTest::MapToLogical(const CLinePart* line, int index) const {
     // A layout-only state at the run's visual end takes the run's first logical glyph.
     const int after = line->GetLogCount(line->begin() + runEnd) - line->GetLogCount(line->begin() + index);
     return AdvanceLogical(line->GetLogBegin(), line->GetLogCount(line->begin() + runStart) + std::max(after - 1, 0));
+}
+
+void CLogToLayMapOriginal::VisitLineRange(CVisitorLayout* visitor, CLinePart* line, const CLogPos& from,
+                                          const CLogPos& to) const {
+    const CLayPos end = MapToLayout(line, to);
+    visitor->VisitRange(MapToLayout(line, from), end);
 }
 
 CLogPos CLogToLayMapOriginal::MapToLogical(const CLinePart* line, int index) const {

@@ -24,6 +24,7 @@
 namespace Vantri {
 
 class CLinePart;
+class CVisitorLayout;
 
 class CLogToLayMap : public Kernel::CRefCount {
 public:
@@ -37,6 +38,9 @@ public:
     // The logical position of the state at the index (the index may be the size: after the
     // last state). An index outside the part is reported and gives the paragraph's end.
     virtual CLogPos MapToLogical(const CLinePart* line, int index) const = 0;
+    // Hands the visitor the layout ranges that show the logical range [from, to) of the part.
+    virtual void VisitLineRange(CVisitorLayout* visitor, CLinePart* line, const CLogPos& from,
+                                const CLogPos& to) const = 0;
 
 protected:
     ~CLogToLayMap() override;
@@ -57,6 +61,9 @@ public:
     // A position before the part maps to its first state with a logical position.
     CLayPos MapToLayout(CLinePart* line, const CLogPos& position) const override;
     CLogPos MapToLogical(const CLinePart* line, int index) const override;
+    // One range, from the state that shows from to the one that shows to.
+    void VisitLineRange(CVisitorLayout* visitor, CLinePart* line, const CLogPos& from,
+                        const CLogPos& to) const override;
 
 protected:
     ~CLogToLayMapOriginal() override;
@@ -72,6 +79,10 @@ public:
     // A position before the part is passed on, as one beyond it.
     CLayPos MapToLayout(CLinePart* line, const CLogPos& position) const override;
     CLogPos MapToLogical(const CLinePart* line, int index) const override;
+    // One range for each stretch of states that runs in one direction: a logical range across
+    // direction changes arrives in several pieces, in logical order.
+    void VisitLineRange(CVisitorLayout* visitor, CLinePart* line, const CLogPos& from,
+                        const CLogPos& to) const override;
 
     // The end of the run that starts at the index: the index itself when that state is left to
     // right.
@@ -92,6 +103,9 @@ private:
     static int FindInPart(const CLinePart* line, int offset);
     // For a right-to-left paragraph's line: the state index of each state in logical order.
     static std::vector<int> GetLogicalOrder(const CLinePart* line);
+    // Every state index in the order of the logical glyphs it shows, each run of the other
+    // direction taken from its end.
+    static std::vector<int> GetVisitOrder(const CLinePart* line);
 };
 
 } // namespace Vantri

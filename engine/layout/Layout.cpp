@@ -9,10 +9,12 @@
 #include "layout/Geometry.h"
 #include "layout/LayRange.h"
 #include "layout/LinePart.h"
+#include "layout/VBBox.h"
 #include "model/Factory.h"
 #include "model/LogGlyphState.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
+#include "model/Selection.h"
 #include "model/Vantri.h"
 #include "model/glyphs/GlyphEop.h"
 
@@ -111,7 +113,13 @@ CLayout::CLayout(const CLayout& other, bool withColumns)
       m_composeTarget(other.m_composeTarget),
       m_allowedOverset(other.m_allowedOverset),
       m_textAutoFit(other.m_textAutoFit),
-      m_textScale(other.m_textScale) {
+      m_textScale(other.m_textScale),
+      m_selection(other.m_selection != nullptr ? other.m_selection->Clone() : nullptr),
+      m_invalidater(other.m_invalidater != nullptr ? other.m_invalidater->Clone() : nullptr) {
+    if (m_selection != nullptr) {
+        m_selection->SetLayout(this);
+        m_selection->OnNewVantri();
+    }
     if (m_compositor != nullptr)
         m_compositor->SetLayout(this);
     if (m_fieldExpander != nullptr)
@@ -123,6 +131,7 @@ CLayout::CLayout(const CLayout& other, bool withColumns)
 }
 
 CLayout::~CLayout() {
+    delete std::exchange(m_selection, nullptr);
     // The owned layouts may outlive this one: none may point back at it.
     for (const auto& layout : m_ownedLayouts) {
         if (layout->m_owningLayout == this)
@@ -131,6 +140,7 @@ CLayout::~CLayout() {
     Remove(begin(), end());
     delete m_compositor;
     delete m_fieldExpander;
+    delete m_invalidater;
 }
 
 Kernel::CPtr<CLayout> CLayout::BaseClone(bool withColumns) const { return new CLayout(*this, withColumns); }
@@ -183,6 +193,8 @@ void CLayout::CompleteLoad() {
         return;
     if (m_fieldExpander == nullptr)
         SetFieldExpander(factory->NewFieldExpander());
+    if (m_invalidater == nullptr)
+        m_invalidater = new CVInvalidater();
     // The old compositor's composition is thrown away before the compositor itself.
     Uncompose(true);
     CCompositor* compositor = factory->NewCompositor(this);
@@ -458,18 +470,36 @@ void CLayout::ComposeVisible(CColumn* column) {
 }
 
 void CLayout::InvalidateRange(const CLayRange& range) {
-    CLinePart* last = range.gend().GetLine();
-    if (range.empty() || !range.gbegin().HasPosition())
+    if (m_invalidater != nullptr) {
+        m_invalidater->VisitRange(range);
         return;
-    for (CLinePart* line = range.gbegin().GetLine(); line != nullptr; line = line->GetNextLine()) {
-        // A range ending at a part's first glyph does not reach into it.
-        if (line == last && range.gend().GetIndex() == 0 && line != range.gbegin().GetLine())
-            break;
-        if (CColumn* column = line->GetColumn())
-            column->AddInvalidArea(line->GetFlowBox());
-        if (line == last)
-            break;
     }
+    CVInvalidater invalidater;
+    invalidater.VisitRange(range);
+}
+
+void CLayout::DrawRange(const CLayRange& range, bool flag) {
+    CVDrawer drawer(flag);
+    drawer.VisitRange(range);
+}
+
+void CLayout::SetVInvalidater(CVInvalidater* invalidater) {
+    if (invalidater != m_invalidater)
+        delete std::exchange(m_invalidater, invalidater);
+}
+
+CSelection* CLayout::GetSelection() {
+    if (m_selection != nullptr || m_owner == nullptr)
+        return m_selection;
+    CFactory* factory = GetFactory();
+    if (factory == nullptr)
+        return nullptr;
+    m_selection = factory->NewSelection(this);
+    if (m_selection != nullptr) {
+        m_selection->SetCaret(m_owner->gbegin(), false, nullptr);
+        m_selection->SetLayout(this);
+    }
+    return m_selection;
 }
 
 void CLayout::Uncompose(CColumn* column, bool invalidate) {

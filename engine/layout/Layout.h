@@ -29,7 +29,9 @@ class CLogGlyphState;
 class CNumberer;
 class CParagraph;
 class CRoot;
+class CSelection;
 class CStyleSheet;
+class CVInvalidater;
 class CVantri;
 
 class CLayout : public ZKObject, public Kernel::CRefCount, public CClientData {
@@ -108,6 +110,18 @@ public:
     int GetTotalClientHeight() const;
     // The client columns before the composed end's count whole; from there on, what each uses.
     int GetTotalComposedHeight() const;
+
+    // ---- the layout's own selection and invalidater ----------------------------------------------
+    // Made on first use, the caret at the owner's start; null without an owner with a root.
+    CSelection* GetSelection();
+    // Null until made: drawing never makes one.
+    CSelection* GetSelectionIfAny() const { return m_selection; }
+    // Null until set or loaded; InvalidateRange then uses a plain invalidater.
+    CVInvalidater* GetVInvalidater() const { return m_invalidater; }
+    // Takes the invalidater; the one already held is kept.
+    virtual void SetVInvalidater(CVInvalidater* invalidater);
+    // A drawer with the flag walks the range: its lines join the invalid areas and are drawn.
+    virtual void DrawRange(const CLayRange& range, bool flag);
 
     // ---- settings ------------------------------------------------------------------------------
     const CLayoutAtts& GetLayoutAtts() const { return m_layoutAtts; }
@@ -287,6 +301,8 @@ private:
     OversetLevel::Type m_allowedOverset{};
     TextAutoFit::Type m_textAutoFit = TextAutoFit::None;
     double m_textScale = 1.0;
+    CSelection* m_selection = nullptr;
+    CVInvalidater* m_invalidater = nullptr;
 };
 
 } // namespace Vantri

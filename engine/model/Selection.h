@@ -12,6 +12,7 @@
 #pragma once
 
 #include "attributes/GlyphAtts.h"
+#include "layout/ColumnSelecter.h"
 #include "layout/LayRange.h"
 #include "layout/LinePart.h"
 #include "model/AnchorPos.h"
@@ -181,6 +182,12 @@ public:
     CGlyph* FindGlyphByClass(const CRuntimeClass* runtimeClass, CLogPos* where, CLayout** layout) const;
     // The text scale the layouts of the ranges share; def when two differ or none has a layout.
     double GetTextScale(double def) const;
+
+    // ---- column selection ------------------------------------------------------------------------
+    // A column selecter exists and its selection is not empty.
+    bool IsColumnSelection() const;
+    // The rectangles the column selection covers, snapped to lines; empty without one.
+    ColumnRects GetColumnSelectCoverage() const;
 
     // ---- display state -------------------------------------------------------------------------
     bool IsCaretHidden() const { return m_caretHideCount > 0; }

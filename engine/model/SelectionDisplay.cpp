@@ -170,6 +170,7 @@ void CSelection::Draw() {
 
 } // namespace Vantri
 
+
 namespace Vantri {
 
 namespace {
@@ -238,5 +239,9 @@ std::pair<CPoint, CPoint> CSelection::GetCaretPosition(CLayPos position, const C
     return {CPoint(RoundHalfUp(at.x + slope * ascent), RoundHalfUp(baseline - ascent)),
             CPoint(RoundHalfUp(at.x - slope * descent), RoundHalfUp(baseline + descent))};
 }
+
+bool CSelection::IsColumnSelection() const { return false; }
+
+ColumnRects CSelection::GetColumnSelectCoverage() const { return {}; }
 
 } // namespace Vantri

@@ -3,6 +3,8 @@
 #include "support/ComposedFixture.h"
 
 #include "composition/LogToLayMap.h"
+#include "layout/LayRange.h"
+#include "layout/VisitorLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,40 @@ TEST_F(VisualOrderMapTest, MixedRunsAndPositionsOutsideThePart) {
     // Paragraph 0 lies before the part, the sentinel beyond it: both end up after its last state.
     EXPECT_EQ(Map()->MapToLayout(line, Pos(0, 1)), CLayPos(line, 6));
     EXPECT_EQ(Map()->MapToLayout(line, Pos(2, 0)), CLayPos(line, 6));
+}
+
+// A logical range arrives in one layout range for each stretch that runs one way, in logical
+// order; the label goes with the glyph after it unless that glyph opens the range.
+TEST_F(VisualOrderMapTest, LogicalRangesArriveAsOneRangePerDirection) {
+    SetText(u"abcd");
+    // Stored: a [-] d c b ¶, with b c d right to left.
+    Paragraph(0)->ApplyDelta(Paragraph(0)->At(1), Paragraph(0)->At(4), Delta(GlyphInt::DirectionOverride, 2).get());
+    CLinePart* line = ExpandReversed(0, 1, 4);
+    TestSupport::CComposedLines::InsertLayoutOnly(line, 1, u"-");
+    Compose(line);
+    struct CRangeRecorder : CVisitorLayout {
+        void VisitRange(const CLayRange& range) override {
+            ranges.emplace_back(range.gbegin().GetIndex(), range.gend().GetIndex());
+        }
+        std::vector<std::pair<int, int>> ranges;
+    };
+    struct Case {
+        int from;
+        int to;
+        std::vector<std::pair<int, int>> ranges;
+    };
+    const Case cases[] = {
+        {0, 4, {{0, 1}, {2, 5}}},
+        {0, 5, {{0, 1}, {1, 5}, {5, 6}}},
+        {2, 4, {{2, 4}}},
+        {1, 2, {{4, 5}}},
+        {2, 2, {}},
+    };
+    for (const Case& c : cases) {
+        CRangeRecorder recorder;
+        Map()->VisitLineRange(&recorder, line, Pos(0, c.from), Pos(0, c.to));
+        EXPECT_EQ(recorder.ranges, c.ranges) << c.from << " " << c.to;
+    }
 }
 
 // Over random parts with random directions, every logical glyph is shown by exactly one state,
