@@ -42,7 +42,7 @@ void CCairoRenderer::DrawPage(const CRect& page) { m_canvas->StrokeRect(page, c_
 void CCairoRenderer::VisitColumn(CColumn* column) {
     if (m_options.columnFrames)
         m_canvas->StrokeRect(column->GetFlowBox(), c_columnFrame, 1.0, true);
-    CRunWalker::VisitColumn(column);
+    CRunRenderer::VisitColumn(column);
     if (m_options.wrapShapes)
         for (const auto& shape : column->GetWrapShapes())
             m_canvas->StrokePolygons(shape->GetPoints(), shape->GetCounts(), c_wrapShape, 1.5);

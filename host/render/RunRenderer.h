@@ -1,10 +1,10 @@
-// CRunRenderer: a renderer that places every run it is given: where the run starts and ends on
+// CRunRenderer: a renderer of the layout visitors that places every run it is given: where the run starts and ends on
 // its line, the baseline its glyphs sit on (shifted for super- and subscripts) and the x of each
 // glyph, from the advances composition gave them. Walking a line's runs in order costs the
 // line's length once. Subclasses draw placed runs.
 #pragma once
 
-#include "render/RunWalker.h"
+#include "layout/VRenderer.h"
 
 #include <span>
 #include <vector>
@@ -23,7 +23,7 @@ struct CPlacedRun {
     std::span<const int> x;
 };
 
-class CRunRenderer : public CRunWalker {
+class CRunRenderer : public Vantri::CVRenderer {
 public:
     void VisitRun(Vantri::CLinePart* line, const_iterator first, const_iterator last) final;
 
