@@ -1,6 +1,6 @@
 // The renderers of composed text: the runs and glyph positions a renderer is given, and the
 // pictures the cairo renderer writes.
-#include "host/render/RenderFixture.h"
+#include "support/StoryFixture.h"
 
 #include "model/Selection.h"
 #include "render/CairoRenderer.h"
@@ -16,6 +16,8 @@
 
 namespace HostTest {
 namespace {
+
+using namespace Vantri;
 
 struct CDrawnGlyph {
     char16_t c;
@@ -67,7 +69,7 @@ int ColumnsWithText(const CLayout& layout) {
     return int(std::count_if(layout.begin(), layout.client_end(), [](const auto& column) { return column->HasText(); }));
 }
 
-class RendererTest : public RenderFixture {};
+class RendererTest : public TestSupport::StoryFixture {};
 
 TEST_F(RendererTest, GlyphsAreDrawnWhereTheComposedLinesPlaceThem) {
     SetStory(8);

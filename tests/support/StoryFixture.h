@@ -1,5 +1,5 @@
 // A story in a real face (Liberation Serif at 12 points, in twips), justified, composed whole by
-// the page chain into pages of two columns.
+// the page chain into letter pages of columns.
 #pragma once
 
 #include "model/ModelFixture.h"
@@ -9,9 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace HostTest {
-
-using namespace Vantri;
+namespace TestSupport {
 
 inline const char16_t* c_story =
     u"Composed text is walked by visitors that draw it. A renderer receives runs of glyphs that share "
@@ -21,9 +19,9 @@ inline const char16_t* c_story =
     u"A shape in the middle of the page cuts the lines beside it into parts, so that text flows around "
     u"the outline on both sides and continues below it.";
 
-class RenderFixture : public ModelTest::ModelFixture {
+class StoryFixture : public ModelTest::ModelFixture {
 protected:
-    RenderFixture() : m_layout(m_root->GetFactory()->NewLayout()) { m_vantri->Append(m_layout.get()); }
+    StoryFixture() : m_layout(m_root->GetFactory()->NewLayout()) { m_vantri->Append(m_layout.get()); }
 
     void TearDown() override {
         m_layout->Uncompose(false);
@@ -36,20 +34,20 @@ protected:
         std::u16string text;
         for (int i = 0; i < repeat; ++i)
             text += std::u16string(i > 0 ? u"\n" : u"") + c_story;
-        m_vantri->SetText(CGlyphString(text.c_str()));
-        const Kernel::CPtr<CGlyphAttsDelta> face = CGlyphAttsDelta::Make();
-        face->Add(GlyphString::FontFace, CString(u"Liberation Serif"));
-        face->Add(GlyphInt::Height, 240);
-        face->Add(GlyphFloat::RelWidth, 1.0);
+        m_vantri->SetText(Vantri::CGlyphString(text.c_str()));
+        const Kernel::CPtr<Vantri::CGlyphAttsDelta> face = Vantri::CGlyphAttsDelta::Make();
+        face->Add(Vantri::GlyphString::FontFace, Vantri::CString(u"Liberation Serif"));
+        face->Add(Vantri::GlyphInt::Height, 240);
+        face->Add(Vantri::GlyphFloat::RelWidth, 1.0);
         m_vantri->ApplyDelta(face.get());
-        m_vantri->ApplyDelta(Delta(ParaInt::AlignType, int(Align::Justify)).get());
+        m_vantri->ApplyDelta(Vantri::Delta(Vantri::ParaInt::AlignType, int(Vantri::Align::Justify)).get());
     }
-    void Apply(int paragraph, int first, int last, const CGlyphAttsDelta* delta) {
+    void Apply(int paragraph, int first, int last, const Vantri::CGlyphAttsDelta* delta) {
         m_vantri->ApplyDelta(Pos(paragraph, first), Pos(paragraph, last), delta);
     }
 
     // Letter pages with a margin of 3/4 inch and two columns 1/4 inch apart.
-    static Host::CPageSetup Letter(int columns = 2) { return Host::CPageSetup{CSize(12240, 15840), 1080, columns, 360}; }
+    static Host::CPageSetup Letter(int columns = 2) { return Host::CPageSetup{Vantri::CSize(12240, 15840), 1080, columns, 360}; }
 
     Host::CPageChain& Chain(const Host::CPageSetup& setup, int maxPages = 100) {
         m_chain.emplace(m_layout.get(), setup, maxPages);
@@ -58,7 +56,7 @@ protected:
 
     // Before the layout: the frame outlives the columns.
     std::optional<Host::CPageChain> m_chain;
-    Kernel::CPtr<CLayout> m_layout;
+    Kernel::CPtr<Vantri::CLayout> m_layout;
 };
 
-} // namespace HostTest
+} // namespace TestSupport
