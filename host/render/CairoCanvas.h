@@ -39,6 +39,8 @@ public:
     void Finish();
 
     cairo_t* GetContext() const { return m_cairo; }
+    // A PNG's pixels are on it until Finish.
+    cairo_surface_t* GetSurface() const { return m_surface; }
     double GetScale() const { return m_scale; }
     // One device pixel in document units: hairlines stay visible at any scale.
     double Pixel() const { return 1.0 / m_scale; }

@@ -39,6 +39,17 @@ std::optional<unsigned long> GlyphIndexOf(const CLayGlyphState& state) {
 
 void CCairoRenderer::DrawPage(const CRect& page) { m_canvas->StrokeRect(page, c_pageEdge, 1.0); }
 
+void CCairoRenderer::DrawArea(CColumn* column, const CRect& rect) {
+    cairo_t* cairo = m_canvas->GetContext();
+    cairo_save(cairo);
+    cairo_rectangle(cairo, rect.left, rect.top, rect.Width(), rect.Height());
+    cairo_clip(cairo);
+    cairo_set_source_rgb(cairo, 1, 1, 1);
+    cairo_paint(cairo);
+    VisitColumn(column);
+    cairo_restore(cairo);
+}
+
 void CCairoRenderer::VisitColumn(CColumn* column) {
     if (m_options.columnFrames)
         m_canvas->StrokeRect(column->GetFlowBox(), c_columnFrame, 1.0, true);

@@ -27,6 +27,8 @@ public:
 
     // A page's edge.
     void DrawPage(const Vantri::CRect& page);
+    // The column within the rectangle, over what was there.
+    void DrawArea(Vantri::CColumn* column, const Vantri::CRect& rect);
     // The frame, the shapes and the overlays under and over the column's text.
     void VisitColumn(Vantri::CColumn* column) override;
 

@@ -29,12 +29,15 @@ protected:
         ModelFixture::TearDown();
     }
 
-    // The text in the face, justified; `repeat` copies of each paragraph.
+    // The story in the face, justified; `repeat` copies of each paragraph.
     void SetStory(int repeat = 1) {
         std::u16string text;
         for (int i = 0; i < repeat; ++i)
             text += std::u16string(i > 0 ? u"\n" : u"") + c_story;
-        m_vantri->SetText(Vantri::CGlyphString(text.c_str()));
+        SetText(Vantri::CGlyphString(text.c_str()));
+    }
+    void SetText(const Vantri::CGlyphString& text) {
+        m_vantri->SetText(text);
         const Kernel::CPtr<Vantri::CGlyphAttsDelta> face = Vantri::CGlyphAttsDelta::Make();
         face->Add(Vantri::GlyphString::FontFace, Vantri::CString(u"Liberation Serif"));
         face->Add(Vantri::GlyphInt::Height, 240);

@@ -2,8 +2,11 @@
 // pictures the cairo renderer writes.
 #include "support/StoryFixture.h"
 
+#include "layout/LayRange.h"
 #include "model/Selection.h"
+#include "render/CairoDrawListener.h"
 #include "render/CairoRenderer.h"
+#include "support/DrawRecorder.h"
 #include "support/Pictures.h"
 #include "support/TempFolder.h"
 #include "win/FixedFontBackend.h"
@@ -156,6 +159,53 @@ TEST_F(RendererTest, PicturesAreWrittenAsPngAndSvg) {
     EXPECT_NE(vector.find("glyph"), std::string::npos);
 
     TestSupport::WritePictures("story", m_layout.get(), setup, pages, overlays, &selection);
+}
+
+// An interactive host draws what the engine asks for: a range drawn through the layout raises
+// draw events, and the listener inks the picture within their rectangles and nowhere else.
+TEST_F(RendererTest, DrawEventsAreDrawnWithinTheirRectanglesOnly) {
+    SetStory(2);
+    const Host::CPageSetup setup = Letter();
+    Chain(setup).ComposeAll();
+    const TestSupport::TempFolder folder;
+    const CRect page = setup.GetPageRect(0);
+    const double scale = 96.0 / 1440;
+    Host::CCairoCanvas canvas((folder.Path() / "drawn.png").string(), Host::PictureFormat::Png, page, scale);
+    Host::CCairoRenderer renderer(&canvas, Host::CRenderOptions{false, false});
+    const TestSupport::CDrawRecorder recorder(m_root->GetEventRouter());
+    {
+        const Host::CCairoDrawListener listener(m_root->GetEventRouter(), &renderer);
+        m_layout->DrawRange(CLayRange(m_layout.get(), Pos(1, 0), Pos(2, 0)), true);
+    }
+    ASSERT_FALSE(recorder.events.empty());
+    m_layout->DrawRange(CLayRange(m_layout.get(), Pos(0, 0), Pos(1, 0)), true);
+
+    cairo_surface_t* surface = canvas.GetSurface();
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    // Within a pixel of an event's rectangle, for the edges that antialiasing softens.
+    const auto near = [&](int px, int py, int margin) {
+        for (const CDrawEvent& event : recorder.events) {
+            const CRect& r = event.rect;
+            if (px >= (r.left - page.left) * scale - margin && px < (r.right - page.left) * scale + margin &&
+                py >= (r.top - page.top) * scale - margin && py < (r.bottom - page.top) * scale + margin)
+                return true;
+        }
+        return false;
+    };
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < cairo_image_surface_get_height(surface); ++y)
+        for (int x = 0; x < cairo_image_surface_get_width(surface); ++x) {
+            const std::uint32_t pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + 4 * x);
+            if (pixel == 0xFFFFFFFFu)
+                continue;
+            inside += near(x, y, 0) ? 1 : 0;
+            outside += near(x, y, 1) ? 0 : 1;
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST(CairoCanvasTest, PicturesThatCannotBeMadeOrWrittenThrow) {
