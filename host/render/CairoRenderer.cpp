@@ -112,8 +112,9 @@ void CCairoRenderer::DrawInkBoxes(const CPlacedRun& run, const CPaint& paint) {
         const ABC abc = glyph->GetABCWidths(atts);
         if (!run.line->IsVisible(state) || !GlyphIndexOf(state) || abc.abcB <= 1)
             continue;
+        // A record's ascent is one more than the height of the ink's top above the baseline.
         const int left = run.x[i] + abc.abcA;
-        m_canvas->FillRect(CRect(left, run.baseline - glyph->GetAscent(atts), left + int(abc.abcB),
+        m_canvas->FillRect(CRect(left, run.baseline - glyph->GetAscent(atts) + 1, left + int(abc.abcB),
                                  run.baseline + glyph->GetDescent(atts)),
                            paint);
     }

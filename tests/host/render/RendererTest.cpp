@@ -6,6 +6,7 @@
 #include "model/Selection.h"
 #include "render/CairoDrawListener.h"
 #include "render/CairoRenderer.h"
+#include "support/ComposedFixture.h"
 #include "support/DrawRecorder.h"
 #include "support/Pictures.h"
 #include "support/TempFolder.h"
@@ -206,6 +207,37 @@ TEST_F(RendererTest, DrawEventsAreDrawnWithinTheirRectanglesOnly) {
         }
     EXPECT_GT(inside, 100);
     EXPECT_EQ(outside, 0);
+}
+
+// A face of no file is drawn as the black boxes of its glyphs, each where its line places it: in
+// the fixed face at height 20 a glyph advances 10, its ink from 1 to 9 across and 14 above the
+// baseline, and lines stand 20 apart with the baseline 16 below their top.
+class InkBoxTest : public TestSupport::ComposedFixture {};
+
+TEST_F(InkBoxTest, GlyphsOfAFaceWithoutFileAreTheirBlackBoxes) {
+    SetText(u"ab cd");
+    m_lines.ComposeAll(3, 4);
+    const TestSupport::TempFolder folder;
+    Host::CCairoCanvas canvas((folder.Path() / "boxes.png").string(), Host::PictureFormat::Png, CRect(0, 0, 500, 100), 1.0);
+    Host::CCairoRenderer renderer(&canvas, Host::CRenderOptions{false, false});
+    renderer.VisitClientLayout(m_layout.get());
+    cairo_surface_t* surface = canvas.GetSurface();
+    cairo_surface_flush(surface);
+    const auto inked = [&](int x, int y) {
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        return *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface) + 4 * x) !=
+               0xFFFFFFFFu;
+    };
+    const struct {
+        int x;
+        int y;
+        bool ink;
+    } cases[] = {
+        {1, 2, true},   {8, 15, true},  {0, 8, false}, {9, 8, false},  {5, 1, false}, {5, 16, false},
+        {11, 8, true},  {25, 8, false}, {1, 28, true}, {11, 28, true}, {15, 21, false}, {15, 35, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(inked(c.x, c.y), c.ink) << c.x << ", " << c.y;
 }
 
 TEST(CairoCanvasTest, PicturesThatCannotBeMadeOrWrittenThrow) {
