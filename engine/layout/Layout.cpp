@@ -171,6 +171,9 @@ void CLayout::RemoveFromVantri() {
 
 void CLayout::OwnerSetVantri(CVantri* vantri) {
     const CHoldWhileRunning hold(this);
+    // Hidden while its text changes under it.
+    if (m_selection != nullptr)
+        m_selection->Show(false);
     const bool wasNote = IsNote();
     // What was composed belongs to the old owner: it goes while that owner is still set, numbers
     // included, so that no number points into the old owner's paragraphs.
@@ -180,11 +183,15 @@ void CLayout::OwnerSetVantri(CVantri* vantri) {
     m_owner = vantri;
     if (m_compositor == nullptr && vantri != nullptr && vantri->GetRoot() != nullptr)
         CompleteLoad();
-    if (vantri != nullptr)
-        return;
-    if (wasNote && m_owningLayout != nullptr)
-        m_owningLayout->RemoveOwnedLayout(this);
-    RemoveAllOwnedLayouts();
+    if (m_selection != nullptr)
+        m_selection->OnNewVantri();
+    if (vantri == nullptr) {
+        if (wasNote && m_owningLayout != nullptr)
+            m_owningLayout->RemoveOwnedLayout(this);
+        RemoveAllOwnedLayouts();
+    }
+    if (m_selection != nullptr)
+        m_selection->Show(true);
 }
 
 void CLayout::CompleteLoad() {
@@ -204,6 +211,8 @@ void CLayout::CompleteLoad() {
 
 void CLayout::SetFieldExpander(CFieldExpander* expander) {
     if (expander != m_fieldExpander) {
+        if (m_selection != nullptr)
+            m_selection->BeforeChange();
         Uncompose(true);
         delete std::exchange(m_fieldExpander, expander);
         if (m_fieldExpander != nullptr)
@@ -469,6 +478,19 @@ void CLayout::ComposeVisible(CColumn* column) {
         compositor->ComposeUntil(CCompositor::CTarget(column->GetLayout()->GetCompositor(), nullptr, column, true), true);
 }
 
+void CLayout::ComposeForNote(CColumn* column) {
+    if (m_compositor != nullptr && column != nullptr)
+        m_compositor->ComposeUntil(CCompositor::CTarget(column->GetLayout()->GetCompositor(), nullptr, column, false),
+                                   true);
+}
+
+void CLayout::ComposeForNote() {
+    if (m_clientCount > 0)
+        ComposeForNote(GetLastClientColumn());
+    if (m_compositor != nullptr && m_owner != nullptr && !m_owner->empty())
+        m_compositor->Compose(this, m_owner->GetLastParagraph(), true);
+}
+
 void CLayout::InvalidateRange(const CLayRange& range) {
     if (m_invalidater != nullptr) {
         m_invalidater->VisitRange(range);
@@ -571,6 +593,20 @@ int CLayout::GetTotalComposedHeight() const {
     for (auto at = limit; at != end(); ++at)
         total += (*at)->GetTextHeightUsed(true, true);
     return SaturateToInt(total);
+}
+
+int CLayout::GetTotalComposedLineCount() const {
+    std::int64_t count = 0;
+    for (const auto& column : m_columns)
+        count += column->GetWholeLineCount();
+    return SaturateToInt(count);
+}
+
+int CLayout::GetWidestComposedWidthUsed(bool withTrailingWhiteSpace) const {
+    int widest = 0;
+    for (const auto& column : m_columns)
+        widest = std::max(widest, column->GetTextWidthUsed(withTrailingWhiteSpace));
+    return widest;
 }
 
 void CLayout::ClientAppend(Kernel::CPtr<CColumn> column) { Insert(client_end(), std::move(column)); }

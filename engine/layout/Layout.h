@@ -110,6 +110,10 @@ public:
     int GetTotalClientHeight() const;
     // The client columns before the composed end's count whole; from there on, what each uses.
     int GetTotalComposedHeight() const;
+    // The line parts that begin a whole line, over every column.
+    int GetTotalComposedLineCount() const;
+    // The widest text any column uses; at least 0.
+    int GetWidestComposedWidthUsed(bool withTrailingWhiteSpace) const;
 
     // ---- the layout's own selection and invalidater ----------------------------------------------
     // Made on first use, the caret at the owner's start; null without an owner with a root.
@@ -237,6 +241,10 @@ public:
     virtual void ComposePortion();
     virtual void ComposeClient(bool invalidate);
     virtual void ComposeVisible(CColumn* column);
+    // A note body's layout composes with its own compositor, not the owning layout's: to the
+    // column, or the client columns and then everything.
+    virtual void ComposeForNote(CColumn* column);
+    virtual void ComposeForNote();
     virtual void Uncompose(CColumn* column, bool invalidate);
     virtual void Uncompose(CParagraph* paragraph, bool invalidate);
     virtual void Uncompose(bool invalidate);

@@ -8,23 +8,15 @@
 
 namespace Vantri {
 
-class CVBBox : private CVisitorLayout {
+class CVBBox : public CVisitorLayout {
 public:
     CVBBox() = default;
     CVBBox(const CVBBox&) = default;
     CVBBox& operator=(const CVBBox&) = default;
 
-    using CVisitorLayout::const_iterator;
-    using CVisitorLayout::VisitClientLayout;
+    // The overloads this class leaves alone stay visible.
     using CVisitorLayout::VisitColumn;
-    using CVisitorLayout::VisitColumnRect;
-    using CVisitorLayout::VisitColumnSelection;
-    using CVisitorLayout::VisitLayout;
     using CVisitorLayout::VisitLine;
-    using CVisitorLayout::VisitRange;
-    using CVisitorLayout::VisitRoot;
-    using CVisitorLayout::VisitSelection;
-    using CVisitorLayout::VisitVantri;
 
     const CRect& GetBBox() const { return m_bbox; }
     void SetBBox(const CRect& box) { m_bbox = box; }

@@ -19,7 +19,7 @@ namespace HitTestStrictness {
 enum Type : int { Overlap = 0, Bands = 1, BandsInEveryColumn = 2 };
 }
 
-class CVHitTest : private CVisitorLayout {
+class CVHitTest : public CVisitorLayout {
 public:
     static constexpr std::int64_t c_noHit = 2147483647;
 
@@ -31,13 +31,9 @@ public:
     CVHitTest(const CVHitTest&) = default;
     CVHitTest& operator=(const CVHitTest&) = default;
 
-    using CVisitorLayout::const_iterator;
-    using CVisitorLayout::VisitClientLayout;
+    // The overloads this class leaves alone stay visible.
     using CVisitorLayout::VisitColumn;
-    using CVisitorLayout::VisitLayout;
     using CVisitorLayout::VisitLine;
-    using CVisitorLayout::VisitRoot;
-    using CVisitorLayout::VisitVantri;
 
     // The empty rectangle at the point, or the rectangle; the best distance and the placeholder
     // hit start again, the last result stays until a nearer hit replaces it.

@@ -10,24 +10,17 @@
 
 namespace Vantri {
 
-class CVRenderer : public CObject, private CVisitorLayout {
+class CVRenderer : public CObject, public CVisitorLayout {
 public:
     static const CRuntimeClass s_runtimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
 
     CVRenderer() = default;
 
-    using CVisitorLayout::const_iterator;
-    using CVisitorLayout::VisitClientLayout;
+    // The overloads this class leaves alone stay visible.
     using CVisitorLayout::VisitColumn;
-    using CVisitorLayout::VisitColumnRect;
-    using CVisitorLayout::VisitColumnSelection;
-    using CVisitorLayout::VisitLayout;
     using CVisitorLayout::VisitLine;
     using CVisitorLayout::VisitRange;
-    using CVisitorLayout::VisitRoot;
-    using CVisitorLayout::VisitSelection;
-    using CVisitorLayout::VisitVantri;
 
     const CSelection* GetSelection() const { return m_selection; }
     // Null goes back to the layouts' own selections.

@@ -118,7 +118,9 @@ CSelection::CSelection(const CSelection& other)
       m_current(other.m_current),
       m_further(other.m_further),
       m_targetX(other.m_targetX),
-      m_proxy(other.m_proxy) {}
+      m_proxy(other.m_proxy),
+      m_columnSelecter(other.IsColumnSelection() ? std::make_unique<CColumnSelecter>(*other.m_columnSelecter)
+                                                 : nullptr) {}
 
 CSelection& CSelection::operator=(const CSelection& other) {
     if (this == &other)
@@ -130,6 +132,13 @@ CSelection& CSelection::operator=(const CSelection& other) {
     m_setAtts = other.m_setAtts;
     m_targetX = other.m_targetX;
     m_proxy = other.m_proxy;
+    if (other.IsColumnSelection()) {
+        if (m_columnSelecter == nullptr)
+            m_columnSelecter = std::make_unique<CColumnSelecter>(this);
+        *m_columnSelecter = *other.m_columnSelecter;
+    } else if (m_columnSelecter != nullptr) {
+        m_columnSelecter->Clear();
+    }
     Show(true);
     return *this;
 }
@@ -158,6 +167,7 @@ void CSelection::swap(CSelection& other) {
     std::swap(m_current.smartWord, other.m_current.smartWord);
     m_setAtts.swap(other.m_setAtts);
     std::swap(m_targetX, other.m_targetX);
+    m_columnSelecter.swap(other.m_columnSelecter);
     std::swap(m_proxy, other.m_proxy);
 }
 
@@ -440,7 +450,7 @@ void CSelection::SetCaret(CLogPos position, bool extend, CLayout* layout) {
 
     const bool alreadyThere = old == position && (extend || GetAnchor() == position);
     if (alreadyThere) {
-        if (m_further.empty() && position.HasPosition())
+        if (m_further.empty() && position.HasPosition() && !IsColumnSelection())
             return;
         if (CreatingMultiRange()) {
             UpdateAtts();
@@ -462,6 +472,8 @@ void CSelection::SetCaret(CLogPos position, bool extend, CLayout* layout) {
     else
         m_further.clear();
     m_targetX = m_unknownTargetX;
+    if (m_columnSelecter != nullptr && !m_columnSelecting)
+        m_columnSelecter->Clear();
     UpdateAtts();
     SpellCheckWord(extend, old, position);
     Show(true);

@@ -20,11 +20,13 @@
 
 #include <climits>
 #include <deque>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace Vantri {
 
+class CColumn;
 class CEventRouter;
 class CFactory;
 class CGlyphAttsDelta;
@@ -185,9 +187,13 @@ public:
 
     // ---- column selection ------------------------------------------------------------------------
     // A column selecter exists and its selection is not empty.
-    bool IsColumnSelection() const;
+    bool IsColumnSelection() const { return m_columnSelecter != nullptr && !m_columnSelecter->IsEmpty(); }
     // The rectangles the column selection covers, snapped to lines; empty without one.
     ColumnRects GetColumnSelectCoverage() const;
+    // Null for no or an empty column selection; else a record the caller owns.
+    CUndoColumnSelection* GetUndoColumnSelection() const;
+    // Null until the first column selection.
+    const CColumnSelecter* GetColumnSelecter() const { return m_columnSelecter.get(); }
 
     // ---- display state -------------------------------------------------------------------------
     bool IsCaretHidden() const { return m_caretHideCount > 0; }
@@ -271,6 +277,12 @@ public:
     // Before every change: the caret may move, and what the selection shows is uncomposed.
     virtual void BeforeChange();
     virtual void swap(CSelection& other);
+    // The column selection moves to the point (in document units) of the column; its rectangles
+    // become the ranges.
+    virtual void ColumnSelect(CColumn* column, const CPoint& point, bool extend);
+    virtual void SetNotColumnSelection();
+    // The column selection's points only; the ranges are the caller's.
+    virtual void UndoColumnSelection(const CUndoColumnSelection& record);
 
 protected:
     virtual CSelection* BaseClone() const;
@@ -304,6 +316,8 @@ private:
     // The current range's layout kept while it shows the anchor's object.
     void KeepOrClearLayout();
     void CollapseOnto(const CLogPos& position);
+    // Each covered rectangle is invalidated and its column draws.
+    void DrawColumnSelection() const;
 
     mutable Kernel::CValuePtr<CGlyphAtts> m_setAtts;
     int m_caretHideCount = 1;
@@ -316,6 +330,9 @@ private:
     // is: it leaves exactly those, whatever has become of its caret since.
     CRoot* m_shownIn = nullptr;
     CRoot* m_currentOf = nullptr;
+    std::unique_ptr<CColumnSelecter> m_columnSelecter;
+    // While the column selecter sets the ranges, which must not clear it.
+    bool m_columnSelecting = false;
 };
 
 class CRootSelection : public CSelection {

@@ -150,6 +150,10 @@ CLinePart::const_iterator CSelection::GetRunEnd(const CLinePart* line, CLinePart
 }
 
 void CSelection::Draw() {
+    if (IsColumnSelection()) {
+        DrawColumnSelection();
+        return;
+    }
     CLayout* previous = nullptr;
     const auto drawIfWanted = [](CLayout* layout) {
         if (layout != nullptr && layout->GetWantDrawSelectionNotifications())
@@ -239,9 +243,5 @@ std::pair<CPoint, CPoint> CSelection::GetCaretPosition(CLayPos position, const C
     return {CPoint(RoundHalfUp(at.x + slope * ascent), RoundHalfUp(baseline - ascent)),
             CPoint(RoundHalfUp(at.x - slope * descent), RoundHalfUp(baseline + descent))};
 }
-
-bool CSelection::IsColumnSelection() const { return false; }
-
-ColumnRects CSelection::GetColumnSelectCoverage() const { return {}; }
 
 } // namespace Vantri

@@ -4,6 +4,7 @@
 #include "layout/Layout.h"
 #include "model/EventRouter.h"
 #include "model/ModelFixture.h"
+#include "model/Selection.h"
 #include "support/CompositorTestAccess.h"
 
 #include <gtest/gtest.h>
@@ -425,6 +426,30 @@ TEST_F(LayoutTest, WithoutColumnsTheClientIsComposedAndNothingIsDrawn) {
     CCompositorTestAccess::ComposedTo(layout->GetCompositor(), 3);
     layout->Uncompose(false);
     EXPECT_FALSE(layout->IsOverset());
+}
+
+// ---- the layout's own selection ---------------------------------------------------------------------
+
+TEST_F(LayoutTest, TheOwnSelectionIsMadeOnFirstUseAndFollowsTheOwner) {
+    const CPtr<CLayout> detached = m_root->GetFactory()->NewLayout();
+    EXPECT_EQ(detached->GetSelection(), nullptr);
+
+    const CPtr<CLayout> layout = Attached();
+    EXPECT_EQ(layout->GetSelectionIfAny(), nullptr);
+    CSelection* selection = layout->GetSelection();
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(layout->GetSelection(), selection);
+    EXPECT_EQ(selection->GetLayout(), layout.get());
+    EXPECT_EQ(selection->GetCaret(), Pos(0, 0));
+
+    // A clone's selection is bound to the clone.
+    const CPtr<CLayout> clone = layout->Clone(false);
+    ASSERT_NE(clone->GetSelectionIfAny(), nullptr);
+    EXPECT_NE(clone->GetSelectionIfAny(), selection);
+
+    // Detached, the selection loses its position.
+    m_vantri->Remove(layout.get());
+    EXPECT_FALSE(selection->HasPosition());
 }
 
 } // namespace

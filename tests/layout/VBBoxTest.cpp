@@ -58,6 +58,17 @@ TEST_F(VBBoxTest, TheDrawerRaisesTheLineBoxesOfEachColumn) {
     EXPECT_FALSE(recorder.events[0].flag);
 }
 
+// Whether another thread gets the lock at once.
+bool TakenElsewhere(ZKCriticalSection* lock) {
+    bool taken = false;
+    std::thread([&] {
+        taken = lock->Lock(0);
+        if (taken)
+            lock->Unlock();
+    }).join();
+    return taken;
+}
+
 // Tries the root's lock from another thread whenever a column draws.
 class CLockProbe {
 public:
@@ -71,15 +82,7 @@ public:
     std::vector<bool> taken;
 
 private:
-    void OnDraw(const CDrawEvent*) {
-        bool got = false;
-        std::thread([&] {
-            got = m_lock->Lock(0);
-            if (got)
-                m_lock->Unlock();
-        }).join();
-        taken.push_back(got);
-    }
+    void OnDraw(const CDrawEvent*) { taken.push_back(TakenElsewhere(m_lock)); }
 
     CEventRouter* m_router;
     ZKCriticalSection* m_lock;
@@ -92,13 +95,7 @@ TEST_F(VBBoxTest, ADrawListenerRunsUnderTheRootsLock) {
     m_layout->DrawRange(CLayRange(At(0, 0), At(2, 1)), true);
     EXPECT_EQ(probe.taken, (std::vector<bool>{false, false}));
     // Outside a walk another thread takes it.
-    bool free = false;
-    std::thread([&] {
-        free = lock->Lock(0);
-        if (free)
-            lock->Unlock();
-    }).join();
-    EXPECT_TRUE(free);
+    EXPECT_TRUE(TakenElsewhere(lock));
 }
 
 TEST_F(VBBoxTest, TheInvalidaterAddsTheBoxesWithoutDrawing) {
