@@ -50,7 +50,10 @@ void CCairoRenderer::DrawArea(CColumn* column, const CRect& rect) {
     cairo_restore(cairo);
 }
 
+// An overflow column stands on no page: what it holds is not drawn.
 void CCairoRenderer::VisitColumn(CColumn* column) {
+    if (column == nullptr || column->IsOverflow())
+        return;
     if (m_options.columnFrames)
         m_canvas->StrokeRect(column->GetFlowBox(), c_columnFrame, 1.0, true);
     CRunRenderer::VisitColumn(column);

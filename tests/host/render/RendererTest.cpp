@@ -209,6 +209,30 @@ TEST_F(RendererTest, DrawEventsAreDrawnWithinTheirRectanglesOnly) {
     EXPECT_EQ(outside, 0);
 }
 
+// What overflows the last page stands on none: drawing every column, overflow included, gives the
+// picture of the client columns.
+TEST_F(RendererTest, OverflowingTextIsNotDrawn) {
+    SetStory(20);
+    const Host::CPageSetup setup = Letter();
+    ASSERT_EQ(Chain(setup, 1).ComposeAll(), 1);
+    ASSERT_TRUE(m_layout->IsOverflowed());
+    const TestSupport::TempFolder folder;
+    const auto pixels = [&](bool overflow) {
+        Host::CCairoCanvas canvas((folder.Path() / "page.png").string(), Host::PictureFormat::Png, setup.GetPageRect(0),
+                                  96.0 / 1440);
+        Host::CCairoRenderer renderer(&canvas, Host::CRenderOptions{});
+        if (overflow)
+            renderer.VisitLayout(m_layout.get());
+        else
+            renderer.VisitClientLayout(m_layout.get());
+        cairo_surface_t* surface = canvas.GetSurface();
+        cairo_surface_flush(surface);
+        const auto* data = reinterpret_cast<const char*>(cairo_image_surface_get_data(surface));
+        return std::string(data, std::size_t(cairo_image_surface_get_stride(surface)) * cairo_image_surface_get_height(surface));
+    };
+    EXPECT_TRUE(pixels(true) == pixels(false));
+}
+
 // A face of no file is drawn as the black boxes of its glyphs, each where its line places it: in
 // the fixed face at height 20 a glyph advances 10, its ink from 1 to 9 across and 14 above the
 // baseline, and lines stand 20 apart with the baseline 16 below their top.
