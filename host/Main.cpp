@@ -1,7 +1,9 @@
 // vantri: the engine on the command line. Converts documents between the formats the engine
-// reads and writes, prints a document's text, and describes its contents and styles.
+// reads and writes, prints a document's text, describes its contents and styles, and draws it
+// composed into pages.
 #include "Document.h"
 #include "Info.h"
+#include "Render.h"
 
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
@@ -98,7 +100,26 @@ int main(int argc, char** argv) {
     styles->add_option("FILE", in, "the document")->required();
     styles->add_option("--from", from, "the input format");
 
+    Host::CRenderRequest render;
+    std::vector<std::string> overlays;
+    CLI::App* draw = app.add_subcommand("render", "Compose a document into pages of columns and draw them.");
+    draw->add_option("IN", render.in, "the document")->required();
+    draw->add_option("OUT", render.out, "the picture to write: .png or .svg")->required();
+    draw->add_option("--from", render.from, "the input format");
+    draw->add_option("--page-size", render.pageSize, "letter, legal, a4, a5 or WIDTHxHEIGHT in inches")
+        ->capture_default_str();
+    draw->add_option("--columns", render.columns, "columns on each page")->capture_default_str();
+    draw->add_option("--pages", render.pages, "at most so many pages (0: all)")->capture_default_str();
+    draw->add_option("--dpi", render.dpi, "pixels per inch of a PNG")->capture_default_str();
+    draw->add_option("--overlay", overlays, "also draw: lines (line boxes), baselines, invalid (invalid areas)")
+        ->check(CLI::IsMember({"lines", "baselines", "invalid"}));
+
     CLI11_PARSE(app, argc, argv);
+    for (const std::string& overlay : overlays) {
+        render.options.lineBoxes |= overlay == "lines";
+        render.options.baselines |= overlay == "baselines";
+        render.options.invalidAreas |= overlay == "invalid";
+    }
     try {
         if (convert->parsed())
             Host::Convert(in, out, from, to);
@@ -108,6 +129,8 @@ int main(int argc, char** argv) {
             Host::PrintInfo(in, from, json);
         else if (styles->parsed())
             Host::PrintStyles(in, from);
+        else if (draw->parsed())
+            Host::Render(render);
     } catch (const Host::CUserError& e) {
         std::fprintf(stderr, "vantri: %s\n", e.what());
         return 1;

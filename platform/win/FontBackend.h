@@ -94,6 +94,12 @@ struct GlyphKernPair {
 
 enum class FaceFormat { TrueType, PostScript, Bitmap };
 
+// The font file a face was read from and the face's index in it.
+struct FaceFile {
+    std::string path;
+    int index = 0;
+};
+
 class FontFace {
 public:
     virtual ~FontFace();
@@ -120,6 +126,8 @@ public:
     virtual std::optional<DWORD> TableLength(DWORD tag) const = 0;
     // Copies count bytes from offset; false unless they all lie inside the table.
     virtual bool ReadTable(DWORD tag, DWORD offset, BYTE* out, DWORD count) const = 0;
+    // So that a renderer draws the outlines the face measured; nothing for a face of no file.
+    virtual std::optional<FaceFile> File() const { return std::nullopt; }
 };
 
 // A face a backend can offer, for lists of installed fonts.

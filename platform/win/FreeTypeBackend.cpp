@@ -303,8 +303,8 @@ std::vector<GlyphKernPair> ReadKerning(FT_Face face) {
 
 class FreeTypeFace final : public FontFace {
 public:
-    FreeTypeFace(std::shared_ptr<FtLibrary> library, FT_Face face)
-        : m_library(std::move(library)), m_face(face), m_format(FormatOf(face)), m_symbol(SelectCharMap(face)),
+    FreeTypeFace(std::shared_ptr<FtLibrary> library, FT_Face face, FaceFile file)
+        : m_library(std::move(library)), m_face(face), m_file(std::move(file)), m_format(FormatOf(face)), m_symbol(SelectCharMap(face)),
           m_metrics(ReadMetrics(face)), m_names(ReadNames(face)), m_charMap(ReadCharMap(face)),
           m_kern(ReadKerning(face)) {}
 
@@ -322,6 +322,7 @@ public:
     UINT GlyphCount() const override { return UINT(std::max<FT_Long>(0, m_face->num_glyphs)); }
     const std::vector<CharGlyph>& CharMap() const override { return m_charMap; }
     const std::vector<GlyphKernPair>& KernPairs() const override { return m_kern; }
+    std::optional<FaceFile> File() const override { return m_file; }
 
     std::optional<GlyphBounds> Glyph(UINT glyph, double slant) const override {
         if (glyph >= GlyphCount())
@@ -384,6 +385,7 @@ private:
 
     std::shared_ptr<FtLibrary> m_library;
     FT_Face m_face;
+    FaceFile m_file;
     mutable std::mutex m_lock;
     FaceFormat m_format;
     bool m_symbol;
@@ -572,7 +574,7 @@ struct FreeTypeBackend::Impl {
         FT_Face face = nullptr;
         if (!library->library || FT_New_Face(library->library, path.c_str(), index, &face) != 0)
             return nullptr;
-        auto opened = std::make_shared<FreeTypeFace>(library, face);
+        auto opened = std::make_shared<FreeTypeFace>(library, face, FaceFile{path, index});
         faces.emplace(key, opened);
         return opened;
     }

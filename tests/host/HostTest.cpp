@@ -205,4 +205,47 @@ TEST(HostTest, VersionAndHelp) {
     EXPECT_NE(help.out.find("--from"), std::string::npos);
 }
 
+// A document composed into pages of columns and drawn: a PNG of the pages' pixels at 96 dots an
+// inch, an SVG in points.
+TEST(HostTest, RenderDrawsTheComposedPages) {
+    const TempFolder folder("vantri-host-render");
+    const HostRun png = Host("render " + Data("sample.txt") + " " + folder.Quoted("page.png") + " --columns 2");
+    ASSERT_EQ(png.exitCode, 0) << png.err;
+    const std::string image = ReadFile(folder.path / "page.png");
+    ASSERT_GT(image.size(), 24u);
+    EXPECT_EQ(image.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(image.substr(16, 8), std::string("\0\0\x03\x30\0\0\x04\x20", 8)) << "816 x 1056";
+
+    const HostRun svg = Host("render " + Data("sample.txt") + " " + folder.Quoted("page.svg") +
+                             " --page-size a4 --pages 1 --overlay lines --overlay baselines");
+    ASSERT_EQ(svg.exitCode, 0) << svg.err;
+    const std::string vector = ReadFile(folder.path / "page.svg");
+    EXPECT_NE(vector.find("<svg"), std::string::npos);
+    EXPECT_NE(vector.find("glyph"), std::string::npos);
+}
+
+TEST(HostTest, RenderRefusesWhatItCannotDraw) {
+    const TempFolder folder("vantri-host-render-failures");
+    const std::string sample = Data("sample.txt") + " ";
+    const struct {
+        std::string arguments;
+        const char* says;
+    } cases[] = {
+        {sample + folder.Quoted("out.jpg"), "written as .png or .svg"},
+        {sample + folder.Quoted("out.png") + " --columns 0", "--columns"},
+        {sample + folder.Quoted("out.png") + " --columns 400", "--columns"},
+        {sample + folder.Quoted("out.png") + " --page-size huge", "--page-size"},
+        {sample + folder.Quoted("out.png") + " --page-size 0x11", "--page-size"},
+        {sample + folder.Quoted("out.png") + " --pages -1", "--pages"},
+        {sample + folder.Quoted("none/out.svg"), "out.svg"},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = Host("render " + c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << c.arguments;
+        EXPECT_EQ(Lines(run.err), 1) << c.arguments << ": " << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path));
+}
+
 } // namespace
