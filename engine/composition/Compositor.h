@@ -11,6 +11,7 @@
 
 #include "attributes/BreakNames.h"
 #include "attributes/Platform.h"
+#include "layout/DiscardedLines.h"
 #include "layout/LayPos.h"
 #include "layout/VAlign.h"
 
@@ -115,6 +116,11 @@ public:
     // The paragraph from which text must be composed again when the given one changes.
     const CParagraph* GetRecomposeStart(const CParagraph* paragraph) const;
 
+    // A line that uncomposition cut out of its column: detached now, deleted by later runs a
+    // batch at a time, so that a cut costs the columns it touches, not the lines they held.
+    void DiscardLine(CLinePart* line) { m_discarded.Add(line); }
+    std::size_t GetDiscardedLineCount() const { return m_discarded.size(); }
+
 protected:
     // The paragraph compositor's part: lays the group's lines into the current column from the
     // current one on, moving on with NextColumn or BreakToColumn as columns fill. Tests replace it
@@ -199,6 +205,8 @@ private:
     void MoveBackToColumn(CColumn* column, CLinePart* line);
     void ResetVAlign(int column);
     int AllowedOverset() const;
+    // Deletes a batch of the discarded lines, all of them once the text is composed.
+    void ReleaseDiscardedLines();
 
     CLayout* m_layout;
     int m_currentColumn = 0;
@@ -212,6 +220,7 @@ private:
     bool m_artisticWidth = false;
     std::array<std::unique_ptr<IParagraphCompositor>, 3> m_paragraphCompositors;
     bool m_artisticHeight = false;
+    CDiscardedLines m_discarded;
 };
 
 } // namespace Vantri

@@ -461,15 +461,28 @@ void CLayout::InvalidateRange(const CLayRange& range) {
     CLinePart* last = range.gend().GetLine();
     if (range.empty() || !range.gbegin().HasPosition())
         return;
+    // The lines of one column are added to it as one area: a long range would otherwise tell the
+    // root of every line.
+    CColumn* column = nullptr;
+    CRect area;
+    const auto flush = [&column, &area] {
+        if (column != nullptr)
+            column->AddInvalidArea(area);
+    };
     for (CLinePart* line = range.gbegin().GetLine(); line != nullptr; line = line->GetNextLine()) {
         // A range ending at a part's first glyph does not reach into it.
         if (line == last && range.gend().GetIndex() == 0 && line != range.gbegin().GetLine())
             break;
-        if (CColumn* column = line->GetColumn())
-            column->AddInvalidArea(line->GetFlowBox());
+        if (line->GetColumn() != column) {
+            flush();
+            column = line->GetColumn();
+            area = line->GetFlowBox();
+        } else
+            area.UnionRect(area, line->GetFlowBox());
         if (line == last)
             break;
     }
+    flush();
 }
 
 void CLayout::Uncompose(CColumn* column, bool invalidate) {
