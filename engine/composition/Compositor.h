@@ -120,6 +120,8 @@ public:
     // batch at a time, so that a cut costs the columns it touches, not the lines they held.
     void DiscardLine(CLinePart* line) { m_discarded.Add(line); }
     std::size_t GetDiscardedLineCount() const { return m_discarded.size(); }
+    // At once, for a host that wants the memory back now.
+    void DeleteDiscardedLines() { m_discarded.ReleaseAll(); }
 
 protected:
     // The paragraph compositor's part: lays the group's lines into the current column from the
