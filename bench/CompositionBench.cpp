@@ -19,6 +19,7 @@
 #include "win/FixedFontBackend.h"
 
 #include "HeapPeak.h"
+#include "ThreadClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +33,7 @@
 namespace {
 
 using namespace Vantri;
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::ThreadClock;
 
 constexpr int c_wordsPerParagraph = 80;
 constexpr int c_lineWidth = 8000;
@@ -195,4 +196,4 @@ BENCHMARK(BM_ComposeStory)->DenseRange(1, 3)->UseManualTime()->Unit(benchmark::k
 BENCHMARK(BM_Keystroke)->ArgsProduct({{100}, {0, 1, 2}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 // Each keystroke is followed by composing the whole story again, untimed: a few suffice.
 BENCHMARK(BM_Keystroke)->ArgsProduct({{10000}, {0, 1, 2}})->Iterations(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LongestPartialUpdate)->DenseRange(1, 3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongestPartialUpdate)->DenseRange(1, 3)->Iterations(3)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -12,6 +12,8 @@
 #include "model/Vantri.h"
 #include "support/PageChain.h"
 
+#include "ThreadClock.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QString>
@@ -27,7 +29,7 @@
 namespace {
 
 using namespace Vantri;
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::ThreadClock;
 
 constexpr int c_paragraphs = 1000;
 constexpr int c_wordsPerParagraph = 80;
