@@ -1,10 +1,12 @@
 // Composition of whole stories in the fixed face (every glyph 100 wide) with the default paragraph
 // compositor: paragraphs of 400 units (80 words of four letters and a space) in lines of 8,000
 // units (16 words), so five lines a paragraph, into page columns of 40 lines. The full compose
-// counts time per line and heap bytes per composed glyph; the keystroke is one character typed at
-// the start, middle or end of the 10,000-paragraph story, then FastUpdate until the caret's column
-// is composed again.
+// counts time per line, the heap it holds and its peak per composed glyph; the keystroke is one
+// character typed at the start, middle or end of a story, then the host's updates (FastUpdate, then
+// PartialUpdate steps) until the caret's column is drawn; the longest step is the longest single
+// PartialUpdate while a whole story is composed again.
 #include "attributes/Delta.h"
+#include "composition/Compositor.h"
 #include "layout/Layout.h"
 #include "model/Factory.h"
 #include "model/GlyphSink.h"
@@ -12,13 +14,16 @@
 #include "model/Root.h"
 #include "model/Selection.h"
 #include "model/Vantri.h"
+#include "support/DrawRecorder.h"
 #include "support/PageChain.h"
 #include "win/FixedFontBackend.h"
 
+#include "HeapPeak.h"
+#include "ThreadClock.h"
+
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -28,7 +33,7 @@
 namespace {
 
 using namespace Vantri;
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::ThreadClock;
 
 constexpr int c_wordsPerParagraph = 80;
 constexpr int c_lineWidth = 8000;
@@ -81,19 +86,26 @@ void BM_ComposeStory(benchmark::State& state) {
     Story story(paragraphs);
     story.chain->ComposeAll();
     const int lines = story.Lines();
-    double bytes = 0;
     for (auto _ : state) {
         story.layout->Uncompose(false);
-        const struct mallinfo2 before = mallinfo2();
+        story.layout->GetCompositor()->DeleteDiscardedLines();
         const auto start = Clock::now();
-        story.layout->GetRoot()->FullUpdate(false);
+        story.root->FullUpdate(false);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        bytes = double(mallinfo2().uordblks) - double(before.uordblks);
     }
+    // Once more, untimed, counting the heap: what the composed story holds and its peak.
+    story.layout->Uncompose(false);
+    story.layout->GetCompositor()->DeleteDiscardedLines();
+    const Bench::CHeapPeak heap;
+    story.root->FullUpdate(false);
+    const double held = double(heap.GetCurrent());
+    const double peak = double(heap.GetPeak());
+    const double glyphs = double(paragraphs) * 400.0;
     state.counters["paragraphs"] = paragraphs;
     state.counters["time/line"] =
         benchmark::Counter(double(lines) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["bytes/glyph"] = bytes / (double(paragraphs) * 400.0);
+    state.counters["bytes/glyph"] = held / glyphs;
+    state.counters["peak/glyph"] = peak / glyphs;
 }
 
 // Composed once per size and kept for the process.
@@ -107,31 +119,81 @@ Story& ComposedStory(int paragraphs) {
     return *story;
 }
 
-// Start (0), middle (1) or end (2) of a story of 100 or 10,000 paragraphs.
+// Start (0), middle (1) or end (2) of a story of 100 or 10,000 paragraphs: the character goes in
+// (uncomposing from its paragraph), FastUpdate composes the caret's paragraph, and PartialUpdate
+// steps follow until the caret's column, composed down to its bottom, is drawn. Counters: the
+// time to the end of FastUpdate and the steps after it.
 void BM_Keystroke(benchmark::State& state) {
     Story& story = ComposedStory(int(state.range(0)));
     CVantri* vantri = story.vantri.get();
     const int place = int(state.range(1));
     const int paragraph = place == 0 ? 0 : place == 1 ? vantri->size() / 2 : vantri->size() - 2;
     const CLogPos at(vantri->GetParagraph(paragraph), 200);
+    const CColumn* caretColumn = at.GetParagraph()->GetFirstLine(story.layout.get())->GetColumn();
     CSelection caret(story.layout.get(), at, at);
     story.root->SetCurrentSelection(&caret);
+    double fast = 0;
+    double steps = 0;
     for (auto _ : state) {
+        TestSupport::CDrawRecorder draws(story.root->GetEventRouter());
+        const auto drawn = [&draws, caretColumn] {
+            return std::any_of(draws.events.begin(), draws.events.end(),
+                               [caretColumn](const CDrawEvent& event) { return event.column == caretColumn; });
+        };
         const auto start = Clock::now();
         {
             const std::unique_ptr<CGlyphSink> sink(at.NewSink());
             sink->Add(u'x');
         }
-        while (story.root->FastUpdate()) {
-        }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        story.root->FastUpdate();
+        const auto afterFast = Clock::now();
+        int partials = 0;
+        while (!drawn() && story.root->PartialUpdate(false))
+            ++partials;
+        const auto end = Clock::now();
+        if (!drawn())
+            state.SkipWithError("the caret's column was never drawn");
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        fast += std::chrono::duration<double, std::micro>(afterFast - start).count();
+        steps += partials;
         vantri->Delete(at, at + 1, false);
         story.root->FullUpdate(false);
     }
     story.root->SetCurrentSelection(nullptr);
+    state.counters["fast_us"] = benchmark::Counter(fast, benchmark::Counter::kAvgIterations);
+    state.counters["steps"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+}
+
+// A story of 100, 1,000 or 10,000 paragraphs composed again whole by PartialUpdate steps, each
+// timed: the reported time is the longest step, the counter the mean.
+void BM_LongestPartialUpdate(benchmark::State& state) {
+    Story& story = ComposedStory(c_sizes[state.range(0) - 1]);
+    double mean = 0;
+    for (auto _ : state) {
+        story.layout->Uncompose(false);
+        double longest = 0;
+        double total = 0;
+        int steps = 0;
+        for (;;) {
+            const auto start = Clock::now();
+            const bool worked = story.root->PartialUpdate(false);
+            const double took = std::chrono::duration<double>(Clock::now() - start).count();
+            if (!worked)
+                break;
+            longest = std::max(longest, took);
+            total += took;
+            ++steps;
+        }
+        state.SetIterationTime(longest);
+        mean = total / std::max(steps, 1) * 1e6;
+    }
+    state.counters["mean_us"] = mean;
 }
 
 } // namespace
 
 BENCHMARK(BM_ComposeStory)->DenseRange(1, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Keystroke)->ArgsProduct({{100, 10000}, {0, 1, 2}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Keystroke)->ArgsProduct({{100}, {0, 1, 2}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Each keystroke is followed by composing the whole story again, untimed: a few suffice.
+BENCHMARK(BM_Keystroke)->ArgsProduct({{10000}, {0, 1, 2}})->Iterations(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongestPartialUpdate)->DenseRange(1, 3)->Iterations(3)->UseManualTime()->Unit(benchmark::kMicrosecond);

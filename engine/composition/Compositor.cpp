@@ -297,7 +297,18 @@ void CCompositor::ComposeUntil(const CTarget& target, bool invalidate) {
         showCarets();
         throw;
     }
+    ReleaseDiscardedLines();
     showCarets();
+}
+
+void CCompositor::ReleaseDiscardedLines() {
+    // Twice the states a run normally composes (a paragraph of a few hundred units), so the lines
+    // cut by an edit go faster than composition lays their successors.
+    constexpr std::size_t c_statesPerRun = 4096;
+    if (IsComposed())
+        m_discarded.ReleaseAll();
+    else
+        m_discarded.Release(c_statesPerRun);
 }
 
 void CCompositor::Run(const CTarget& target, bool invalidate) {

@@ -11,6 +11,7 @@
 
 #include "attributes/BreakNames.h"
 #include "attributes/Platform.h"
+#include "layout/DiscardedLines.h"
 #include "layout/LayPos.h"
 #include "layout/VAlign.h"
 
@@ -123,6 +124,12 @@ public:
     void AddWrapShape(CPlaceHolder& record);
     // Every column lets go of the shapes of the record's object.
     void RemoveWrapShapes(const CPlaceHolder& record);
+    // A line that uncomposition cut out of its column: detached now, deleted by later runs a
+    // batch at a time, so that a cut costs the columns it touches, not the lines they held.
+    void DiscardLine(CLinePart* line) { m_discarded.Add(line); }
+    std::size_t GetDiscardedLineCount() const { return m_discarded.size(); }
+    // At once, for a host that wants the memory back now.
+    void DeleteDiscardedLines() { m_discarded.ReleaseAll(); }
 
 protected:
     // The paragraph compositor's part: lays the group's lines into the current column from the
@@ -232,6 +239,8 @@ private:
     void MoveBackToColumn(CColumn* column, CLinePart* line);
     void ResetVAlign(int column);
     int AllowedOverset() const;
+    // Deletes a batch of the discarded lines, all of them once the text is composed.
+    void ReleaseDiscardedLines();
 
     CLayout* m_layout;
     int m_currentColumn = 0;
@@ -247,6 +256,7 @@ private:
     bool m_artisticHeight = false;
     // Placed objects no longer restart composition in this step.
     bool m_restartsHeld = false;
+    CDiscardedLines m_discarded;
 };
 
 } // namespace Vantri

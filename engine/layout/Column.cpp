@@ -559,9 +559,13 @@ void CColumn::DeleteFrom(iterator from) {
     // Out of the list first: a part that goes never finds itself still named here.
     const Lines cut(from, end());
     m_lines.erase(from, end());
+    CCompositor* compositor = m_layout != nullptr ? m_layout->GetCompositor() : nullptr;
     for (CLinePart* line : cut) {
         line->OwnerSetColumn(nullptr);
-        delete line;
+        if (compositor != nullptr)
+            compositor->DiscardLine(line);
+        else
+            delete line;
     }
     if (CLinePart* last = GetPrevLastLine())
         last->SetNextLine(nullptr);

@@ -13,6 +13,7 @@
 #include "opentype/GsrLookups.h"
 
 #include <algorithm>
+#include <array>
 
 namespace Vantri {
 
@@ -25,6 +26,54 @@ constexpr const char* c_source = "LinePart";
 constexpr int c_maxDropCapGlyphs = 5;
 
 int IndexOf(const CParagraph* paragraph) { return paragraph != nullptr ? paragraph->GetIndex() : -1; }
+
+// Text repeats few glyphs and fewer attribute sets, so the references of a part's states are
+// dropped a run at a time: a handful of slots turn a release per state into one per run.
+class CReleaseBatch {
+public:
+    CReleaseBatch() = default;
+    CReleaseBatch(const CReleaseBatch&) = delete;
+    CReleaseBatch& operator=(const CReleaseBatch&) = delete;
+    ~CReleaseBatch() {
+        for (CSlot& slot : m_slots)
+            Flush(slot);
+    }
+
+    void Add(const Kernel::CRefCount* object) {
+        for (CSlot& slot : m_slots) {
+            if (slot.object == object) {
+                ++slot.count;
+                return;
+            }
+        }
+        CSlot& slot = m_slots[m_next];
+        m_next = (m_next + 1) % m_slots.size();
+        Flush(slot);
+        slot = CSlot{object, 1};
+    }
+
+private:
+    struct CSlot {
+        const Kernel::CRefCount* object = nullptr;
+        int count = 0;
+    };
+    static void Flush(CSlot& slot) {
+        if (slot.object != nullptr)
+            slot.object->Release(slot.count);
+        slot = CSlot{};
+    }
+
+    std::array<CSlot, 8> m_slots{};
+    std::size_t m_next = 0;
+};
+
+void ReleaseStates(const CLayGlyphStates& states) {
+    CReleaseBatch batch;
+    for (const CLayGlyphState& state : states) {
+        batch.Add(state.GetGlyph());
+        batch.Add(state.GetAtts());
+    }
+}
 
 } // namespace
 
@@ -52,10 +101,18 @@ CLinePart::~CLinePart() {
         Verify(false, c_source, 0);
         m_column->Remove(this);
     }
+    Detach();
+    ReleaseStates(m_states);
+}
+
+void CLinePart::Detach() {
     const bool first = m_paragraphStart && m_paragraph != nullptr && m_layout != nullptr;
     if (first && m_paragraph->GetFirstLine(m_layout) == this)
         m_paragraph->SetFirstLine(m_layout, nullptr);
-    Delete(begin(), end());
+    m_column = nullptr;
+    m_paragraph = nullptr;
+    m_layout = nullptr;
+    m_next = nullptr;
 }
 
 CLinePart* CLinePart::NewLine() const {

@@ -66,6 +66,9 @@ public:
 
     // A new part from the root's factory (or a plain one without a root).
     CLinePart* NewLine() const;
+    // Out of its column, paragraph and layout, holding only its counted glyphs and attributes, so
+    // that it can be deleted later, when the paragraph and the layout may be gone.
+    void Detach();
 
     // ---- links --------------------------------------------------------------------------------
     CLayout* GetLayout() const { return m_layout; }

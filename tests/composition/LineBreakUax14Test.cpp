@@ -2,6 +2,7 @@
 // and hyphens between letters the breaker is greedy first-fit over those opportunities; a second
 // table pins where it differs by design.
 #include "composition/LineBreakerFixture.h"
+#include "model/glyphs/GlyphMerge.h"
 
 #include <gtest/gtest.h>
 #include <unicode/brkiter.h>
@@ -57,10 +58,27 @@ class LineBreakUax14Test : public LineBreakerFixture {
 protected:
     // The breaker's line starts, in units of the paragraph.
     std::vector<int> BreakerStarts(const std::u16string& text, int width) {
+        Prepare(CGlyphString(text.c_str()), width);
+        return Starts(width);
+    }
+    // "aaa" and a merge field showing the text, laid as the field expander lays it: the field's
+    // own state, then the text it shows, layout only.
+    std::vector<int> MergeFieldStarts(const std::u16string& shown, int width) {
+        CGlyphString text(u"aaa");
+        text.Add(new CGlyphMerge(u"Name"));
+        Prepare(text, width);
+        m_lines.InsertLayoutOnly(m_first, 4, shown);
+        return Starts(width);
+    }
+
+private:
+    void Prepare(const CGlyphString& text, int width) {
         Text(text);
         // No zone: a line is never too short, so the furthest break that fits wins.
         Para(ParaFloat::RelHyphenationZone, 0.0);
         Line(width);
+    }
+    std::vector<int> Starts(int width) {
         for (int i = 0; i < 1000 && BreakLast(width); ++i) {
         }
         std::vector<int> starts;
@@ -105,7 +123,9 @@ TEST_F(LineBreakUax14Test, RaggedLinesAreGreedyOverUax14Opportunities) {
 // - fixed-width spaces (U+2002 to U+200A) and U+3000 are word glyphs here, so the word they join
 //   is broken inside, within the suffix limit, only when it cannot fit;
 // - ideographs are word glyphs too: no break between them without white space;
-// - a hyphen breaks after itself between digits too ("10-15").
+// - a hyphen breaks after itself between digits too ("10-15");
+// - a merge field is no word glyph, so the text it shows begins a word of its own even where it
+//   joins the letters before it, which UAX #14 keeps together ("aaa" and a field showing "bbbb").
 TEST_F(LineBreakUax14Test, DifferencesByDesign) {
     struct Case {
         std::u16string text;
@@ -124,6 +144,8 @@ TEST_F(LineBreakUax14Test, DifferencesByDesign) {
         EXPECT_EQ(BreakerStarts(c.text, c.width), c.breaker) << CString(c.text).ToUtf8();
         EXPECT_EQ(GreedyStarts(c.text, c.width), c.uax) << CString(c.text).ToUtf8();
     }
+    EXPECT_EQ(MergeFieldStarts(u"bbbb", 500), (std::vector<int>{0, 4}));
+    EXPECT_EQ(GreedyStarts(u"aaabbbb", 500), std::vector<int>{0});
 }
 
 } // namespace

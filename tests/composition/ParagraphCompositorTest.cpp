@@ -138,6 +138,24 @@ TEST_F(ParagraphCompositorTest, LinesFillTheColumnOneBelowTheOther) {
     EXPECT_GT(lines[0].box.Height(), 0);
 }
 
+// At height 200 the fixed face has ascent 160 and descent 40: the first line of a column moves
+// down by the height less the ascent, and its baseline lies one leading (200) below the column's
+// top, as every later baseline lies one leading below the one before.
+TEST_F(ParagraphCompositorTest, TheFirstBaselineLiesOneLeadingBelowTheColumnTop) {
+    Text(u"aaa bbb ccc ddd");
+    Para(ParaInt::Compositor, 0);
+    ComposeAll();
+    const CColumn* column = m_layout->GetColumn(0);
+    ASSERT_EQ(column->size(), 2);
+    const CLinePart* first = column->GetFirstLine();
+    const CLinePart* second = column->GetLastLine();
+    EXPECT_EQ(first->GetFlowBox().top, 40);
+    EXPECT_EQ(first->GetBaseline(), 200);
+    EXPECT_EQ(first->GetFlowBox().bottom, 240);
+    EXPECT_EQ(second->GetFlowBox().top, 240);
+    EXPECT_EQ(second->GetBaseline(), 400);
+}
+
 // A shape in the column narrows the lines beside it and cuts a line it stands in the middle of
 // into parts; the lines below it have the column's whole width again.
 TEST_F(ParagraphCompositorTest, LinesFlowAroundTheColumnsShapes) {
