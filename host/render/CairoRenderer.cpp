@@ -1,6 +1,7 @@
 #include "render/CairoRenderer.h"
 
 #include "attributes/CharAtts.h"
+#include "layout/NotePlacement.h"
 #include "layout/WrapShape.h"
 #include "model/glyphs/Glyph.h"
 
@@ -20,6 +21,7 @@ constexpr CPaint c_highlight{0xFFD6AD};
 constexpr CPaint c_lineBox{0xD08030};
 constexpr CPaint c_baseline{0x30A030};
 constexpr CPaint c_invalidArea{0x0080FF, 0.25};
+constexpr CPaint c_noteSeparator{0x000000};
 
 CPaint ColourOr(COLORREF colour, COLORREF otherwise) { return CPaint{colour == CLR_NONE ? otherwise : colour}; }
 
@@ -57,10 +59,34 @@ void CCairoRenderer::VisitColumn(CColumn* column) {
     if (m_options.columnFrames)
         m_canvas->StrokeRect(column->GetFlowBox(), c_columnFrame, 1.0, true);
     CRunRenderer::VisitColumn(column);
+    DrawNotes(*column);
+    // A placed note is a shape of its column too; its text shows where it is.
     if (m_options.wrapShapes)
         for (const auto& shape : column->GetWrapShapes())
-            m_canvas->StrokePolygons(shape->GetPoints(), shape->GetCounts(), c_wrapShape, 1.5);
+            if (shape->GetSource() != WrapSource::NotePlacement)
+                m_canvas->StrokePolygons(shape->GetPoints(), shape->GetCounts(), c_wrapShape, 1.5);
     DrawOverlays(*column);
+}
+
+// The bodies the column shows at its bottom, each below its separator: the line above the first
+// note of a kind, a third of the column wide.
+void CCairoRenderer::DrawNotes(const CColumn& column) {
+    std::vector<Note::Type> kindsSeen;
+    for (const auto& placement : column.GetPlacements()) {
+        CColumn* body = placement->GetBodyColumn();
+        if (body == nullptr)
+            continue;
+        const bool first = std::find(kindsSeen.begin(), kindsSeen.end(), placement->GetType()) == kindsSeen.end();
+        if (first)
+            kindsSeen.push_back(placement->GetType());
+        const CNoteSeparator separator = placement->GetNoteSeparator(first);
+        if (separator.GetLine() != nullptr) {
+            const CRect& area = separator.GetArea();
+            m_canvas->HorizontalLine(area.left, area.left + area.Width() / 3, separator.GetLineY(), 15, c_noteSeparator);
+        }
+        CRunRenderer::VisitColumn(body);
+        DrawOverlays(*body);
+    }
 }
 
 void CCairoRenderer::DrawOverlays(const CColumn& column) {

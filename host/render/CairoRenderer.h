@@ -40,6 +40,7 @@ private:
     void DrawInkBoxes(const CPlacedRun& run, const CPaint& paint);
     void DrawLines(const Vantri::CGlyphAtts& atts, int left, int right, int baseline, const CPaint& paint);
     void DrawOverlays(const Vantri::CColumn& column);
+    void DrawNotes(const Vantri::CColumn& column);
 
     CCairoCanvas* m_canvas;
     CRenderOptions m_options;
