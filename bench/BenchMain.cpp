@@ -1,7 +1,8 @@
 // The benchmarks' one entry: starts the engine, prints the sizes that the text's memory use rests
 // on, then runs every benchmark.
-#include "model/Module.h"
 #include "model/glyphs/GlyphChar.h"
+
+#include "RunBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,11 +23,5 @@ static_assert(sizeof(Vantri::CGlyphChar) <= 40, "a character glyph outgrew its b
 int main(int argc, char** argv) {
     std::printf("sizeof(CGlyphChar) = %zu bytes (budget 40)\n", sizeof(Vantri::CGlyphChar));
     std::printf("sizeof(glyph state: glyph and set pointers) = %zu bytes\n", sizeof(GlyphStateLayout));
-    Vantri::InitModule();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::RunBenchmarks(argc, argv);
 }

@@ -7,11 +7,11 @@
 #include "composition/Compositor.h"
 #include "layout/Layout.h"
 #include "model/Factory.h"
-#include "model/Module.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
 #include "support/PageChain.h"
 
+#include "RunBenchmarks.h"
 #include "ThreadClock.h"
 
 #include <QFont>
@@ -118,11 +118,5 @@ int main(int argc, char** argv) {
     setenv("FONTCONFIG_FILE", VANTRI_TEST_DATA "/fonts.conf", 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication application(argc, argv);
-    Vantri::InitModule();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::RunBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Footnotes at the bottom of a page of two justified columns, in a real face composed whole by the
 // page chain: four references, the third's long body runs out of the first column and continues
 // at the bottom of the second. With VANTRI_PICTURES set, the page is written as a picture.
+#include "support/NoteGlyphs.h"
 #include "support/Pictures.h"
 #include "support/StoryFixture.h"
 
@@ -45,12 +46,7 @@ protected:
             glyphs.Add(WCHAR(c));
         }
         SetText(glyphs);
-        CVantri::Notes bodies;
-        m_vantri->GetNotes(&bodies, false);
-        std::vector<CGlyphNote*> notes;
-        for (const auto& body : bodies)
-            notes.push_back(body->GetGlyph());
-        return notes;
+        return TestSupport::NoteGlyphs(*m_vantri);
     }
     // The sentence so many times, in the face at 10 points.
     static void SetBody(CGlyphNote* note, int sentences) {

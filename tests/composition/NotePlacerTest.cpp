@@ -11,6 +11,7 @@
 #include "model/GlyphSink.h"
 #include "model/glyphs/GlyphNote.h"
 #include "support/ArchiveBytes.h"
+#include "support/NoteGlyphs.h"
 #include "support/RecordingAssertHandler.h"
 
 #include <gtest/gtest.h>
@@ -79,14 +80,7 @@ protected:
         Text(glyphs);
         return Notes();
     }
-    std::vector<CGlyphNote*> Notes() const {
-        CVantri::Notes bodies;
-        m_vantri->GetNotes(&bodies, false);
-        std::vector<CGlyphNote*> notes;
-        for (const auto& body : bodies)
-            notes.push_back(body->GetGlyph());
-        return notes;
-    }
+    std::vector<CGlyphNote*> Notes() const { return TestSupport::NoteGlyphs(*m_vantri); }
     // So many lines of "yyyy yyyy" in the fixed face.
     static void SetBody(CGlyphNote* note, int lines) {
         std::u16string text;
