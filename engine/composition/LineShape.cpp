@@ -313,11 +313,13 @@ CLineShape::CLineMetrics CLineShape::GetLineMetrics(const CLinePartBox* first, c
         if (line == nullptr)
             continue;
         if (withAdvances) {
-            const CLinePart::CGlyphAdvances advances = line->GetTotalGlyphAdvances();
-            up = std::max(up, advances.up);
-            down = std::max(down, advances.down);
+            const CLinePart::CLeadingAndAdvances measures = line->GetLeadingAndAdvances();
+            up = std::max(up, measures.advances.up);
+            down = std::max(down, measures.advances.down);
+            leading = std::max(leading, measures.leading);
+        } else {
+            leading = std::max(leading, line->GetLeading());
         }
-        leading = std::max(leading, line->GetLeading());
         if (baselineAtHeight)
             ascent = std::max(ascent, line->GetLeadingAscent());
     }
