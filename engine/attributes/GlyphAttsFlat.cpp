@@ -114,7 +114,7 @@ bool CGlyphAttsFlat::Equals(const CGlyphAttsFlat& other, bool ignoreTrivial) con
            SlotsEqual(m_atts, other.m_atts);
 }
 
-bool CGlyphAttsFlat::Get(GlyphBool::Type type) const {
+bool CGlyphAttsFlat::GetDerivedOrInvalid(GlyphBool::Type type) const {
     if (type == GlyphBool::IsBold)
         return m_ints[GlyphInt::Weight] >= 600;
     if (type == GlyphBool::IsUnderline)

@@ -35,7 +35,12 @@ public:
 
     // IsBold reads Weight >= 600, IsUnderline UnderlineType 1; other bools from 200 up and bools
     // beyond the capacity are reported and read false.
-    bool Get(GlyphBool::Type type) const;
+    bool Get(GlyphBool::Type type) const {
+        // Inline for the stored bools: composition reads them for every glyph.
+        if (type != GlyphBool::IsBold && type != GlyphBool::IsUnderline && IsSlotType(type))
+            return m_bools[type];
+        return GetDerivedOrInvalid(type);
+    }
     int Get(GlyphInt::Type type) const { return IsSlotType(type) ? m_ints[type] : 0; }
     double Get(GlyphFloat::Type type) const { return IsSlotType(type) ? m_floats[type] : 0.0; }
     const CString& Get(GlyphString::Type type) const;
@@ -96,6 +101,7 @@ public:
     bool SetProperties(IClassProperty* node) override;
 
 private:
+    bool GetDerivedOrInvalid(GlyphBool::Type type) const;
     bool Equals(const CGlyphAttsFlat& other, bool ignoreTrivial) const;
     bool Contains(const CGlyphAttsDelta& delta, bool allInts) const;
     void FixUpLoaded();

@@ -131,8 +131,21 @@ bool CFieldExpander::IsHideableTrailingBreak(const CGlyph* glyph) const {
     return glyph->IsParagraphEnd() && m_hidingEop;
 }
 
+// A run of glyphs brings the same set, so the pool is asked once a run. Holding the set keeps
+// its address from being reused for another value; a mutable set may change, so it is asked
+// every time.
+Kernel::CValuePtr<CGlyphAtts> CFieldExpander::GetSharedAtts(const CGlyphAtts* given) {
+    if (!given->IsImmutable())
+        return given->GetShared();
+    if (given != m_sharedFor.get()) {
+        m_sharedFor = given;
+        m_shared = given->GetShared();
+    }
+    return m_shared;
+}
+
 void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {
-    Kernel::CValuePtr<CGlyphAtts> atts = given->GetShared();
+    Kernel::CValuePtr<CGlyphAtts> atts = GetSharedAtts(given);
     if (!glyph->CanSmallCaps(atts.get()))
         atts = atts->ApplyToCopy(m_noSmallCapsDelta.get());
     if (m_hidingEop && glyph->IsParagraphEnd())

@@ -94,7 +94,13 @@ protected:
 
 private:
     void MakeLine(CParagraph* back);
-    void ReleaseLine() { m_line = nullptr; }
+    // Lets go of the sets kept for a run too: the expander holds none between paragraphs.
+    void ReleaseLine() {
+        m_line = nullptr;
+        m_sharedFor = nullptr;
+        m_shared = nullptr;
+    }
+    Kernel::CValuePtr<CGlyphAtts> GetSharedAtts(const CGlyphAtts* given);
     bool IsHideableTrailingBreak(const CGlyph* glyph) const;
 
     CLayout* m_layout = nullptr;
@@ -104,6 +110,9 @@ private:
     Kernel::CPtr<CGlyphAttsDelta> m_targetGlyphDelta;
     Kernel::CPtr<CParaAttsDelta> m_targetParaDelta;
     Kernel::CPtr<CGlyph> m_space;
+    // The last set asked of the pool and its shared instance.
+    Kernel::CValuePtr<CGlyphAtts> m_sharedFor;
+    Kernel::CValuePtr<CGlyphAtts> m_shared;
     bool m_hidesTrailingBreak = false;
     bool m_hidingEop = false;
     bool m_web = false;

@@ -301,6 +301,9 @@ CLineShape::CLineMetrics CLineShape::GetLineMetrics(const CLinePartBox* first, c
     const CLinePart* lastLine = last->GetLinePart();
     std::int64_t head = firstLine->GetBorderHeightBefore();
     std::int64_t tail = lastLine->GetBorderHeightAfter(m_column);
+    // Each measure is a pass over the glyphs, so only those the paragraph uses are taken.
+    const bool withAdvances = Para().Get(ParaBool::LeadingIncludesAdvances);
+    const bool baselineAtHeight = Para().Get(ParaBool::InitialBaselineAtHeight);
     int up = 0;
     int down = 0;
     int leading = 1;
@@ -309,19 +312,24 @@ CLineShape::CLineMetrics CLineShape::GetLineMetrics(const CLinePartBox* first, c
         const CLinePart* line = box->GetLinePart();
         if (line == nullptr)
             continue;
-        const CLinePart::CGlyphAdvances advances = line->GetTotalGlyphAdvances();
-        up = std::max(up, advances.up);
-        down = std::max(down, advances.down);
-        leading = std::max(leading, line->GetLeading());
-        ascent = std::max(ascent, line->GetLeadingAscent());
+        if (withAdvances) {
+            const CLinePart::CLeadingAndAdvances measures = line->GetLeadingAndAdvances();
+            up = std::max(up, measures.advances.up);
+            down = std::max(down, measures.advances.down);
+            leading = std::max(leading, measures.leading);
+        } else {
+            leading = std::max(leading, line->GetLeading());
+        }
+        if (baselineAtHeight)
+            ascent = std::max(ascent, line->GetLeadingAscent());
     }
-    if (Para().Get(ParaBool::LeadingIncludesAdvances)) {
+    if (withAdvances) {
         head += up;
         tail += down;
     }
     CLineMetrics metrics;
     const std::int64_t baseline =
-        Para().Get(ParaBool::InitialBaselineAtHeight) ? ascent + head : std::int64_t(m_referenceOffset) + leading + head;
+        baselineAtHeight ? ascent + head : std::int64_t(m_referenceOffset) + leading + head;
     metrics.baselineOffset = Quantise(double(baseline));
     std::int64_t height = leading + head + tail + (m_column != nullptr ? m_column->GetCurrentPerLineAdvance() : 0);
     height = std::max<std::int64_t>(height, GetDropCapOverhang(lastLine));

@@ -290,7 +290,7 @@ int CLinePart::GetLogCount(const_iterator at) const {
 // ---- visibility ---------------------------------------------------------------------------------------
 
 bool CLinePart::IsVisible(const CLayGlyphState& state) const {
-    return m_layout == nullptr || !state.IsHidden(m_layout);
+    return m_layout == nullptr || !m_layout->IsHidden(&state);
 }
 
 CLinePart::const_iterator CLinePart::GetFirstVisible() const {

@@ -239,6 +239,13 @@ public:
     int GetMinimumLeading() const;
     int GetMinimumLeading(const_iterator first, const_iterator last) const;
     int GetInitialLeading() const;
+    // GetLeading() and GetTotalGlyphAdvances(), from one pass over the glyphs where the body is
+    // the whole part.
+    struct CLeadingAndAdvances {
+        int leading = 1;
+        CGlyphAdvances advances;
+    };
+    CLeadingAndAdvances GetLeadingAndAdvances() const;
 
     int GetSpaceBefore() const;
     int GetSpaceAfter() const;
@@ -294,6 +301,12 @@ public:
 
 protected:
     int GetRawLeading(const_iterator first, const_iterator last) const;
+    // The raw leading of the body and the advances of the whole part.
+    struct CRawLeadingAndAdvances {
+        int rawLeading = 0;
+        CGlyphAdvances advances;
+    };
+    CRawLeadingAndAdvances GetRawLeadingAndAdvances() const;
     int GetIgnoredColumnBreakAdvance(const CColumn* column) const;
 
 private:

@@ -50,6 +50,19 @@ CGlyphAdvances Advances(const CLayGlyphState& s) {
 CGlyphAdvances LeadingPair(const CLayGlyphState& s) {
     return {SaturatedAdd(PlainAscent(s), s.GetAtts()->GetExternalLeading()), PlainDescent(s)};
 }
+// A leading measure and the baseline shifts, taken together in one pass.
+template <class Leading>
+struct CWithAdvances {
+    Leading leading{};
+    CGlyphAdvances advances;
+};
+template <class Leading>
+CWithAdvances<Leading> Larger(const CWithAdvances<Leading>& a, const CWithAdvances<Leading>& b) {
+    return {Larger(a.leading, b.leading), Larger(a.advances, b.advances)};
+}
+CWithAdvances<int> HeightWithAdvances(const CLayGlyphState& s) { return {Height(s), Advances(s)}; }
+CWithAdvances<CGlyphAdvances> PairWithAdvances(const CLayGlyphState& s) { return {LeadingPair(s), Advances(s)}; }
+
 int InternalLeading(const CLayGlyphState& s) { return s.GetAtts()->GetInternalLeading(); }
 int ExternalLeading(const CLayGlyphState& s) { return s.GetAtts()->GetExternalLeading(); }
 
@@ -152,6 +165,24 @@ int CLinePart::GetRawLeading(const_iterator first, const_iterator last) const {
 
 int CLinePart::GetRawLeading() const { return GetRawLeading(GetBodyBegin(), end()); }
 
+CLinePart::CRawLeadingAndAdvances CLinePart::GetRawLeadingAndAdvances() const {
+    const const_iterator body = GetBodyBegin();
+    if (body != begin())
+        return {GetRawLeading(body, end()), GetTotalGlyphAdvances()};
+    if (Atts().Get(ParaInt::LeadingType) == Leading::ProportionalHeight) {
+        const CWithAdvances<int> both = MaxOverGlyphs(begin(), end(), CWithAdvances<int>{}, HeightWithAdvances);
+        return {both.leading, both.advances};
+    }
+    const CWithAdvances<CGlyphAdvances> both =
+        MaxOverGlyphs(begin(), end(), CWithAdvances<CGlyphAdvances>{}, PairWithAdvances);
+    return {SaturatedAdd(both.leading.up, both.leading.down), both.advances};
+}
+
+CLinePart::CLeadingAndAdvances CLinePart::GetLeadingAndAdvances() const {
+    const CRawLeadingAndAdvances raw = GetRawLeadingAndAdvances();
+    return {std::max(1, Atts().GetLeading(raw.rawLeading)), raw.advances};
+}
+
 int CLinePart::GetLeading(const_iterator first, const_iterator last) const {
     return std::max(1, Atts().GetLeading(GetRawLeading(first, last)));
 }
@@ -235,12 +266,13 @@ int CLinePart::GetFlowBoxAdvance() const {
 int CLinePart::GetMinimumAdvance(const CColumn* column) const {
     const int ignored = GetIgnoredColumnBreakAdvance(column);
     const int below = GetLineBelowSpace();
-    const int leading = std::int64_t(ignored) + below == 0 ? GetMinimumLeading() : GetLeading();
+    const bool withAdvances = Atts().Get(ParaBool::LeadingIncludesAdvances);
+    const CRawLeadingAndAdvances raw = withAdvances ? GetRawLeadingAndAdvances() : CRawLeadingAndAdvances{GetRawLeading(), {}};
+    const int leading = std::int64_t(ignored) + below == 0 ? std::max(1, Atts().GetMinimumLeading(raw.rawLeading))
+                                                          : std::max(1, Atts().GetLeading(raw.rawLeading));
     std::int64_t advance = std::max(leading, GetDropCapAscent());
-    if (Atts().Get(ParaBool::LeadingIncludesAdvances)) {
-        const CGlyphAdvances shifts = GetTotalGlyphAdvances();
-        advance += std::int64_t(shifts.up) + shifts.down;
-    }
+    if (withAdvances)
+        advance += std::int64_t(raw.advances.up) + raw.advances.down;
     advance += std::int64_t(GetLineAboveSpace()) + below + ignored;
     return std::max(1, SaturateToInt(advance));
 }
