@@ -68,18 +68,14 @@ void CCairoRenderer::VisitColumn(CColumn* column) {
     DrawOverlays(*column);
 }
 
-// The bodies the column shows at its bottom, each below its separator: the line above the first
-// note of a kind, a third of the column wide.
+// The bodies the column shows at its bottom, each below the separator the container gives it:
+// a line a third of the column wide above the first note of a kind.
 void CCairoRenderer::DrawNotes(const CColumn& column) {
-    std::vector<Note::Type> kindsSeen;
     for (const auto& placement : column.GetPlacements()) {
         CColumn* body = placement->GetBodyColumn();
         if (body == nullptr)
             continue;
-        const bool first = std::find(kindsSeen.begin(), kindsSeen.end(), placement->GetType()) == kindsSeen.end();
-        if (first)
-            kindsSeen.push_back(placement->GetType());
-        const CNoteSeparator separator = placement->GetNoteSeparator(first);
+        const CNoteSeparator separator = column.GetNoteSeparator(body);
         if (separator.GetLine() != nullptr) {
             const CRect& area = separator.GetArea();
             m_canvas->HorizontalLine(area.left, area.left + area.Width() / 3, separator.GetLineY(), 15, c_noteSeparator);
