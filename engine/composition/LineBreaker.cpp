@@ -30,7 +30,7 @@ constexpr WCHAR c_softHyphen = 0x00AD;
 constexpr WCHAR c_nonBreakingHyphen = 0x2011;
 constexpr int c_germanPreReform = 0x1000001;
 
-DWORD MaskOf(const CLayGlyphState& state) { return state.GetGlyph()->GetGlyphMask(); }
+DWORD MaskOf(const CLayGlyphState& state) { return state.GetGlyphMask(); }
 bool IsWord(const CLayGlyphState& state) { return (MaskOf(state) & c_wordMask) != 0; }
 int WidthOf(const CGlyph* glyph, const CGlyphAtts* atts) { return glyph->GetABCWidth(atts); }
 int AbcOf(const CLayGlyphState& state) { return state.GetABCWidth(); }
@@ -69,7 +69,7 @@ ILineBreaker* CLineBreaker::Clone() const { return new CLineBreaker(); }
 
 bool CLineBreaker::IsShown(const CLayGlyphState& state) const {
     const CLayout* layout = m_layout != nullptr ? m_layout : m_line->GetLayout();
-    return layout == nullptr || !state.IsHidden(layout);
+    return layout == nullptr || !layout->IsHidden(&state);
 }
 
 bool CLineBreaker::IsShownNonWord(const CLayGlyphState& state) const {
@@ -83,7 +83,7 @@ bool CLineBreaker::IsHiddenText(const CLayGlyphState& state) const {
 
 bool CLineBreaker::IsUnshownSoftHyphen(const CLayGlyphState& state) const {
     const CLayout* layout = m_layout != nullptr ? m_layout : m_line->GetLayout();
-    return state.GetGlyph()->GetUnicode() == c_softHyphen && (layout == nullptr || layout->IsHiddenHyphen(&state));
+    return state.IsSoftHyphen() && (layout == nullptr || layout->IsHiddenHyphen(&state));
 }
 
 bool CLineBreaker::IsDropCapLine() const {

@@ -3,6 +3,10 @@
 // state it takes no references of its own; the line part that holds it does the counting. States
 // that composition inserted (list text, layout hyphens, expanded fields) are layout-only and have
 // no logical counterpart.
+//
+// Composition asks every glyph of a line its class bits, whether it ends the line, whether it is
+// a soft hyphen and whether its own metrics count, in each of several passes. Those answers never
+// change for a glyph, so the state keeps them in what would be padding, asked once when made.
 #pragma once
 
 #include "attributes/GlyphAtts.h"
@@ -15,20 +19,61 @@ namespace Vantri {
 class CLayGlyphState : public CLogGlyphState {
 public:
     CLayGlyphState() = default;
-    CLayGlyphState(CGlyph* glyph, const CGlyphAtts* atts) : CLogGlyphState(glyph, atts) {}
-    explicit CLayGlyphState(const CLogGlyphState& state) : CLogGlyphState(state) {}
+    CLayGlyphState(CGlyph* glyph, const CGlyphAtts* atts) : CLogGlyphState(glyph, atts), m_bits(BitsOf(glyph)) {}
+    explicit CLayGlyphState(const CLogGlyphState& state) : CLogGlyphState(state), m_bits(BitsOf(state.GetGlyph())) {}
 
     int GetAdvance() const { return m_advance; }
     void SetAdvance(int advance) { m_advance = advance; }
     bool IsLogical() const { return !GetAtts()->Get(GlyphBool::IsLayoutOnly); }
     bool Get(GlyphBool::Type type) const { return GetAtts()->Get(type); }
-    using CLogGlyphState::Get;
+
+    void SetGlyph(CGlyph* glyph) {
+        CLogGlyphState::SetGlyph(glyph);
+        m_bits = BitsOf(glyph);
+    }
+
+    // The glyph's answers, as it gave them when the state was made.
+    DWORD GetGlyphMask() const { return m_bits & c_maskBits; }
+    bool Get(GlyphMask::Type mask) const { return (m_bits & mask & c_maskBits) != 0; }
+    bool IsWordPart() const { return Get(GlyphMask::WordPart); }
+    bool IsAlNum() const { return Get(GlyphMask::AlNum); }
+    bool IsWhiteSpace() const { return Get(GlyphMask::WhiteSpace); }
+    bool IsParagraphEnd() const { return (m_bits & c_paragraphEnd) != 0; }
+    bool IsBreak() const { return (m_bits & c_break) != 0; }
+    Break::Type GetBreakType() const { return IsBreak() ? GetGlyph()->GetBreakType() : Break::None; }
+    bool IsHardLineEnd() const { return (m_bits & (c_paragraphEnd | c_break)) != 0; }
+    bool IsHardColumnEnd() const { return IsBreak() && GetGlyph()->IsHardColumnEnd(); }
+    bool IsSoftHyphen() const { return (m_bits & c_softHyphen) != 0; }
+    bool UseGlyphMetrics() const { return (m_bits & c_glyphMetrics) != 0; }
 
 private:
+    static constexpr DWORD c_maskBits = 0x00FFFFFF;
+    static constexpr DWORD c_paragraphEnd = 0x01000000;
+    static constexpr DWORD c_break = 0x02000000;
+    static constexpr DWORD c_softHyphen = 0x04000000;
+    static constexpr DWORD c_glyphMetrics = 0x08000000;
+
+    static DWORD BitsOf(const CGlyph* glyph) {
+        if (glyph == nullptr)
+            return 0;
+        DWORD bits = glyph->GetGlyphMask() & c_maskBits;
+        if (glyph->IsParagraphEnd())
+            bits |= c_paragraphEnd;
+        if (glyph->GetBreakType() != Break::None)
+            bits |= c_break;
+        if (glyph->GetUnicode() == 0x00AD)
+            bits |= c_softHyphen;
+        if (glyph->UseGlyphMetrics())
+            bits |= c_glyphMetrics;
+        return bits;
+    }
+
     int m_advance = 0;
+    DWORD m_bits = 0;
 };
 
-// A composed glyph costs its two pointers and its advance, and moves as plain bytes.
+// A composed glyph costs its two pointers, its advance and its glyph's answers, and moves as
+// plain bytes.
 static_assert(sizeof(CLayGlyphState) == 24);
 static_assert(std::is_trivially_copyable_v<CLayGlyphState>);
 

@@ -12,6 +12,7 @@
 #include "attributes/Platform.h"
 #include "common/CriticalSection.h"
 #include "layout/Column.h"
+#include "layout/LayGlyphState.h"
 #include "layout/LayoutAtts.h"
 #include "layout/LayoutSettings.h"
 #include "model/ClientData.h"
@@ -199,6 +200,12 @@ public:
     bool IsHiddenText(const CLogGlyphState* state) const;
     bool IsHiddenHyphen(const CLogGlyphState* state) const;
     bool IsHidden(const CLogGlyphState* state) const { return IsHiddenText(state) || IsHiddenHyphen(state); }
+    // The same from what the composed state remembers of its glyph: the set's flag and the soft
+    // hyphen test first, so that a shown glyph costs no call.
+    bool IsHidden(const CLayGlyphState* state) const {
+        return (state->Get(GlyphBool::IsHidden) && IsHiddenText(state)) ||
+               (state->IsSoftHyphen() && !IsShowOptionalHyphens());
+    }
     bool IsSelectable(const CLogGlyphState* state) const;
     bool IsHiddenEop(const CParagraph* paragraph) const;
 
