@@ -26,8 +26,8 @@ CGlyphAdvances Larger(const CGlyphAdvances& a, const CGlyphAdvances& b) {
 
 // A glyph's ascent and descent without its baseline shift: its own when its metrics count for
 // the line, the font's otherwise.
-int PlainAscent(const CLayGlyphState& s) { return s.GetAtts()->GetAscent(s.GetGlyph()); }
-int PlainDescent(const CLayGlyphState& s) { return s.GetAtts()->GetDescent(s.GetGlyph()); }
+int PlainAscent(const CLayGlyphState& s) { return s.UseGlyphMetrics() ? s.GetGlyphAscent() : s.GetAtts()->GetAscent(); }
+int PlainDescent(const CLayGlyphState& s) { return s.UseGlyphMetrics() ? s.GetGlyphDescent() : s.GetAtts()->GetDescent(); }
 // Positive downwards.
 int Shift(const CLayGlyphState& s) { return s.GetAtts()->GetTotalAdvance(); }
 
@@ -36,7 +36,7 @@ int LeadingAscent(const CLayGlyphState& s) { return PlainAscent(s); }
 int Ascent(const CLayGlyphState& s) { return SaturatedAdd(PlainAscent(s), -std::int64_t(std::min(Shift(s), 0))); }
 int Descent(const CLayGlyphState& s) { return SaturatedAdd(PlainDescent(s), std::max(Shift(s), 0)); }
 int Height(const CLayGlyphState& s) {
-    if (s.GetGlyph()->UseGlyphMetrics())
+    if (s.UseGlyphMetrics())
         return SaturatedAdd(PlainAscent(s), PlainDescent(s));
     return s.GetAtts()->Get(GlyphInt::Height);
 }
@@ -72,6 +72,10 @@ bool IsLineEnd(const CLayGlyphState& s) { return s.IsParagraphEnd() || s.GetBrea
 
 int SpaceNeeded(const CLineAtt* line) { return line != nullptr ? line->GetSpaceNeeded() : 0; }
 
+// A measure passed as a type of its own, so that the loops that take it inline it.
+template <auto Measure>
+constexpr auto By = [](const CLayGlyphState& s) { return Measure(s); };
+
 } // namespace
 
 template <class Value>
@@ -85,59 +89,66 @@ int CLinePart::MaxOverVisible(const_iterator first, const_iterator last, Value v
 }
 
 // Ordinary text is measured by its inked glyphs, a part of blanks by its blanks, and a part of a
-// paragraph mark or a break alone by that glyph.
+// paragraph mark or a break alone by that glyph. Every measure taken here is the set's own for a
+// glyph that does not use its own metrics, so a run of one set is measured at its first glyph.
 template <class T, class Value>
 T CLinePart::MaxOverGlyphs(const_iterator first, const_iterator last, T start, Value value) const {
+    const CLayout* layout = m_layout;
+    const auto visible = [layout](const CLayGlyphState& s) { return layout == nullptr || !layout->IsHidden(&s); };
     const auto maxOver = [&](const_iterator from, const_iterator to, auto counts, bool* any) {
         T result = start;
+        const CGlyphAtts* measured = nullptr;
         for (const_iterator it = from; it != to; ++it) {
-            if (IsVisible(*it) && counts(*it)) {
-                result = Larger(result, value(*it));
-                *any = true;
-            }
+            if (!visible(*it) || !counts(*it))
+                continue;
+            *any = true;
+            if (it->GetAtts() == measured)
+                continue;
+            result = Larger(result, value(*it));
+            measured = it->UseGlyphMetrics() ? nullptr : it->GetAtts();
         }
         return result;
     };
     bool any = false;
     if (!Atts().Get(ParaBool::DoesHeightUseNonMarkingGlyphs) && first != last) {
-        const T marked = maxOver(first, last, IsMarking, &any);
+        const T marked = maxOver(first, last, By<IsMarking>, &any);
         if (any)
             return marked;
     }
     const bool setAside = first != last && IsLineEnd(*std::prev(last));
     const const_iterator rest = setAside ? std::prev(last) : last;
-    const T visible = maxOver(first, rest, [](const CLayGlyphState&) { return true; }, &any);
+    const T visibleMax = maxOver(first, rest, [](const CLayGlyphState&) { return true; }, &any);
     if (any)
-        return visible;
+        return visibleMax;
     return setAside ? Larger(start, value(*rest)) : start;
 }
 
 int CLinePart::GetLeadingAscent(const_iterator first, const_iterator last) const {
-    return MaxOverGlyphs(first, last, 0, LeadingAscent);
+    return MaxOverGlyphs(first, last, 0, By<LeadingAscent>);
 }
 
 int CLinePart::GetAscent(const_iterator first, const_iterator last) const {
-    return MaxOverGlyphs(first, last, 0, Ascent);
+    return MaxOverGlyphs(first, last, 0, By<Ascent>);
 }
 
 int CLinePart::GetDescent(const_iterator first, const_iterator last) const {
-    return MaxOverGlyphs(first, last, 0, Descent);
+    return MaxOverGlyphs(first, last, 0, By<Descent>);
 }
 
 int CLinePart::GetHeight(const_iterator first, const_iterator last) const {
-    return MaxOverGlyphs(first, last, 0, Height);
+    return MaxOverGlyphs(first, last, 0, By<Height>);
 }
 
 CGlyphAdvances CLinePart::GetTotalGlyphAdvances(const_iterator first, const_iterator last) const {
-    return MaxOverGlyphs(first, last, CGlyphAdvances{}, Advances);
+    return MaxOverGlyphs(first, last, CGlyphAdvances{}, By<Advances>);
 }
 
 int CLinePart::GetInternalLeading(const_iterator first, const_iterator last) const {
-    return MaxOverGlyphs(first, last, 0, InternalLeading);
+    return MaxOverGlyphs(first, last, 0, By<InternalLeading>);
 }
 
 int CLinePart::GetExternalLeading(const_iterator first, const_iterator last) const {
-    return MaxOverGlyphs(first, last, 0, ExternalLeading);
+    return MaxOverGlyphs(first, last, 0, By<ExternalLeading>);
 }
 
 int CLinePart::GetGlyphAscent(const_iterator first, const_iterator last) const {
@@ -159,7 +170,7 @@ int CLinePart::GetDropCapAscent() const { return GetGlyphAscent(begin(), GetDrop
 int CLinePart::GetRawLeading(const_iterator first, const_iterator last) const {
     if (Atts().Get(ParaInt::LeadingType) == Leading::ProportionalHeight)
         return GetHeight(first, last);
-    const CGlyphAdvances pair = MaxOverGlyphs(first, last, CGlyphAdvances{}, LeadingPair);
+    const CGlyphAdvances pair = MaxOverGlyphs(first, last, CGlyphAdvances{}, By<LeadingPair>);
     return SaturatedAdd(pair.up, pair.down);
 }
 
@@ -170,11 +181,11 @@ CLinePart::CRawLeadingAndAdvances CLinePart::GetRawLeadingAndAdvances() const {
     if (body != begin())
         return {GetRawLeading(body, end()), GetTotalGlyphAdvances()};
     if (Atts().Get(ParaInt::LeadingType) == Leading::ProportionalHeight) {
-        const CWithAdvances<int> both = MaxOverGlyphs(begin(), end(), CWithAdvances<int>{}, HeightWithAdvances);
+        const CWithAdvances<int> both = MaxOverGlyphs(begin(), end(), CWithAdvances<int>{}, By<HeightWithAdvances>);
         return {both.leading, both.advances};
     }
     const CWithAdvances<CGlyphAdvances> both =
-        MaxOverGlyphs(begin(), end(), CWithAdvances<CGlyphAdvances>{}, PairWithAdvances);
+        MaxOverGlyphs(begin(), end(), CWithAdvances<CGlyphAdvances>{}, By<PairWithAdvances>);
     return {SaturatedAdd(both.leading.up, both.leading.down), both.advances};
 }
 
