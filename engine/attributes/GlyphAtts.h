@@ -175,7 +175,8 @@ public:
     int GetTotalPositiveAdvance() const { return GetTotalAdvance() >= 0 ? GetTotalAdvance() : 0; }
 
     // Records are handed out by value: the vectors behind them grow on first use.
-    CCharAtts GetCharAtts(WCHAR c) const;
+    // Latin-1 from the set's own table, inline: composition asks it of every glyph.
+    CCharAtts GetCharAtts(WCHAR c) const { return c < 256 ? m_charAtts[c] : GetWideCharAtts(c); }
     CCharAtts GetCharAttsByIndex(int glyphIndex) const;
     // The set's ascent and descent, or the glyph's own when its metrics count for the line.
     int GetAscent(const CGlyph* glyph) const;
@@ -270,6 +271,8 @@ private:
     // immutability.
     void BindToContext(const CStyleSheet* sheet, const CString& paraStyleName);
     const CString& GetStyleName() const;
+
+    CCharAtts GetWideCharAtts(WCHAR c) const;
 
     mutable const CStyleSheet* m_styleSheet = nullptr;
     Kernel::CPtr<CGlyphAttsDelta> m_delta;

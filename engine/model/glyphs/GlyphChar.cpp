@@ -117,9 +117,12 @@ const CGlyphAttsDelta* SpecialMarkDelta() {
 // is never taken for another set while it is remembered; only immutable sets are remembered.
 class CShownMarkMemo {
 public:
-    Kernel::CValuePtr<CGlyphAtts> Get(const CGlyphAtts* atts, bool special) {
-        if (!atts->IsImmutable())
-            return Derive(atts, special);
+    // Valid until the thread's next call.
+    const Kernel::CValuePtr<CGlyphAtts>& Get(const CGlyphAtts* atts, bool special) {
+        if (!atts->IsImmutable()) {
+            m_unremembered = Derive(atts, special);
+            return m_unremembered;
+        }
         for (const Entry& entry : m_entries) {
             if (entry.source.get() == atts && entry.special == special)
                 return entry.display;
@@ -143,9 +146,10 @@ private:
 
     std::array<Entry, 8> m_entries;
     std::size_t m_next = 0;
+    Kernel::CValuePtr<CGlyphAtts> m_unremembered;
 };
 
-Kernel::CValuePtr<CGlyphAtts> ShownMarkAtts(const CGlyphAtts* atts, bool special) {
+const Kernel::CValuePtr<CGlyphAtts>& ShownMarkAtts(const CGlyphAtts* atts, bool special) {
     thread_local CShownMarkMemo memo;
     return memo.Get(atts, special);
 }
@@ -184,6 +188,7 @@ void CGlyphChar::SetChar(WCHAR character) {
     m_character = character;
     m_mask = CalcGlyphMask(character);
     m_capital = CapitalOf(character);
+    m_hasShownMark = ShownMarkOf(character) != 0;
 }
 
 char CGlyphChar::GetCharA() const {
@@ -191,7 +196,7 @@ char CGlyphChar::GetCharA() const {
     return Kernel::FragileWideCharToMultiByte(CP_ACP, &m_character, 1, &ansi, 1) == 1 ? ansi : char(0x7F);
 }
 
-bool CGlyphChar::HasOptionalDisplayCh() const { return ShownMarkOf(m_character) != 0; }
+bool CGlyphChar::HasOptionalDisplayCh() const { return m_hasShownMark; }
 
 bool CGlyphChar::IsEmulated() const {
     return Get(GlyphMask::WhiteSpace) || m_character == c_noBreakHyphen || m_character == c_softHyphen;
@@ -265,7 +270,8 @@ ABC CGlyphChar::GetABCWidths(const CGlyphAtts* atts) const {
     if (!HasOptionalDisplayCh())
         return abc;
     // The black box grows to hold the shown mark; the advance stays the character's.
-    const Kernel::CValuePtr<CGlyphAtts> display = GetDisplayAtts(atts, true);
+    const bool blank = m_character == c_tab || m_character == c_space;
+    const CGlyphAtts* display = ShownMarkAtts(atts, !blank).get();
     const UINT markWidth = display->GetCharAtts(GetDisplayCharW(display, true, false)).b;
     if (markWidth > abc.abcB) {
         abc.abcC -= int(markWidth - abc.abcB);

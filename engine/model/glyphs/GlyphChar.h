@@ -73,6 +73,7 @@ private:
     WCHAR m_character = 0;
     DWORD m_mask = 0;
     WCHAR m_capital = 0;
+    bool m_hasShownMark = false;
 };
 
 // U+0009 whatever a file says; it stores no character of its own.
