@@ -6,6 +6,9 @@
 #include "win/Arithmetic.h"
 #include "win/Gdi.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace Vantri {
 
 struct CCharAtts {
@@ -37,9 +40,17 @@ struct CCharAtts {
     INT source = c_unicode;
 
     INT GetAdvance() const { return SaturateToInt(std::int64_t(a) + std::int64_t(b) + c); }
-    ABC GetABC() const { return ABC{a, b, c}; }
+    // One copy of the three widths as they lie, not three loads merged through the stack.
+    ABC GetABC() const {
+        ABC abc;
+        std::memcpy(&abc, &a, sizeof(abc));
+        return abc;
+    }
 
     friend bool operator==(const CCharAtts&, const CCharAtts&) = default;
 };
+
+static_assert(offsetof(CCharAtts, b) == offsetof(CCharAtts, a) + offsetof(ABC, abcB) &&
+              offsetof(CCharAtts, c) == offsetof(CCharAtts, a) + offsetof(ABC, abcC) && sizeof(ABC) == 12);
 
 } // namespace Vantri

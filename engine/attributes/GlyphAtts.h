@@ -181,9 +181,9 @@ public:
     // The set's ascent and descent, or the glyph's own when its metrics count for the line.
     int GetAscent(const CGlyph* glyph) const;
     int GetDescent(const CGlyph* glyph) const;
-    int GetAscent(WCHAR c) const { return GetCharAtts(c).ascent; }
-    int GetDescent(WCHAR c) const { return GetCharAtts(c).descent; }
-    ABC GetABCWidths(WCHAR c) const { return GetCharAtts(c).GetABC(); }
+    int GetAscent(WCHAR c) const { return c < 256 ? m_charAtts[c].ascent : GetWideCharAtts(c).ascent; }
+    int GetDescent(WCHAR c) const { return c < 256 ? m_charAtts[c].descent : GetWideCharAtts(c).descent; }
+    ABC GetABCWidths(WCHAR c) const { return c < 256 ? m_charAtts[c].GetABC() : GetWideCharAtts(c).GetABC(); }
     bool CanKern(WCHAR c) const;
     int GetKern(WCHAR c, const CGlyphAtts* next, WCHAR nextChar) const;
     int GetOpticalOutdent(WCHAR c, int extra) const;
