@@ -176,14 +176,14 @@ public:
 
     // Records are handed out by value: the vectors behind them grow on first use.
     // Latin-1 from the set's own table, inline: composition asks it of every glyph.
-    CCharAtts GetCharAtts(WCHAR c) const { return c < 256 ? m_charAtts[c] : GetWideCharAtts(c); }
+    CCharAtts GetCharAtts(WCHAR c) const { return CharRecord(c); }
     CCharAtts GetCharAttsByIndex(int glyphIndex) const;
     // The set's ascent and descent, or the glyph's own when its metrics count for the line.
     int GetAscent(const CGlyph* glyph) const;
     int GetDescent(const CGlyph* glyph) const;
-    int GetAscent(WCHAR c) const { return c < 256 ? m_charAtts[c].ascent : GetWideCharAtts(c).ascent; }
-    int GetDescent(WCHAR c) const { return c < 256 ? m_charAtts[c].descent : GetWideCharAtts(c).descent; }
-    ABC GetABCWidths(WCHAR c) const { return c < 256 ? m_charAtts[c].GetABC() : GetWideCharAtts(c).GetABC(); }
+    int GetAscent(WCHAR c) const { return CharRecord(c).ascent; }
+    int GetDescent(WCHAR c) const { return CharRecord(c).descent; }
+    ABC GetABCWidths(WCHAR c) const { return CharRecord(c).GetABC(); }
     bool CanKern(WCHAR c) const;
     int GetKern(WCHAR c, const CGlyphAtts* next, WCHAR nextChar) const;
     int GetOpticalOutdent(WCHAR c, int extra) const;
@@ -272,7 +272,10 @@ private:
     void BindToContext(const CStyleSheet* sheet, const CString& paraStyleName);
     const CString& GetStyleName() const;
 
-    CCharAtts GetWideCharAtts(WCHAR c) const;
+    // The record itself, valid until the next character beyond Latin-1 is measured: the callers
+    // read it at once, and a pointer chosen between the two tables keeps the values in registers.
+    const CCharAtts& CharRecord(WCHAR c) const { return c < 256 ? m_charAtts[c] : WideCharRecord(c); }
+    const CCharAtts& WideCharRecord(WCHAR c) const;
 
     mutable const CStyleSheet* m_styleSheet = nullptr;
     Kernel::CPtr<CGlyphAttsDelta> m_delta;

@@ -326,7 +326,7 @@ WCHAR CGlyphAtts::ToUpper(WCHAR c) const {
     return upper;
 }
 
-CCharAtts CGlyphAtts::GetWideCharAtts(WCHAR c) const {
+const CCharAtts& CGlyphAtts::WideCharRecord(WCHAR c) const {
     auto it = std::lower_bound(m_wideCharAtts.begin(), m_wideCharAtts.end(), c,
                                [](const CCharAtts& r, WCHAR key) { return r.character < key; });
     if (it != m_wideCharAtts.end() && it->character == c)

@@ -196,8 +196,6 @@ char CGlyphChar::GetCharA() const {
     return Kernel::FragileWideCharToMultiByte(CP_ACP, &m_character, 1, &ansi, 1) == 1 ? ansi : char(0x7F);
 }
 
-bool CGlyphChar::HasOptionalDisplayCh() const { return m_hasShownMark; }
-
 bool CGlyphChar::IsEmulated() const {
     return Get(GlyphMask::WhiteSpace) || m_character == c_noBreakHyphen || m_character == c_softHyphen;
 }
@@ -263,13 +261,17 @@ int CGlyphChar::GetDescent(const CGlyphAtts* atts) const {
     return atts != nullptr ? atts->GetDescent(m_character) : 0;
 }
 
+// The common case returns the record's widths untouched, so that they travel in registers.
 ABC CGlyphChar::GetABCWidths(const CGlyphAtts* atts) const {
     if (atts == nullptr)
         return ABC{0, 0, 0};
-    ABC abc = atts->GetABCWidths(m_character);
-    if (!HasOptionalDisplayCh())
-        return abc;
-    // The black box grows to hold the shown mark; the advance stays the character's.
+    if (!m_hasShownMark)
+        return atts->GetABCWidths(m_character);
+    return WidenedForShownMark(atts->GetABCWidths(m_character), atts);
+}
+
+// The black box grows to hold the shown mark; the advance stays the character's.
+ABC CGlyphChar::WidenedForShownMark(ABC abc, const CGlyphAtts* atts) const {
     const bool blank = m_character == c_tab || m_character == c_space;
     const CGlyphAtts* display = ShownMarkAtts(atts, !blank).get();
     const UINT markWidth = display->GetCharAtts(GetDisplayCharW(display, true, false)).b;

@@ -66,10 +66,12 @@ protected:
     // Sets the character and everything derived from it; readers call it once.
     void SetChar(WCHAR character);
     // The five characters shown by a mark of their own when special characters are shown.
-    bool HasOptionalDisplayCh() const;
+    bool HasOptionalDisplayCh() const { return m_hasShownMark; }
     CGlyph* BaseGetShared() const override;
 
 private:
+    ABC WidenedForShownMark(ABC abc, const CGlyphAtts* atts) const;
+
     WCHAR m_character = 0;
     DWORD m_mask = 0;
     WCHAR m_capital = 0;
