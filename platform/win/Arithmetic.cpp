@@ -59,16 +59,15 @@ double RoundHalfUp(double x) {
     return x - f >= 0.5 ? f + 1.0 : f;
 }
 
+// Adding and taking away 2^52 leaves no fraction bits, and the default rounding mode rounds
+// that sum to nearest with ties to even: no library call, on every line of composition. From 2^52
+// up every double is whole already.
 double RoundHalfEven(double x) {
-    if (!std::isfinite(x))
+    constexpr double c_twoTo52 = 4503599627370496.0;
+    if (!(std::fabs(x) < c_twoTo52))
         return x;
-    const double f = std::floor(x);
-    const double d = x - f;
-    if (d > 0.5)
-        return f + 1.0;
-    if (d < 0.5)
-        return f;
-    return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
+    const double shift = std::copysign(c_twoTo52, x);
+    return (x + shift) - shift;
 }
 
 int Quantise(double value, double precision) {

@@ -131,6 +131,19 @@ TEST(RoundingTest, HalfUpHalfEvenAndSaturation) {
     EXPECT_EQ(RoundHalfEven(3.5), 4.0);
     EXPECT_EQ(RoundHalfEven(-2.5), -2.0);
     EXPECT_EQ(RoundHalfEven(2.5000001), 3.0);
+    // Negative ties, the largest values with a fraction, whole values beyond them and the
+    // non-finite ones.
+    EXPECT_EQ(RoundHalfEven(-0.5), 0.0);
+    EXPECT_EQ(RoundHalfEven(-1.5), -2.0);
+    EXPECT_EQ(RoundHalfEven(-0.7), -1.0);
+    EXPECT_EQ(RoundHalfEven(0.49999999999999994), 0.0);
+    EXPECT_EQ(RoundHalfEven(2251799813685248.5), 2251799813685248.0);
+    EXPECT_EQ(RoundHalfEven(2251799813685249.5), 2251799813685250.0);
+    EXPECT_EQ(RoundHalfEven(-2251799813685249.5), -2251799813685250.0);
+    EXPECT_EQ(RoundHalfEven(4503599627370497.0), 4503599627370497.0);
+    EXPECT_EQ(RoundHalfEven(1e300), 1e300);
+    EXPECT_EQ(RoundHalfEven(-INFINITY), -INFINITY);
+    EXPECT_TRUE(std::isnan(RoundHalfEven(std::nan(""))));
     EXPECT_EQ(SaturateToInt(1e300), INT_MAX);
     EXPECT_EQ(SaturateToInt(-1e300), INT_MIN);
     EXPECT_EQ(SaturateToInt(std::nan("")), 0);
