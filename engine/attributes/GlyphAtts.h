@@ -184,7 +184,7 @@ public:
     int GetAscent(WCHAR c) const { return CharRecord(c).ascent; }
     int GetDescent(WCHAR c) const { return CharRecord(c).descent; }
     ABC GetABCWidths(WCHAR c) const { return CharRecord(c).GetABC(); }
-    bool CanKern(WCHAR c) const;
+    bool CanKern(WCHAR c) const { return m_metrics.canKern && (c >= 256 || (m_kernTable && (*m_kernTable)[c] != 0)); }
     int GetKern(WCHAR c, const CGlyphAtts* next, WCHAR nextChar) const;
     int GetOpticalOutdent(WCHAR c, int extra) const;
 

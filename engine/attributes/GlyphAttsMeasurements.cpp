@@ -434,12 +434,6 @@ bool CGlyphAtts::GetSpecialCharAttsUncached(CCharAtts* out, const CCharAtts* sou
 
 // ---- kerning ----------------------------------------------------------------------------------
 
-bool CGlyphAtts::CanKern(WCHAR c) const {
-    if (!m_metrics.canKern)
-        return false;
-    return c >= 256 || (m_kernTable && (*m_kernTable)[c] != 0);
-}
-
 bool CGlyphAtts::CanKernWith(const CGlyphAtts* other) const {
     return m_metrics.averageWidth == other->m_metrics.averageWidth &&
            Get(GlyphInt::Height) == other->Get(GlyphInt::Height) &&

@@ -166,9 +166,11 @@ void CLineBreaker::ApplyOpticalLeftOutdent() {
 
 void CLineBreaker::PlaceGlyphs() {
     const bool dropCapLine = IsDropCapLine();
+    m_precision = Precision();
+    m_optSpace = Para().Get(ParaFloat::RelOptSpace);
     m_width = m_line->GetColumnWrapping() == ColumnWrapping::Wrap ? double(Width64(m_line->GetFlowBox())) : c_unbounded;
     if (m_width < c_unbounded)
-        m_width = QuantiseDouble(m_width, Precision());
+        m_width = QuantiseDouble(m_width, m_precision);
     m_spaceTotal = 0;
     m_markingTotal = 0;
     m_tabPending = false;
@@ -234,7 +236,7 @@ void CLineBreaker::AddGlyph(CCursor& cursor) {
 
 void CLineBreaker::AddSpace(CCursor& cursor) {
     CLayGlyphState& state = *cursor.Get();
-    const int natural = Quantise(AbcOf(state) * Para().Get(ParaFloat::RelOptSpace), Precision());
+    const int natural = Quantise(AbcOf(state) * m_optSpace, m_precision);
     SetGlyphWidth(state, SaturateToInt(std::int64_t(natural) + state.GetGlyph()->GetKern(m_line, cursor.Get())));
     m_spaceTotal += state.GetAdvance();
 }

@@ -196,6 +196,9 @@ private:
     CLinePart* m_line = nullptr;
     CLayout* m_layout = nullptr;
     double m_width = 0;
+    // The paragraph's grid and its optimal space, read once a line for its spaces.
+    double m_precision = 1.0;
+    double m_optSpace = 1.0;
     double m_spaceTotal = 0;
     double m_markingTotal = 0;
     double m_low = 0;

@@ -37,7 +37,7 @@ public:
     int GetGlyphAscent() const { return m_glyph->GetAscent(m_atts); }
     int GetGlyphDescent() const { return m_glyph->GetDescent(m_atts); }
     ABC GetABCWidths() const { return m_glyph->GetABCWidths(m_atts); }
-    int GetABCWidth() const { return CGlyph::GetABCWidth(GetABCWidths()); }
+    int GetABCWidth() const { return m_glyph->GetABCWidth(m_atts); }
 
     void Accept(CVisitorGlyph* visitor) const { m_glyph->Accept(visitor, this); }
 

@@ -129,6 +129,8 @@ public:
     virtual int GetAscent(const CGlyphAtts* atts) const;
     virtual int GetDescent(const CGlyphAtts* atts) const;
     virtual ABC GetABCWidths(const CGlyphAtts* atts) const;
+    // What the widths add up to: the advance line breaking takes.
+    virtual int GetABCWidth(const CGlyphAtts* atts) const { return GetABCWidth(GetABCWidths(atts)); }
     // The kerning to add before the next glyph state of the line part.
     virtual int GetKern(const CLinePart* line, std::vector<CLayGlyphState>::const_iterator state) const;
     virtual int GetOpticalOutdent(const CGlyphAtts* atts, int extra) const;
@@ -174,7 +176,6 @@ public:
     bool IsHardColumnEnd() const { return GetBreakType() != Break::None && GetBreakType() != Break::Line; }
 
     static int GetABCWidth(const ABC& abc) { return abc.abcA + int(abc.abcB) + abc.abcC; }
-    int GetABCWidth(const CGlyphAtts* atts) const { return GetABCWidth(GetABCWidths(atts)); }
 
 protected:
     CGlyph() = default;

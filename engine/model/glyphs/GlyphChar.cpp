@@ -270,6 +270,10 @@ ABC CGlyphChar::GetABCWidths(const CGlyphAtts* atts) const {
     return WidenedForShownMark(atts->GetABCWidths(m_character), atts);
 }
 
+int CGlyphChar::GetABCWidth(const CGlyphAtts* atts) const {
+    return atts != nullptr ? CGlyph::GetABCWidth(atts->GetABCWidths(m_character)) : 0;
+}
+
 // The black box grows to hold the shown mark; the advance stays the character's.
 ABC CGlyphChar::WidenedForShownMark(ABC abc, const CGlyphAtts* atts) const {
     const bool blank = m_character == c_tab || m_character == c_space;

@@ -41,6 +41,9 @@ public:
     int GetAscent(const CGlyphAtts* atts) const override;
     int GetDescent(const CGlyphAtts* atts) const override;
     ABC GetABCWidths(const CGlyphAtts* atts) const override;
+    // The record's sum: a shown mark widens the black box at the expense of the right bearing.
+    using CGlyph::GetABCWidth;
+    int GetABCWidth(const CGlyphAtts* atts) const override;
     // With the next state of the line part that is not substituted, when that shows a character.
     int GetKern(const CLinePart* line, std::vector<CLayGlyphState>::const_iterator state) const override;
     int GetOpticalOutdent(const CGlyphAtts* atts, int extra) const override;
