@@ -473,6 +473,9 @@ bool CLayout::HasInvalidArea() const {
 // Every client column is asked, also after one has drawn; listeners of the draw event may change
 // the columns.
 bool CLayout::DrawInvalidArea(DrawInvalidAreaMode::Type mode) {
+    // Composition asks after every portion; most often nothing is left to draw.
+    if (!HasInvalidArea())
+        return false;
     const Columns clients(begin(), client_end());
     bool drew = false;
     for (const auto& column : clients)
