@@ -59,39 +59,10 @@ double RoundHalfUp(double x) {
     return x - f >= 0.5 ? f + 1.0 : f;
 }
 
-// Adding and taking away 2^52 leaves no fraction bits, and the default rounding mode rounds
-// that sum to nearest with ties to even: no library call, on every line of composition. From 2^52
-// up every double is whole already.
-double RoundHalfEven(double x) {
-    constexpr double c_twoTo52 = 4503599627370496.0;
-    if (!(std::fabs(x) < c_twoTo52))
-        return x;
-    const double shift = std::copysign(c_twoTo52, x);
-    return (x + shift) - shift;
-}
-
 int Quantise(double value, double precision) {
     if (!std::isfinite(precision) || precision <= 0.0)
         precision = 1.0;
     return RoundHalfEvenToInt(RoundHalfEven(value / precision) * precision);
-}
-
-int SaturateToInt(double x) {
-    if (std::isnan(x))
-        return 0;
-    if (x >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (x <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(x);
-}
-
-int SaturateToInt(std::int64_t x) {
-    if (x > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (x < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return int(x);
 }
 
 } // namespace Platform

@@ -2,7 +2,9 @@
 // names.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Platform {
 
@@ -18,12 +20,34 @@ std::int64_t MulDivRoundHalfAway(std::int64_t a, std::int64_t b, std::int64_t c)
 
 // floor(x + 0.5) computed without the addition's rounding, so 0.49999999999999994 gives 0.
 double RoundHalfUp(double x);
-// Halves go to the even neighbour.
-double RoundHalfEven(double x);
+// Halves go to the even neighbour. Adding and taking away 2^52 leaves no fraction bits, and the
+// default rounding mode rounds that sum to nearest with ties to even; from 2^52 up every double is
+// whole already. Inline, with the saturations: composition rounds on every glyph.
+inline double RoundHalfEven(double x) {
+    constexpr double c_twoTo52 = 4503599627370496.0;
+    if (!(std::fabs(x) < c_twoTo52))
+        return x;
+    const double shift = std::copysign(c_twoTo52, x);
+    return (x + shift) - shift;
+}
 
 // Truncates toward zero, saturating at the int range; NaN gives 0.
-int SaturateToInt(double x);
-int SaturateToInt(std::int64_t x);
+inline int SaturateToInt(double x) {
+    if (std::isnan(x))
+        return 0;
+    if (x >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (x <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(x);
+}
+inline int SaturateToInt(std::int64_t x) {
+    if (x > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (x < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return int(x);
+}
 
 inline int RoundHalfUpToInt(double x) { return SaturateToInt(RoundHalfUp(x)); }
 inline int RoundHalfEvenToInt(double x) { return SaturateToInt(RoundHalfEven(x)); }
