@@ -473,10 +473,11 @@ bool CLayout::HasInvalidArea() const {
 // Every client column is asked, also after one has drawn; listeners of the draw event may change
 // the columns.
 bool CLayout::DrawInvalidArea(DrawInvalidAreaMode::Type mode) {
-    // Composition asks after every portion; most often nothing is left to draw.
-    if (!HasInvalidArea())
-        return false;
-    const Columns clients(begin(), client_end());
+    // Composition asks after every portion: the columns before the first with something to draw
+    // would only answer false.
+    const auto first = std::find_if(begin(), client_end(),
+                                    [](const Kernel::CPtr<CColumn>& column) { return column->HasInvalidArea(); });
+    const Columns clients(first, client_end());
     bool drew = false;
     for (const auto& column : clients)
         drew = column->DrawInvalidArea(mode) || drew;
