@@ -47,26 +47,13 @@ public:
     bool UseGlyphMetrics() const { return (m_bits & c_glyphMetrics) != 0; }
 
 private:
-    static constexpr DWORD c_maskBits = 0x00FFFFFF;
-    static constexpr DWORD c_paragraphEnd = 0x01000000;
-    static constexpr DWORD c_break = 0x02000000;
-    static constexpr DWORD c_softHyphen = 0x04000000;
-    static constexpr DWORD c_glyphMetrics = 0x08000000;
+    static constexpr DWORD c_maskBits = GlyphAnswer::ClassBits;
+    static constexpr DWORD c_paragraphEnd = GlyphAnswer::ParagraphEnd;
+    static constexpr DWORD c_break = GlyphAnswer::Break;
+    static constexpr DWORD c_softHyphen = GlyphAnswer::SoftHyphen;
+    static constexpr DWORD c_glyphMetrics = GlyphAnswer::OwnMetrics;
 
-    static DWORD BitsOf(const CGlyph* glyph) {
-        if (glyph == nullptr)
-            return 0;
-        DWORD bits = glyph->GetGlyphMask() & c_maskBits;
-        if (glyph->IsParagraphEnd())
-            bits |= c_paragraphEnd;
-        if (glyph->GetBreakType() != Break::None)
-            bits |= c_break;
-        if (glyph->GetUnicode() == 0x00AD)
-            bits |= c_softHyphen;
-        if (glyph->UseGlyphMetrics())
-            bits |= c_glyphMetrics;
-        return bits;
-    }
+    static DWORD BitsOf(const CGlyph* glyph) { return glyph != nullptr ? glyph->GetCompositionAnswers() : 0; }
 
     int m_advance = 0;
     DWORD m_bits = 0;

@@ -28,6 +28,19 @@ bool CGlyph::IsMatch(const CGlyph* other, bool) const {
 }
 
 bool CGlyph::UseGlyphMetrics() const { return false; }
+
+DWORD CGlyph::GetCompositionAnswers() const {
+    DWORD answers = GetGlyphMask() & GlyphAnswer::ClassBits;
+    if (IsParagraphEnd())
+        answers |= GlyphAnswer::ParagraphEnd;
+    if (GetBreakType() != Break::None)
+        answers |= GlyphAnswer::Break;
+    if (GetUnicode() == 0x00AD)
+        answers |= GlyphAnswer::SoftHyphen;
+    if (UseGlyphMetrics())
+        answers |= GlyphAnswer::OwnMetrics;
+    return answers;
+}
 bool CGlyph::CanBeDropCap() const { return IsAlNum(); }
 bool CGlyph::IncludeInTableOfContents() const { return true; }
 bool CGlyph::ExpandDependsOnColumn(const CColumn*) const { return false; }

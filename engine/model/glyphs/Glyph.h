@@ -75,6 +75,20 @@ enum Type : DWORD {
 };
 }
 
+// What composition asks of a glyph for every state of a line, in one answer: its class bits and,
+// above them, these. Never stored.
+namespace GlyphAnswer {
+enum Type : DWORD {
+    ClassBits = 0x00FFFFFF,
+    ParagraphEnd = 0x01000000,
+    // Any break type but none.
+    Break = 0x02000000,
+    SoftHyphen = 0x04000000,
+    OwnMetrics = 0x08000000,
+};
+}
+static_assert(DWORD(GlyphMask::PlaceHolder) < DWORD(GlyphAnswer::ParagraphEnd), "the class bits stay below the answers");
+
 // What the compositor must do after placing a glyph; only note references answer other than
 // Nothing, passing on their note placer's answer.
 namespace OnPlacedEffect {
@@ -139,6 +153,8 @@ public:
     // ---- value ------------------------------------------------------------------------------
     virtual DWORD GetHash() const;
     virtual DWORD GetGlyphMask() const = 0;
+    // The class bits with the GlyphAnswer bits, from the virtual questions they stand for.
+    virtual DWORD GetCompositionAnswers() const;
     virtual bool operator==(const CGlyph& other) const;
     // By text, ordinally; glyphs of equal text are equivalent.
     virtual bool operator<(const CGlyph& other) const;
