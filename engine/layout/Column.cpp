@@ -217,8 +217,15 @@ void CColumn::SetFlowBoxNoUncompose(const CRect& box) {
 Align::Type CColumn::GetArtisticAlignType() const {
     if (m_layout == nullptr)
         return Align::Left;
-    if (!m_layout->IsArtisticAlignOveridesPara() && HasText())
+    if (!m_layout->IsArtisticAlignOveridesPara() && HasText()) {
+        // The widest line decides, but finding it measures every line: where all lines align
+        // alike, any of them answers.
+        const Align::Type first = m_lines.front()->GetAlignType();
+        const auto alike = [first](const CLinePart* line) { return line->GetAlignType() == first; };
+        if (std::all_of(m_lines.begin(), m_lines.end(), alike))
+            return first;
         return GetWidestLine(false)->GetAlignType();
+    }
     return m_layout->GetArtisticAlignType();
 }
 
