@@ -317,11 +317,12 @@ CLineShape::CLineMetrics CLineShape::GetLineMetrics(const CLinePartBox* first, c
             up = std::max(up, measures.advances.up);
             down = std::max(down, measures.advances.down);
             leading = std::max(leading, measures.leading);
+            ascent = std::max(ascent, measures.leadingAscent);
         } else {
             leading = std::max(leading, line->GetLeading());
+            if (baselineAtHeight)
+                ascent = std::max(ascent, line->GetLeadingAscent());
         }
-        if (baselineAtHeight)
-            ascent = std::max(ascent, line->GetLeadingAscent());
     }
     if (withAdvances) {
         head += up;

@@ -241,9 +241,11 @@ public:
     int GetInitialLeading() const;
     // GetLeading() and GetTotalGlyphAdvances(), from one pass over the glyphs where the body is
     // the whole part.
+    // With the leading ascent of the whole part, which the same pass takes.
     struct CLeadingAndAdvances {
         int leading = 1;
         CGlyphAdvances advances;
+        int leadingAscent = 0;
     };
     CLeadingAndAdvances GetLeadingAndAdvances() const;
 
@@ -305,6 +307,7 @@ protected:
     struct CRawLeadingAndAdvances {
         int rawLeading = 0;
         CGlyphAdvances advances;
+        int leadingAscent = 0;
     };
     CRawLeadingAndAdvances GetRawLeadingAndAdvances() const;
     int GetIgnoredColumnBreakAdvance(const CColumn* column) const;

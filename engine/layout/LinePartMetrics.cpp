@@ -50,18 +50,21 @@ CGlyphAdvances Advances(const CLayGlyphState& s) {
 CGlyphAdvances LeadingPair(const CLayGlyphState& s) {
     return {SaturatedAdd(PlainAscent(s), s.GetAtts()->GetExternalLeading()), PlainDescent(s)};
 }
-// A leading measure and the baseline shifts, taken together in one pass.
+// A leading measure, the baseline shifts and the leading ascent, taken together in one pass.
 template <class Leading>
 struct CWithAdvances {
     Leading leading{};
     CGlyphAdvances advances;
+    int ascent = 0;
 };
 template <class Leading>
 CWithAdvances<Leading> Larger(const CWithAdvances<Leading>& a, const CWithAdvances<Leading>& b) {
-    return {Larger(a.leading, b.leading), Larger(a.advances, b.advances)};
+    return {Larger(a.leading, b.leading), Larger(a.advances, b.advances), Larger(a.ascent, b.ascent)};
 }
-CWithAdvances<int> HeightWithAdvances(const CLayGlyphState& s) { return {Height(s), Advances(s)}; }
-CWithAdvances<CGlyphAdvances> PairWithAdvances(const CLayGlyphState& s) { return {LeadingPair(s), Advances(s)}; }
+CWithAdvances<int> HeightWithAdvances(const CLayGlyphState& s) { return {Height(s), Advances(s), LeadingAscent(s)}; }
+CWithAdvances<CGlyphAdvances> PairWithAdvances(const CLayGlyphState& s) {
+    return {LeadingPair(s), Advances(s), LeadingAscent(s)};
+}
 
 int InternalLeading(const CLayGlyphState& s) { return s.GetAtts()->GetInternalLeading(); }
 int ExternalLeading(const CLayGlyphState& s) { return s.GetAtts()->GetExternalLeading(); }
@@ -179,19 +182,19 @@ int CLinePart::GetRawLeading() const { return GetRawLeading(GetBodyBegin(), end(
 CLinePart::CRawLeadingAndAdvances CLinePart::GetRawLeadingAndAdvances() const {
     const const_iterator body = GetBodyBegin();
     if (body != begin())
-        return {GetRawLeading(body, end()), GetTotalGlyphAdvances()};
+        return {GetRawLeading(body, end()), GetTotalGlyphAdvances(), GetLeadingAscent()};
     if (Atts().Get(ParaInt::LeadingType) == Leading::ProportionalHeight) {
         const CWithAdvances<int> both = MaxOverGlyphs(begin(), end(), CWithAdvances<int>{}, By<HeightWithAdvances>);
-        return {both.leading, both.advances};
+        return {both.leading, both.advances, both.ascent};
     }
     const CWithAdvances<CGlyphAdvances> both =
         MaxOverGlyphs(begin(), end(), CWithAdvances<CGlyphAdvances>{}, By<PairWithAdvances>);
-    return {SaturatedAdd(both.leading.up, both.leading.down), both.advances};
+    return {SaturatedAdd(both.leading.up, both.leading.down), both.advances, both.ascent};
 }
 
 CLinePart::CLeadingAndAdvances CLinePart::GetLeadingAndAdvances() const {
     const CRawLeadingAndAdvances raw = GetRawLeadingAndAdvances();
-    return {std::max(1, Atts().GetLeading(raw.rawLeading)), raw.advances};
+    return {std::max(1, Atts().GetLeading(raw.rawLeading)), raw.advances, raw.leadingAscent};
 }
 
 int CLinePart::GetLeading(const_iterator first, const_iterator last) const {
