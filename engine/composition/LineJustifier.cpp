@@ -59,6 +59,8 @@ void CLineJustifier::Measure() {
     std::int64_t used = 0;
     std::int64_t pendingWidth = 0;
     int pendingCount = 0;
+    const CGlyphAtts* atts = nullptr;
+    int weight = 0;
     for (iterator it = m_line->begin(); it != m_line->end(); ++it) {
         const int width = it->GetAdvance();
         if (width == 0)
@@ -76,8 +78,12 @@ void CLineJustifier::Measure() {
             }
             continue;
         }
+        if (it->GetAtts() != atts) {
+            atts = it->GetAtts();
+            weight = GetLetterWeight(*it);
+        }
         m_markingWidth = SaturatedAdd(m_markingWidth, width);
-        m_letterUnits = SaturatedAdd(m_letterUnits, GetLetterWeight(*it));
+        m_letterUnits = SaturatedAdd(m_letterUnits, weight);
         m_spaceCount += std::exchange(pendingCount, 0);
         used += width + std::exchange(pendingWidth, 0);
     }

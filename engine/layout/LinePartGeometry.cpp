@@ -48,7 +48,7 @@ int PartBoxLeft(const CLinePartBox& box) {
 // What the ink box takes of a glyph under a set: its reach above and below the set's baseline, and
 // its ink's left and right edges from its origin (the origin itself included on the left). A line
 // shows few distinct pairs of glyph and set, so each pair is measured through its virtual
-// operations once per box; a pair that meets another in its slot is measured again.
+// operations once per box; past the memo's room, pairs are measured each time.
 class CGlyphInkMemo {
 public:
     struct CInk {
@@ -63,23 +63,41 @@ public:
 
     // Null when the pair is not held.
     const CInk* Find(const CLayGlyphState& state) const {
-        const CInk& ink = m_slots[Slot(state)];
-        return ink.glyph == state.GetGlyph() && ink.atts == state.GetAtts() ? &ink : nullptr;
+        for (std::size_t i = Slot(state);; i = (i + 1) % c_slots) {
+            const CInk& ink = m_slots[i];
+            if (ink.glyph == state.GetGlyph() && ink.atts == state.GetAtts())
+                return &ink;
+            if (ink.glyph == nullptr)
+                return nullptr;
+        }
     }
 
+    // For a pair that Find did not answer.
     const CInk& Measure(const CLayGlyphState& state) {
+        CInk* ink = &m_unheld;
+        if (m_held < c_room) {
+            std::size_t i = Slot(state);
+            while (m_slots[i].glyph != nullptr)
+                i = (i + 1) % c_slots;
+            ink = &m_slots[i];
+            ++m_held;
+        }
         const ABC abc = state.GetABCWidths();
-        return m_slots[Slot(state)] = CInk{state.GetGlyph(),
-                                           state.GetAtts(),
-                                           abc.abcA + std::int64_t(abc.abcB),
-                                           std::min(abc.abcA, 0),
-                                           state.GetGlyphAscent(),
-                                           state.GetGlyphDescent(),
-                                           state.GetGlyph()->Get(GlyphMask::HasBBox)};
+        *ink = CInk{state.GetGlyph(),
+                    state.GetAtts(),
+                    abc.abcA + std::int64_t(abc.abcB),
+                    std::min(abc.abcA, 0),
+                    state.GetGlyphAscent(),
+                    state.GetGlyphDescent(),
+                    state.GetGlyph()->Get(GlyphMask::HasBBox)};
+        return *ink;
     }
 
 private:
     static constexpr int c_bits = 6;
+    static constexpr std::size_t c_slots = std::size_t(1) << c_bits;
+    // Three quarters full, so that a search for a pair not held soon meets an empty slot.
+    static constexpr std::size_t c_room = c_slots * 3 / 4;
 
     static std::size_t Slot(const CLayGlyphState& state) {
         const std::uint64_t key = std::uint64_t(reinterpret_cast<std::uintptr_t>(state.GetGlyph())) ^
@@ -87,7 +105,9 @@ private:
         return std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - c_bits));
     }
 
-    std::array<CInk, std::size_t(1) << c_bits> m_slots{};
+    std::array<CInk, c_slots> m_slots{};
+    std::size_t m_held = 0;
+    CInk m_unheld;
 };
 
 } // namespace
