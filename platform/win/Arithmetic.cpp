@@ -87,12 +87,4 @@ int SaturateToInt(double x) {
     return int(x);
 }
 
-int SaturateToInt(std::int64_t x) {
-    if (x > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (x < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return int(x);
-}
-
 } // namespace Platform

@@ -2,7 +2,9 @@
 // names.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace Platform {
 
@@ -23,7 +25,10 @@ double RoundHalfEven(double x);
 
 // Truncates toward zero, saturating at the int range; NaN gives 0.
 int SaturateToInt(double x);
-int SaturateToInt(std::int64_t x);
+// Inline: composition saturates its sums for every glyph.
+inline int SaturateToInt(std::int64_t x) {
+    return int(std::clamp<std::int64_t>(x, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 inline int RoundHalfUpToInt(double x) { return SaturateToInt(RoundHalfUp(x)); }
 inline int RoundHalfEvenToInt(double x) { return SaturateToInt(RoundHalfEven(x)); }
