@@ -16,6 +16,11 @@ constexpr WCHAR c_tab = 0x0009;
 
 bool IsMarking(const CLayGlyphState& state) { return state.Get(GlyphMask::WordPart); }
 
+// Neither a stretchable space nor a tab: most of a line, told apart by one test of the mask.
+bool IsNoSpace(const CLayGlyphState& state) {
+    return !state.Get(GlyphMask::Type(GlyphMask::Stretchable | GlyphMask::Tab));
+}
+
 } // namespace
 
 bool CLineJustifier::IsJustifiableSpace(const CLayGlyphState& state) const {
@@ -141,7 +146,7 @@ int CLineJustifier::SpreadOverSpaces(int amount, bool limited) {
     if (n <= 0)
         return amount;
     for (iterator it = m_runStart; it != m_line->end() && n > 0 && amount != 0; ++it) {
-        if (!IsJustifiableSpace(*it))
+        if (IsNoSpace(*it) || !IsJustifiableSpace(*it))
             continue;
         const int width = it->GetAdvance();
         int add = std::max(amount / n, -width);
