@@ -52,22 +52,20 @@ int PartBoxLeft(const CLinePartBox& box) {
 class CGlyphInkMemo {
 public:
     struct CInk {
-        const CGlyph* glyph = nullptr;
-        const CGlyphAtts* atts = nullptr;
-        std::int64_t right = 0;
-        int left = 0;
-        int ascent = 0;
-        int descent = 0;
-        bool hasBBox = false;
+        const CGlyphAtts* atts;
+        std::int64_t right;
+        int left;
+        int ascent;
+        int descent;
+        bool hasBBox;
     };
 
     // Null when the pair is not held.
     const CInk* Find(const CLayGlyphState& state) const {
         for (std::size_t i = Slot(state);; i = (i + 1) % c_slots) {
-            const CInk& ink = m_slots[i];
-            if (ink.glyph == state.GetGlyph() && ink.atts == state.GetAtts())
-                return &ink;
-            if (ink.glyph == nullptr)
+            if (m_glyphs[i] == state.GetGlyph() && m_inks[i].atts == state.GetAtts())
+                return &m_inks[i];
+            if (m_glyphs[i] == nullptr)
                 return nullptr;
         }
     }
@@ -77,14 +75,14 @@ public:
         CInk* ink = &m_unheld;
         if (m_held < c_room) {
             std::size_t i = Slot(state);
-            while (m_slots[i].glyph != nullptr)
+            while (m_glyphs[i] != nullptr)
                 i = (i + 1) % c_slots;
-            ink = &m_slots[i];
+            m_glyphs[i] = state.GetGlyph();
+            ink = &m_inks[i];
             ++m_held;
         }
         const ABC abc = state.GetABCWidths();
-        *ink = CInk{state.GetGlyph(),
-                    state.GetAtts(),
+        *ink = CInk{state.GetAtts(),
                     abc.abcA + std::int64_t(abc.abcB),
                     std::min(abc.abcA, 0),
                     state.GetGlyphAscent(),
@@ -105,7 +103,9 @@ private:
         return std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - c_bits));
     }
 
-    std::array<CInk, c_slots> m_slots{};
+    // Only the glyphs start cleared: an ink is read once its slot's glyph is set.
+    std::array<const CGlyph*, c_slots> m_glyphs{};
+    std::array<CInk, c_slots> m_inks;
     std::size_t m_held = 0;
     CInk m_unheld;
 };
