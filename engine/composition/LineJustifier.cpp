@@ -16,6 +16,11 @@ constexpr WCHAR c_tab = 0x0009;
 
 bool IsMarking(const CLayGlyphState& state) { return state.Get(GlyphMask::WordPart); }
 
+// Neither a stretchable space nor a tab: most of a line, told apart by one test of the mask.
+bool IsNoSpace(const CLayGlyphState& state) {
+    return !state.Get(GlyphMask::Type(GlyphMask::Stretchable | GlyphMask::Tab));
+}
+
 } // namespace
 
 bool CLineJustifier::IsJustifiableSpace(const CLayGlyphState& state) const {
@@ -59,6 +64,8 @@ void CLineJustifier::Measure() {
     std::int64_t used = 0;
     std::int64_t pendingWidth = 0;
     int pendingCount = 0;
+    const CGlyphAtts* atts = nullptr;
+    int weight = 0;
     for (iterator it = m_line->begin(); it != m_line->end(); ++it) {
         const int width = it->GetAdvance();
         if (width == 0)
@@ -76,8 +83,12 @@ void CLineJustifier::Measure() {
             }
             continue;
         }
+        if (it->GetAtts() != atts) {
+            atts = it->GetAtts();
+            weight = GetLetterWeight(*it);
+        }
         m_markingWidth = SaturatedAdd(m_markingWidth, width);
-        m_letterUnits = SaturatedAdd(m_letterUnits, GetLetterWeight(*it));
+        m_letterUnits = SaturatedAdd(m_letterUnits, weight);
         m_spaceCount += std::exchange(pendingCount, 0);
         used += width + std::exchange(pendingWidth, 0);
     }
@@ -135,7 +146,7 @@ int CLineJustifier::SpreadOverSpaces(int amount, bool limited) {
     if (n <= 0)
         return amount;
     for (iterator it = m_runStart; it != m_line->end() && n > 0 && amount != 0; ++it) {
-        if (!IsJustifiableSpace(*it))
+        if (IsNoSpace(*it) || !IsJustifiableSpace(*it))
             continue;
         const int width = it->GetAdvance();
         int add = std::max(amount / n, -width);

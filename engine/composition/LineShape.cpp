@@ -199,8 +199,10 @@ void CLineShape::FitDropCap() {
 
 void CLineShape::JustifyAll(bool skip) {
     CLineJustifier justifier(skip);
-    for (CLinePartBox* box : GetPlacedBoxes())
-        justifier.Justify(box->GetLinePart());
+    for (CLinePartBox& box : m_boxes) {
+        if (CLinePart* line = box.GetLinePart())
+            justifier.Justify(line);
+    }
 }
 
 // ---- the drop cap ----------------------------------------------------------------------------------------------

@@ -10,7 +10,9 @@
 #include "layout/Geometry.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 namespace Vantri {
@@ -42,6 +44,71 @@ bool IsFirstUsedBox(const CLinePartBox& box) {
 int PartBoxLeft(const CLinePartBox& box) {
     return IsFirstUsedBox(box) ? SaturatedAdd(box.GetLeft(), box.GetShape()->GetStartIndent()) : box.GetLeft();
 }
+
+// What the ink box takes of a glyph under a set: its reach above and below the set's baseline, and
+// its ink's left and right edges from its origin (the origin itself included on the left). A line
+// shows few distinct pairs of glyph and set, so each pair is measured through its virtual
+// operations once per box; past the memo's room, pairs are measured each time.
+class CGlyphInkMemo {
+public:
+    struct CInk {
+        const CGlyphAtts* atts;
+        std::int64_t right;
+        int left;
+        int ascent;
+        int descent;
+        bool hasBBox;
+    };
+
+    // Null when the pair is not held.
+    const CInk* Find(const CLayGlyphState& state) const {
+        for (std::size_t i = Slot(state);; i = (i + 1) % c_slots) {
+            if (m_glyphs[i] == state.GetGlyph() && m_inks[i].atts == state.GetAtts())
+                return &m_inks[i];
+            if (m_glyphs[i] == nullptr)
+                return nullptr;
+        }
+    }
+
+    // For a pair that Find did not answer.
+    const CInk& Measure(const CLayGlyphState& state) {
+        CInk* ink = &m_unheld;
+        if (m_held < c_room) {
+            std::size_t i = Slot(state);
+            while (m_glyphs[i] != nullptr)
+                i = (i + 1) % c_slots;
+            m_glyphs[i] = state.GetGlyph();
+            ink = &m_inks[i];
+            ++m_held;
+        }
+        const ABC abc = state.GetABCWidths();
+        *ink = CInk{state.GetAtts(),
+                    abc.abcA + std::int64_t(abc.abcB),
+                    std::min(abc.abcA, 0),
+                    state.GetGlyphAscent(),
+                    state.GetGlyphDescent(),
+                    state.GetGlyph()->Get(GlyphMask::HasBBox)};
+        return *ink;
+    }
+
+private:
+    static constexpr int c_bits = 6;
+    static constexpr std::size_t c_slots = std::size_t(1) << c_bits;
+    // Three quarters full, so that a search for a pair not held soon meets an empty slot.
+    static constexpr std::size_t c_room = c_slots * 3 / 4;
+
+    static std::size_t Slot(const CLayGlyphState& state) {
+        const std::uint64_t key = std::uint64_t(reinterpret_cast<std::uintptr_t>(state.GetGlyph())) ^
+                                  (std::uint64_t(reinterpret_cast<std::uintptr_t>(state.GetAtts())) << 1);
+        return std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - c_bits));
+    }
+
+    // Only the glyphs start cleared: an ink is read once its slot's glyph is set.
+    std::array<const CGlyph*, c_slots> m_glyphs{};
+    std::array<CInk, c_slots> m_inks;
+    std::size_t m_held = 0;
+    CInk m_unheld;
+};
 
 } // namespace
 
@@ -111,18 +178,29 @@ CRect CLinePart::GetBBox(const_iterator first, const_iterator last) const {
     std::int64_t top = m_flowBox.top;
     std::int64_t bottom = m_flowBox.bottom;
     CRect own(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    CGlyphInkMemo memo;
+    const CGlyphAtts* atts = nullptr;
+    std::int64_t baseline = 0;
+    bool setHasBBox = false;
     for (const_iterator it = first; it != last; ++it) {
-        const CGlyph* glyph = it->GetGlyph();
-        const CGlyphAtts* atts = it->GetAtts();
-        const std::int64_t baseline = std::int64_t(m_baseline) + atts->GetTotalAdvance();
-        top = std::min(top, baseline - it->GetGlyphAscent());
-        bottom = std::max(bottom, baseline + it->GetGlyphDescent());
-        const ABC abc = it->GetABCWidths();
-        left = std::min({left, x, x + abc.abcA});
-        right = std::max({right, x + abc.abcA + std::int64_t(abc.abcB), x + it->GetAdvance()});
-        if (glyph->Get(GlyphMask::HasBBox) || atts->HasBBoxLogic())
-            glyph->AddBBox(&own, CLayPos(this, it));
-        x += it->GetAdvance();
+        if (it->GetAtts() != atts) {
+            atts = it->GetAtts();
+            baseline = std::int64_t(m_baseline) + atts->GetTotalAdvance();
+            setHasBBox = atts->HasBBoxLogic();
+        }
+        const CGlyphInkMemo::CInk* ink = memo.Find(*it);
+        if (ink == nullptr) {
+            // The pair reaches as high and as low wherever it stands, the baseline being its set's.
+            ink = &memo.Measure(*it);
+            top = std::min(top, baseline - ink->ascent);
+            bottom = std::max(bottom, baseline + ink->descent);
+        }
+        const int advance = it->GetAdvance();
+        left = std::min(left, x + ink->left);
+        right = std::max(right, x + std::max<std::int64_t>(ink->right, advance));
+        if (ink->hasBBox || setHasBBox)
+            it->GetGlyph()->AddBBox(&own, CLayPos(this, it));
+        x += advance;
     }
     if (own.left <= own.right && own.top <= own.bottom) {
         left = std::min<std::int64_t>(left, own.left);

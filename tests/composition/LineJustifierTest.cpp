@@ -82,6 +82,16 @@ TEST_F(LineJustifierTest, SpreadingTable) {
         // Only the text after the last tab is spread.
         {"tab", u"a b\tcc dd ee", 10, 1000, align(Align::Justify),
          {100, 100, 100, 100, 100, 100, 200, 100, 100, 100}, 0},
+        // A tab shown as a space is spread as one: 100 over three, 33, 33 and 34.
+        {"tab as a space",
+         u"a b\tcc dd ee",
+         10,
+         1000,
+         [this] {
+             Para(ParaInt::AlignType, int(Align::Justify));
+             Glyphs(Delta(GlyphBool::IsTabsAsSpaces, true).get());
+         },
+         {100, 133, 100, 133, 100, 100, 134, 100, 100, 100}, 0},
     };
     for (const Case& c : cases) {
         Text(c.text);

@@ -217,5 +217,38 @@ TEST_F(RealItalicTest, InkBoxesTakeTheFacesOverhangs) {
     EXPECT_TRUE(box.left < 100 || box.right > x) << box.left << " " << box.right << " " << x;
 }
 
+// More distinct pairs of glyph and set than a line usually shows, each character in two sizes and
+// met again later: the line's box is the union of its glyphs' own boxes, each glyph taking its own
+// ink and its own set's metrics.
+TEST_F(RealItalicTest, TheBoxOfManyGlyphsInTwoSizesIsTheUnionOfTheirBoxes) {
+    m_vantri->SetText(CString(u"x\nx"));
+    const Kernel::CPtr<CGlyphAttsDelta> face = CGlyphAttsDelta::Make();
+    face->Add(GlyphString::FontFace, CString(u"Liberation Serif"));
+    face->Add(GlyphBool::IsItalic, true);
+    face->Add(GlyphInt::Height, 100);
+    m_vantri->ApplyDelta(face.get());
+    const CGlyphAtts* small = Paragraph(0)->GetState(0).GetAtts();
+    const Kernel::CValuePtr<CGlyphAtts> large = small->ApplyToCopy(Delta(GlyphInt::Height, 300).get(), false, false);
+    const std::unique_ptr<CLinePart> line(new CLinePart());
+    line->SetParagraph(Paragraph(0));
+    line->SetParaAtts(Paragraph(0)->GetAtts());
+    line->SetFlowBox(CRect(0, 100, 100000, 140), 0, true);
+    line->SetLineHeightMetrics(40, 20, 0);
+    for (int round = 0; round < 2; ++round) {
+        for (char16_t c = u'!'; c <= u'~'; ++c) {
+            for (const CGlyphAtts* atts : {small, large.get()}) {
+                const auto at = line->Append(CGlyphFactory::GetInstance()->GetChar(c), atts);
+                at->SetAdvance(CGlyph::GetABCWidth(atts->GetABCWidths(c)));
+            }
+        }
+    }
+    CRect united = line->GetBBox(line->begin(), line->begin() + 1);
+    for (auto it = line->begin() + 1; it != line->end(); ++it)
+        united.UnionRect(united, line->GetBBox(it, std::next(it)));
+    EXPECT_EQ(line->GetBBox(line->begin(), line->end()), united);
+    EXPECT_LT(united.top, 100) << "the large set reaches above the flow box";
+    EXPECT_GT(united.bottom, 140) << "and below it";
+}
+
 } // namespace
 } // namespace LayoutTest
