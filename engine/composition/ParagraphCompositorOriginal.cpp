@@ -35,14 +35,9 @@ bool CParagraphCompositorOriginal::BreakLine(CLinePart* line) {
 
 bool CParagraphCompositorOriginal::ProcessPlacedGlyphs() {
     CColumn* column = GetCurrentColumn();
-    CLinePart* first = nullptr;
-    for (auto it = column->end(); it != column->begin() && first == nullptr;) {
-        --it;
-        if ((*it)->IsWholeLineStart())
-            first = *it;
-    }
+    const auto first = column->GetLastWholeLineStart();
     bool changed = false;
-    for (auto it = column->Find(first); first != nullptr && it != column->end(); ++it) {
+    for (auto it = first; it != column->end(); ++it) {
         CLinePart* line = *it;
         for (int i = 0; i < line->size(); ++i) {
             switch (line->GetState(i).GetGlyph()->OnPlaced(CLayPos(line, i))) {
