@@ -47,6 +47,10 @@ TEST_F(LinePartTest, ANewPartHoldsNothingAndStartsAndEndsItsParagraph) {
 TEST_F(LinePartTest, LogicalCountsThroughInsertDeleteSplitAndMerge) {
     SetText(u"abcd\nx");
     const Kernel::CValuePtr<CGlyphAtts> layoutOnly = LayoutOnly();
+    // Measuring the paragraph mark makes the thread remember the mark's display set, which holds
+    // the set it was derived from: the counts are taken after that.
+    const CLogGlyphState& mark = Paragraph(0)->GetState(Paragraph(0)->size() - 1);
+    mark.GetABCWidths();
     const int plainHeld = Plain()->GetRefCount();
     const int layoutOnlyHeld = layoutOnly->GetRefCount();
     CLinePart* line = m_lines.Expand(0);  // a b c d ¶

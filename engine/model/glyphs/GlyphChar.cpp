@@ -1,5 +1,6 @@
 #include "model/glyphs/GlyphChar.h"
 
+#include "attributes/DerivedAttsMemo.h"
 #include "attributes/GlyphAtts.h"
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/PropertyHelpers.h"
@@ -112,46 +113,12 @@ const CGlyphAttsDelta* SpecialMarkDelta() {
     return s_delta;
 }
 
-// Composition asks for the mark's set of every blank it measures; deriving it copies the whole
-// set each time, so each thread remembers the last few. The entries hold both sets, so an address
-// is never taken for another set while it is remembered; only immutable sets are remembered.
-class CShownMarkMemo {
-public:
-    // Valid until the thread's next call.
-    const Kernel::CValuePtr<CGlyphAtts>& Get(const CGlyphAtts* atts, bool special) {
-        if (!atts->IsImmutable()) {
-            m_unremembered = Derive(atts, special);
-            return m_unremembered;
-        }
-        for (const Entry& entry : m_entries) {
-            if (entry.source.get() == atts && entry.special == special)
-                return entry.display;
-        }
-        Entry& entry = m_entries[m_next];
-        m_next = (m_next + 1) % m_entries.size();
-        entry = Entry{atts, special, Derive(atts, special)};
-        return entry.display;
-    }
-
-private:
-    struct Entry {
-        Kernel::CValuePtr<CGlyphAtts> source;
-        bool special = false;
-        Kernel::CValuePtr<CGlyphAtts> display;
-    };
-
-    static Kernel::CValuePtr<CGlyphAtts> Derive(const CGlyphAtts* atts, bool special) {
-        return atts->ApplyToCopy(special ? SpecialMarkDelta() : SpaceMarkDelta(), false, false);
-    }
-
-    std::array<Entry, 8> m_entries;
-    std::size_t m_next = 0;
-    Kernel::CValuePtr<CGlyphAtts> m_unremembered;
-};
-
+// Composition asks for the mark's set of every blank it measures.
 const Kernel::CValuePtr<CGlyphAtts>& ShownMarkAtts(const CGlyphAtts* atts, bool special) {
-    thread_local CShownMarkMemo memo;
-    return memo.Get(atts, special);
+    thread_local CDerivedAttsMemo memo;
+    return memo.Get(atts, special ? 1 : 0, [special](const CGlyphAtts* source) {
+        return source->ApplyToCopy(special ? SpecialMarkDelta() : SpaceMarkDelta(), false, false);
+    });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "model/glyphs/GlyphEop.h"
 
+#include "attributes/DerivedAttsMemo.h"
 #include "attributes/GlyphAtts.h"
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/Persistence.h"
@@ -64,20 +65,24 @@ Kernel::CValuePtr<CGlyphAtts> CGlyphEop::GetDisplayAtts(const CGlyphAtts* atts, 
     return GetMarkAtts(atts, IsLastNonSentinalParagraph());
 }
 
+// Measured for every paragraph end composition lays, so each thread remembers the last few.
 Kernel::CValuePtr<CGlyphAtts> CGlyphEop::GetMarkAtts(const CGlyphAtts* atts, bool lastBeforeSentinel) const {
     if (atts == nullptr)
         return nullptr;
-    const int height = atts->Get(GlyphInt::Height);
-    Kernel::CPtr<CGlyphAttsDelta> delta = CGlyphAttsDelta::Make();
-    delta->Add(GlyphString::FontFace, CString(u"Arial"));
-    delta->Add(GlyphInt::CharSet, 0);
-    delta->Add(GlyphInt::PitchAndFamily, 18);
-    delta->Add(GlyphInt::Height, height - height / 5);
-    if (lastBeforeSentinel)
-        delta->Add(GlyphInt::Weight, 700);
-    Kernel::CValuePtr<CGlyphAtts> display = atts->ApplyToCopy(delta, false, false);
-    CGlyphAttsDelta::Free(&delta);
-    return display;
+    thread_local CDerivedAttsMemo memo;
+    return memo.Get(atts, lastBeforeSentinel ? 1 : 0, [lastBeforeSentinel](const CGlyphAtts* source) {
+        const int height = source->Get(GlyphInt::Height);
+        Kernel::CPtr<CGlyphAttsDelta> delta = CGlyphAttsDelta::Make();
+        delta->Add(GlyphString::FontFace, CString(u"Arial"));
+        delta->Add(GlyphInt::CharSet, 0);
+        delta->Add(GlyphInt::PitchAndFamily, 18);
+        delta->Add(GlyphInt::Height, height - height / 5);
+        if (lastBeforeSentinel)
+            delta->Add(GlyphInt::Weight, 700);
+        Kernel::CValuePtr<CGlyphAtts> display = source->ApplyToCopy(delta, false, false);
+        CGlyphAttsDelta::Free(&delta);
+        return display;
+    });
 }
 
 ABC CGlyphEop::GetABCWidths(const CGlyphAtts* atts) const {
