@@ -67,7 +67,8 @@ ILineBreaker* CLineBreaker::Clone() const { return new CLineBreaker(); }
 
 // ---- glyph tests ------------------------------------------------------------------------------------
 
-bool CLineBreaker::IsShown(const CLayGlyphState& state) const {
+// Asked of every glyph a line places: inline within the breaker.
+inline bool CLineBreaker::IsShown(const CLayGlyphState& state) const {
     const CLayout* layout = m_layout != nullptr ? m_layout : m_line->GetLayout();
     return layout == nullptr || !layout->IsHidden(&state);
 }
@@ -204,7 +205,7 @@ void CLineBreaker::PlaceGlyphs() {
         else if ((mask & GlyphMask::Tab) != 0 && state.Get(GlyphBool::IsTabsAsSpaces) &&
                  !state.Get(GlyphBool::IsLayList))
             AddSpace(c);
-        else if (IsDecimalSeparator(state))
+        else if (m_tabPending && IsDecimalSeparator(state))
             AddDecimalSeparator(c);
         else if (state.GetGlyph() == m_tabGlyph.get())
             AddTab(c);
