@@ -133,32 +133,40 @@ bool CFieldExpander::IsHideableTrailingBreak(const CGlyph* glyph) const {
 
 // A run of glyphs brings the same set, so the pool is asked once a run. Holding the set keeps
 // its address from being reused for another value; a mutable set may change, so it is asked
-// every time.
-Kernel::CValuePtr<CGlyphAtts> CFieldExpander::GetSharedAtts(const CGlyphAtts* given) {
-    if (!given->IsImmutable())
-        return given->GetShared();
+// every time, and `own` holds what the pool answers.
+const CGlyphAtts* CFieldExpander::GetSharedAtts(const CGlyphAtts* given, Kernel::CValuePtr<CGlyphAtts>& own) {
+    if (!given->IsImmutable()) {
+        own = given->GetShared();
+        return own.get();
+    }
     if (given != m_sharedFor.get()) {
         m_sharedFor = given;
         m_shared = given->GetShared();
     }
-    return m_shared;
+    return m_shared.get();
 }
 
 void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {
-    Kernel::CValuePtr<CGlyphAtts> atts = GetSharedAtts(given);
-    if (!glyph->CanSmallCaps(atts.get()))
-        atts = atts->ApplyToCopy(m_noSmallCapsDelta.get());
+    // A set made for this glyph alone; the run's set is held by the expander.
+    Kernel::CValuePtr<CGlyphAtts> own;
+    const CGlyphAtts* atts = GetSharedAtts(given, own);
+    const auto apply = [&](const CGlyphAttsDelta* delta) {
+        own = atts->ApplyToCopy(delta);
+        atts = own.get();
+    };
+    if (!glyph->CanSmallCaps(atts))
+        apply(m_noSmallCapsDelta.get());
     if (m_hidingEop && glyph->IsParagraphEnd())
-        atts = atts->ApplyToCopy(m_hiddenDelta.get());
+        apply(m_hiddenDelta.get());
     if (m_hidesTrailingBreak && IsHideableTrailingBreak(glyph))
-        atts = atts->ApplyToCopy(m_hiddenDelta.get());
+        apply(m_hiddenDelta.get());
     // Runs of spaces, and a space after a tab, survive in web output.
     if (glyph == m_space.get() && m_web) {
         const auto last = m_line->GetLastVisible();
         if (last != m_line->end() && last->GetGlyph()->Get(GlyphMask::WhiteSpace))
             glyph = SharedChar(c_noBreakSpace);
     }
-    m_line->Append(glyph, atts.get());
+    m_line->Append(glyph, atts);
     glyph->Expand(this);
     m_hidesTrailingBreak = glyph->IsHideTrailingBreak(m_layout);
 }

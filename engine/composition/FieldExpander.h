@@ -100,7 +100,7 @@ private:
         m_sharedFor = nullptr;
         m_shared = nullptr;
     }
-    Kernel::CValuePtr<CGlyphAtts> GetSharedAtts(const CGlyphAtts* given);
+    const CGlyphAtts* GetSharedAtts(const CGlyphAtts* given, Kernel::CValuePtr<CGlyphAtts>& own);
     bool IsHideableTrailingBreak(const CGlyph* glyph) const;
 
     CLayout* m_layout = nullptr;
