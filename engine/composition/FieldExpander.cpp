@@ -23,6 +23,8 @@ namespace {
 constexpr WCHAR c_space = 0x0020;
 constexpr WCHAR c_noBreakSpace = 0x00A0;
 constexpr WCHAR c_comma = 0x002C;
+// The references a run's set is given ahead at a time.
+constexpr int c_sharedRefsAhead = 64;
 
 bool IsNoBreak(Break::Type type) { return type == Break::None || type == Break::Line; }
 
@@ -46,7 +48,7 @@ CFieldExpander::CFieldExpander(const CFieldExpander& other)
       m_space(other.m_space),
       m_web(other.m_web) {}
 
-CFieldExpander::~CFieldExpander() = default;
+CFieldExpander::~CFieldExpander() { SetShared(nullptr); }
 
 CFieldExpander* CFieldExpander::BaseClone() const { return new CFieldExpander(*this); }
 
@@ -141,9 +143,26 @@ const CGlyphAtts* CFieldExpander::GetSharedAtts(const CGlyphAtts* given, Kernel:
     }
     if (given != m_sharedFor.get()) {
         m_sharedFor = given;
-        m_shared = given->GetShared();
+        SetShared(given->GetShared());
     }
     return m_shared.get();
+}
+
+void CFieldExpander::SetShared(Kernel::CValuePtr<CGlyphAtts> shared) {
+    if (m_sharedSpare > 0)
+        m_shared->Release(m_sharedSpare);
+    m_sharedSpare = 0;
+    m_shared = std::move(shared);
+    m_sharedLogical = m_shared && CLayGlyphState(nullptr, m_shared.get()).IsLogical();
+}
+
+void CFieldExpander::AppendInRun(CGlyph* glyph) {
+    if (m_sharedSpare == 0) {
+        m_shared->AddRef(c_sharedRefsAhead);
+        m_sharedSpare = c_sharedRefsAhead;
+    }
+    m_line->AppendHandedOver(glyph, m_shared.get(), m_sharedLogical);
+    --m_sharedSpare;
 }
 
 void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {
@@ -166,7 +185,10 @@ void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {
         if (last != m_line->end() && last->GetGlyph()->Get(GlyphMask::WhiteSpace))
             glyph = SharedChar(c_noBreakSpace);
     }
-    m_line->Append(glyph, atts);
+    if (atts == m_shared.get())
+        AppendInRun(glyph);
+    else
+        m_line->Append(glyph, atts);
     glyph->Expand(this);
     m_hidesTrailingBreak = glyph->IsHideTrailingBreak(m_layout);
 }

@@ -98,9 +98,12 @@ private:
     void ReleaseLine() {
         m_line = nullptr;
         m_sharedFor = nullptr;
-        m_shared = nullptr;
+        SetShared(nullptr);
     }
     const CGlyphAtts* GetSharedAtts(const CGlyphAtts* given, Kernel::CValuePtr<CGlyphAtts>& own);
+    void SetShared(Kernel::CValuePtr<CGlyphAtts> shared);
+    // With a reference on the run's set taken ahead.
+    void AppendInRun(CGlyph* glyph);
     bool IsHideableTrailingBreak(const CGlyph* glyph) const;
 
     CLayout* m_layout = nullptr;
@@ -113,6 +116,9 @@ private:
     // The last set asked of the pool and its shared instance.
     Kernel::CValuePtr<CGlyphAtts> m_sharedFor;
     Kernel::CValuePtr<CGlyphAtts> m_shared;
+    // References on the shared instance taken ahead, that the run's states take over one each.
+    int m_sharedSpare = 0;
+    bool m_sharedLogical = false;
     bool m_hidesTrailingBreak = false;
     bool m_hidingEop = false;
     bool m_web = false;

@@ -112,7 +112,19 @@ public:
 
     // Takes a reference on each; the state's advance is 0.
     iterator Insert(iterator at, CGlyph* glyph, const CGlyphAtts* atts);
-    iterator Append(CGlyph* glyph, const CGlyphAtts* atts) { return Insert(end(), glyph, atts); }
+    iterator Append(CGlyph* glyph, const CGlyphAtts* atts) {
+        AppendHandedOver(glyph, atts, CLayGlyphState(glyph, atts).IsLogical());
+        atts->AddRef();
+        return end() - 1;
+    }
+    // For a builder that took the set's references ahead for a run of states: the state takes
+    // one of them over and a reference on the glyph. `logical` is what IsLogical answers for the
+    // set, which the builder knows once a run.
+    void AppendHandedOver(CGlyph* glyph, const CGlyphAtts* atts, bool logical) {
+        m_states.push_back(CLayGlyphState(glyph, atts));
+        glyph->AddRef();
+        m_logCount += int(logical);
+    }
     // Releases the states' references; answers the iterator at the place of the first.
     iterator Delete(iterator first, iterator last);
     iterator Find(const CGlyph* glyph);
