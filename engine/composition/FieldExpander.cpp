@@ -13,6 +13,8 @@
 #include "model/glyphs/GlyphFactory.h"
 #include "opentype/GsrLookups.h"
 
+#include <cstdint>
+
 namespace Vantri {
 
 constinit const CRuntimeClass CFieldExpander::s_runtimeClass =
@@ -23,8 +25,10 @@ namespace {
 constexpr WCHAR c_space = 0x0020;
 constexpr WCHAR c_noBreakSpace = 0x00A0;
 constexpr WCHAR c_comma = 0x002C;
-// The references a run's set is given ahead at a time.
-constexpr int c_sharedRefsAhead = 64;
+// The references an object is given ahead at a time.
+constexpr int c_refsAhead = 32;
+// The slots an object may take.
+constexpr std::size_t c_probes = 4;
 
 bool IsNoBreak(Break::Type type) { return type == Break::None || type == Break::Line; }
 
@@ -48,7 +52,7 @@ CFieldExpander::CFieldExpander(const CFieldExpander& other)
       m_space(other.m_space),
       m_web(other.m_web) {}
 
-CFieldExpander::~CFieldExpander() { SetShared(nullptr); }
+CFieldExpander::~CFieldExpander() = default;
 
 CFieldExpander* CFieldExpander::BaseClone() const { return new CFieldExpander(*this); }
 
@@ -143,26 +147,46 @@ const CGlyphAtts* CFieldExpander::GetSharedAtts(const CGlyphAtts* given, Kernel:
     }
     if (given != m_sharedFor.get()) {
         m_sharedFor = given;
-        SetShared(given->GetShared());
+        m_shared = given->GetShared();
     }
     return m_shared.get();
 }
 
-void CFieldExpander::SetShared(Kernel::CValuePtr<CGlyphAtts> shared) {
-    if (m_sharedSpare > 0)
-        m_shared->Release(m_sharedSpare);
-    m_sharedSpare = 0;
-    m_shared = std::move(shared);
-    m_sharedLogical = m_shared && CLayGlyphState(nullptr, m_shared.get()).IsLogical();
+std::size_t CFieldExpander::CRefsAhead::SlotOf(const Kernel::CRefCount* object) {
+    // Fibonacci hashing: the top bits of the product spread neighbouring addresses.
+    constexpr unsigned c_bits = 7;
+    static_assert(std::tuple_size_v<decltype(m_slots)> == std::size_t(1) << c_bits);
+    return std::size_t((reinterpret_cast<std::uintptr_t>(object) * 0x9E3779B97F4A7C15ull) >> (64 - c_bits));
 }
 
-void CFieldExpander::AppendInRun(CGlyph* glyph) {
-    if (m_sharedSpare == 0) {
-        m_shared->AddRef(c_sharedRefsAhead);
-        m_sharedSpare = c_sharedRefsAhead;
+// The object's slot is one of a few from its hash on; when they all hold other objects, the
+// reference is taken alone rather than one of them given back.
+void CFieldExpander::CRefsAhead::Take(const Kernel::CRefCount* object) noexcept {
+    const std::size_t first = SlotOf(object);
+    CSlot* free = nullptr;
+    for (std::size_t i = 0; i < c_probes; ++i) {
+        CSlot& slot = m_slots[(first + i) % m_slots.size()];
+        if (slot.object == object && slot.spare > 0) {
+            --slot.spare;
+            return;
+        }
+        if (free == nullptr && (slot.object == object || slot.spare == 0))
+            free = &slot;
     }
-    m_line->AppendHandedOver(glyph, m_shared.get(), m_sharedLogical);
-    --m_sharedSpare;
+    if (free == nullptr) {
+        object->AddRef();
+        return;
+    }
+    object->AddRef(c_refsAhead);
+    *free = CSlot{object, c_refsAhead - 1};
+}
+
+void CFieldExpander::CRefsAhead::GiveBack() {
+    for (CSlot& slot : m_slots) {
+        if (slot.spare > 0)
+            slot.object->Release(slot.spare);
+        slot = CSlot{};
+    }
 }
 
 void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {
@@ -185,10 +209,9 @@ void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {
         if (last != m_line->end() && last->GetGlyph()->Get(GlyphMask::WhiteSpace))
             glyph = SharedChar(c_noBreakSpace);
     }
-    if (atts == m_shared.get())
-        AppendInRun(glyph);
-    else
-        m_line->Append(glyph, atts);
+    m_line->AppendHandedOver(glyph, atts);
+    m_refsAhead.Take(glyph);
+    m_refsAhead.Take(atts);
     glyph->Expand(this);
     m_hidesTrailingBreak = glyph->IsHideTrailingBreak(m_layout);
 }

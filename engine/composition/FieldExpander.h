@@ -12,6 +12,9 @@
 #include "layout/LayPos.h"
 #include "model/GlyphSink.h"
 
+#include <array>
+#include <cstddef>
+
 namespace Vantri {
 
 class CColumn;
@@ -96,14 +99,12 @@ private:
     void MakeLine(CParagraph* back);
     // Lets go of the sets kept for a run too: the expander holds none between paragraphs.
     void ReleaseLine() {
+        m_refsAhead.GiveBack();
         m_line = nullptr;
         m_sharedFor = nullptr;
-        SetShared(nullptr);
+        m_shared = nullptr;
     }
     const CGlyphAtts* GetSharedAtts(const CGlyphAtts* given, Kernel::CValuePtr<CGlyphAtts>& own);
-    void SetShared(Kernel::CValuePtr<CGlyphAtts> shared);
-    // With a reference on the run's set taken ahead.
-    void AppendInRun(CGlyph* glyph);
     bool IsHideableTrailingBreak(const CGlyph* glyph) const;
 
     CLayout* m_layout = nullptr;
@@ -116,9 +117,29 @@ private:
     // The last set asked of the pool and its shared instance.
     Kernel::CValuePtr<CGlyphAtts> m_sharedFor;
     Kernel::CValuePtr<CGlyphAtts> m_shared;
-    // References on the shared instance taken ahead, that the run's states take over one each.
-    int m_sharedSpare = 0;
-    bool m_sharedLogical = false;
+    // The references the part's states hold, taken ahead a batch at a time: text repeats few
+    // glyphs and fewer sets, so a state costs no count of its own. Given back with the part.
+    class CRefsAhead {
+    public:
+        CRefsAhead() = default;
+        CRefsAhead(const CRefsAhead&) = delete;
+        CRefsAhead& operator=(const CRefsAhead&) = delete;
+        ~CRefsAhead() { GiveBack(); }
+
+        // One reference on the object for a holder, from the spare ones.
+        void Take(const Kernel::CRefCount* object) noexcept;
+        void GiveBack();
+
+    private:
+        struct CSlot {
+            const Kernel::CRefCount* object = nullptr;
+            int spare = 0;
+        };
+        static std::size_t SlotOf(const Kernel::CRefCount* object);
+
+        std::array<CSlot, 128> m_slots{};
+    };
+    CRefsAhead m_refsAhead;
     bool m_hidesTrailingBreak = false;
     bool m_hidingEop = false;
     bool m_web = false;

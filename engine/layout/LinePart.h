@@ -113,17 +113,14 @@ public:
     // Takes a reference on each; the state's advance is 0.
     iterator Insert(iterator at, CGlyph* glyph, const CGlyphAtts* atts);
     iterator Append(CGlyph* glyph, const CGlyphAtts* atts) {
-        AppendHandedOver(glyph, atts, CLayGlyphState(glyph, atts).IsLogical());
+        AppendHandedOver(glyph, atts);
+        glyph->AddRef();
         atts->AddRef();
         return end() - 1;
     }
-    // For a builder that took the set's references ahead for a run of states: the state takes
-    // one of them over and a reference on the glyph. `logical` is what IsLogical answers for the
-    // set, which the builder knows once a run.
-    void AppendHandedOver(CGlyph* glyph, const CGlyphAtts* atts, bool logical) {
-        m_states.push_back(CLayGlyphState(glyph, atts));
-        glyph->AddRef();
-        m_logCount += int(logical);
+    // Takes no references: the caller hands over one on each, at once after the call.
+    void AppendHandedOver(CGlyph* glyph, const CGlyphAtts* atts) {
+        m_logCount += int(m_states.emplace_back(glyph, atts).IsLogical());
     }
     // Releases the states' references; answers the iterator at the place of the first.
     iterator Delete(iterator first, iterator last);
