@@ -162,12 +162,17 @@ std::size_t CFieldExpander::CRefsAhead::SlotOf(const Kernel::CRefCount* object) 
 // The object's slot is one of a few from its hash on; when they all hold other objects, the
 // reference is taken alone rather than one of them given back.
 void CFieldExpander::CRefsAhead::Take(const Kernel::CRefCount* object) noexcept {
+    if (m_last->object == object && m_last->spare > 0) {
+        --m_last->spare;
+        return;
+    }
     const std::size_t first = SlotOf(object);
     CSlot* free = nullptr;
     for (std::size_t i = 0; i < c_probes; ++i) {
         CSlot& slot = m_slots[(first + i) % m_slots.size()];
         if (slot.object == object && slot.spare > 0) {
             --slot.spare;
+            m_last = &slot;
             return;
         }
         if (free == nullptr && (slot.object == object || slot.spare == 0))
@@ -179,6 +184,7 @@ void CFieldExpander::CRefsAhead::Take(const Kernel::CRefCount* object) noexcept 
     }
     object->AddRef(c_refsAhead);
     *free = CSlot{object, c_refsAhead - 1};
+    m_last = free;
 }
 
 void CFieldExpander::CRefsAhead::GiveBack() {
@@ -210,8 +216,8 @@ void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {
             glyph = SharedChar(c_noBreakSpace);
     }
     m_line->AppendHandedOver(glyph, atts);
-    m_refsAhead.Take(glyph);
-    m_refsAhead.Take(atts);
+    m_glyphRefs.Take(glyph);
+    m_attsRefs.Take(atts);
     glyph->Expand(this);
     m_hidesTrailingBreak = glyph->IsHideTrailingBreak(m_layout);
 }

@@ -99,7 +99,8 @@ private:
     void MakeLine(CParagraph* back);
     // Lets go of the sets kept for a run too: the expander holds none between paragraphs.
     void ReleaseLine() {
-        m_refsAhead.GiveBack();
+        m_glyphRefs.GiveBack();
+        m_attsRefs.GiveBack();
         m_line = nullptr;
         m_sharedFor = nullptr;
         m_shared = nullptr;
@@ -138,8 +139,11 @@ private:
         static std::size_t SlotOf(const Kernel::CRefCount* object);
 
         std::array<CSlot, 128> m_slots{};
+        // Where the last object went: a run of glyphs repeats its set.
+        CSlot* m_last = m_slots.data();
     };
-    CRefsAhead m_refsAhead;
+    CRefsAhead m_glyphRefs;
+    CRefsAhead m_attsRefs;
     bool m_hidesTrailingBreak = false;
     bool m_hidingEop = false;
     bool m_web = false;
