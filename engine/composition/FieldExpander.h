@@ -97,7 +97,8 @@ protected:
 
 private:
     void MakeLine(CParagraph* back);
-    // Lets go of the sets kept for a run too: the expander holds none between paragraphs.
+    // Gives back the spare references and lets go of the sets kept for a run too: the expander
+    // holds none between paragraphs.
     void ReleaseLine() {
         m_glyphRefs.GiveBack();
         m_attsRefs.GiveBack();
