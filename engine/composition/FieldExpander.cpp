@@ -138,17 +138,17 @@ bool CFieldExpander::IsHideableTrailingBreak(const CGlyph* glyph) const {
 }
 
 // A run of glyphs brings the same set, so the pool is asked once a run. Holding the set keeps
-// its address from being reused for another value; a mutable set may change, so it is asked
-// every time, and `own` holds what the pool answers.
+// its address from being reused for another value, and the one held is immutable for good; a
+// mutable set may change, so it is asked every time, and `own` holds what the pool answers.
 const CGlyphAtts* CFieldExpander::GetSharedAtts(const CGlyphAtts* given, Kernel::CValuePtr<CGlyphAtts>& own) {
+    if (given == m_sharedFor.get())
+        return m_shared.get();
     if (!given->IsImmutable()) {
         own = given->GetShared();
         return own.get();
     }
-    if (given != m_sharedFor.get()) {
-        m_sharedFor = given;
-        m_shared = given->GetShared();
-    }
+    m_sharedFor = given;
+    m_shared = given->GetShared();
     return m_shared.get();
 }
 
