@@ -13,6 +13,8 @@
 #include "model/glyphs/GlyphFactory.h"
 #include "opentype/GsrLookups.h"
 
+#include <cstdint>
+
 namespace Vantri {
 
 constinit const CRuntimeClass CFieldExpander::s_runtimeClass =
@@ -23,6 +25,10 @@ namespace {
 constexpr WCHAR c_space = 0x0020;
 constexpr WCHAR c_noBreakSpace = 0x00A0;
 constexpr WCHAR c_comma = 0x002C;
+// The references an object is given ahead at a time.
+constexpr int c_refsAhead = 32;
+// The slots an object may take.
+constexpr std::size_t c_probes = 4;
 
 bool IsNoBreak(Break::Type type) { return type == Break::None || type == Break::Line; }
 
@@ -132,33 +138,86 @@ bool CFieldExpander::IsHideableTrailingBreak(const CGlyph* glyph) const {
 }
 
 // A run of glyphs brings the same set, so the pool is asked once a run. Holding the set keeps
-// its address from being reused for another value; a mutable set may change, so it is asked
-// every time.
-Kernel::CValuePtr<CGlyphAtts> CFieldExpander::GetSharedAtts(const CGlyphAtts* given) {
-    if (!given->IsImmutable())
-        return given->GetShared();
-    if (given != m_sharedFor.get()) {
-        m_sharedFor = given;
-        m_shared = given->GetShared();
+// its address from being reused for another value, and the one held is immutable for good; a
+// mutable set may change, so it is asked every time, and `own` holds what the pool answers.
+const CGlyphAtts* CFieldExpander::GetSharedAtts(const CGlyphAtts* given, Kernel::CValuePtr<CGlyphAtts>& own) {
+    if (given == m_sharedFor.get())
+        return m_shared.get();
+    if (!given->IsImmutable()) {
+        own = given->GetShared();
+        return own.get();
     }
-    return m_shared;
+    m_sharedFor = given;
+    m_shared = given->GetShared();
+    return m_shared.get();
+}
+
+std::size_t CFieldExpander::CRefsAhead::SlotOf(const Kernel::CRefCount* object) {
+    // Fibonacci hashing: the top bits of the product spread neighbouring addresses.
+    constexpr unsigned c_bits = 7;
+    static_assert(std::tuple_size_v<decltype(m_slots)> == std::size_t(1) << c_bits);
+    return std::size_t((reinterpret_cast<std::uintptr_t>(object) * 0x9E3779B97F4A7C15ull) >> (64 - c_bits));
+}
+
+// The object's slot is one of a few from its hash on; when they all hold other objects, the
+// reference is taken alone rather than one of them given back.
+void CFieldExpander::CRefsAhead::Take(const Kernel::CRefCount* object) noexcept {
+    if (m_last->object == object && m_last->spare > 0) {
+        --m_last->spare;
+        return;
+    }
+    const std::size_t first = SlotOf(object);
+    CSlot* free = nullptr;
+    for (std::size_t i = 0; i < c_probes; ++i) {
+        CSlot& slot = m_slots[(first + i) % m_slots.size()];
+        if (slot.object == object && slot.spare > 0) {
+            --slot.spare;
+            m_last = &slot;
+            return;
+        }
+        if (free == nullptr && (slot.object == object || slot.spare == 0))
+            free = &slot;
+    }
+    if (free == nullptr) {
+        object->AddRef();
+        return;
+    }
+    object->AddRef(c_refsAhead);
+    *free = CSlot{object, c_refsAhead - 1};
+    m_last = free;
+}
+
+void CFieldExpander::CRefsAhead::GiveBack() {
+    for (CSlot& slot : m_slots) {
+        if (slot.spare > 0)
+            slot.object->Release(slot.spare);
+        slot = CSlot{};
+    }
 }
 
 void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {
-    Kernel::CValuePtr<CGlyphAtts> atts = GetSharedAtts(given);
-    if (!glyph->CanSmallCaps(atts.get()))
-        atts = atts->ApplyToCopy(m_noSmallCapsDelta.get());
+    // A set made for this glyph alone; the run's set is held by the expander.
+    Kernel::CValuePtr<CGlyphAtts> own;
+    const CGlyphAtts* atts = GetSharedAtts(given, own);
+    const auto apply = [&](const CGlyphAttsDelta* delta) {
+        own = atts->ApplyToCopy(delta);
+        atts = own.get();
+    };
+    if (!glyph->CanSmallCaps(atts))
+        apply(m_noSmallCapsDelta.get());
     if (m_hidingEop && glyph->IsParagraphEnd())
-        atts = atts->ApplyToCopy(m_hiddenDelta.get());
+        apply(m_hiddenDelta.get());
     if (m_hidesTrailingBreak && IsHideableTrailingBreak(glyph))
-        atts = atts->ApplyToCopy(m_hiddenDelta.get());
+        apply(m_hiddenDelta.get());
     // Runs of spaces, and a space after a tab, survive in web output.
     if (glyph == m_space.get() && m_web) {
         const auto last = m_line->GetLastVisible();
         if (last != m_line->end() && last->GetGlyph()->Get(GlyphMask::WhiteSpace))
             glyph = SharedChar(c_noBreakSpace);
     }
-    m_line->Append(glyph, atts.get());
+    m_line->AppendHandedOver(glyph, atts);
+    m_glyphRefs.Take(glyph);
+    m_attsRefs.Take(atts);
     glyph->Expand(this);
     m_hidesTrailingBreak = glyph->IsHideTrailingBreak(m_layout);
 }

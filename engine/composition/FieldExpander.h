@@ -12,6 +12,9 @@
 #include "layout/LayPos.h"
 #include "model/GlyphSink.h"
 
+#include <array>
+#include <cstddef>
+
 namespace Vantri {
 
 class CColumn;
@@ -94,13 +97,16 @@ protected:
 
 private:
     void MakeLine(CParagraph* back);
-    // Lets go of the sets kept for a run too: the expander holds none between paragraphs.
+    // Gives back the spare references and lets go of the sets kept for a run too: the expander
+    // holds none between paragraphs.
     void ReleaseLine() {
+        m_glyphRefs.GiveBack();
+        m_attsRefs.GiveBack();
         m_line = nullptr;
         m_sharedFor = nullptr;
         m_shared = nullptr;
     }
-    Kernel::CValuePtr<CGlyphAtts> GetSharedAtts(const CGlyphAtts* given);
+    const CGlyphAtts* GetSharedAtts(const CGlyphAtts* given, Kernel::CValuePtr<CGlyphAtts>& own);
     bool IsHideableTrailingBreak(const CGlyph* glyph) const;
 
     CLayout* m_layout = nullptr;
@@ -113,6 +119,32 @@ private:
     // The last set asked of the pool and its shared instance.
     Kernel::CValuePtr<CGlyphAtts> m_sharedFor;
     Kernel::CValuePtr<CGlyphAtts> m_shared;
+    // The references the part's states hold, taken ahead a batch at a time: text repeats few
+    // glyphs and fewer sets, so a state costs no count of its own. Given back with the part.
+    class CRefsAhead {
+    public:
+        CRefsAhead() = default;
+        CRefsAhead(const CRefsAhead&) = delete;
+        CRefsAhead& operator=(const CRefsAhead&) = delete;
+        ~CRefsAhead() { GiveBack(); }
+
+        // One reference on the object for a holder, from the spare ones.
+        void Take(const Kernel::CRefCount* object) noexcept;
+        void GiveBack();
+
+    private:
+        struct CSlot {
+            const Kernel::CRefCount* object = nullptr;
+            int spare = 0;
+        };
+        static std::size_t SlotOf(const Kernel::CRefCount* object);
+
+        std::array<CSlot, 128> m_slots{};
+        // Where the last object went: a run of glyphs repeats its set.
+        CSlot* m_last = m_slots.data();
+    };
+    CRefsAhead m_glyphRefs;
+    CRefsAhead m_attsRefs;
     bool m_hidesTrailingBreak = false;
     bool m_hidingEop = false;
     bool m_web = false;

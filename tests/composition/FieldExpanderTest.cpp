@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -200,6 +201,37 @@ TEST_F(FieldExpanderTest, AGlyphThatCannotTakeSmallCapitalsIsAddedWithout) {
     const std::unique_ptr<CLinePart> line(Expander()->ExpandCombinedParagraph(Paragraph(0)));
     EXPECT_TRUE(line->GetState(0).Get(GlyphBool::IsSmallCaps));
     EXPECT_FALSE(line->GetState(1).Get(GlyphBool::IsSmallCaps));
+}
+
+// Far more states of one glyph and set than are counted ahead at a time, and more distinct
+// glyphs than the expander keeps counts for, so that both run out.
+TEST_F(FieldExpanderTest, APartHoldsExactlyOneReferencePerStateAndGivesThemBack) {
+    std::u16string text(200, u'a');
+    for (char16_t c = 0x100; c < 0x300; ++c)
+        text += c;
+    SetText(text);
+    const CGlyph* a = Paragraph(0)->GetState(0).GetGlyph();
+    const CGlyph* distinct = Paragraph(0)->GetState(250).GetGlyph();
+    const int aBefore = a->GetRefCount();
+    const int distinctBefore = distinct->GetRefCount();
+    std::unique_ptr<CLinePart> line(Expander()->ExpandCombinedParagraph(Paragraph(0)));
+    const Kernel::CValuePtr<CGlyphAtts> atts = line->GetState(0).GetAtts();
+    const auto holding = [&](const Kernel::CRefCount* object) {
+        return int(std::count_if(line->begin(), line->end(), [object](const CLayGlyphState& state) {
+            return static_cast<const Kernel::CRefCount*>(state.GetGlyph()) == object ||
+                   static_cast<const Kernel::CRefCount*>(state.GetAtts()) == object;
+        }));
+    };
+    ASSERT_EQ(holding(a), 200);
+    EXPECT_EQ(a->GetRefCount(), aBefore + 200);
+    EXPECT_EQ(distinct->GetRefCount(), distinctBefore + 1);
+    const int attsHeld = atts->GetRefCount();
+    const int attsStates = holding(atts.get());
+    EXPECT_GE(attsStates, 200 + 0x200);
+    line.reset();
+    EXPECT_EQ(a->GetRefCount(), aBefore);
+    EXPECT_EQ(distinct->GetRefCount(), distinctBefore);
+    EXPECT_EQ(atts->GetRefCount(), attsHeld - attsStates);
 }
 
 TEST_F(FieldExpanderTest, EverySetCarriesTheComposeTarget) {
