@@ -670,19 +670,22 @@ void CColumn::AddInvalidArea(const CRect& area) {
         m_layout->OnInvalidate();
 }
 
-bool CColumn::DrawInvalidArea(DrawInvalidAreaMode::Type mode) {
+bool CColumn::IsReadyToDraw(DrawInvalidAreaMode::Type mode) const {
     if (!HasInvalidArea())
         return false;
-    CRect area = m_invalidRect;
     const bool conditional = mode == DrawInvalidAreaMode::ComposedVisible || mode == DrawInvalidAreaMode::ComposedLines;
     if (conditional && !IsComposedVisible())
         return false;
     // The second mode draws no lower than the last line part, so it needs lines to draw.
-    if (mode == DrawInvalidAreaMode::ComposedLines) {
-        if (!HasText())
-            return false;
+    return mode != DrawInvalidAreaMode::ComposedLines || HasText();
+}
+
+bool CColumn::DrawInvalidArea(DrawInvalidAreaMode::Type mode) {
+    if (!IsReadyToDraw(mode))
+        return false;
+    CRect area = m_invalidRect;
+    if (mode == DrawInvalidAreaMode::ComposedLines)
         area.bottom = std::min(area.bottom, GetLastLine()->GetFlowBox().bottom);
-    }
     Draw(area, mode != DrawInvalidAreaMode::ComposedVisible);
     return true;
 }

@@ -249,6 +249,8 @@ public:
     virtual void AddInvalidArea(const CRect& area);
     // Draws the invalid area when the mode's conditions hold; answers whether it drew.
     virtual bool DrawInvalidArea(DrawInvalidAreaMode::Type mode);
+    // Whether there is an invalid area and the mode's conditions hold.
+    bool IsReadyToDraw(DrawInvalidAreaMode::Type mode) const;
     // What lies above rect's bottom counts as drawn; the router's draw event carries it.
     virtual void Draw(const CRect& rect, bool flag);
     virtual bool TryFitWrapShape(CWrapShape* shape, const CRect& area, const CSize& size, bool withoutSize) const;

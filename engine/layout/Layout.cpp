@@ -473,10 +473,10 @@ bool CLayout::HasInvalidArea() const {
 // Every client column is asked, also after one has drawn; listeners of the draw event may change
 // the columns.
 bool CLayout::DrawInvalidArea(DrawInvalidAreaMode::Type mode) {
-    // Composition asks after every portion: the columns before the first with something to draw
-    // would only answer false.
+    // Composition asks after every portion: the columns before the first ready to draw would only
+    // answer false, and nothing has drawn before it to change the columns.
     const auto first = std::find_if(begin(), client_end(),
-                                    [](const Kernel::CPtr<CColumn>& column) { return column->HasInvalidArea(); });
+                                    [mode](const Kernel::CPtr<CColumn>& column) { return column->IsReadyToDraw(mode); });
     const Columns clients(first, client_end());
     bool drew = false;
     for (const auto& column : clients)
