@@ -203,19 +203,23 @@ void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {
         own = atts->ApplyToCopy(delta);
         atts = own.get();
     };
-    if (!glyph->CanSmallCaps(atts))
+    DWORD answers = glyph->GetCompositionAnswers();
+    // Every glyph may be drawn in a set without small capitals.
+    if (atts->Get(GlyphBool::IsSmallCaps) && !glyph->CanSmallCaps(atts))
         apply(m_noSmallCapsDelta.get());
-    if (m_hidingEop && glyph->IsParagraphEnd())
+    if (m_hidingEop && (answers & GlyphAnswer::ParagraphEnd) != 0)
         apply(m_hiddenDelta.get());
     if (m_hidesTrailingBreak && IsHideableTrailingBreak(glyph))
         apply(m_hiddenDelta.get());
     // Runs of spaces, and a space after a tab, survive in web output.
     if (glyph == m_space.get() && m_web) {
         const auto last = m_line->GetLastVisible();
-        if (last != m_line->end() && last->GetGlyph()->Get(GlyphMask::WhiteSpace))
+        if (last != m_line->end() && last->GetGlyph()->Get(GlyphMask::WhiteSpace)) {
             glyph = SharedChar(c_noBreakSpace);
+            answers = glyph->GetCompositionAnswers();
+        }
     }
-    m_line->AppendHandedOver(glyph, atts);
+    m_line->AppendHandedOver(glyph, atts, answers);
     m_glyphRefs.Take(glyph);
     m_attsRefs.Take(atts);
     glyph->Expand(this);

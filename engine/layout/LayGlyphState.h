@@ -20,6 +20,8 @@ class CLayGlyphState : public CLogGlyphState {
 public:
     CLayGlyphState() = default;
     CLayGlyphState(CGlyph* glyph, const CGlyphAtts* atts) : CLogGlyphState(glyph, atts), m_bits(BitsOf(glyph)) {}
+    // With the glyph's GetCompositionAnswers, asked already.
+    CLayGlyphState(CGlyph* glyph, const CGlyphAtts* atts, DWORD answers) : CLogGlyphState(glyph, atts), m_bits(answers) {}
     explicit CLayGlyphState(const CLogGlyphState& state) : CLogGlyphState(state), m_bits(BitsOf(state.GetGlyph())) {}
 
     int GetAdvance() const { return m_advance; }

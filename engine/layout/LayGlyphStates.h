@@ -41,11 +41,12 @@ public:
     // Shifts the shorter side: the states before `at` into the room in front when there is some.
     iterator insert(iterator at, const CLayGlyphState& state);
     // Built in place: a state copied in from the stack would be read back before its stores land.
-    CLayGlyphState& emplace_back(CGlyph* glyph, const CGlyphAtts* atts) {
+    // The answers are the glyph's GetCompositionAnswers.
+    CLayGlyphState& emplace_back(CGlyph* glyph, const CGlyphAtts* atts, DWORD answers) {
         // Growing drops the room in front, which insert does.
         if (m_front > 0 && m_buffer.size() == m_buffer.capacity())
-            return *insert(end(), CLayGlyphState(glyph, atts));
-        return m_buffer.emplace_back(glyph, atts);
+            return *insert(end(), CLayGlyphState(glyph, atts, answers));
+        return m_buffer.emplace_back(glyph, atts, answers);
     }
     iterator erase(iterator first, iterator last);
     // The states from `at` on, in this storage; this keeps a copy of those before `at`.

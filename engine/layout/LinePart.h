@@ -113,14 +113,15 @@ public:
     // Takes a reference on each; the state's advance is 0.
     iterator Insert(iterator at, CGlyph* glyph, const CGlyphAtts* atts);
     iterator Append(CGlyph* glyph, const CGlyphAtts* atts) {
-        AppendHandedOver(glyph, atts);
+        AppendHandedOver(glyph, atts, glyph->GetCompositionAnswers());
         glyph->AddRef();
         atts->AddRef();
         return end() - 1;
     }
-    // Takes no references: the caller hands over one on each, at once after the call.
-    void AppendHandedOver(CGlyph* glyph, const CGlyphAtts* atts) {
-        m_logCount += int(m_states.emplace_back(glyph, atts).IsLogical());
+    // Takes no references: the caller hands over one on each, at once after the call. The answers
+    // are the glyph's GetCompositionAnswers, which the caller asked already.
+    void AppendHandedOver(CGlyph* glyph, const CGlyphAtts* atts, DWORD answers) {
+        m_logCount += int(m_states.emplace_back(glyph, atts, answers).IsLogical());
     }
     // Releases the states' references; answers the iterator at the place of the first.
     iterator Delete(iterator first, iterator last);
