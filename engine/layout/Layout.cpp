@@ -714,8 +714,8 @@ void CLayout::UpdateColumnIndexes(iterator from) {
 
 // ---- visibility of glyphs ---------------------------------------------------------------------------
 
-bool CLayout::IsHiddenText(const CLogGlyphState* state) const {
-    if (!state->GetAtts()->Get(GlyphBool::IsHidden) || IsShowHiddenText())
+bool CLayout::IsMarkedHiddenTextHidden(const CLogGlyphState* state) const {
+    if (IsShowHiddenText())
         return false;
     const CGlyph* glyph = state->GetGlyph();
     if (!glyph->IsParagraphEnd())

@@ -197,14 +197,16 @@ public:
     CLayPos GetClientEnd() const;
 
     // ---- visibility of glyphs -------------------------------------------------------------------
-    bool IsHiddenText(const CLogGlyphState* state) const;
+    // Text not marked hidden is answered inline: composition asks of every glyph.
+    bool IsHiddenText(const CLogGlyphState* state) const {
+        return state->GetAtts()->Get(GlyphBool::IsHidden) && IsMarkedHiddenTextHidden(state);
+    }
     bool IsHiddenHyphen(const CLogGlyphState* state) const;
     bool IsHidden(const CLogGlyphState* state) const { return IsHiddenText(state) || IsHiddenHyphen(state); }
     // The same from what the composed state remembers of its glyph: the set's flag and the soft
     // hyphen test first, so that a shown glyph costs no call.
     bool IsHidden(const CLayGlyphState* state) const {
-        return (state->Get(GlyphBool::IsHidden) && IsHiddenText(state)) ||
-               (state->IsSoftHyphen() && !IsShowOptionalHyphens());
+        return IsHiddenText(state) || (state->IsSoftHyphen() && !IsShowOptionalHyphens());
     }
     bool IsSelectable(const CLogGlyphState* state) const;
     bool IsHiddenEop(const CParagraph* paragraph) const;
@@ -307,6 +309,9 @@ protected:
     void RemoveAllOwnedLayouts();
 
 private:
+    // The rest of IsHiddenText, for a glyph whose set marks it hidden.
+    bool IsMarkedHiddenTextHidden(const CLogGlyphState* state) const;
+
     // This layout and those that own it, bottom up, each once.
     std::vector<const CLayout*> GetOwningChain() const;
     double GetDefaultPrecision(ComposeTarget::Type target) const;

@@ -145,7 +145,7 @@ bool CParagraph::IsCombined(const CLayout* layout) const {
     if (size() < 2)
         return false;
     const CLogGlyphState& beforeEnd = GetState(size() - 2);
-    if (beforeEnd.IsHidden(layout) || !beforeEnd.GetGlyph()->IsHideTrailingBreak(layout) || IsVantriEnd())
+    if (!beforeEnd.GetGlyph()->IsHideTrailingBreak(layout) || beforeEnd.IsHidden(layout) || IsVantriEnd())
         return false;
     const CParagraph* next = GetNextParagraph();
     return next != nullptr && !next->IsVantriEnd();
