@@ -152,7 +152,7 @@ const CGlyphAtts* CFieldExpander::GetSharedAtts(const CGlyphAtts* given, Kernel:
     return m_shared.get();
 }
 
-std::size_t CFieldExpander::CRefsAhead::SlotOf(const Kernel::CRefCount* object) {
+inline std::size_t CFieldExpander::CRefsAhead::SlotOf(const Kernel::CRefCount* object) {
     // Fibonacci hashing: the top bits of the product spread neighbouring addresses.
     constexpr unsigned c_bits = 7;
     static_assert(std::tuple_size_v<decltype(m_slots)> == std::size_t(1) << c_bits);
