@@ -222,6 +222,10 @@ void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {
     m_line->AppendHandedOver(glyph, atts, answers);
     m_glyphRefs.Take(glyph);
     m_attsRefs.Take(atts);
+    if ((answers & GlyphAnswer::Inert) != 0) {
+        m_hidesTrailingBreak = false;
+        return;
+    }
     glyph->Expand(this);
     m_hidesTrailingBreak = glyph->IsHideTrailingBreak(m_layout);
 }

@@ -40,7 +40,10 @@ bool CParagraphCompositorOriginal::ProcessPlacedGlyphs() {
     for (auto it = first; it != column->end(); ++it) {
         CLinePart* line = *it;
         for (int i = 0; i < line->size(); ++i) {
-            switch (line->GetState(i).GetGlyph()->OnPlaced(CLayPos(line, i))) {
+            const CLayGlyphState& state = line->GetState(i);
+            if (state.IsInert())
+                continue;
+            switch (state.GetGlyph()->OnPlaced(CLayPos(line, i))) {
             case OnPlacedEffect::Nothing:
                 break;
             case OnPlacedEffect::ColumnChanged:

@@ -47,6 +47,8 @@ public:
     bool IsHardColumnEnd() const { return IsBreak() && GetGlyph()->IsHardColumnEnd(); }
     bool IsSoftHyphen() const { return (m_bits & c_softHyphen) != 0; }
     bool UseGlyphMetrics() const { return (m_bits & c_glyphMetrics) != 0; }
+    // Its glyph does nothing on expansion or placing and hides no trailing break.
+    bool IsInert() const { return (m_bits & GlyphAnswer::Inert) != 0; }
 
 private:
     static constexpr DWORD c_maskBits = GlyphAnswer::ClassBits;

@@ -85,6 +85,9 @@ enum Type : DWORD {
     Break = 0x02000000,
     SoftHyphen = 0x04000000,
     OwnMetrics = 0x08000000,
+    // Expand and OnPlaced do nothing and IsHideTrailingBreak is false, so composition need not
+    // ask. Only a class that keeps all three as CGlyph has them may answer it.
+    Inert = 0x10000000,
 };
 }
 static_assert(DWORD(GlyphMask::PlaceHolder) < DWORD(GlyphAnswer::ParagraphEnd), "the class bits stay below the answers");
@@ -153,7 +156,8 @@ public:
     // ---- value ------------------------------------------------------------------------------
     virtual DWORD GetHash() const;
     virtual DWORD GetGlyphMask() const = 0;
-    // The class bits with the GlyphAnswer bits, from the virtual questions they stand for.
+    // The class bits with the GlyphAnswer bits, from the virtual questions they stand for; never
+    // Inert here, where a subclass may act on expansion or placing.
     virtual DWORD GetCompositionAnswers() const;
     virtual bool operator==(const CGlyph& other) const;
     // By text, ordinally; glyphs of equal text are equivalent.

@@ -51,9 +51,9 @@ public:
     // The code unit: one glyph per character, so equal glyphs hash alike.
     DWORD GetHash() const override { return m_character; }
     DWORD GetGlyphMask() const override { return m_mask; }
-    // A character ends nothing and measures with its set.
+    // A character ends nothing, measures with its set and does nothing on expansion or placing.
     DWORD GetCompositionAnswers() const override {
-        return m_mask | (m_character == 0x00AD ? DWORD(GlyphAnswer::SoftHyphen) : DWORD(0));
+        return m_mask | GlyphAnswer::Inert | (m_character == 0x00AD ? DWORD(GlyphAnswer::SoftHyphen) : DWORD(0));
     }
     void Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) override;
     // The ink of the character, and of its shown mark when it has one.
