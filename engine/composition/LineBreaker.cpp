@@ -143,6 +143,10 @@ bool CLineBreaker::BreakLine(CLinePart* line, bool force) {
     m_line = line;
     m_force = force;
     m_lineStart = CCursor(line->begin(), line->GetAlignIndent());
+    m_precision = Precision();
+    m_optSpace = Para().Get(ParaFloat::RelOptSpace);
+    m_spaceGlyph = nullptr;
+    m_spaceAtts = nullptr;
     PlaceGlyphs();
     if (!ChooseBreak())
         return false;
@@ -167,8 +171,6 @@ void CLineBreaker::ApplyOpticalLeftOutdent() {
 
 void CLineBreaker::PlaceGlyphs() {
     const bool dropCapLine = IsDropCapLine();
-    m_precision = Precision();
-    m_optSpace = Para().Get(ParaFloat::RelOptSpace);
     m_width = m_line->GetColumnWrapping() == ColumnWrapping::Wrap ? double(Width64(m_line->GetFlowBox())) : c_unbounded;
     if (m_width < c_unbounded)
         m_width = QuantiseDouble(m_width, m_precision);
@@ -237,7 +239,12 @@ void CLineBreaker::AddGlyph(CCursor& cursor) {
 
 void CLineBreaker::AddSpace(CCursor& cursor) {
     CLayGlyphState& state = *cursor.Get();
-    const int natural = Quantise(AbcOf(state) * m_optSpace, m_precision);
+    if (state.GetGlyph() != m_spaceGlyph || state.GetAtts() != m_spaceAtts) {
+        m_spaceGlyph = state.GetGlyph();
+        m_spaceAtts = state.GetAtts();
+        m_spaceNatural = Quantise(AbcOf(state) * m_optSpace, m_precision);
+    }
+    const int natural = m_spaceNatural;
     SetGlyphWidth(state, SaturateToInt(std::int64_t(natural) + state.GetGlyph()->GetKern(m_line, cursor.Get())));
     m_spaceTotal += state.GetAdvance();
 }

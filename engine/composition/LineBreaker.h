@@ -196,9 +196,13 @@ private:
     CLinePart* m_line = nullptr;
     CLayout* m_layout = nullptr;
     double m_width = 0;
-    // The paragraph's grid and its optimal space, read once a line for its spaces.
+    // The paragraph's grid and its optimal space, read once a line for its spaces, and the last
+    // space measured with them: a line's spaces are mostly one glyph in one set.
     double m_precision = 1.0;
     double m_optSpace = 1.0;
+    const CGlyph* m_spaceGlyph = nullptr;
+    const CGlyphAtts* m_spaceAtts = nullptr;
+    int m_spaceNatural = 0;
     double m_spaceTotal = 0;
     double m_markingTotal = 0;
     double m_low = 0;
