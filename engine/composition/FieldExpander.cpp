@@ -212,7 +212,7 @@ void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {
     if (m_hidesTrailingBreak && IsHideableTrailingBreak(glyph))
         apply(m_hiddenDelta.get());
     // Runs of spaces, and a space after a tab, survive in web output.
-    if (glyph == m_space.get() && m_web) {
+    if (m_web && glyph == m_space.get()) {
         const auto last = m_line->GetLastVisible();
         if (last != m_line->end() && last->GetGlyph()->Get(GlyphMask::WhiteSpace)) {
             glyph = SharedChar(c_noBreakSpace);
@@ -276,6 +276,8 @@ void CFieldExpander::ExpandParagraphBodies(CParagraph* front, CParagraph* back) 
     const CGlyphAtts* previous = nullptr;
     for (CParagraph* paragraph = front; paragraph != nullptr; paragraph = paragraph->GetNextParagraph()) {
         const bool isBack = paragraph == back;
+        // Every paragraph end but the back's is hidden.
+        const int shownEnd = isBack ? paragraph->size() - 1 : -1;
         for (int i = 0; i < paragraph->size(); ++i) {
             const CLogGlyphState& state = paragraph->GetState(i);
             if (leading && !IsNoBreak(state.GetGlyph()->GetBreakType()))
@@ -285,7 +287,7 @@ void CFieldExpander::ExpandParagraphBodies(CParagraph* front, CParagraph* back) 
                 previous = state.GetAtts();
                 SetScaledGlyphAtts(previous);
             }
-            m_hidingEop = !(isBack && i == paragraph->size() - 1);
+            m_hidingEop = i != shownEnd;
             BaseAdd(state.GetGlyph(), GetGlyphAtts().get());
         }
         if (isBack)
