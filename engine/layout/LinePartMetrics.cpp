@@ -225,15 +225,20 @@ int CLinePart::GetInitialLeading() const {
 
 // ---- spacing and rules --------------------------------------------------------------------------------
 
+// The paragraph's setting first: finding the formatting paragraph's start walks its lines.
 int CLinePart::GetLineAboveSpace() const {
-    return IsFormattingParagraphStart() ? SpaceNeeded(Atts().GetLineAtt(ParaAtt::LineAbove)) : 0;
+    const int space = SpaceNeeded(Atts().GetLineAtt(ParaAtt::LineAbove));
+    return space != 0 && IsFormattingParagraphStart() ? space : 0;
 }
 
 int CLinePart::GetLineBelowSpace() const {
     return m_paragraphEnd ? SpaceNeeded(Atts().GetLineAtt(ParaAtt::LineBelow)) : 0;
 }
 
-int CLinePart::GetSpaceBefore() const { return IsFormattingParagraphStart() ? Atts().Get(ParaInt::SpaceBefore) : 0; }
+int CLinePart::GetSpaceBefore() const {
+    const int space = Atts().Get(ParaInt::SpaceBefore);
+    return space != 0 && IsFormattingParagraphStart() ? space : 0;
+}
 
 int CLinePart::GetSpaceAfter() const { return m_paragraphEnd ? Atts().Get(ParaInt::SpaceAfter) : 0; }
 
