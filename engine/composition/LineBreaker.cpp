@@ -157,7 +157,7 @@ bool CLineBreaker::BreakLine(CLinePart* line, bool force) {
 void CLineBreaker::BeginLine() {
     m_listOffset = 0;
     const CListAtt* list = Para().GetListAtt(Para().Get(ParaInt::IndentLevel));
-    m_listNumberTabPending = m_line->IsFormattingParagraphStart() && list != nullptr && list->GetType() != 0;
+    m_listNumberTabPending = list != nullptr && list->GetType() != 0 && m_line->IsFormattingParagraphStart();
 }
 
 void CLineBreaker::ApplyOpticalLeftOutdent() {

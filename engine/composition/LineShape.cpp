@@ -107,13 +107,14 @@ void CLineShape::SetIndents() {
 }
 
 bool CLineShape::IsBesideDropCap() const {
-    const CLinePart* first = m_line->GetFirstInFormattingParagraph();
     switch (Para().Get(ParaInt::DropCapType)) {
     case 2:
-        return first == m_line;
-    case 1:
+        return m_line->GetFirstInFormattingParagraph() == m_line;
+    case 1: {
+        const CLinePart* first = m_line->GetFirstInFormattingParagraph();
         return first == m_line || (first != nullptr && first->GetColumn() == m_column &&
                                    m_top < first->GetFlowBox().bottom);
+    }
     default:
         return false;
     }
