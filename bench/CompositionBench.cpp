@@ -71,12 +71,7 @@ struct Story {
         vantri = nullptr;
         root.reset();
     }
-    int Lines() const {
-        int lines = 0;
-        for (const auto& column : *layout)
-            lines += column->size();
-        return lines;
-    }
+    int Lines() const { return layout->GetTotalComposedLineCount(); }
 };
 
 constexpr int c_sizes[] = {100, 1000, 10000};

@@ -64,9 +64,7 @@ void BM_VantriLines(benchmark::State& state) {
     vantri->ApplyDelta(face.get());
     TestSupport::CPageChain chain(layout.get(), CSize(c_lineWidth, c_pageHeight));
     chain.ComposeAll();
-    int lines = 0;
-    for (const auto& column : *layout)
-        lines += column->size();
+    const int lines = layout->GetTotalComposedLineCount();
     for (auto _ : state) {
         layout->Uncompose(false);
         layout->GetCompositor()->DeleteDiscardedLines();

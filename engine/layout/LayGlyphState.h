@@ -35,28 +35,23 @@ public:
     }
 
     // The glyph's answers, as it gave them when the state was made.
-    DWORD GetGlyphMask() const { return m_bits & c_maskBits; }
-    bool Get(GlyphMask::Type mask) const { return (m_bits & mask & c_maskBits) != 0; }
+    DWORD GetGlyphMask() const { return m_bits & GlyphAnswer::ClassBits; }
+    bool Get(GlyphMask::Type mask) const { return (GetGlyphMask() & mask) != 0; }
     bool IsWordPart() const { return Get(GlyphMask::WordPart); }
     bool IsAlNum() const { return Get(GlyphMask::AlNum); }
     bool IsWhiteSpace() const { return Get(GlyphMask::WhiteSpace); }
-    bool IsParagraphEnd() const { return (m_bits & c_paragraphEnd) != 0; }
-    bool IsBreak() const { return (m_bits & c_break) != 0; }
+    bool IsParagraphEnd() const { return Has(GlyphAnswer::ParagraphEnd); }
+    bool IsBreak() const { return Has(GlyphAnswer::Break); }
     Break::Type GetBreakType() const { return IsBreak() ? GetGlyph()->GetBreakType() : Break::None; }
-    bool IsHardLineEnd() const { return (m_bits & (c_paragraphEnd | c_break)) != 0; }
+    bool IsHardLineEnd() const { return IsParagraphEnd() || IsBreak(); }
     bool IsHardColumnEnd() const { return IsBreak() && GetGlyph()->IsHardColumnEnd(); }
-    bool IsSoftHyphen() const { return (m_bits & c_softHyphen) != 0; }
-    bool UseGlyphMetrics() const { return (m_bits & c_glyphMetrics) != 0; }
+    bool IsSoftHyphen() const { return Has(GlyphAnswer::SoftHyphen); }
+    bool UseGlyphMetrics() const { return Has(GlyphAnswer::OwnMetrics); }
     // Its glyph does nothing on expansion or placing and hides no trailing break.
-    bool IsInert() const { return (m_bits & GlyphAnswer::Inert) != 0; }
+    bool IsInert() const { return Has(GlyphAnswer::Inert); }
 
 private:
-    static constexpr DWORD c_maskBits = GlyphAnswer::ClassBits;
-    static constexpr DWORD c_paragraphEnd = GlyphAnswer::ParagraphEnd;
-    static constexpr DWORD c_break = GlyphAnswer::Break;
-    static constexpr DWORD c_softHyphen = GlyphAnswer::SoftHyphen;
-    static constexpr DWORD c_glyphMetrics = GlyphAnswer::OwnMetrics;
-
+    bool Has(GlyphAnswer::Type answer) const { return (m_bits & answer) != 0; }
     static DWORD BitsOf(const CGlyph* glyph) { return glyph != nullptr ? glyph->GetCompositionAnswers() : 0; }
 
     int m_advance = 0;

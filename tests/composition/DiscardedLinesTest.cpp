@@ -38,12 +38,7 @@ protected:
         Text(text);
         m_chain.ComposeAll();
     }
-    int Lines() const {
-        int lines = 0;
-        for (const auto& column : *m_layout)
-            lines += column->size();
-        return lines;
-    }
+    int Lines() const { return m_layout->GetTotalComposedLineCount(); }
     const CCompositor* Compositor() const { return m_layout->GetCompositor(); }
 
     TestSupport::CPageChain m_chain{m_layout.get(), CSize(1000, 2000)};
