@@ -48,67 +48,123 @@ double PerLine(benchmark::State& state, int lines) {
     return double(lines) * double(state.iterations());
 }
 
-void BM_VantriLines(benchmark::State& state) {
-    const std::unique_ptr<CRoot> root = std::make_unique<CRoot>();
-    const Kernel::CPtr<CVantri> vantri(root->GetFactory()->NewVantri());
-    const Kernel::CPtr<CLayout> layout(root->GetFactory()->NewLayout());
-    root->Append(vantri.get());
-    vantri->Append(layout.get());
-    std::u16string text;
-    for (int p = 0; p < c_paragraphs; ++p)
-        text += p + 1 < c_paragraphs ? Paragraph() + u"\n" : Paragraph();
-    vantri->SetText(CString(text));
-    const Kernel::CPtr<CGlyphAttsDelta> face = CGlyphAttsDelta::Make();
-    face->Add(GlyphString::FontFace, CString(u"Liberation Serif"));
-    face->Add(GlyphInt::Height, c_pixelSize);
-    vantri->ApplyDelta(face.get());
-    TestSupport::CPageChain chain(layout.get(), CSize(c_lineWidth, c_pageHeight));
-    chain.ComposeAll();
-    const int lines = layout->GetTotalComposedLineCount();
-    for (auto _ : state) {
-        layout->Uncompose(false);
-        layout->GetCompositor()->DeleteDiscardedLines();
-        const auto start = Clock::now();
-        root->FullUpdate(false);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+// The engine's story, composed once so that a run can uncompose and recompose it.
+class CVantriStory {
+public:
+    CVantriStory()
+        : m_root(std::make_unique<CRoot>()), m_vantri(m_root->GetFactory()->NewVantri()), m_layout(m_root->GetFactory()->NewLayout()) {
+        m_root->Append(m_vantri.get());
+        m_vantri->Append(m_layout.get());
+        std::u16string text;
+        for (int p = 0; p < c_paragraphs; ++p)
+            text += p + 1 < c_paragraphs ? Paragraph() + u"\n" : Paragraph();
+        m_vantri->SetText(CString(text));
+        const Kernel::CPtr<CGlyphAttsDelta> face = CGlyphAttsDelta::Make();
+        face->Add(GlyphString::FontFace, CString(u"Liberation Serif"));
+        face->Add(GlyphInt::Height, c_pixelSize);
+        m_vantri->ApplyDelta(face.get());
+        m_chain = std::make_unique<TestSupport::CPageChain>(m_layout.get(), CSize(c_lineWidth, c_pageHeight));
+        m_chain->ComposeAll();
+        m_lines = m_layout->GetTotalComposedLineCount();
     }
-    state.counters["lines"] = lines;
-    state.counters["time/line"] = benchmark::Counter(PerLine(state, lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    layout->Uncompose(false);
-}
+    ~CVantriStory() { m_layout->Uncompose(false); }
 
-void BM_QtTextLayoutLines(benchmark::State& state) {
-    QFont font(QStringLiteral("Liberation Serif"));
-    font.setPixelSize(c_pixelSize);
-    const std::u16string paragraph = Paragraph();
-    const QString text = QString::fromUtf16(paragraph.data(), qsizetype(paragraph.size()));
-    int lines = 0;
-    for (auto _ : state) {
-        lines = 0;
+    int Lines() const { return m_lines; }
+
+    // Seconds of this thread's time to compose the whole story again.
+    double Recompose() {
+        m_layout->Uncompose(false);
+        m_layout->GetCompositor()->DeleteDiscardedLines();
+        const auto start = Clock::now();
+        m_root->FullUpdate(false);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+private:
+    std::unique_ptr<CRoot> m_root;
+    Kernel::CPtr<CVantri> m_vantri;
+    Kernel::CPtr<CLayout> m_layout;
+    std::unique_ptr<TestSupport::CPageChain> m_chain;
+    int m_lines = 0;
+};
+
+// The same paragraphs laid out by QTextLayout.
+class CQtStory {
+public:
+    CQtStory() : m_font(QStringLiteral("Liberation Serif")) {
+        m_font.setPixelSize(c_pixelSize);
+        const std::u16string paragraph = Paragraph();
+        m_text = QString::fromUtf16(paragraph.data(), qsizetype(paragraph.size()));
+    }
+
+    int Lines() const { return m_lines; }
+
+    double Layout() {
+        m_lines = 0;
         const auto start = Clock::now();
         for (int p = 0; p < c_paragraphs; ++p) {
-            QTextLayout layout(text, font);
+            QTextLayout layout(m_text, m_font);
             layout.beginLayout();
             qreal y = 0;
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
                 line.setLineWidth(c_lineWidth);
                 line.setPosition(QPointF(0, y));
                 y += line.height();
-                ++lines;
+                ++m_lines;
             }
             layout.endLayout();
             benchmark::DoNotOptimize(y);
         }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        return std::chrono::duration<double>(Clock::now() - start).count();
     }
+
+private:
+    QFont m_font;
+    QString m_text;
+    int m_lines = 0;
+};
+
+void SetPerLine(benchmark::State& state, int lines) {
     state.counters["lines"] = lines;
     state.counters["time/line"] = benchmark::Counter(PerLine(state, lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_VantriLines(benchmark::State& state) {
+    CVantriStory story;
+    for (auto _ : state)
+        state.SetIterationTime(story.Recompose());
+    SetPerLine(state, story.Lines());
+}
+
+void BM_QtTextLayoutLines(benchmark::State& state) {
+    CQtStory story;
+    for (auto _ : state)
+        state.SetIterationTime(story.Layout());
+    SetPerLine(state, story.Lines());
+}
+
+// Both in turn within every iteration, so that a machine whose speed drifts between runs slows
+// both sides alike: counter `ratio` is the engine's time per line over Qt's.
+void BM_VantriOverQt(benchmark::State& state) {
+    CVantriStory vantri;
+    CQtStory qt;
+    double vantriTime = 0;
+    double qtTime = 0;
+    for (auto _ : state) {
+        const double v = vantri.Recompose();
+        const double q = qt.Layout();
+        vantriTime += v;
+        qtTime += q;
+        state.SetIterationTime(v + q);
+    }
+    state.counters["ratio"] = (vantriTime / vantri.Lines()) / (qtTime / qt.Lines());
 }
 
 } // namespace
 
 BENCHMARK(BM_VantriLines)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtTextLayoutLines)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VantriOverQt)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // Both sides match fonts through fontconfig; the tests' configuration makes it the same

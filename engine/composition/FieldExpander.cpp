@@ -14,6 +14,7 @@
 #include "opentype/GsrLookups.h"
 
 #include <cstdint>
+#include <typeinfo>
 
 namespace Vantri {
 
@@ -230,6 +231,35 @@ void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {
     m_hidesTrailingBreak = glyph->IsHideTrailingBreak(m_layout);
 }
 
+// What BaseAdd does to each glyph of a run of plain characters in one set, with the set's
+// references taken at once: no hiding rule, small capitals or expansion touches them. Answers the
+// index after the last glyph added, `first` when the run has none.
+int CFieldExpander::AddPlainRun(const CParagraph& paragraph, int first, const CGlyphAtts* run) {
+    if (m_hidesTrailingBreak)
+        return first;
+    const CGlyphAtts* given = GetGlyphAtts().get();
+    if (!given->IsImmutable())
+        return first;
+    Kernel::CValuePtr<CGlyphAtts> unused;
+    const CGlyphAtts* atts = GetSharedAtts(given, unused);
+    if (atts->Get(GlyphBool::IsSmallCaps))
+        return first;
+    int i = first;
+    for (; i < paragraph.size(); ++i) {
+        const CLogGlyphState& state = paragraph.GetState(i);
+        if (state.GetAtts() != run)
+            break;
+        CGlyph* glyph = state.GetGlyph();
+        const DWORD answers = glyph->GetCompositionAnswers();
+        if ((answers & (GlyphAnswer::Inert | GlyphAnswer::ParagraphEnd)) != GlyphAnswer::Inert)
+            break;
+        m_line->AppendHandedOver(glyph, atts, answers);
+        m_glyphRefs.Take(glyph);
+    }
+    atts->AddRef(i - first);
+    return i;
+}
+
 // ---- expansion ---------------------------------------------------------------------------------------
 
 void CFieldExpander::MakeLine(CParagraph* back) {
@@ -274,6 +304,8 @@ void CFieldExpander::ExpandParagraphBodies(CParagraph* front, CParagraph* back) 
     m_hidesTrailingBreak = false;
     bool leading = true;
     const CGlyphAtts* previous = nullptr;
+    // A subclass may add glyphs its own way: then every glyph goes through its BaseAdd.
+    const bool plain = typeid(*this) == typeid(CFieldExpander) && !m_web;
     for (CParagraph* paragraph = front; paragraph != nullptr; paragraph = paragraph->GetNextParagraph()) {
         const bool isBack = paragraph == back;
         // Every paragraph end but the back's is hidden.
@@ -286,6 +318,13 @@ void CFieldExpander::ExpandParagraphBodies(CParagraph* front, CParagraph* back) 
             if (state.GetAtts() != previous) {
                 previous = state.GetAtts();
                 SetScaledGlyphAtts(previous);
+            }
+            if (plain) {
+                const int next = AddPlainRun(*paragraph, i, previous);
+                if (next > i) {
+                    i = next - 1;
+                    continue;
+                }
             }
             m_hidingEop = i != shownEnd;
             BaseAdd(state.GetGlyph(), GetGlyphAtts().get());

@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace CompositionTest {
 namespace {
@@ -232,6 +235,49 @@ TEST_F(FieldExpanderTest, APartHoldsExactlyOneReferencePerStateAndGivesThemBack)
     EXPECT_EQ(a->GetRefCount(), aBefore);
     EXPECT_EQ(distinct->GetRefCount(), distinctBefore);
     EXPECT_EQ(atts->GetRefCount(), attsHeld - attsStates);
+}
+
+// Sends every glyph through its own BaseAdd, as a subclass may.
+class CEveryGlyphSeen : public CFieldExpander {
+public:
+    int added = 0;
+    void BaseAdd(CGlyph* glyph, const CGlyphAtts* atts) override {
+        ++added;
+        CFieldExpander::BaseAdd(glyph, atts);
+    }
+};
+
+// Runs of plain characters in several sets, small capitals, hidden text, and an empty merge field
+// that hides the comma after it: the expander's own way of adding runs must give the states, and
+// take the references, that glyph by glyph gives.
+TEST_F(FieldExpanderTest, RunsExpandAsGlyphByGlyphDoes) {
+    SetText(u"ab, cdef12 ghij");
+    Insert(0, 2, new CFixedMerge(u""));
+    m_vantri->ApplyDelta(Pos(0, 4), Pos(0, 6), Delta(GlyphBool::IsBold, true).get());
+    m_vantri->ApplyDelta(Pos(0, 7), Pos(0, 10), Delta(GlyphBool::IsSmallCaps, true).get());
+    m_vantri->ApplyDelta(Pos(0, 12), Pos(0, 14), Delta(GlyphBool::IsHidden, true).get());
+    const auto expand = [&] {
+        std::unique_ptr<CLinePart> line(Expander()->ExpandCombinedParagraph(Paragraph(0)));
+        std::vector<std::pair<const CGlyph*, const CGlyphAtts*>> states;
+        std::map<const Kernel::CRefCount*, int> held;
+        for (const CLayGlyphState& state : *line) {
+            states.emplace_back(state.GetGlyph(), state.GetAtts());
+            ++held[state.GetGlyph()];
+            ++held[state.GetAtts()];
+        }
+        std::map<const Kernel::CRefCount*, int> before;
+        for (const auto& [object, count] : held)
+            before[object] = object->GetRefCount();
+        line.reset();
+        for (const auto& [object, count] : held)
+            EXPECT_EQ(object->GetRefCount(), before[object] - count) << "references held other than one a state";
+        return states;
+    };
+    const auto runs = expand();
+    auto* seen = new CEveryGlyphSeen();
+    m_layout->SetFieldExpander(seen);
+    EXPECT_EQ(expand(), runs);
+    EXPECT_EQ(seen->added, Paragraph(0)->size());
 }
 
 TEST_F(FieldExpanderTest, EverySetCarriesTheComposeTarget) {
