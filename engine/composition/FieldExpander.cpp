@@ -234,7 +234,7 @@ void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {
 // What BaseAdd does to each glyph of a run of plain characters in one set, with the set's
 // references taken at once: no hiding rule, small capitals or expansion touches them. Answers the
 // index after the last glyph added, `first` when the run has none.
-int CFieldExpander::AddPlainRun(const CParagraph& paragraph, int first, const CGlyphAtts* run) {
+int CFieldExpander::AddPlainRun(const CParagraph& paragraph, int first) {
     if (m_hidesTrailingBreak)
         return first;
     const CGlyphAtts* given = GetGlyphAtts().get();
@@ -244,20 +244,10 @@ int CFieldExpander::AddPlainRun(const CParagraph& paragraph, int first, const CG
     const CGlyphAtts* atts = GetSharedAtts(given, unused);
     if (atts->Get(GlyphBool::IsSmallCaps))
         return first;
-    int i = first;
-    for (; i < paragraph.size(); ++i) {
-        const CLogGlyphState& state = paragraph.GetState(i);
-        if (state.GetAtts() != run)
-            break;
-        CGlyph* glyph = state.GetGlyph();
-        const DWORD answers = glyph->GetCompositionAnswers();
-        if ((answers & (GlyphAnswer::Inert | GlyphAnswer::ParagraphEnd)) != GlyphAnswer::Inert)
-            break;
-        m_line->AppendHandedOver(glyph, atts, answers);
-        m_glyphRefs.Take(glyph);
-    }
-    atts->AddRef(i - first);
-    return i;
+    const int n = m_line->AppendInertRun(paragraph.data() + first, paragraph.data() + paragraph.size(), atts,
+                                         [this](CGlyph* glyph) { m_glyphRefs.Take(glyph); });
+    atts->AddRef(n);
+    return first + n;
 }
 
 // ---- expansion ---------------------------------------------------------------------------------------
@@ -320,7 +310,7 @@ void CFieldExpander::ExpandParagraphBodies(CParagraph* front, CParagraph* back) 
                 SetScaledGlyphAtts(previous);
             }
             if (plain) {
-                const int next = AddPlainRun(*paragraph, i, previous);
+                const int next = AddPlainRun(*paragraph, i);
                 if (next > i) {
                     i = next - 1;
                     continue;

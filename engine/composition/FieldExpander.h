@@ -107,7 +107,7 @@ private:
         m_shared = nullptr;
     }
     const CGlyphAtts* GetSharedAtts(const CGlyphAtts* given, Kernel::CValuePtr<CGlyphAtts>& own);
-    int AddPlainRun(const CParagraph& paragraph, int first, const CGlyphAtts* run);
+    int AddPlainRun(const CParagraph& paragraph, int first);
     bool IsHideableTrailingBreak(const CGlyph* glyph) const;
 
     CLayout* m_layout = nullptr;

@@ -49,6 +49,13 @@ CLayGlyphStates::iterator CLayGlyphStates::erase(iterator first, iterator last) 
     return m_buffer.erase(first, last);
 }
 
+// Growing drops the room in front, which insert does.
+CLayGlyphState& CLayGlyphStates::AppendGrowing(const CLayGlyphState& state) {
+    if (m_front > 0)
+        return *insert(end(), state);
+    return m_buffer.emplace_back(state);
+}
+
 CLayGlyphStates CLayGlyphStates::SplitOff(iterator at) {
     CLayGlyphStates rest;
     if (at - begin() > end() - at) {

@@ -43,9 +43,8 @@ public:
     // Built in place: a state copied in from the stack would be read back before its stores land.
     // The answers are the glyph's GetCompositionAnswers.
     CLayGlyphState& emplace_back(CGlyph* glyph, const CGlyphAtts* atts, DWORD answers) {
-        // Growing drops the room in front, which insert does.
-        if (m_front > 0 && m_buffer.size() == m_buffer.capacity())
-            return *insert(end(), CLayGlyphState(glyph, atts, answers));
+        if (m_buffer.size() == m_buffer.capacity())
+            return AppendGrowing(CLayGlyphState(glyph, atts, answers));
         return m_buffer.emplace_back(glyph, atts, answers);
     }
     iterator erase(iterator first, iterator last);
@@ -60,6 +59,7 @@ public:
     void Shrink();
 
 private:
+    CLayGlyphState& AppendGrowing(const CLayGlyphState& state);
     // A new storage of the given capacity holding [first, last).
     static Buffer Copy(const_iterator first, const_iterator last, std::size_t capacity);
 

@@ -123,6 +123,27 @@ public:
     void AppendHandedOver(CGlyph* glyph, const CGlyphAtts* atts, DWORD answers) {
         m_logCount += int(m_states.emplace_back(glyph, atts, answers).IsLogical());
     }
+    // Appends, in the set given, the glyphs of the logical states from `first` on that share its set
+    // and are inert; stops before `last`. Takes no references: `handOver(glyph)` is called for
+    // each glyph appended, and the caller hands over the set's. Answers how many were appended.
+    template <class HandOver>
+    int AppendInertRun(const CLogGlyphState* first, const CLogGlyphState* last, const CGlyphAtts* atts,
+                       HandOver&& handOver) {
+        const CGlyphAtts* run = first->GetAtts();
+        const CLogGlyphState* it = first;
+        for (; it != last && it->GetAtts() == run; ++it) {
+            CGlyph* glyph = it->GetGlyph();
+            const DWORD answers = glyph->GetCompositionAnswers();
+            if ((answers & (GlyphAnswer::Inert | GlyphAnswer::ParagraphEnd)) != GlyphAnswer::Inert)
+                break;
+            m_states.emplace_back(glyph, atts, answers);
+            handOver(glyph);
+        }
+        const int n = int(it - first);
+        if (n > 0 && m_states[m_states.size() - 1].IsLogical())
+            m_logCount += n;
+        return n;
+    }
     // Releases the states' references; answers the iterator at the place of the first.
     iterator Delete(iterator first, iterator last);
     iterator Find(const CGlyph* glyph);
