@@ -72,7 +72,7 @@ public:
     int Lines() const { return m_lines; }
 
     // Seconds of this thread's time to compose the whole story again.
-    double Recompose() {
+    [[gnu::noinline]] double Recompose() {
         m_layout->Uncompose(false);
         m_layout->GetCompositor()->DeleteDiscardedLines();
         const auto start = Clock::now();

@@ -153,27 +153,15 @@ const CGlyphAtts* CFieldExpander::GetSharedAtts(const CGlyphAtts* given, Kernel:
     return m_shared.get();
 }
 
-inline std::size_t CFieldExpander::CRefsAhead::SlotOf(const Kernel::CRefCount* object) {
-    // Fibonacci hashing: the top bits of the product spread neighbouring addresses.
-    constexpr unsigned c_bits = 7;
-    static_assert(std::tuple_size_v<decltype(m_slots)> == std::size_t(1) << c_bits);
-    return std::size_t((reinterpret_cast<std::uintptr_t>(object) * 0x9E3779B97F4A7C15ull) >> (64 - c_bits));
-}
-
 // The object's slot is one of a few from its hash on; when they all hold other objects, the
 // reference is taken alone rather than one of them given back.
-void CFieldExpander::CRefsAhead::Take(const Kernel::CRefCount* object) noexcept {
-    if (m_last->object == object && m_last->spare > 0) {
-        --m_last->spare;
-        return;
-    }
+void CFieldExpander::CRefsAhead::TakeFurther(const Kernel::CRefCount* object) noexcept {
     const std::size_t first = SlotOf(object);
     CSlot* free = nullptr;
     for (std::size_t i = 0; i < c_probes; ++i) {
         CSlot& slot = m_slots[(first + i) % m_slots.size()];
         if (slot.object == object && slot.spare > 0) {
             --slot.spare;
-            m_last = &slot;
             return;
         }
         if (free == nullptr && (slot.object == object || slot.spare == 0))
@@ -184,16 +172,19 @@ void CFieldExpander::CRefsAhead::Take(const Kernel::CRefCount* object) noexcept 
         return;
     }
     object->AddRef(c_refsAhead);
+    if (free->object == nullptr)
+        m_used[m_usedCount++] = std::uint8_t(free - m_slots.data());
     *free = CSlot{object, c_refsAhead - 1};
-    m_last = free;
 }
 
 void CFieldExpander::CRefsAhead::GiveBack() {
-    for (CSlot& slot : m_slots) {
+    for (std::size_t i = 0; i < m_usedCount; ++i) {
+        CSlot& slot = m_slots[m_used[i]];
         if (slot.spare > 0)
             slot.object->Release(slot.spare);
         slot = CSlot{};
     }
+    m_usedCount = 0;
 }
 
 void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace Vantri {
 
@@ -130,7 +131,14 @@ private:
         ~CRefsAhead() { GiveBack(); }
 
         // One reference on the object for a holder, from the spare ones.
-        void Take(const Kernel::CRefCount* object) noexcept;
+        void Take(const Kernel::CRefCount* object) noexcept {
+            CSlot& slot = m_slots[SlotOf(object)];
+            if (slot.object == object && slot.spare > 0) {
+                --slot.spare;
+                return;
+            }
+            TakeFurther(object);
+        }
         void GiveBack();
 
     private:
@@ -138,11 +146,17 @@ private:
             const Kernel::CRefCount* object = nullptr;
             int spare = 0;
         };
-        static std::size_t SlotOf(const Kernel::CRefCount* object);
+        static constexpr unsigned c_bits = 7;
+        // Fibonacci hashing: the top bits of the product spread neighbouring addresses.
+        static std::size_t SlotOf(const Kernel::CRefCount* object) {
+            return std::size_t((reinterpret_cast<std::uintptr_t>(object) * 0x9E3779B97F4A7C15ull) >> (64 - c_bits));
+        }
+        void TakeFurther(const Kernel::CRefCount* object) noexcept;
 
-        std::array<CSlot, 128> m_slots{};
-        // Where the last object went: a run of glyphs repeats its set.
-        CSlot* m_last = m_slots.data();
+        std::array<CSlot, std::size_t(1) << c_bits> m_slots{};
+        // The slots given an object since the last GiveBack, so that it visits those alone.
+        std::array<std::uint8_t, std::size_t(1) << c_bits> m_used{};
+        std::size_t m_usedCount = 0;
     };
     CRefsAhead m_glyphRefs;
     CRefsAhead m_attsRefs;
