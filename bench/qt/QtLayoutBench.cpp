@@ -21,8 +21,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -144,20 +146,28 @@ void BM_QtTextLayoutLines(benchmark::State& state) {
 }
 
 // Both in turn within every iteration, so that a machine whose speed drifts between runs slows
-// both sides alike: counter `ratio` is the engine's time per line over Qt's.
+// both sides alike. Counters: `ratio`, the engine's time per line over Qt's; `best ratio`, the
+// same of each side's fastest iteration, which leaves out most of the time a shared machine takes
+// from either side.
 void BM_VantriOverQt(benchmark::State& state) {
     CVantriStory vantri;
     CQtStory qt;
     double vantriTime = 0;
     double qtTime = 0;
+    double vantriBest = std::numeric_limits<double>::infinity();
+    double qtBest = std::numeric_limits<double>::infinity();
     for (auto _ : state) {
         const double v = vantri.Recompose();
         const double q = qt.Layout();
         vantriTime += v;
         qtTime += q;
+        vantriBest = std::min(vantriBest, v);
+        qtBest = std::min(qtBest, q);
         state.SetIterationTime(v + q);
     }
-    state.counters["ratio"] = (vantriTime / vantri.Lines()) / (qtTime / qt.Lines());
+    const auto perLine = [&](double v, double q) { return (v / vantri.Lines()) / (q / qt.Lines()); };
+    state.counters["ratio"] = perLine(vantriTime, qtTime);
+    state.counters["best ratio"] = perLine(vantriBest, qtBest);
 }
 
 } // namespace
