@@ -102,11 +102,13 @@ T CLinePart::MaxOverGlyphs(const_iterator first, const_iterator last, T start, V
         T result = start;
         const CGlyphAtts* measured = nullptr;
         for (const_iterator it = from; it != to; ++it) {
+            // A set measured already came from a counted glyph: whether this one counts changes
+            // neither the result nor `any`.
+            if (it->GetAtts() == measured)
+                continue;
             if (!visible(*it) || !counts(*it))
                 continue;
             *any = true;
-            if (it->GetAtts() == measured)
-                continue;
             result = Larger(result, value(*it));
             measured = it->UseGlyphMetrics() ? nullptr : it->GetAtts();
         }
