@@ -5,6 +5,8 @@
 #include "layout/Layout.h"
 #include "model/glyphs/Glyph.h"
 
+#include <algorithm>
+
 namespace Vantri {
 
 namespace {
@@ -39,11 +41,14 @@ bool CParagraphCompositorOriginal::ProcessPlacedGlyphs() {
     bool changed = false;
     for (auto it = first; it != column->end(); ++it) {
         CLinePart* line = *it;
-        for (int i = 0; i < line->size(); ++i) {
-            const CLayGlyphState& state = line->GetState(i);
-            if (state.IsInert())
-                continue;
-            switch (state.GetGlyph()->OnPlaced(CLayPos(line, i))) {
+        // A glyph told may change the part, so the next is looked for afresh after each.
+        const auto isActive = [](const CLayGlyphState& state) { return !state.IsInert(); };
+        for (int i = 0;; ++i) {
+            const auto active = std::find_if(line->begin() + std::min(i, line->size()), line->end(), isActive);
+            if (active == line->end())
+                break;
+            i = int(active - line->begin());
+            switch (active->GetGlyph()->OnPlaced(CLayPos(line, i))) {
             case OnPlacedEffect::Nothing:
                 break;
             case OnPlacedEffect::ColumnChanged:
