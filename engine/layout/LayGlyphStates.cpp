@@ -6,95 +6,167 @@
 namespace Vantri {
 
 CLayGlyphStates::CLayGlyphStates(CLayGlyphStates&& other) noexcept
-    : m_buffer(std::exchange(other.m_buffer, Buffer())), m_front(std::exchange(other.m_front, 0)) {}
+    : m_block(std::move(other.m_block)), m_first(std::exchange(other.m_first, iterator())),
+      m_last(std::exchange(other.m_last, iterator())) {}
 
 CLayGlyphStates& CLayGlyphStates::operator=(CLayGlyphStates&& other) noexcept {
-    m_buffer = std::exchange(other.m_buffer, Buffer());
-    m_front = std::exchange(other.m_front, 0);
+    if (this != &other) {
+        m_block = std::move(other.m_block);
+        m_first = std::exchange(other.m_first, iterator());
+        m_last = std::exchange(other.m_last, iterator());
+    }
     return *this;
 }
 
-CLayGlyphStates::Buffer CLayGlyphStates::Copy(const_iterator first, const_iterator last, std::size_t capacity) {
-    Buffer copy;
-    copy.reserve(capacity);
-    copy.insert(copy.end(), first, last);
-    return copy;
+int CLayGlyphStates::capacity() const {
+    if (m_block == nullptr)
+        return 0;
+    return IsShared() ? size() : int(m_block->states.size());
+}
+
+bool CLayGlyphStates::OwnsTail() {
+    if (m_block == nullptr || IsShared())
+        return false;
+    // What lies after the part's last state is left over from parts gone since.
+    m_block->used = std::size_t(m_last - m_block->states.begin());
+    return true;
+}
+
+void CLayGlyphStates::MoveToOwnStorage(std::size_t n) {
+    auto own = std::make_shared<CBlock>(std::size_t(size()) + n);
+    std::copy(m_first, m_last, own->states.begin());
+    own->used = std::size_t(size());
+    m_block = std::move(own);
+    m_first = m_block->states.begin();
+    m_last = UsedEnd();
+}
+
+void CLayGlyphStates::Append(const CLayGlyphState& state) {
+    if (!CanAppendInPlace()) {
+        AppendGrowing(state);
+        return;
+    }
+    *m_last = state;
+    ++m_last;
+    ++m_block->used;
+}
+
+void CLayGlyphStates::MakeRoom(std::size_t n) {
+    if (m_block != nullptr && (OwnsTail() || m_last == UsedEnd()) && m_block->states.size() - m_block->used >= n)
+        return;
+    MoveToOwnStorage(std::max(n, std::size_t(size()) / 2));
+}
+
+CLayGlyphState& CLayGlyphStates::AppendGrowing(const CLayGlyphState& state) {
+    // Growing drops the room in front rather than carrying it along.
+    if (!OwnsTail() || m_block->used == m_block->states.size())
+        MoveToOwnStorage(std::size_t(size()) + 1);
+    *m_last = state;
+    ++m_block->used;
+    return *m_last++;
 }
 
 CLayGlyphStates::iterator CLayGlyphStates::insert(iterator at, const CLayGlyphState& state) {
-    const std::size_t index = std::size_t(at - m_buffer.begin());
-    if (m_front > 0 && index - m_front < m_buffer.size() - index) {
-        const iterator first = m_buffer.begin() + std::ptrdiff_t(m_front);
-        std::move(first, at, first - 1);
-        --m_front;
-        m_buffer[index - 1] = state;
-        return m_buffer.begin() + std::ptrdiff_t(index - 1);
+    const std::ptrdiff_t offset = at - m_first;
+    if (at == m_last) {
+        Append(state);
+        return m_first + offset;
     }
-    if (m_buffer.size() == m_buffer.capacity() && m_front > 0) {
-        // Growing drops the room in front rather than carrying it along.
-        const std::size_t offset = index - m_front;
-        m_buffer = Copy(begin(), end(), 2 * std::size_t(size()) + 1);
-        m_front = 0;
-        return m_buffer.insert(m_buffer.begin() + std::ptrdiff_t(offset), state);
+    if (!OwnsTail()) {
+        MoveToOwnStorage(std::size_t(size()) + 1);
+        at = m_first + offset;
     }
-    return m_buffer.insert(at, state);
+    if (Front() > 0 && offset < size() - offset) {
+        std::move(m_first, at, m_first - 1);
+        --m_first;
+        *(at - 1) = state;
+        return at - 1;
+    }
+    if (m_block->used == m_block->states.size()) {
+        MoveToOwnStorage(std::size_t(size()) + 1);
+        at = m_first + offset;
+    }
+    std::move_backward(at, m_last, m_last + 1);
+    *at = state;
+    ++m_last;
+    ++m_block->used;
+    return at;
 }
 
 CLayGlyphStates::iterator CLayGlyphStates::erase(iterator first, iterator last) {
-    if (first - begin() < end() - last) {
-        std::move_backward(begin(), first, last);
-        m_front += std::size_t(last - first);
+    const std::ptrdiff_t n = last - first;
+    if (n == 0)
+        return first;
+    if (first - m_first < m_last - last) {
+        std::move_backward(m_first, first, last);
+        m_first += n;
         return last;
     }
-    return m_buffer.erase(first, last);
-}
-
-// Growing drops the room in front, which insert does.
-CLayGlyphState& CLayGlyphStates::AppendGrowing(const CLayGlyphState& state) {
-    if (m_front > 0)
-        return *insert(end(), state);
-    return m_buffer.emplace_back(state);
+    const bool atEnd = m_last == UsedEnd();
+    std::move(last, m_last, first);
+    m_last -= n;
+    // No other part lies after the storage's last state: what was there is room again.
+    if (atEnd)
+        m_block->used -= std::size_t(n);
+    return first;
 }
 
 CLayGlyphStates CLayGlyphStates::SplitOff(iterator at) {
     CLayGlyphStates rest;
-    if (at - begin() > end() - at) {
-        // The shorter side is the rest: it gets storage of its own, this keeps the old one.
-        rest.m_buffer = Copy(at, end(), std::size_t(end() - at));
-        m_buffer.erase(at, end());
+    if (at == m_last)
         return rest;
-    }
-    Buffer head = Copy(begin(), at, std::size_t(at - begin()));
-    rest.m_front = std::size_t(at - m_buffer.begin());
-    rest.m_buffer = std::exchange(m_buffer, std::move(head));
-    m_front = 0;
+    rest.m_block = m_block;
+    rest.m_first = at;
+    rest.m_last = m_last;
+    m_last = at;
     return rest;
 }
 
 void CLayGlyphStates::Join(CLayGlyphStates&& other) {
-    const std::size_t mine = std::size_t(size());
-    if (other.m_front >= mine && mine < std::size_t(other.size())) {
-        std::copy(begin(), end(), other.begin() - std::ptrdiff_t(mine));
-        other.m_front -= mine;
+    if (other.empty()) {
+        other = CLayGlyphStates();
+        return;
+    }
+    if (empty()) {
         *this = std::move(other);
         return;
     }
-    m_buffer.insert(m_buffer.end(), other.begin(), other.end());
+    if (m_block == other.m_block && m_last == other.m_first) {
+        m_last = other.m_last;
+        other = CLayGlyphStates();
+        return;
+    }
+    const std::ptrdiff_t mine = size();
+    if (!other.IsShared() && std::ptrdiff_t(other.Front()) >= mine && mine < other.size()) {
+        std::copy(m_first, m_last, other.m_first - mine);
+        other.m_first -= mine;
+        *this = std::move(other);
+        return;
+    }
+    const std::size_t theirs = std::size_t(other.size());
+    if (!OwnsTail() || m_block->states.size() - m_block->used < theirs)
+        MoveToOwnStorage(theirs);
+    m_last = std::copy(other.m_first, other.m_last, m_last);
+    m_block->used += theirs;
     other = CLayGlyphStates();
 }
 
 void CLayGlyphStates::Reserve(int n) {
-    if (n <= 0 || m_buffer.capacity() - m_buffer.size() >= std::size_t(n))
+    if (n <= 0)
         return;
-    m_buffer = Copy(begin(), end(), std::size_t(size()) + std::size_t(n));
-    m_front = 0;
+    // A shared storage takes appends in place at its end while room remains.
+    if (m_block != nullptr && (OwnsTail() || m_last == UsedEnd()) &&
+        m_block->states.size() - m_block->used >= std::size_t(n))
+        return;
+    MoveToOwnStorage(std::size_t(n));
 }
 
 void CLayGlyphStates::Shrink() {
-    if (m_buffer.capacity() == std::size_t(size()))
+    if (m_block == nullptr || IsShared())
         return;
-    m_buffer = Copy(begin(), end(), std::size_t(size()));
-    m_front = 0;
+    if (m_first == m_block->states.begin() && m_last == m_block->states.end())
+        return;
+    MoveToOwnStorage(0);
 }
 
 } // namespace Vantri

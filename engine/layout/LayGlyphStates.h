@@ -1,16 +1,19 @@
-// CLayGlyphStates: the glyph states of one line part, contiguous and random-access, with room
-// that may lie before the first state as well as after the last.
+// CLayGlyphStates: the glyph states of one line part, contiguous and random-access.
 //
 // Line breaking fills one part with a whole paragraph and splits a line off its front again and
-// again. SplitOff therefore hands the storage itself, with the states from the split on, to the
-// new part and copies only the states before the split: a split costs the length of the line, not
-// of the paragraph's rest, and the room before the first state is what the earlier lines left.
+// again. A split therefore copies nothing: both parts go on in the one storage, each in its own
+// range of it, so that the lines of a paragraph cost one block between them. A part writes only
+// within its range, and a storage that other parts share is never moved: a part that must grow
+// where it cannot grow in place first takes its states into storage of its own. The one part
+// whose range ends where the storage's states end may append in place while room remains.
 // The states are plain values; the line part that holds them does the reference counting.
 #pragma once
 
 #include "layout/LayGlyphState.h"
 
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace Vantri {
@@ -27,45 +30,87 @@ public:
     CLayGlyphStates(const CLayGlyphStates&) = delete;
     CLayGlyphStates& operator=(const CLayGlyphStates&) = delete;
 
-    iterator begin() { return m_buffer.begin() + std::ptrdiff_t(m_front); }
-    iterator end() { return m_buffer.end(); }
-    const_iterator begin() const { return m_buffer.begin() + std::ptrdiff_t(m_front); }
-    const_iterator end() const { return m_buffer.end(); }
-    int size() const { return int(m_buffer.size() - m_front); }
-    bool empty() const { return m_buffer.size() == m_front; }
-    // Every state the storage holds room for, before the first state included.
-    int capacity() const { return int(m_buffer.capacity()); }
-    CLayGlyphState& operator[](int i) { return m_buffer[m_front + std::size_t(i)]; }
-    const CLayGlyphState& operator[](int i) const { return m_buffer[m_front + std::size_t(i)]; }
+    iterator begin() { return m_first; }
+    iterator end() { return m_last; }
+    const_iterator begin() const { return m_first; }
+    const_iterator end() const { return m_last; }
+    int size() const { return int(m_last - m_first); }
+    bool empty() const { return m_first == m_last; }
+    // How many states the part holds before it needs new storage: in storage of its own, all the
+    // storage holds room for, before the first state included; in shared storage, its own.
+    int capacity() const;
+    CLayGlyphState& operator[](int i) { return m_first[i]; }
+    const CLayGlyphState& operator[](int i) const { return m_first[i]; }
 
     // Shifts the shorter side: the states before `at` into the room in front when there is some.
     iterator insert(iterator at, const CLayGlyphState& state);
-    // Built in place: a state copied in from the stack would be read back before its stores land.
     // The answers are the glyph's GetCompositionAnswers.
     CLayGlyphState& emplace_back(CGlyph* glyph, const CGlyphAtts* atts, DWORD answers) {
-        if (m_buffer.size() == m_buffer.capacity())
+        if (!CanAppendInPlace())
             return AppendGrowing(CLayGlyphState(glyph, atts, answers));
-        return m_buffer.emplace_back(glyph, atts, answers);
+        // Built in place: a state copied in from the stack would be read back before its stores land.
+        CLayGlyphState* state = ::new (static_cast<void*>(std::to_address(m_last))) CLayGlyphState(glyph, atts, answers);
+        ++m_last;
+        ++m_block->used;
+        return *state;
+    }
+    // Appends up to n states, each made by `make(state)` in place, until it answers false; answers
+    // how many it made.
+    template <class Make>
+    int AppendMade(std::size_t n, Make&& make) {
+        MakeRoom(n);
+        const iterator first = m_last;
+        const iterator last = m_last + std::ptrdiff_t(n);
+        iterator it = first;
+        while (it != last && make(*it))
+            ++it;
+        m_last = it;
+        m_block->used += std::size_t(it - first);
+        return int(it - first);
     }
     iterator erase(iterator first, iterator last);
-    // The states from `at` on, in this storage; this keeps a copy of those before `at`.
+    // The states from `at` on, in the same storage, which the two parts then share.
     CLayGlyphStates SplitOff(iterator at);
-    // Appends the other's states, or, when the other has room enough in front, puts these before
-    // them in the other's storage: either way the shorter side is copied. The other is left empty.
+    // Appends the other's states. The two ranges of one storage that meet become one again; else,
+    // when the other has room enough in front, these go before its states in its storage: either
+    // way the shorter side is copied. The other is left empty.
     void Join(CLayGlyphStates&& other);
     // Room for n more states after the last.
     void Reserve(int n);
-    // Storage of exactly the size.
+    // Storage of exactly the size, when the part's storage is its own; a shared one is left.
     void Shrink();
 
 private:
-    CLayGlyphState& AppendGrowing(const CLayGlyphState& state);
-    // A new storage of the given capacity holding [first, last).
-    static Buffer Copy(const_iterator first, const_iterator last, std::size_t capacity);
+    // Storage that never moves: its states are made when it is, and the first `used` of them are
+    // some part's.
+    struct CBlock {
+        explicit CBlock(std::size_t capacity) : states(capacity) {}
+        Buffer states;
+        std::size_t used = 0;
+    };
 
-    Buffer m_buffer;
-    // The states are m_buffer[m_front, size): the ones before are dead copies.
-    std::size_t m_front = 0;
+    bool IsShared() const { return m_block.use_count() > 1; }
+    std::size_t Front() const { return std::size_t(m_first - m_block->states.begin()); }
+    iterator UsedEnd() const { return m_block->states.begin() + std::ptrdiff_t(m_block->used); }
+    // The part's last state is the storage's last, and room remains after it: no other part's
+    // states lie there, and nothing moves.
+    bool CanAppendInPlace() const {
+        return m_block != nullptr && m_last == UsedEnd() && m_block->used < m_block->states.size();
+    }
+    // Storage of its own whose last state is the part's, else false.
+    bool OwnsTail();
+    void Append(const CLayGlyphState& state);
+    // Room for n appends in place, the storage growing by half its size at least.
+    void MakeRoom(std::size_t n);
+    CLayGlyphState& AppendGrowing(const CLayGlyphState& state);
+    // The states into new storage of their own, with room for n more after the last.
+    void MoveToOwnStorage(std::size_t n);
+
+    // Null while the part has never held a state.
+    std::shared_ptr<CBlock> m_block;
+    // The part's states: [m_first, m_last) of the block's.
+    iterator m_first{};
+    iterator m_last{};
 };
 
 } // namespace Vantri

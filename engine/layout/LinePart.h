@@ -22,6 +22,8 @@
 
 #include <boost/operators.hpp>
 
+#include <new>
+
 namespace Vantri {
 
 class CColumn;
@@ -130,16 +132,19 @@ public:
     int AppendInertRun(const CLogGlyphState* first, const CLogGlyphState* last, const CGlyphAtts* atts,
                        HandOver&& handOver) {
         const CGlyphAtts* run = first->GetAtts();
-        const CLogGlyphState* it = first;
-        for (; it != last && it->GetAtts() == run; ++it) {
-            CGlyph* glyph = it->GetGlyph();
+        const CLogGlyphState* from = first;
+        const int n = m_states.AppendMade(std::size_t(last - first), [&](CLayGlyphState& state) {
+            if (from->GetAtts() != run)
+                return false;
+            CGlyph* glyph = from->GetGlyph();
             const DWORD answers = glyph->GetCompositionAnswers();
             if ((answers & (GlyphAnswer::Inert | GlyphAnswer::ParagraphEnd)) != GlyphAnswer::Inert)
-                break;
-            m_states.emplace_back(glyph, atts, answers);
+                return false;
+            ::new (static_cast<void*>(&state)) CLayGlyphState(glyph, atts, answers);
             handOver(glyph);
-        }
-        const int n = int(it - first);
+            ++from;
+            return true;
+        });
         if (n > 0 && m_states[m_states.size() - 1].IsLogical())
             m_logCount += n;
         return n;

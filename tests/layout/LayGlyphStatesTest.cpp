@@ -1,6 +1,6 @@
-// The storage of a line part's states against a plain vector: inserts and erases on either side
-// of the room in front, splits handing the storage on, joins through the room in front, and the
-// capacity that reserving and shrinking leave.
+// The storage of a line part's states against plain vectors: splits that share the storage, parts
+// of one storage edited apart, joins of parts that meet and of parts that do not, and the capacity
+// that reserving and shrinking leave.
 #include "layout/LayGlyphStates.h"
 
 #include <gtest/gtest.h>
@@ -44,40 +44,71 @@ std::vector<int> Range(int first, int last) {
     return ids;
 }
 
-TEST(LayGlyphStatesTest, ASplitHandsTheStorageToTheLongerSide) {
+TEST(LayGlyphStatesTest, ASplitSharesTheStorageAndAJoinOfTheTwoCopiesNothing) {
     CLayGlyphStates line = Filled(100);
-    const int capacity = line.capacity();
     const CLayGlyphState* storage = &*line.begin();
     CLayGlyphStates rest = line.SplitOff(line.begin() + 10);
     EXPECT_EQ(Ids(line), Range(0, 10));
     EXPECT_EQ(Ids(rest), Range(10, 100));
-    EXPECT_EQ(line.capacity(), 10);
-    EXPECT_EQ(rest.capacity(), capacity);
     EXPECT_EQ(&*rest.begin(), storage + 10);
-    // Joined again, the line's states go back into the room in front of the rest.
+    // In shared storage a part can count on its own states only.
+    EXPECT_EQ(line.capacity(), 10);
+    EXPECT_EQ(rest.capacity(), 90);
     line.Join(std::move(rest));
     EXPECT_EQ(Ids(line), Range(0, 100));
     EXPECT_EQ(&*line.begin(), storage);
     EXPECT_TRUE(rest.empty());
-    // The room in front takes an insert there, without moving the rest.
-    rest = line.SplitOff(line.begin() + 10);
-    rest.insert(rest.begin(), State(-1));
-    EXPECT_EQ(&*rest.begin(), storage + 9);
-    EXPECT_EQ(rest.size(), 91);
-    EXPECT_EQ(rest.begin()->GetAdvance(), -1);
-
-    // Cut near the end, the short tail is what is copied.
-    CLayGlyphStates whole = Filled(50);
-    const CLayGlyphState* kept = &*whole.begin();
-    const CLayGlyphStates tail = whole.SplitOff(whole.end() - 5);
-    EXPECT_EQ(&*whole.begin(), kept);
-    EXPECT_EQ(tail.capacity(), 5);
-    EXPECT_EQ(Ids(tail), Range(45, 50));
 }
 
-TEST(LayGlyphStatesTest, ShrinkLeavesCapacityEqualToSize) {
+// Each part writes only its own states: what one does, the other never sees.
+TEST(LayGlyphStatesTest, PartsOfOneStorageAreEditedApart) {
+    CLayGlyphStates line = Filled(100);
+    CLayGlyphStates rest = line.SplitOff(line.begin() + 40);
+    const CLayGlyphState* restStorage = &*rest.begin();
+    // The head grows into the rest's place: it moves out instead.
+    line.insert(line.end(), State(-1));
+    line.insert(line.begin() + 5, State(-2));
+    line.begin()->SetAdvance(-3);
+    std::vector<int> head = Range(0, 40);
+    head.push_back(-1);
+    head.insert(head.begin() + 5, -2);
+    head.front() = -3;
+    EXPECT_EQ(Ids(line), head);
+    EXPECT_EQ(Ids(rest), Range(40, 100));
+    EXPECT_EQ(&*rest.begin(), restStorage);
+    // The rest's front lies in storage that is no longer the head's, yet may be the head's again.
+    rest.erase(rest.begin(), rest.begin() + 2);
+    rest.insert(rest.begin(), State(-4));
+    std::vector<int> tail = Range(42, 100);
+    tail.insert(tail.begin(), -4);
+    EXPECT_EQ(Ids(rest), tail);
+    EXPECT_EQ(Ids(line), head);
+}
+
+TEST(LayGlyphStatesTest, TheLastPartAppendsInPlaceWhileRoomRemains) {
+    CLayGlyphStates line = Filled(10);
+    line.Reserve(20);
+    CLayGlyphStates rest = line.SplitOff(line.begin() + 4);
+    const CLayGlyphState* storage = &*rest.begin();
+    for (int i = 10; i < 20; ++i)
+        rest.emplace_back(nullptr, nullptr, 0).SetAdvance(i);
+    EXPECT_EQ(&*rest.begin(), storage);
+    EXPECT_EQ(Ids(rest), Range(4, 20));
+    EXPECT_EQ(Ids(line), Range(0, 4));
+    // Erased at the end, the room comes back to it.
+    rest.erase(rest.end() - 3, rest.end());
+    rest.insert(rest.end(), State(17));
+    EXPECT_EQ(&*rest.begin(), storage);
+    EXPECT_EQ(Ids(rest), Range(4, 18));
+}
+
+TEST(LayGlyphStatesTest, ShrinkLeavesCapacityEqualToSizeInStorageOfItsOwn) {
     CLayGlyphStates line = Filled(40);
     CLayGlyphStates rest = line.SplitOff(line.begin() + 3);
+    rest.Shrink();
+    EXPECT_EQ(Ids(rest), Range(3, 40));
+    // The head is gone: the rest's storage is its own, room in front included.
+    line = CLayGlyphStates();
     EXPECT_GT(rest.capacity(), rest.size());
     rest.Shrink();
     EXPECT_EQ(rest.capacity(), rest.size());
@@ -91,55 +122,92 @@ TEST(LayGlyphStatesTest, ShrinkLeavesCapacityEqualToSize) {
     EXPECT_EQ(empty.capacity(), 0);
 }
 
-// Random edits on both, with the seed printed so that a failure can be repeated.
-TEST(LayGlyphStatesTest, RandomEditsMatchAPlainVector) {
+// Random edits on up to four parts split from one another, joined in any order, reserved and
+// shrunk, each against its plain vector; the seed is printed so that a failure can be repeated.
+TEST(LayGlyphStatesTest, RandomEditsOfPartsMatchPlainVectors) {
     const unsigned seed = std::random_device{}();
     std::cout << "seed " << seed << "\n";
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     const auto below = [&random](int n) { return n <= 0 ? 0 : int(random() % unsigned(n)); };
-    CLayGlyphStates states = Filled(200);
-    std::vector<int> model = Range(0, 200);
+    std::vector<CLayGlyphStates> parts;
+    std::vector<std::vector<int>> models;
+    parts.push_back(Filled(200));
+    models.push_back(Range(0, 200));
     int next = 200;
-    for (int step = 0; step < 3000; ++step) {
+    for (int step = 0; step < 5000; ++step) {
+        const int p = below(int(parts.size()));
+        CLayGlyphStates& states = parts[std::size_t(p)];
+        std::vector<int>& model = models[std::size_t(p)];
         const int at = below(int(model.size()) + 1);
-        switch (below(6)) {
+        switch (below(8)) {
         case 0:
         case 1:
             states.insert(states.begin() + at, State(next));
             model.insert(model.begin() + at, next++);
             break;
-        case 2: {
+        case 2:
+            if (below(2) == 0) {
+                states.emplace_back(nullptr, nullptr, 0).SetAdvance(next);
+                model.push_back(next++);
+            } else {
+                // Made in place until the maker stops, short of the room asked or not.
+                const int room = below(30);
+                const int stop = below(room + 2);
+                int made = 0;
+                const int n = states.AppendMade(std::size_t(room), [&](CLayGlyphState& state) {
+                    if (made == stop)
+                        return false;
+                    state = State(next);
+                    model.push_back(next++);
+                    ++made;
+                    return true;
+                });
+                ASSERT_EQ(n, made);
+            }
+            break;
+        case 3: {
             const int last = at + below(int(model.size()) - at + 1);
             states.erase(states.begin() + at, states.begin() + last);
             model.erase(model.begin() + at, model.begin() + last);
             break;
         }
-        case 3: {
-            CLayGlyphStates rest = states.SplitOff(states.begin() + at);
-            ASSERT_EQ(states.size() + rest.size(), int(model.size()));
-            if (below(2) == 0) {
-                states.Join(std::move(rest));
-            } else {
-                // The rest goes on alone, the line before it is dropped.
-                model.erase(model.begin(), model.begin() + at);
-                states = std::move(rest);
+        case 4:
+            if (parts.size() < 4) {
+                CLayGlyphStates rest = states.SplitOff(states.begin() + at);
+                std::vector<int> restModel(model.begin() + at, model.end());
+                model.erase(model.begin() + at, model.end());
+                parts.push_back(std::move(rest));
+                models.push_back(std::move(restModel));
             }
             break;
-        }
-        case 4:
+        case 5:
+            if (parts.size() > 1) {
+                const int q = below(int(parts.size()));
+                if (q != p) {
+                    states.Join(std::move(parts[std::size_t(q)]));
+                    model.insert(model.end(), models[std::size_t(q)].begin(), models[std::size_t(q)].end());
+                    ASSERT_TRUE(parts[std::size_t(q)].empty());
+                    parts.erase(parts.begin() + q);
+                    models.erase(models.begin() + q);
+                }
+            }
+            break;
+        case 6:
             states.Reserve(below(20));
             break;
         default:
             states.Shrink();
-            ASSERT_EQ(states.capacity(), states.size());
             break;
         }
-        ASSERT_EQ(Ids(states), model) << "step " << step;
-        if (model.size() < 20) {
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            ASSERT_EQ(Ids(parts[i]), models[i]) << "step " << step << ", part " << i;
+            ASSERT_GE(parts[i].capacity(), parts[i].size());
+        }
+        if (models[0].size() < 20) {
             for (int i = 0; i < 100; ++i) {
-                states.insert(states.end(), State(next));
-                model.push_back(next++);
+                parts[0].insert(parts[0].end(), State(next));
+                models[0].push_back(next++);
             }
         }
     }

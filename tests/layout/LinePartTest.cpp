@@ -115,27 +115,28 @@ TEST_F(LinePartTest, SplitAtTheFirstStateMovesEverything) {
     delete line;
 }
 
-// A line split off the front of a long part leaves the rest in the storage it had: the rest has
-// room before its first state until it is asked to give back what it does not use.
-TEST_F(LinePartTest, ReduceCapacityLeavesCapacityEqualToSize) {
+// A line split off the front of a long part shares the part's storage with the rest, and keeps
+// its own states apart from the rest's through every later edit of either.
+TEST_F(LinePartTest, ALineSplitOffSharesTheStorageWithTheRest) {
     SetText(std::u16string(200, u'a') + u"\nx");
     CLinePart* first = m_lines.Expand(0);
     CLinePart* rest = CComposedLines::Break(first, 80);
-    EXPECT_EQ(first->capacity(), 80);
+    EXPECT_EQ(first->size(), 80);
     EXPECT_EQ(rest->size(), 121);
-    EXPECT_GT(rest->capacity(), rest->size());
+    EXPECT_EQ(&*rest->begin(), &*first->begin() + 80);
     rest->ReduceCapacity();
-    EXPECT_EQ(rest->capacity(), rest->size());
-    // Room grows on request only, and the front room is used before any growth.
-    rest->GrowCapacity(5);
-    EXPECT_GE(rest->capacity(), rest->size() + 5);
-    rest->ReduceCapacity();
+    EXPECT_EQ(&*rest->begin(), &*first->begin() + 80);
     rest->Insert(rest->begin(), Char(u'b'), Plain());
+    first->Insert(first->end(), Char(u'c'), Plain());
     EXPECT_EQ(rest->GetState(0).GetGlyph(), Char(u'b'));
+    EXPECT_EQ(rest->GetState(1).GetGlyph(), Char(u'a'));
+    EXPECT_EQ(first->GetState(80).GetGlyph(), Char(u'c'));
     EXPECT_EQ(rest->GetLogCount(), 122);
     first->Merge(rest);
-    EXPECT_EQ(first->size(), 202);
-    EXPECT_EQ(first->GetLogCount(), 202);
+    EXPECT_EQ(first->size(), 203);
+    EXPECT_EQ(first->GetLogCount(), 203);
+    first->ReduceCapacity();
+    EXPECT_EQ(first->capacity(), first->size());
     delete first;
 }
 
