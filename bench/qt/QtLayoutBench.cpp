@@ -73,7 +73,8 @@ public:
 
     int Lines() const { return m_lines; }
 
-    // Seconds of this thread's time to compose the whole story again.
+    // Seconds of this thread's time to compose the whole story again. Out of line, so that a
+    // profiler can count the timed step alone.
     [[gnu::noinline]] double Recompose() {
         m_layout->Uncompose(false);
         m_layout->GetCompositor()->DeleteDiscardedLines();
