@@ -666,8 +666,10 @@ void CColumn::AdvanceVAlignLine() {
 
 void CColumn::AddInvalidArea(const CRect& area) {
     m_invalidRect.UnionRect(m_invalidRect, area);
-    if (m_layout != nullptr)
+    if (m_layout != nullptr) {
+        m_layout->NoteInvalidColumn(m_index);
         m_layout->OnInvalidate();
+    }
 }
 
 bool CColumn::IsReadyToDraw(DrawInvalidAreaMode::Type mode) const {

@@ -470,14 +470,23 @@ bool CLayout::HasInvalidArea() const {
     return std::any_of(begin(), client_end(), [](const Kernel::CPtr<CColumn>& column) { return column->HasInvalidArea(); });
 }
 
-// Every client column is asked, also after one has drawn; listeners of the draw event may change
-// the columns.
+// Every client column that may be ready is asked, also after one has drawn; listeners of the draw
+// event may change the columns.
 bool CLayout::DrawInvalidArea(DrawInvalidAreaMode::Type mode) {
-    // Composition asks after every portion: the columns before the first ready to draw would only
-    // answer false, and nothing has drawn before it to change the columns.
-    const auto first = std::find_if(begin(), client_end(),
+    // Composition asks after every portion, so the columns asked must not grow with the story:
+    // those before the first with an invalid area, and in the modes that wait for composition those
+    // after the compositor's current one, would only answer false. Composing more in a listener
+    // draws what that composes.
+    int first = std::min(m_firstInvalidColumn, m_clientCount);
+    while (first < m_clientCount && !m_columns[std::size_t(first)]->HasInvalidArea())
+        ++first;
+    m_firstInvalidColumn = first;
+    int last = m_clientCount;
+    if (mode == DrawInvalidAreaMode::ComposedVisible || mode == DrawInvalidAreaMode::ComposedLines)
+        last = m_compositor != nullptr ? std::min(last, m_compositor->GetCurrentColumnIndex() + 1) : first;
+    const auto ready = std::find_if(begin() + std::min(first, last), begin() + last,
                                     [mode](const Kernel::CPtr<CColumn>& column) { return column->IsReadyToDraw(mode); });
-    const Columns clients(first, client_end());
+    const Columns clients(ready, begin() + last);
     bool drew = false;
     for (const auto& column : clients)
         drew = column->DrawInvalidArea(mode) || drew;
@@ -672,6 +681,7 @@ CLayout::iterator CLayout::Insert(iterator where, Kernel::CPtr<CColumn> column) 
     const iterator inserted = m_columns.insert(begin() + at, std::move(column));
     if (client)
         ++m_clientCount;
+    NoteInvalidColumn(int(at));
     UpdateColumnIndexes(inserted);
     return inserted;
 }
@@ -689,6 +699,7 @@ void CLayout::Remove(iterator first, iterator last) {
     m_clientCount -= int(std::max<std::ptrdiff_t>(0, std::min<std::ptrdiff_t>(to, m_clientCount) - from));
     for (auto at = begin() + from; at != begin() + to; ++at)
         (*at)->OwnerSetLayout(nullptr);
+    NoteInvalidColumn(int(from));
     UpdateColumnIndexes(m_columns.erase(begin() + from, begin() + to));
 }
 
@@ -843,6 +854,7 @@ void CLayout::AdoptClientColumns(Columns columns) {
     m_clientCount = size();
     for (const auto& column : m_columns)
         column->OwnerSetLayout(this);
+    m_firstInvalidColumn = 0;
     UpdateColumnIndexes(begin());
 }
 

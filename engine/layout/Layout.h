@@ -18,6 +18,7 @@
 #include "model/ClientData.h"
 
 #include <memory>
+#include <algorithm>
 #include <vector>
 
 namespace Vantri {
@@ -276,6 +277,8 @@ public:
     virtual void Uncompose(bool invalidate);
     // Tells the root that this layout needs work.
     virtual void OnInvalidate();
+    // The column at the index has an invalid area now: drawing looks for ready columns from it on.
+    void NoteInvalidColumn(int index) { m_firstInvalidColumn = std::min(m_firstInvalidColumn, index); }
     // The lines of the range join their columns' invalid areas.
     virtual void InvalidateRange(const CLayRange& range);
     // Answers whether any client column drew.
@@ -329,6 +332,8 @@ private:
     std::unique_ptr<CPlaceHolders> m_placeHolders;
     Kernel::CPtr<CNotePlacer> m_notePlacer;
     int m_clientCount = 0;
+    // No client column before this one has an invalid area.
+    int m_firstInvalidColumn = 0;
     Layouts m_ownedLayouts;
     CLayout* m_owningLayout = nullptr;
     bool m_temporary = false;

@@ -288,6 +288,20 @@ TEST_F(LayoutColumnsTest, OnlyClientColumnsAreDrawnAndEachIsAsked) {
     EXPECT_EQ(drawn, (std::vector<int>{0, 1}));
     EXPECT_FALSE(layout->HasInvalidArea());
     EXPECT_TRUE(layout->GetColumn(2)->HasInvalidArea());
+    // Columns before those that drew are asked again once invalid, and so is a column that comes
+    // in invalid in front of them.
+    for (const int again : {1, 0, 1}) {
+        drawn.clear();
+        layout->GetColumn(again)->AddInvalidArea(CRect(0, 0, 5, 5));
+        EXPECT_TRUE(layout->DrawInvalidArea(DrawInvalidAreaMode::Always));
+        EXPECT_EQ(drawn, (std::vector<int>{again}));
+    }
+    CPtr<CColumn> front = NewColumn(CRect(0, 0, 100, 100));
+    front->AddInvalidArea(CRect(0, 0, 5, 5));
+    layout->Insert(layout->begin(), front);
+    drawn.clear();
+    EXPECT_TRUE(layout->DrawInvalidArea(DrawInvalidAreaMode::Always));
+    EXPECT_EQ(drawn, (std::vector<int>{0}));
     m_root->GetEventRouter()->RemoveListeners(&listener);
 }
 
