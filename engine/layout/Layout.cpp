@@ -477,7 +477,7 @@ bool CLayout::DrawInvalidArea(DrawInvalidAreaMode::Type mode) {
     // those before the first with an invalid area, and in the modes that wait for composition those
     // after the compositor's current one, would only answer false. Composing more in a listener
     // draws what that composes.
-    int first = std::min(m_firstInvalidColumn, m_clientCount);
+    int first = std::clamp(m_firstInvalidColumn, 0, m_clientCount);
     while (first < m_clientCount && !m_columns[std::size_t(first)]->HasInvalidArea())
         ++first;
     m_firstInvalidColumn = first;
