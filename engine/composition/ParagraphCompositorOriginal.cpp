@@ -39,10 +39,10 @@ bool CParagraphCompositorOriginal::ProcessPlacedGlyphs() {
     CColumn* column = GetCurrentColumn();
     const auto first = column->GetLastWholeLineStart();
     bool changed = false;
+    const auto isActive = [](const CLayGlyphState& state) { return !state.IsInert(); };
     for (auto it = first; it != column->end(); ++it) {
         CLinePart* line = *it;
         // A glyph told may change the part, so the next is looked for afresh after each.
-        const auto isActive = [](const CLayGlyphState& state) { return !state.IsInert(); };
         for (int i = 0;; ++i) {
             const auto active = std::find_if(line->begin() + std::min(i, line->size()), line->end(), isActive);
             if (active == line->end())

@@ -51,10 +51,14 @@ void CLayGlyphStates::Append(const CLayGlyphState& state) {
     ++m_block->used;
 }
 
+// A shared storage takes appends in place at its end while room remains.
+bool CLayGlyphStates::HasRoomAfterLast(std::size_t n) {
+    return m_block != nullptr && (OwnsTail() || m_last == UsedEnd()) && m_block->states.size() - m_block->used >= n;
+}
+
 void CLayGlyphStates::MakeRoom(std::size_t n) {
-    if (m_block != nullptr && (OwnsTail() || m_last == UsedEnd()) && m_block->states.size() - m_block->used >= n)
-        return;
-    MoveToOwnStorage(std::max(n, std::size_t(size()) / 2));
+    if (!HasRoomAfterLast(n))
+        MoveToOwnStorage(std::max(n, std::size_t(size()) / 2));
 }
 
 CLayGlyphState& CLayGlyphStates::AppendGrowing(const CLayGlyphState& state) {
@@ -152,13 +156,8 @@ void CLayGlyphStates::Join(CLayGlyphStates&& other) {
 }
 
 void CLayGlyphStates::Reserve(int n) {
-    if (n <= 0)
-        return;
-    // A shared storage takes appends in place at its end while room remains.
-    if (m_block != nullptr && (OwnsTail() || m_last == UsedEnd()) &&
-        m_block->states.size() - m_block->used >= std::size_t(n))
-        return;
-    MoveToOwnStorage(std::size_t(n));
+    if (n > 0 && !HasRoomAfterLast(std::size_t(n)))
+        MoveToOwnStorage(std::size_t(n));
 }
 
 void CLayGlyphStates::Shrink() {

@@ -99,6 +99,8 @@ private:
     }
     // Storage of its own whose last state is the part's, else false.
     bool OwnsTail();
+    // Room for n appends after the last state without moving.
+    bool HasRoomAfterLast(std::size_t n);
     void Append(const CLayGlyphState& state);
     // Room for n appends in place, the storage growing by half its size at least.
     void MakeRoom(std::size_t n);

@@ -17,8 +17,8 @@
 #include "layout/LayoutSettings.h"
 #include "model/ClientData.h"
 
-#include <memory>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace Vantri {

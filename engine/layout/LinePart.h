@@ -275,9 +275,8 @@ public:
     int GetMinimumLeading() const;
     int GetMinimumLeading(const_iterator first, const_iterator last) const;
     int GetInitialLeading() const;
-    // GetLeading() and GetTotalGlyphAdvances(), from one pass over the glyphs where the body is
-    // the whole part.
-    // With the leading ascent of the whole part, which the same pass takes.
+    // GetLeading(), GetTotalGlyphAdvances() and the whole part's leading ascent, from one pass
+    // over the glyphs where the body is the whole part.
     struct CLeadingAndAdvances {
         int leading = 1;
         CGlyphAdvances advances;
