@@ -1,6 +1,7 @@
-// The heap the program holds, counted by the program's own operator new and delete while a
-// CHeapPeak lives: the peak and the present size above what was held when it began. Only one
-// counts at a time; the counting costs two relaxed atomic operations an allocation.
+// The heap the program holds, counted by the program's own allocator functions (malloc and its
+// family, and operator new; operator new alone under a sanitizer) while a CHeapPeak lives: the
+// peak and the present size above what was held when it began. Only one counts at a time; the
+// counting costs two relaxed atomic operations an allocation.
 #pragma once
 
 #include <cstddef>

@@ -10,6 +10,8 @@
 #include "model/Vantri.h"
 #include "model/glyphs/GlyphString.h"
 
+#include "StoryText.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -17,7 +19,6 @@
 #include <chrono>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace {
@@ -25,32 +26,9 @@ namespace {
 using namespace Vantri;
 using Clock = std::chrono::steady_clock;
 
-constexpr int c_paragraphsPerPage = 8;
-constexpr int c_unitsPerParagraph = 375;  // its end included: 3,000 units a page
-
-// Words of 2 to 9 letters and single spaces, the same text every time.
-std::u16string ParagraphText(std::mt19937& random, int length) {
-    std::u16string text;
-    while (int(text.size()) < length) {
-        if (!text.empty())
-            text += u' ';
-        for (int n = 2 + int(random() % 8); n > 0; --n)
-            text += char16_t(u'a' + random() % 26);
-    }
-    text.resize(std::size_t(length));
-    return text;
-}
-
-std::u16string StoryText(int paragraphs, int length) {
-    std::mt19937 random(16);
-    std::u16string text;
-    for (int i = 0; i < paragraphs; ++i) {
-        if (i > 0)
-            text += u'\n';
-        text += ParagraphText(random, length);
-    }
-    return text;
-}
+using Bench::c_paragraphsPerPage;
+using Bench::c_unitsPerParagraph;
+using Bench::StoryText;
 
 struct Story {
     std::unique_ptr<CRoot> root = std::make_unique<CRoot>();
@@ -58,7 +36,7 @@ struct Story {
 
     explicit Story(int pages) : vantri(root->GetFactory()->NewVantri()) {
         root->Append(vantri.get());
-        const std::u16string text = StoryText(pages * c_paragraphsPerPage, c_unitsPerParagraph - 1);
+        const std::u16string text = Bench::PagesText(pages);
         const std::unique_ptr<CGlyphSink> sink(vantri->NewSink());
         sink->Add(text.data(), text.data() + text.size());
     }

@@ -3,20 +3,30 @@
 // its FreeType backend and the default paragraph compositor, into page columns) and by Qt's
 // QTextLayout (shaped and broken into lines, nothing drawn). Both count time per composed line;
 // the engine's should be at most half of Qt's.
+//
+// And one for loading: the 1,000-page story of the model benchmarks as UTF-8 bytes, read by the
+// engine's plain-text import into a new object and by QString::fromUtf8 and
+// QTextDocument::setPlainText into a new document; the engine's time should be at most Qt's.
 #include "attributes/Delta.h"
 #include "composition/Compositor.h"
 #include "layout/Layout.h"
+#include "formats/ImportFormatPlain.h"
 #include "model/Factory.h"
+#include "model/GlyphSink.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
 #include "support/PageChain.h"
 
+#include "win/MemFile.h"
+
 #include "RunBenchmarks.h"
+#include "StoryText.h"
 #include "ThreadClock.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QString>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <benchmark/benchmark.h>
@@ -171,11 +181,90 @@ void BM_VantriOverQt(benchmark::State& state) {
     state.counters["best ratio"] = perLine(vantriBest, qtBest);
 }
 
+// Seconds of this thread's time to read the bytes into a new object of a new root, which is made
+// and let go untimed.
+double VantriPlainImport(std::string& bytes) {
+    const auto root = std::make_unique<CRoot>();
+    Kernel::CPtr<CVantri> vantri = root->GetFactory()->NewVantri();
+    root->Append(vantri.get());
+    CMemFile file(reinterpret_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
+    const auto start = Clock::now();
+    {
+        CImportFormatPlain format(int(CP_UTF8), false);
+        format.SetFile(&file);
+        const std::unique_ptr<CGlyphSink> sink(vantri->NewSink());
+        format.ImportAt(sink.get());
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    vantri = nullptr;
+    return seconds;
+}
+
+// The same into a new QTextDocument, decoding included.
+double QtSetPlainText(const std::string& bytes) {
+    QTextDocument document;
+    const auto start = Clock::now();
+    document.setPlainText(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(document.blockCount());
+    return seconds;
+}
+
+void SetPerCharacter(benchmark::State& state, double seconds, std::size_t characters) {
+    state.counters["ns/char"] = seconds * 1e9 / (double(characters) * double(state.iterations()));
+}
+
+void BM_VantriPlainImport(benchmark::State& state) {
+    std::string bytes = Bench::PagesUtf8(1000);
+    double total = 0;
+    for (auto _ : state) {
+        const double seconds = VantriPlainImport(bytes);
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    SetPerCharacter(state, total, bytes.size());
+}
+
+void BM_QtSetPlainText(benchmark::State& state) {
+    const std::string bytes = Bench::PagesUtf8(1000);
+    double total = 0;
+    for (auto _ : state) {
+        const double seconds = QtSetPlainText(bytes);
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    SetPerCharacter(state, total, bytes.size());
+}
+
+// Both in turn within every iteration, as BM_VantriOverQt: `ratio` is the engine's time over
+// Qt's, `best ratio` the same of each side's fastest iteration.
+void BM_PlainImportOverQt(benchmark::State& state) {
+    std::string bytes = Bench::PagesUtf8(1000);
+    double vantriTime = 0;
+    double qtTime = 0;
+    double vantriBest = std::numeric_limits<double>::infinity();
+    double qtBest = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        const double v = VantriPlainImport(bytes);
+        const double q = QtSetPlainText(bytes);
+        vantriTime += v;
+        qtTime += q;
+        vantriBest = std::min(vantriBest, v);
+        qtBest = std::min(qtBest, q);
+        state.SetIterationTime(v + q);
+    }
+    state.counters["ratio"] = vantriTime / qtTime;
+    state.counters["best ratio"] = vantriBest / qtBest;
+}
+
 } // namespace
 
 BENCHMARK(BM_VantriLines)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtTextLayoutLines)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VantriOverQt)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VantriPlainImport)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtSetPlainText)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainImportOverQt)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // Both sides match fonts through fontconfig; the tests' configuration makes it the same

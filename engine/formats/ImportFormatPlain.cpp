@@ -6,7 +6,7 @@
 #include "resources/ResourceModule.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 namespace Vantri {
 
@@ -126,7 +126,7 @@ void CImportFormatPlain::ImportAt(CGlyphSink* sink) {
         return;
     if (!IsUtf16() && !(m_decoder && m_decoder->IsValid()))
         AfxThrowFileException(CFileException::genericException, -1, m_input->GetFilePath());
-    std::array<char, c_bufferSize> buffer;
+    std::vector<char> buffer(c_bufferSize);
     int held = 0;
     for (;;) {
         const UINT read = m_input->Read(buffer.data() + held, UINT(c_bufferSize - held));
@@ -187,21 +187,37 @@ void CImportFormatPlain::Finish(CGlyphSink* sink, int heldBack) {
 }
 
 bool CImportFormatPlain::Add(CGlyphSink* sink, const WCHAR* chars, int count) {
-    for (const WCHAR* c = chars; c < chars + count; ++c) {
+    const WCHAR* const end = chars + count;
+    for (const WCHAR* c = chars; c < end;) {
         if (m_pendingCr) {
             m_pendingCr = false;
             if (*c != c_lf)
                 AddLineEnd(sink);
+        }
+        // The characters up to the next one with a rule of its own go as one stretch.
+        const WCHAR* plain = std::find_if(c, end, [this](WCHAR character) { return IsSpecial(character); });
+        if (plain != c) {
+            AddCharacters(sink, c, plain);
+            c = plain;
+            continue;
         }
         switch (*c) {
         case 0: return false;
         case c_cr: m_pendingCr = true; break;
         case c_byteOrderMark: break;
         case c_lf: AddLineEnd(sink); break;
-        default: AddCharacter(sink, *c); break;
         }
+        ++c;
     }
     return true;
+}
+
+bool CImportFormatPlain::IsSpecial(WCHAR character) const {
+    // A line feed is the sink's own paragraph end unless soft line breaks are skipped. Text is
+    // mostly above CR, so one comparison passes most characters.
+    if (character > c_cr)
+        return character == c_byteOrderMark;
+    return character == 0 || character == c_cr || (character == c_lf && IsSkipSoftLineBreaks());
 }
 
 void CImportFormatPlain::AddLineEnd(CGlyphSink* sink) {
@@ -222,12 +238,12 @@ void CImportFormatPlain::AddLineEnd(CGlyphSink* sink) {
     sink->Add(c_lf);
 }
 
-void CImportFormatPlain::AddCharacter(CGlyphSink* sink, WCHAR character) {
+void CImportFormatPlain::AddCharacters(CGlyphSink* sink, const WCHAR* begin, const WCHAR* end) {
     if (IsSkipSoftLineBreaks()) {
         m_atLineStart = false;
-        m_lastWasBlank = character == u' ' || character == u'\t';
+        m_lastWasBlank = end[-1] == u' ' || end[-1] == u'\t';
     }
-    sink->Add(character);
+    sink->Add(begin, end);
 }
 
 } // namespace Vantri

@@ -21,7 +21,8 @@ public:
 
     // The code page of UTF-16 text; not a Windows code page.
     static constexpr int c_utf16 = -1;
-    static constexpr int c_bufferSize = 256;
+    // Bytes read at a time: large, so that text enters the sink in long runs.
+    static constexpr int c_bufferSize = 64 * 1024;
 
     CImportFormatPlain(int codePage, bool skipSoftLineBreaks);
     ~CImportFormatPlain() override;
@@ -59,7 +60,10 @@ private:
     bool IsUtf16() const { return m_codePage == c_utf16; }
     // A line end (a CR alone is one), through the soft-return rules.
     void AddLineEnd(CGlyphSink* sink);
-    void AddCharacter(CGlyphSink* sink, WCHAR character);
+    // Whether the character has a rule of its own rather than going to the sink as it is.
+    bool IsSpecial(WCHAR character) const;
+    // Characters without rules of their own, at least one.
+    void AddCharacters(CGlyphSink* sink, const WCHAR* begin, const WCHAR* end);
     // What the converter and the reader still hold when the file ends; a cut character is
     // U+FFFD.
     void Finish(CGlyphSink* sink, int heldBack);

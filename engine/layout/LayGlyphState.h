@@ -18,7 +18,7 @@ namespace Vantri {
 
 class CLayGlyphState : public CLogGlyphState {
 public:
-    CLayGlyphState() = default;
+    CLayGlyphState() : CLogGlyphState(nullptr, nullptr) {}
     CLayGlyphState(CGlyph* glyph, const CGlyphAtts* atts) : CLogGlyphState(glyph, atts), m_bits(BitsOf(glyph)) {}
     // With the glyph's GetCompositionAnswers, asked already.
     CLayGlyphState(CGlyph* glyph, const CGlyphAtts* atts, DWORD answers) : CLogGlyphState(glyph, atts), m_bits(answers) {}

@@ -39,6 +39,14 @@ public:
     virtual void SetGlyphAtts(const CGlyphAtts* atts);
     virtual void SetWantFollowingAtts(bool want) { m_wantFollowingAtts = want; }
     virtual void BaseAdd(CGlyph* glyph, const CGlyphAtts* atts) = 0;
+    // A run of inert glyphs (characters: attaching, expanding and placing them do nothing), none
+    // a paragraph end, each to carry the current set; every Add of text, strings and stretches
+    // comes here for its runs. The base form gives each glyph to BaseAdd in order, with the
+    // current set of that moment; a sink that inserts into the model takes the run in one step.
+    virtual void BaseAddRun(CGlyph* const* glyphs, int count);
+    // A run of the glyph factory's table characters (below U+00FF, no line feed): the commonest
+    // text. The base form adds their glyphs as runs.
+    virtual void BaseAddText(const WCHAR* characters, int count);
 
     // ---- adding ------------------------------------------------------------------------------------
     void Add(CGlyph* glyph) { BaseAdd(glyph, m_atts.get()); }
@@ -67,6 +75,8 @@ protected:
     void StoreGlyphAtts(Kernel::CValuePtr<CGlyphAtts> atts) { m_atts = std::move(atts); }
 
 private:
+    class CRun;
+
     // A glyph the factory answers for new text: its paragraph ends are adopted by the caller.
     void AddNew(CGlyph* glyph);
 

@@ -1,10 +1,14 @@
 // CLogGlyphState: one glyph of a paragraph with its shared character attribute set. Two pointers
 // and nothing else, so that a paragraph's text is one contiguous array. Constructing, copying and
 // the setters are plain stores: the paragraph that holds the state does the reference counting.
+// The type is trivial, so that room for a run is made at the speed of a memory fill: a state is
+// null when value-initialised (CLogGlyphState{}) and undefined when merely declared.
 #pragma once
 
 #include "attributes/GlyphAtts.h"
 #include "model/glyphs/Glyph.h"
+
+#include <boost/container/vector.hpp>
 
 namespace Vantri {
 
@@ -46,8 +50,12 @@ public:
     bool IsHidden(const CLayout* layout) const;
 
 private:
-    CGlyph* m_glyph = nullptr;
-    const CGlyphAtts* m_atts = nullptr;
+    CGlyph* m_glyph;
+    const CGlyphAtts* m_atts;
 };
+
+// A paragraph's states. Boost's vector opens room without initialising it, so that a run is
+// written once.
+using CLogGlyphStates = boost::container::vector<CLogGlyphState>;
 
 } // namespace Vantri

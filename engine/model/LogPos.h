@@ -21,7 +21,7 @@ class CVantri;
 
 class CLogPos {
 public:
-    using iterator = std::vector<CLogGlyphState>::iterator;
+    using iterator = CLogGlyphStates::iterator;
 
     CLogPos() = default;
     CLogPos(CParagraph* paragraph, int index) : m_paragraph(paragraph), m_index(index) {}

@@ -10,21 +10,27 @@
 #include "model/AnchorPos.h"
 #include "model/Factory.h"
 #include "model/LogRange.h"
+#include "model/RefTally.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
 #include "model/VantriGlyphSink.h"
 #include "model/glyphs/GlyphEop.h"
+#include "model/glyphs/GlyphFactory.h"
 
 #include <boost/container/small_vector.hpp>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <type_traits>
 
 namespace Vantri {
 
 namespace {
 
 constexpr const char* c_source = "Paragraph";
+// The spare room ReduceCapacity keeps besides an eighth of the paragraph.
+constexpr std::size_t c_keptSpareStates = 4;
 
 const CString& EmptyName() {
     static const CString empty;
@@ -298,7 +304,12 @@ void CParagraph::ReserveFor(int count) {
         m_states.reserve(std::max(needed, m_states.capacity() * 2));
 }
 
-void CParagraph::ReduceCapacity() { m_states.shrink_to_fit(); }
+void CParagraph::ReduceCapacity() {
+    // A little room is not worth a copy of the paragraph: a run keeps a state to spare.
+    const std::size_t spare = m_states.capacity() - m_states.size();
+    if (spare > m_states.size() / 8 + c_keptSpareStates)
+        m_states.shrink_to_fit();
+}
 
 void CParagraph::GrowCapacity(int n) {
     if (n > 0)
@@ -335,9 +346,125 @@ CParagraph::iterator CParagraph::Insert(iterator it, CGlyph* glyph, const CGlyph
     return inserted;
 }
 
-void CParagraph::ReleaseState(const CLogGlyphState& state) {
-    state.GetGlyph()->Release();
-    state.GetAtts()->Release();
+// ---- runs ----------------------------------------------------------------------------------------
+
+namespace {
+
+// The references a run of the glyph factory's table characters takes, counted by character in
+// interleaved tables, so that a letter repeated close by does not wait for its own count.
+class CTableTextTally {
+public:
+    CTableTextTally(const WCHAR* characters, int count) {
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            ++m_counts[0][characters[i]];
+            ++m_counts[1][characters[i + 1]];
+            ++m_counts[2][characters[i + 2]];
+            ++m_counts[3][characters[i + 3]];
+        }
+        for (; i < count; ++i)
+            ++m_counts[0][characters[i]];
+    }
+    void Apply(CGlyphFactory* factory) const {
+        std::array<int, c_size> sums;
+        for (std::size_t c = 0; c < c_size; ++c)
+            sums[c] = m_counts[0][c] + m_counts[1][c] + m_counts[2][c] + m_counts[3][c];
+        for (std::size_t c = 0; c < CGlyphFactory::c_tableSize; ++c) {
+            if (sums[c] > 0)
+                factory->GetTableChar(WCHAR(c))->AddRef(sums[c]);
+        }
+    }
+
+private:
+    // A whole number of vectors, so that the sums vectorise; the last count stays 0.
+    static constexpr std::size_t c_size = 256;
+    static_assert(CGlyphFactory::c_tableSize <= c_size);
+    std::array<std::array<int, c_size>, 4> m_counts{};
+};
+
+} // namespace
+
+const CGlyphAtts* CParagraph::BindRunAtts(const CGlyphAtts* atts, Kernel::CValuePtr<CGlyphAtts>& bound) const {
+    if (empty() || (atts->IsImmutable() && atts->GetParaStyleName() == GetStyleName()))
+        return atts;
+    bound = atts->GetWithParaStyle(GetStyleName(), false);
+    return bound.get();
+}
+
+void CParagraph::ReserveRun(int count) {
+    // With a state to spare for the paragraph end that text usually brings next.
+    if (m_states.size() + std::size_t(count) > m_states.capacity())
+        ReserveFor(count + 1);
+}
+
+static_assert(std::is_trivially_default_constructible_v<CLogGlyphState>, "room for a run is left as it is");
+
+template <class Write>
+CParagraph::iterator CParagraph::InsertStates(int index, int count, const CGlyphAtts* atts, Write write) {
+    // The room is reserved, so nothing here allocates or fails.
+    const std::size_t old = m_states.size();
+    m_states.resize(old + std::size_t(count), boost::container::default_init);
+    CLogGlyphState* const states = m_states.data();
+    std::copy_backward(states + index, states + old, states + old + count);
+    write(states + index);
+    atts->AddRef(count);
+    MoveAnchorsInserted(index, count);
+    return begin() + index;
+}
+
+CParagraph::iterator CParagraph::InsertRun(iterator it, CGlyph* const* glyphs, int count, const CGlyphAtts* atts) {
+    const int index = int(it - begin());
+    if (count <= 0)
+        return it;
+    Kernel::CValuePtr<CGlyphAtts> bound;
+    atts = BindRunAtts(atts, bound);
+    ReserveRun(count);
+    return InsertStates(index, count, atts, [&](CLogGlyphState* states) {
+        CRefTally references(CRefTally::Mode::Take);
+        for (int i = 0; i < count; ++i) {
+            states[i] = CLogGlyphState(glyphs[i], atts);
+            references.Add(glyphs[i]);
+        }
+        references.Apply();
+    });
+}
+
+CParagraph::iterator CParagraph::InsertText(iterator it, const WCHAR* characters, int count,
+                                             const CGlyphAtts* atts) {
+    const int index = int(it - begin());
+    if (count <= 0)
+        return it;
+    Kernel::CValuePtr<CGlyphAtts> bound;
+    atts = BindRunAtts(atts, bound);
+    ReserveRun(count);
+    return InsertStates(index, count, atts, [&](CLogGlyphState* states) {
+        CGlyphFactory* factory = CGlyphFactory::GetInstance();
+        const CGlyphFactory::TableChars table = factory->GetTableChars();
+        for (int i = 0; i < count; ++i)
+            states[i] = CLogGlyphState(table[characters[i]].get(), atts);
+        const CTableTextTally references(characters, count);
+        references.Apply(factory);
+    });
+}
+
+void CParagraph::ReleaseStates(const CLogGlyphState* states, std::size_t count) {
+    // A glyph that this reference keeps alive goes at once, in text order, as its destructor may
+    // tell others; the rest, shared glyphs that others hold too, and the sets a run at a time.
+    CRefTally glyphs(CRefTally::Mode::Drop);
+    for (std::size_t i = 0; i < count;) {
+        const CGlyphAtts* atts = states[i].GetAtts();
+        std::size_t end = i;
+        for (; end < count && states[end].GetAtts() == atts; ++end) {
+            CGlyph* glyph = states[end].GetGlyph();
+            if (glyph->GetRefCount() == 1)
+                glyph->Release();
+            else
+                glyphs.Add(glyph);
+        }
+        atts->Release(int(end - i));
+        i = end;
+    }
+    glyphs.Apply();
 }
 
 void CParagraph::Delete(iterator first, iterator last) {
@@ -350,10 +477,15 @@ void CParagraph::Delete(iterator first, iterator last) {
         it->GetGlyph()->OnAttachmentChanged(nullptr);
     // The states leave the array before their glyphs can be destroyed, so a destructor never
     // sees a state that points at it.
+    if (count == size()) {
+        States removed;
+        removed.swap(m_states);
+        ReleaseStates(removed.data(), removed.size());
+        return;
+    }
     const boost::container::small_vector<CLogGlyphState, 16> removed(first, last);
     m_states.erase(first, last);
-    for (const CLogGlyphState& state : removed)
-        ReleaseState(state);
+    ReleaseStates(removed.data(), removed.size());
 }
 
 CParagraph* CParagraph::Split(iterator it, bool wantFollowingAtts, int extraCapacity) {

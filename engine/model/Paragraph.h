@@ -36,7 +36,7 @@ class CVantri;
 
 class CParagraph : public CObject, public CClientData, private boost::totally_ordered<CParagraph> {
 public:
-    using States = std::vector<CLogGlyphState>;
+    using States = CLogGlyphStates;
     using iterator = States::iterator;
     using const_iterator = States::const_iterator;
 
@@ -155,6 +155,15 @@ public:
     virtual void Add(CAnchorPos* anchor);
     virtual void Remove(CAnchorPos* anchor);
     virtual void UpdateAnchorsDelete(CParagraph* target);
+    // Insert for a run: inert glyphs (characters, which attaching concerns not), none a paragraph
+    // end, in one set before it, in one pass. Room is made once, the set is bound to the
+    // paragraph's style with at most one look-up (none for the shared instance bound to it
+    // already, as a sink's current set is) and referenced once, each distinct glyph is referenced
+    // once and the anchors move once. A subclass that overrides Insert overrides this too.
+    virtual iterator InsertRun(iterator it, CGlyph* const* glyphs, int count, const CGlyphAtts* atts);
+    // InsertRun of the glyph factory's table characters (below U+00FF, no line feed), counted by
+    // character: the commonest text, entered without a look at each glyph.
+    virtual iterator InsertText(iterator it, const WCHAR* characters, int count, const CGlyphAtts* atts);
 
     // A sink before the paragraph end.
     CGlyphSink* NewSink();
@@ -175,7 +184,14 @@ private:
     void MoveAnchorsDeleted(int index, int count);
     void MoveAnchorsTo(CParagraph* target, int from, int offset);
     void ReserveFor(int count);
-    static void ReleaseState(const CLogGlyphState& state);
+    // The parts of the run inserts.
+    const CGlyphAtts* BindRunAtts(const CGlyphAtts* atts, Kernel::CValuePtr<CGlyphAtts>& bound) const;
+    void ReserveRun(int count);
+    // Makes room for the states at the index, has write fill them and take their glyphs'
+    // references, then takes the set's and moves the anchors.
+    template <class Write>
+    iterator InsertStates(int index, int count, const CGlyphAtts* atts, Write write);
+    static void ReleaseStates(const CLogGlyphState* states, std::size_t count);
     void FreeLayNodes();
 
     States m_states;

@@ -47,6 +47,16 @@ void CVantriGlyphSink::SetWantFollowingAtts(bool want) {
         SetGlyphAtts(GetGlyphAtts()->GetFollowingAtts().get());
 }
 
+void CVantriGlyphSink::BaseAddRun(CGlyph* const* glyphs, int count) {
+    m_paragraph->InsertRun(m_paragraph->At(m_index), glyphs, count, GetGlyphAtts().get());
+    m_index += count;
+}
+
+void CVantriGlyphSink::BaseAddText(const WCHAR* characters, int count) {
+    m_paragraph->InsertText(m_paragraph->At(m_index), characters, count, GetGlyphAtts().get());
+    m_index += count;
+}
+
 void CVantriGlyphSink::BaseAdd(CGlyph* glyph, const CGlyphAtts* atts) {
     Kernel::CPtr<CGlyph> replacement;
     if (glyph->IsVantriEnd()) {

@@ -1,14 +1,15 @@
 // CVantriGlyphSink: the sink that inserts into a paragraph of a flowing-text object. It stands
 // before a glyph, inserts each glyph it is given there and moves past it; a paragraph end splits
 // the paragraph and the sink follows into the new one. Made by CParagraph::NewSink; the caller
-// deletes it, and nothing else may change the paragraph meanwhile.
+// deletes it, and nothing else may change the paragraph meanwhile. Runs of text enter the paragraph
+// in one step each, so the class is final: a subclass's BaseAdd would miss them.
 #pragma once
 
 #include "model/GlyphSink.h"
 
 namespace Vantri {
 
-class CVantriGlyphSink : public CGlyphSink {
+class CVantriGlyphSink final : public CGlyphSink {
 public:
     // Takes the set of the glyph at the position, marks the glyphs around it for spelling and
     // uncomposes the paragraph.
@@ -19,6 +20,8 @@ public:
     void SetGlyphAtts(const CGlyphAtts* atts) override;
     void SetWantFollowingAtts(bool want) override;
     void BaseAdd(CGlyph* glyph, const CGlyphAtts* atts) override;
+    void BaseAddRun(CGlyph* const* glyphs, int count) override;
+    void BaseAddText(const WCHAR* characters, int count) override;
 
 private:
     CParagraph* m_paragraph;

@@ -1,13 +1,16 @@
 // Random edits against a plain model of the text: a list of UTF-16 paragraphs with their left
 // indents and positions that move as the edits say. Insertions, splits, deletions with and
-// without keeping the first paragraph's attributes, and undo and redo of recorded deletions; the
-// model is checked whole after every step.
+// without keeping the first paragraph's attributes, and undo and redo of recorded deletions; text
+// goes in typed, as one run or imported as plain text; the model is checked whole after every
+// step.
 #include "ModelFixture.h"
 
 #include "editing/UndoText.h"
+#include "formats/ImportFormatPlain.h"
 #include "model/AnchorPos.h"
 #include "model/GlyphSink.h"
 #include "model/VDelete.h"
+#include "win/MemFile.h"
 
 #include <memory>
 #include <random>
@@ -197,12 +200,27 @@ TEST_F(ModelRandomTest, EditsAndUndoAgreeWithAPlainModel) {
             redo.clear();
         } else {
             auto [p, i] = pickPlace();
+            std::u16string text;
+            for (int n = pick(6) + 1; n > 0; --n)
+                text += pick(5) == 0 ? u'\n' : char16_t(u'a' + pick(26));
+            // Typed a character at a time, added as one run, or imported as plain text.
             const std::unique_ptr<CGlyphSink> sink(Pos(p, i).NewSink());
-            for (int n = pick(6) + 1; n > 0; --n) {
-                const char16_t c = pick(5) == 0 ? u'\n' : char16_t(u'a' + pick(26));
-                sink->Add(c);
-                oracle.InsertChar(p, i, c);
+            switch (pick(3)) {
+            case 0:
+                for (const char16_t c : text)
+                    sink->Add(c);
+                break;
+            case 1: sink->Add(text.data(), text.data() + text.size()); break;
+            default: {
+                std::string bytes(text.begin(), text.end());
+                CMemFile file(reinterpret_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
+                CImportFormatPlain format(int(CP_UTF8), false);
+                format.SetFile(&file);
+                format.ImportAt(sink.get());
             }
+            }
+            for (const char16_t c : text)
+                oracle.InsertChar(p, i, c);
             undo.clear();
             redo.clear();
         }

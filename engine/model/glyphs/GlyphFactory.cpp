@@ -125,12 +125,14 @@ CGlyph* CGlyphFactory::GetCharCharSet(char byte, int charSet) {
     return GetCharCodePage(byte, ZKFont::CharsetToCodePage(charSet));
 }
 
-CGlyph* CGlyphFactory::GetCharCodePage(char byte, int codePage) {
+WCHAR CGlyphFactory::ConvertByte(char byte, int codePage) {
     WCHAR character = 0;
     if (MultiByteToWideChar(UINT(codePage), 0, &byte, 1, &character, 1) != 1)
         character = 0xFFFD;
-    return GetChar(character);
+    return character;
 }
+
+CGlyph* CGlyphFactory::GetCharCodePage(char byte, int codePage) { return GetChar(ConvertByte(byte, codePage)); }
 
 CGlyph* CGlyphFactory::NewEos(const CParaAtts* atts) { return new CGlyphEos(atts); }
 CGlyph* CGlyphFactory::NewEop(const CParaAtts* atts) { return new CGlyphEop(atts); }

@@ -50,6 +50,22 @@ public:
     // U+FFFD when the byte does not convert on its own.
     CGlyph* GetCharCharSet(char byte, int charSet);
     CGlyph* GetCharCodePage(char byte, int codePage);
+    // What GetCharCodePage reads the byte as.
+    static WCHAR ConvertByte(char byte, int codePage);
+
+    // GetChar of a character of the table other than the line feed, inline for runs of text. The
+    // table's glyphs are the base class's characters and tabs, whatever a subclass makes.
+    CGlyph* GetTableChar(WCHAR character) {
+        MarkHandedOut();
+        return m_table[character].get();
+    }
+    // The whole table, indexed by character, for a run of text; its entry for the line feed is
+    // empty.
+    using TableChars = const Kernel::CPtr<CGlyph>*;
+    TableChars GetTableChars() {
+        MarkHandedOut();
+        return m_table.data();
+    }
 
     // New glyphs with count 0, owned by the caller.
     virtual CGlyph* NewEos(const CParaAtts* atts);

@@ -1,0 +1,289 @@
+// Loading and saving whole stories: the model benchmarks' stories of 1, 100 and 1,000 pages read
+// from memory files as plain text (UTF-8, UTF-16 and code page 1252), in the native form and in
+// the property-tree package, and written back in each form. Each counts the time per character
+// and, in one more untimed run counted by the program's allocator, the highest the heap rose during
+// the step over what the story holds (for a read, the story it made; for a write, the story
+// written).
+#include "composition/Compositor.h"
+#include "formats/ExportFormatIClassProperty.h"
+#include "formats/ExportFormatNative.h"
+#include "formats/ExportFormatPlain.h"
+#include "formats/ImportFormatIClassProperty.h"
+#include "formats/ImportFormatNative.h"
+#include "formats/ImportFormatPlain.h"
+#include "layout/Layout.h"
+#include "model/Factory.h"
+#include "model/GlyphSink.h"
+#include "model/Root.h"
+#include "model/Vantri.h"
+#include "support/PageChain.h"
+#include "win/FixedFontBackend.h"
+#include "win/MemFile.h"
+
+#include "HeapPeak.h"
+#include "StoryText.h"
+#include "ThreadClock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Vantri;
+using Clock = Bench::ThreadClock;
+using Bytes = std::vector<BYTE>;
+
+// A root with one object, as a host opens a document into.
+struct Document {
+    std::unique_ptr<CRoot> root = std::make_unique<CRoot>();
+    Kernel::CPtr<CVantri> vantri;
+
+    Document() : vantri(root->GetFactory()->NewVantri()) { root->Append(vantri.get()); }
+    ~Document() {
+        vantri = nullptr;
+        root.reset();
+    }
+};
+
+// The story of a size, made once through a sink.
+struct Story : Document {
+    explicit Story(int pages) {
+        const std::u16string text = Bench::PagesText(pages);
+        const std::unique_ptr<CGlyphSink> sink(vantri->NewSink());
+        sink->Add(text.data(), text.data() + text.size());
+    }
+    long long Characters() const { return vantri->GetGlyphCount(); }
+};
+
+std::map<int, std::unique_ptr<Story>>& Stories() {
+    static std::map<int, std::unique_ptr<Story>> stories;
+    return stories;
+}
+
+Story& StoryOf(int pages) {
+    auto& story = Stories()[pages];
+    if (!story)
+        story = std::make_unique<Story>(pages);
+    return *story;
+}
+
+void ReleaseStories(const benchmark::State&) { Stories().clear(); }
+
+Bytes Contents(const CMemFile& file) {
+    const auto data = file.GetData();
+    return Bytes(data.begin(), data.end());
+}
+
+Bytes Exported(CExportFormat& format, const CVantri& vantri) {
+    CMemFile file;
+    format.SetFile(&file, false);
+    format.ExportRange(nullptr, vantri.gbegin(), Prior(vantri.gend()));
+    format.SetFile(nullptr, false);
+    return Contents(file);
+}
+
+// ---- plain text ---------------------------------------------------------------------------------
+
+enum class Encoding { Utf8, Utf16, Ansi };
+
+int CodePageOf(Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Utf8: return int(CP_UTF8);
+    case Encoding::Utf16: return CImportFormatPlain::c_utf16;
+    case Encoding::Ansi: break;
+    }
+    return int(CP_ACP);
+}
+
+Bytes PlainBytes(int pages, Encoding encoding) {
+    const std::u16string text = Bench::PagesText(pages);
+    Bytes bytes;
+    switch (encoding) {
+    case Encoding::Utf16:
+        bytes = {0xFF, 0xFE};
+        for (const char16_t unit : text) {
+            bytes.push_back(BYTE(unit & 0xFF));
+            bytes.push_back(BYTE(unit >> 8));
+        }
+        break;
+    case Encoding::Utf8:
+        bytes = {0xEF, 0xBB, 0xBF};
+        [[fallthrough]];
+    case Encoding::Ansi:
+        // The story's text is ASCII: one byte a unit in either.
+        for (const char16_t unit : text)
+            bytes.push_back(BYTE(unit));
+        break;
+    }
+    return bytes;
+}
+
+// ---- timing -------------------------------------------------------------------------------------
+
+template <class Step>
+double Timed(Step step) {
+    const auto start = Clock::now();
+    step();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Manual time, so the counter is the time the iterations took over their characters.
+void PerCharacter(benchmark::State& state, double seconds, long long characters) {
+    state.counters["ns/char"] = seconds * 1e9 / (double(characters) * double(state.iterations()));
+}
+
+// Reads the bytes into a new document with a format bound to a memory file over them; answers the
+// document.
+using Reader = std::function<void(CMemFile&, CGlyphSink*)>;
+
+std::unique_ptr<Document> Read(Bytes& bytes, const Reader& read, double* seconds = nullptr) {
+    auto document = std::make_unique<Document>();
+    CMemFile file(bytes.data(), UINT(bytes.size()));
+    const double taken = Timed([&] {
+        const std::unique_ptr<CGlyphSink> sink(document->vantri->NewSink());
+        read(file, sink.get());
+    });
+    if (seconds != nullptr)
+        *seconds = taken;
+    return document;
+}
+
+void Import(benchmark::State& state, Bytes bytes, const Reader& read) {
+    long long characters = 0;
+    double total = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        std::unique_ptr<Document> document = Read(bytes, read, &seconds);
+        state.SetIterationTime(seconds);
+        total += seconds;
+        characters = document->vantri->GetGlyphCount();
+        document.reset();
+    }
+    PerCharacter(state, total, characters);
+    // Once more, counting the heap: what the read story holds, and the highest the heap rose.
+    const Bench::CHeapPeak heap;
+    std::unique_ptr<Document> document = Read(bytes, read);
+    const double held = double(heap.GetCurrent());
+    state.counters["bytes/char"] = held / double(characters);
+    state.counters["peak/held"] = double(heap.GetPeak()) / held;
+    document.reset();
+}
+
+// Writes the story; the heap's peak is counted over what the story holds.
+void Export(benchmark::State& state, const Story& story, const std::function<Bytes()>& write) {
+    double total = 0;
+    for (auto _ : state) {
+        Bytes bytes;
+        const double seconds = Timed([&] { bytes = write(); });
+        state.SetIterationTime(seconds);
+        total += seconds;
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    PerCharacter(state, total, story.Characters());
+    double held = 0;
+    {
+        const Bench::CHeapPeak heap;
+        const Story copy(int(state.range(0)));
+        held = double(heap.GetCurrent());
+    }
+    const Bench::CHeapPeak heap;
+    const Bytes bytes = write();
+    state.counters["peak/held"] = double(heap.GetPeak()) / held;
+    state.counters["bytes/char"] = double(bytes.size()) / double(story.Characters());
+}
+
+// ---- the benchmarks -----------------------------------------------------------------------------
+
+void BM_ImportPlain(benchmark::State& state) {
+    const auto encoding = Encoding(state.range(1));
+    const int codePage = CodePageOf(encoding);
+    Import(state, PlainBytes(int(state.range(0)), encoding), [codePage](CMemFile& file, CGlyphSink* sink) {
+        CImportFormatPlain format(codePage, false);
+        format.SetFile(&file);
+        format.ImportAt(sink);
+    });
+}
+
+void BM_ImportNative(benchmark::State& state) {
+    CExportFormatNative writer;
+    Import(state, Exported(writer, *StoryOf(int(state.range(0))).vantri), [](CMemFile& file, CGlyphSink* sink) {
+        CImportFormatNative format;
+        format.SetFile(&file);
+        format.ImportAt(sink);
+        format.SetFile(nullptr);
+    });
+}
+
+void BM_ExportNative(benchmark::State& state) {
+    const Story& story = StoryOf(int(state.range(0)));
+    Export(state, story, [&] {
+        CExportFormatNative format;
+        return Exported(format, *story.vantri);
+    });
+}
+
+void BM_ImportTree(benchmark::State& state) {
+    CExportFormatIClassProperty writer;
+    Import(state, Exported(writer, *StoryOf(int(state.range(0))).vantri), [](CMemFile& file, CGlyphSink* sink) {
+        CImportFormatIClassProperty format;
+        format.SetFile(&file);
+        format.ImportAt(sink);
+        format.SetFile(nullptr);
+    });
+}
+
+void BM_ExportTree(benchmark::State& state) {
+    const Story& story = StoryOf(int(state.range(0)));
+    Export(state, story, [&] {
+        CExportFormatIClassProperty format;
+        return Exported(format, *story.vantri);
+    });
+}
+
+// Plain text is written from composed lines: the story is composed once in the fixed face,
+// untimed, and its lines walked by each export.
+void BM_ExportPlain(benchmark::State& state) {
+    const Platform::ScopedFontBackend backend{
+        std::make_shared<Platform::FixedFontBackend>(std::vector<Platform::FixedFaceParams>{{}})};
+    Story story(int(state.range(0)));
+    const Kernel::CPtr<CLayout> layout = story.root->GetFactory()->NewLayout();
+    story.vantri->Append(layout.get());
+    TestSupport::CPageChain chain(layout.get(), CSize(8000, 40 + 40 * 200));
+    chain.ComposeAll();
+    Export(state, story, [&] {
+        CExportFormatPlain format(int(CP_UTF8), false, true);
+        CMemFile file;
+        format.SetFile(&file, false);
+        format.ExportRange(layout.get(), story.vantri->gbegin(), Prior(story.vantri->gend()));
+        format.SetFile(nullptr, false);
+        return Contents(file);
+    });
+    layout->Uncompose(false);
+}
+
+void Pages(benchmark::internal::Benchmark* b) {
+    for (int pages : {1, 100, 1000})
+        b->Arg(pages);
+}
+
+void PagesAndEncodings(benchmark::internal::Benchmark* b) {
+    for (int pages : {1, 100, 1000}) {
+        for (Encoding encoding : {Encoding::Utf8, Encoding::Utf16, Encoding::Ansi})
+            b->Args({pages, int(encoding)});
+    }
+}
+
+BENCHMARK(BM_ImportPlain)->Apply(PagesAndEncodings)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportNative)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(ReleaseStories);
+BENCHMARK(BM_ExportNative)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(ReleaseStories);
+BENCHMARK(BM_ImportTree)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(ReleaseStories);
+BENCHMARK(BM_ExportTree)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(ReleaseStories);
+BENCHMARK(BM_ExportPlain)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
