@@ -232,7 +232,8 @@ Kernel::CValuePtr<CGlyphAtts> CGlyphAtts::GetWithStyleSheet(const CStyleSheet* s
         return this;
     const Kernel::CPtr<CGlyphAtts> copy = GetMutable();
     copy->SetStyleSheet(sheet);
-    copy->MakeImmutable();
+    // Made immutable by the pool when it is a new value: the resolution is not paid for one
+    // the pool has already.
     return copy->BaseGetShared();
 }
 

@@ -203,7 +203,8 @@ Kernel::CValuePtr<CParaAtts> CParaAtts::GetWithStyleSheet(const CStyleSheet* she
         return this;
     const Kernel::CPtr<CParaAtts> copy = GetMutable();
     copy->SetStyleSheet(sheet);
-    copy->MakeImmutable();
+    // Made immutable by the pool when it is a new value: the resolution is not paid for one
+    // the pool has already.
     return copy->BaseGetShared();
 }
 

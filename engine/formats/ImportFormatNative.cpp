@@ -38,6 +38,10 @@ struct CImportFormatNative::Reading {
     // Per-occurrence glyphs added so far: one met again is added as a copy.
     std::unordered_set<const CGlyph*> occurrences;
     std::u16string units;
+    // The paragraphs of a text share a few sets: the last one read and the same bound to the
+    // document's style sheet.
+    Kernel::CValuePtr<CParaAtts> eopAttsRead;
+    Kernel::CValuePtr<CParaAtts> eopAttsBound;
 };
 
 constinit const CRuntimeClass CImportFormatNative::s_runtimeClass =
@@ -168,8 +172,7 @@ void CImportFormatNative::AddText(Reading& reading, const BYTE* bytes, int count
     if (!NativeUtf8::Decode(bytes, std::size_t(count), reading.units) || reading.units.empty() ||
         int(reading.units.size()) > left)
         ThrowDamaged(*m_archive.get());
-    for (const WCHAR unit : reading.units)
-        reading.sink->Add(unit);
+    reading.sink->Add(reading.units.data(), reading.units.data() + reading.units.size());
 }
 
 int CImportFormatNative::ReadItem(Reading& reading, int left) {
@@ -233,6 +236,21 @@ void CImportFormatNative::AddGlyphs(Reading& reading, int count) {
     }
 }
 
+void CImportFormatNative::BindToStyleSheet(Reading& reading, CGlyphEop* eop) {
+    // A class of the host's may bind in its own way.
+    if (eop->GetRuntimeClass() != &CGlyphEop::s_runtimeClass) {
+        eop->SetStyleSheet(reading.sink->GetStyleSheet());
+        return;
+    }
+    if (eop->GetAtts() != reading.eopAttsRead) {
+        reading.eopAttsRead = eop->GetAtts();
+        eop->SetStyleSheet(reading.sink->GetStyleSheet());
+        reading.eopAttsBound = eop->GetAtts();
+        return;
+    }
+    eop->SetAtts(reading.eopAttsBound.get());
+}
+
 void CImportFormatNative::AddGlyph(Reading& reading, CGlyph* glyph) {
     if (CImportNesting::WouldHoldItself(glyph))
         ThrowDamaged(*m_archive.get());
@@ -246,7 +264,7 @@ void CImportFormatNative::AddGlyph(Reading& reading, CGlyph* glyph) {
         if (eop->GetParagraph() != nullptr)
             added = eop = static_cast<CGlyphEop*>(eop->Clone());
         if (eop->GetAtts()) {
-            eop->SetStyleSheet(reading.sink->GetStyleSheet());
+            BindToStyleSheet(reading, eop);
             reading.usedStyles.Add(eop->GetAtts()->Get(ParaString::Style));
         }
     }

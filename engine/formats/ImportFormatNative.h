@@ -15,6 +15,8 @@
 
 namespace Vantri {
 
+class CGlyphEop;
+
 class CGlyph;
 class CGlyphAtts;
 class CStyleSheet;
@@ -73,6 +75,8 @@ private:
     void AddText(Reading& reading, const BYTE* bytes, int count, int left);
     void AddGlyphs(Reading& reading, int count);
     void AddGlyph(Reading& reading, CGlyph* glyph);
+    // A paragraph end's attributes resolved against the document's style sheet.
+    void BindToStyleSheet(Reading& reading, CGlyphEop* eop);
 
     CString m_description;
     CString m_extensions;

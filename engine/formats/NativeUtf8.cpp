@@ -64,33 +64,39 @@ int Encode(WCHAR high, WCHAR low, BYTE out[c_maxBytes]) {
 }
 
 bool Decode(const BYTE* bytes, std::size_t count, std::u16string& out) {
+    // No byte gives more than one unit, so the room is made once and trimmed at the end.
+    const std::size_t start = out.size();
+    out.resize(start + count);
+    char16_t* units = out.data() + start;
     std::size_t i = 0;
     while (i < count) {
+        if (bytes[i] < 0x80) {
+            *units++ = bytes[i++];
+            continue;
+        }
         const Lead lead = LeadOf(bytes[i]);
         if (lead.length == 0 || count - i < std::size_t(lead.length))
             return false;
-        DWORD code = lead.bits;
-        if (lead.length > 1) {
-            const BYTE second = bytes[i + 1];
-            if (second < lead.secondLow || second > lead.secondHigh)
+        const BYTE second = bytes[i + 1];
+        if (second < lead.secondLow || second > lead.secondHigh)
+            return false;
+        DWORD code = (lead.bits << 6) | (second & 0x3F);
+        for (int k = 2; k < lead.length; ++k) {
+            const BYTE next = bytes[i + std::size_t(k)];
+            if (!IsContinuation(next))
                 return false;
-            code = (code << 6) | (second & 0x3F);
-            for (int k = 2; k < lead.length; ++k) {
-                const BYTE next = bytes[i + std::size_t(k)];
-                if (!IsContinuation(next))
-                    return false;
-                code = (code << 6) | (next & 0x3F);
-            }
+            code = (code << 6) | (next & 0x3F);
         }
         if (code >= 0x10000) {
             code -= 0x10000;
-            out.push_back(WCHAR(0xD800 + (code >> 10)));
-            out.push_back(WCHAR(0xDC00 + (code & 0x3FF)));
+            *units++ = WCHAR(0xD800 + (code >> 10));
+            *units++ = WCHAR(0xDC00 + (code & 0x3FF));
         } else {
-            out.push_back(WCHAR(code));
+            *units++ = WCHAR(code);
         }
         i += std::size_t(lead.length);
     }
+    out.resize(std::size_t(units - out.data()));
     return true;
 }
 

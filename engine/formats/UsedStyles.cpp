@@ -10,6 +10,8 @@ namespace Vantri {
 CUsedStyles::CUsedStyles(CRoot* root, const CStyleSheet* source) : m_root(root), m_source(source) {}
 
 void CUsedStyles::Add(const CString& name) {
+    if (m_settled.contains(name))
+        return;
     // Depth first, each style before its base and its base before its following style, without
     // recursion: a crafted chain of names cannot exhaust the stack.
     std::vector<CString> pending{name};
@@ -21,6 +23,7 @@ void CUsedStyles::Add(const CString& name) {
             pending.push_back(style->GetBaseName());
         }
     }
+    m_settled.insert(name);
 }
 
 const CStyle* CUsedStyles::TakeOver(const CString& name) {

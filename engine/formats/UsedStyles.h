@@ -9,6 +9,7 @@
 #include "model/ChangeSession.h"
 
 #include <optional>
+#include <set>
 
 namespace Vantri {
 
@@ -23,7 +24,10 @@ public:
     CUsedStyles(const CUsedStyles&) = delete;
     CUsedStyles& operator=(const CUsedStyles&) = delete;
 
-    void SetSource(const CStyleSheet* source) { m_source = source; }
+    void SetSource(const CStyleSheet* source) {
+        m_source = source;
+        m_settled.clear();
+    }
     // Nothing for an empty name, a name the document has (exactly), or one the source lacks.
     void Add(const CString& name);
     // When a style was taken over since the last call: the document's sets resolved again and
@@ -37,6 +41,9 @@ private:
     CRoot* m_root;
     const CStyleSheet* m_source;
     bool m_added = false;
+    // The names Add has settled, for this source: the runs and paragraphs of a text name the
+    // same few styles again and again.
+    std::set<CString> m_settled;
     std::optional<CChangeSession> m_session;
 };
 

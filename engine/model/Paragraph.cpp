@@ -23,6 +23,7 @@
 #include <array>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace Vantri {
 
@@ -350,11 +351,13 @@ CParagraph::iterator CParagraph::Insert(iterator it, CGlyph* glyph, const CGlyph
 
 namespace {
 
-// The references a run of the glyph factory's table characters takes, counted by character in
-// interleaved tables, so that a letter repeated close by does not wait for its own count.
+// The references runs of the glyph factory's table characters take, counted by character in four
+// interleaved tables, so that a letter repeated close by does not wait for its own count. The
+// counts start at 0 and Apply leaves them so: a short run visits its own characters, a long one
+// the table, so neither costs much more than its length.
 class CTableTextTally {
 public:
-    CTableTextTally(const WCHAR* characters, int count) {
+    void Count(const WCHAR* characters, int count) {
         int i = 0;
         for (; i + 4 <= count; i += 4) {
             ++m_counts[0][characters[i]];
@@ -365,22 +368,35 @@ public:
         for (; i < count; ++i)
             ++m_counts[0][characters[i]];
     }
-    void Apply(CGlyphFactory* factory) const {
-        std::array<int, c_size> sums;
-        for (std::size_t c = 0; c < c_size; ++c)
-            sums[c] = m_counts[0][c] + m_counts[1][c] + m_counts[2][c] + m_counts[3][c];
-        for (std::size_t c = 0; c < CGlyphFactory::c_tableSize; ++c) {
-            if (sums[c] > 0)
-                factory->GetTableChar(WCHAR(c))->AddRef(sums[c]);
+    // Takes the references the characters counted; never throws.
+    void Apply(CGlyphFactory* factory, const WCHAR* characters, int count) noexcept {
+        if (count < int(c_size)) {
+            for (int i = 0; i < count; ++i)
+                AddRef(factory, characters[i]);
+            return;
         }
+        for (std::size_t c = 0; c < CGlyphFactory::c_tableSize; ++c)
+            AddRef(factory, WCHAR(c));
     }
 
 private:
-    // A whole number of vectors, so that the sums vectorise; the last count stays 0.
+    // A whole number of vectors, so that a table's sums vectorise; the last counts stay 0.
     static constexpr std::size_t c_size = 256;
     static_assert(CGlyphFactory::c_tableSize <= c_size);
+
+    void AddRef(CGlyphFactory* factory, WCHAR c) noexcept {
+        const int sum = m_counts[0][c] + m_counts[1][c] + m_counts[2][c] + m_counts[3][c];
+        if (sum == 0)
+            return;
+        m_counts[0][c] = m_counts[1][c] = m_counts[2][c] = m_counts[3][c] = 0;
+        factory->GetTableChar(c)->AddRef(sum);
+    }
+
     std::array<std::array<int, c_size>, 4> m_counts{};
 };
+
+// One a thread, left clean between runs, so that no run pays for clearing it.
+constinit thread_local CTableTextTally t_tableTextTally;
 
 } // namespace
 
@@ -442,8 +458,8 @@ CParagraph::iterator CParagraph::InsertText(iterator it, const WCHAR* characters
         const CGlyphFactory::TableChars table = factory->GetTableChars();
         for (int i = 0; i < count; ++i)
             states[i] = CLogGlyphState(table[characters[i]].get(), atts);
-        const CTableTextTally references(characters, count);
-        references.Apply(factory);
+        t_tableTextTally.Count(characters, count);
+        t_tableTextTally.Apply(factory, characters, count);
     });
 }
 

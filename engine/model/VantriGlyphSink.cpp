@@ -38,7 +38,8 @@ CLogPos CVantriGlyphSink::GetLogPos() const { return CLogPos(m_paragraph, m_para
 void CVantriGlyphSink::SetGlyphAtts(const CGlyphAtts* atts) {
     if (atts == nullptr)
         return;
-    StoreGlyphAtts(atts->GetWithParaStyle(m_paragraph->GetStyleName(), false)->GetShared());
+    // The answer is the shared instance already.
+    StoreGlyphAtts(atts->GetWithParaStyle(m_paragraph->GetStyleName(), false));
 }
 
 void CVantriGlyphSink::SetWantFollowingAtts(bool want) {
