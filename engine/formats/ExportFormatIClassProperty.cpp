@@ -8,6 +8,7 @@
 #include "common/ClassPropertySession.h"
 #include "model/Module.h"
 #include "model/Paragraph.h"
+#include "model/glyphs/GlyphChar.h"
 #include "model/Root.h"
 #include "model/Selection.h"
 #include "resources/ResourceModule.h"
@@ -242,8 +243,14 @@ iterator CExportFormatIClassProperty::ExportDeltaSpan(IClassProperty* node, cons
 iterator CExportFormatIClassProperty::ExportGlyphRun(IClassProperty* node, iterator from, iterator to) {
     const iterator end = GlyphRunEnd(from, to);
     CString text;
+    text.Preallocate(int(end - from));
     for (iterator it = from; it != end; ++it) {
         const CGlyph* glyph = it->GetGlyph();
+        // A character's text is its character.
+        if (const CGlyphChar* character = glyph->AsChar()) {
+            text += character->GetChar();
+            continue;
+        }
         if (glyph->IsParagraphEnd())
             continue;
         if (glyph->SaveAsText()) {

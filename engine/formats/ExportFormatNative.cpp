@@ -11,6 +11,7 @@
 #include "model/glyphs/GlyphEop.h"
 #include "resources/ResourceModule.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Vantri {
@@ -157,42 +158,62 @@ void CExportFormatNative::WriteRun(iterator from, iterator to) {
     ar << BYTE(to - from);
     ar.WriteObject(from->GetAtts());
     while (from < to) {
-        const bool text = IsText(*from);
-        iterator end = from + 1;
-        while (end != to && IsText(*end) == text)
-            ++end;
-        if (text)
-            WriteText(from, end);
-        else
-            WriteGlyphs(from, end);
-        from = end;
+        from = WriteText(from, to);
+        from = WriteGlyphs(from, to);
     }
 }
 
-void CExportFormatNative::WriteText(iterator from, iterator to) {
+CExportFormatNative::iterator CExportFormatNative::WriteText(iterator from, iterator to) {
+    // Each glyph is asked once whether it is a character; a high surrogate waits for the unit
+    // after it, so that a pair is written whole.
     std::array<BYTE, c_utf8ChunkFill + NativeUtf8::c_maxBytes> chunk;
-    while (from < to) {
-        int size = 0;
-        while (from < to && size < c_utf8ChunkFill) {
-            const WCHAR unit = UnitOf(*from++);
-            if (NativeUtf8::IsHighSurrogate(unit) && from < to && NativeUtf8::IsLowSurrogate(UnitOf(*from)))
-                size += NativeUtf8::Encode(unit, UnitOf(*from++), chunk.data() + size);
-            else
-                size += NativeUtf8::Encode(unit, chunk.data() + size);
-        }
+    int size = 0;
+    WCHAR high = 0;
+    const auto flush = [&] {
         *m_archive.get() << static_cast<signed char>(size);
         m_archive.get()->Write(chunk.data(), UINT(size));
+        size = 0;
+    };
+    for (; from < to; ++from) {
+        const CGlyphChar* character = from->GetGlyph()->AsChar();
+        if (character == nullptr)
+            break;
+        const WCHAR unit = character->GetChar();
+        if (high != 0) {
+            const bool pair = NativeUtf8::IsLowSurrogate(unit);
+            size += pair ? NativeUtf8::Encode(high, unit, chunk.data() + size) : NativeUtf8::Encode(high, chunk.data() + size);
+            high = 0;
+            if (size >= c_utf8ChunkFill)
+                flush();
+            if (pair)
+                continue;
+        }
+        if (NativeUtf8::IsHighSurrogate(unit))
+            high = unit;
+        else if (unit < 0x80)
+            chunk[std::size_t(size++)] = BYTE(unit);
+        else
+            size += NativeUtf8::Encode(unit, chunk.data() + size);
+        if (size >= c_utf8ChunkFill)
+            flush();
     }
+    if (high != 0)
+        size += NativeUtf8::Encode(high, chunk.data() + size);
+    if (size > 0)
+        flush();
+    return from;
 }
 
-void CExportFormatNative::WriteGlyphs(iterator from, iterator to) {
-    while (from < to) {
-        const int count = int(std::min<std::ptrdiff_t>(to - from, c_maxGlyphChunk));
+CExportFormatNative::iterator CExportFormatNative::WriteGlyphs(iterator from, iterator to) {
+    const iterator end = std::find_if(from, to, IsText);
+    while (from < end) {
+        const int count = int(std::min<std::ptrdiff_t>(end - from, c_maxGlyphChunk));
         CArchive& ar = *m_archive.get();
         ar << static_cast<signed char>(-count);
         for (int i = 0; i < count; ++i, ++from)
             ar.WriteObject(from->GetGlyph());
     }
+    return end;
 }
 
 void CExportFormatNative::WriteRangeSeparator(const CLogPos& begin, const CLogPos& end) {

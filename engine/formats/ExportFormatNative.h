@@ -59,8 +59,10 @@ private:
 
     void WriteHeader(const CLogPos& begin, int index, int count);
     void WriteRun(iterator from, iterator to);
-    void WriteText(iterator from, iterator to);
-    void WriteGlyphs(iterator from, iterator to);
+    // Each answers where its kind of glyph ends: the character glyphs as UTF-8 chunks, the
+    // others as objects.
+    iterator WriteText(iterator from, iterator to);
+    iterator WriteGlyphs(iterator from, iterator to);
     // The paragraph end of the range's last paragraph, as a run of its own.
     void WriteRangeSeparator(const CLogPos& begin, const CLogPos& end);
     void WriteTerminator();

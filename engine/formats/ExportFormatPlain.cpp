@@ -59,22 +59,29 @@ void CExportFormatPlain::ExportRange(CLayout* layout, CLogPos begin, CLogPos end
 }
 
 void CExportFormatPlain::VisitLine(CLinePart* line, const_iterator first, const_iterator last) {
-    for (auto state = first; state != last; ++state)
-        WriteGlyph(*state);
+    // The states of a line come in runs of one set: its flags are read once a run.
+    const CGlyphAtts* flagsOf = nullptr;
+    GlyphFlags flags;
+    for (auto state = first; state != last; ++state) {
+        if (state->GetAtts() != flagsOf) {
+            flagsOf = state->GetAtts();
+            flags = GlyphFlags{flagsOf->Get(GlyphBool::IsLaySubstitution), flagsOf->Get(GlyphBool::IsLayHyph),
+                               flagsOf->Get(GlyphBool::IsAllCaps) || flagsOf->Get(GlyphBool::IsSmallCaps)};
+        }
+        WriteGlyph(*state, flags);
+    }
     if (m_wantSoftLineBreaks && last == line->end())
         WriteEol();
 }
 
-void CExportFormatPlain::WriteGlyph(const CLayGlyphState& state) {
-    const CGlyphAtts* atts = state.GetAtts();
-    const CGlyph* glyph = state.GetGlyph();
-    if (atts->Get(GlyphBool::IsLaySubstitution))
+void CExportFormatPlain::WriteGlyph(const CLayGlyphState& state, const GlyphFlags& flags) {
+    if (flags.substitution)
         return;
+    const CGlyph* glyph = state.GetGlyph();
     if (const CGlyphChar* character = glyph->AsChar()) {
-        if (!m_wantSoftLineBreaks && atts->Get(GlyphBool::IsLayHyph))
+        if (!m_wantSoftLineBreaks && flags.layoutHyphen)
             return;
-        const bool caps = atts->Get(GlyphBool::IsAllCaps) || atts->Get(GlyphBool::IsSmallCaps);
-        m_output.Put(caps ? CharUpperW(character->GetChar()) : character->GetChar());
+        m_output.Put(flags.caps ? CharUpperW(character->GetChar()) : character->GetChar());
     } else if (glyph->AsGlyphIndex() != nullptr) {
         m_output.Put(u'?');
     } else if (glyph->IsParagraphEnd()) {

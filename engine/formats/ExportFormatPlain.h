@@ -56,7 +56,13 @@ private:
     void VisitLine(CLinePart* line, const_iterator first, const_iterator last) override;
     void VisitRangeSeparator() override { WriteEol(); }
 
-    void WriteGlyph(const CLayGlyphState& state);
+    // What a glyph's set says of its text: left out, a hyphen of line breaking, in capitals.
+    struct GlyphFlags {
+        bool substitution = false;
+        bool layoutHyphen = false;
+        bool caps = false;
+    };
+    void WriteGlyph(const CLayGlyphState& state, const GlyphFlags& flags);
 
     CPlainTextOutput m_output;
     bool m_wantSoftLineBreaks;

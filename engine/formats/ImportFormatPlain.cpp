@@ -3,6 +3,7 @@
 #include "formats/PlainTextStrings.h"
 
 #include "model/GlyphSink.h"
+#include "model/TextScan.h"
 #include "resources/ResourceModule.h"
 
 #include <algorithm>
@@ -126,15 +127,20 @@ void CImportFormatPlain::ImportAt(CGlyphSink* sink) {
         return;
     if (!IsUtf16() && !(m_decoder && m_decoder->IsValid()))
         AfxThrowFileException(CFileException::genericException, -1, m_input->GetFilePath());
-    std::vector<char> buffer(c_bufferSize);
+    // The buffer grows while reads fill it: a short text takes little room, a long one enters
+    // the sink in long runs.
+    std::vector<char> buffer(c_firstBufferSize);
     int held = 0;
     for (;;) {
-        const UINT read = m_input->Read(buffer.data() + held, UINT(c_bufferSize - held));
+        const UINT read = m_input->Read(buffer.data() + held, UINT(int(buffer.size()) - held));
         if (read == 0)
             break;
+        const bool filled = held + int(read) == int(buffer.size());
         held = Translate(sink, buffer.data(), held + int(read));
         if (held < 0)
             return;
+        if (filled && int(buffer.size()) < c_bufferSize)
+            buffer.resize(buffer.size() * 2);
     }
     Finish(sink, held);
 }
@@ -195,7 +201,8 @@ bool CImportFormatPlain::Add(CGlyphSink* sink, const WCHAR* chars, int count) {
                 AddLineEnd(sink);
         }
         // The characters up to the next one with a rule of its own go as one stretch.
-        const WCHAR* plain = std::find_if(c, end, [this](WCHAR character) { return IsSpecial(character); });
+        // A line feed is the sink's own paragraph end unless soft line breaks are skipped.
+        const WCHAR* plain = TextScan::FindAnyOf(c, end, 0, c_cr, c_byteOrderMark, IsSkipSoftLineBreaks() ? c_lf : 0);
         if (plain != c) {
             AddCharacters(sink, c, plain);
             c = plain;
@@ -210,14 +217,6 @@ bool CImportFormatPlain::Add(CGlyphSink* sink, const WCHAR* chars, int count) {
         ++c;
     }
     return true;
-}
-
-bool CImportFormatPlain::IsSpecial(WCHAR character) const {
-    // A line feed is the sink's own paragraph end unless soft line breaks are skipped. Text is
-    // mostly above CR, so one comparison passes most characters.
-    if (character > c_cr)
-        return character == c_byteOrderMark;
-    return character == 0 || character == c_cr || (character == c_lf && IsSkipSoftLineBreaks());
 }
 
 void CImportFormatPlain::AddLineEnd(CGlyphSink* sink) {

@@ -21,7 +21,9 @@ public:
 
     // The code page of UTF-16 text; not a Windows code page.
     static constexpr int c_utf16 = -1;
-    // Bytes read at a time: large, so that text enters the sink in long runs.
+    // Bytes read at a time: from the first size up to the largest, doubling while reads fill
+    // the buffer.
+    static constexpr int c_firstBufferSize = 4 * 1024;
     static constexpr int c_bufferSize = 64 * 1024;
 
     CImportFormatPlain(int codePage, bool skipSoftLineBreaks);
@@ -60,8 +62,6 @@ private:
     bool IsUtf16() const { return m_codePage == c_utf16; }
     // A line end (a CR alone is one), through the soft-return rules.
     void AddLineEnd(CGlyphSink* sink);
-    // Whether the character has a rule of its own rather than going to the sink as it is.
-    bool IsSpecial(WCHAR character) const;
     // Characters without rules of their own, at least one.
     void AddCharacters(CGlyphSink* sink, const WCHAR* begin, const WCHAR* end);
     // What the converter and the reader still hold when the file ends; a cut character is

@@ -53,12 +53,6 @@ bool CPlainTextOutput::WantByteOrderMark() const {
 
 void CPlainTextOutput::WriteHeader() { Put(c_byteOrderMark); }
 
-void CPlainTextOutput::Put(WCHAR character) {
-    if (m_count == c_bufferSize)
-        Overflow();
-    m_buffer[std::size_t(m_count++)] = character;
-}
-
 void CPlainTextOutput::WriteEol() {
     if (m_wantCr)
         Put(c_cr);

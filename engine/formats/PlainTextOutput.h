@@ -41,7 +41,11 @@ public:
     // UTF-16 in a file, UTF-8 and UTF-7; never ANSI text, nor UTF-16 in memory (the clipboard).
     bool WantByteOrderMark() const;
     void WriteHeader();
-    void Put(WCHAR character);
+    void Put(WCHAR character) {
+        if (m_count == c_bufferSize)
+            Overflow();
+        m_buffer[std::size_t(m_count++)] = character;
+    }
     void WriteEol();
     void WriteTerminator();
     // Converts and writes the buffer.

@@ -5,6 +5,7 @@
 #include "model/LogGlyphState.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
+#include "model/TextScan.h"
 #include "model/glyphs/GlyphFactory.h"
 #include "model/glyphs/GlyphString.h"
 
@@ -64,8 +65,6 @@ constexpr std::size_t c_codePageChunk = 512;
 bool IsInert(const CGlyph* glyph) {
     return (glyph->GetCompositionAnswers() & (GlyphAnswer::Inert | GlyphAnswer::ParagraphEnd)) == GlyphAnswer::Inert;
 }
-
-bool IsTableText(WCHAR character) { return character < CGlyphFactory::c_tableSize && character != c_lineFeed; }
 
 } // namespace
 
@@ -146,7 +145,7 @@ void CGlyphSink::Add(const WCHAR* begin, const WCHAR* end) {
     CGlyphFactory* factory = CGlyphFactory::GetInstance();
     CRun run(this);
     while (begin < end) {
-        const WCHAR* text = std::find_if_not(begin, end, IsTableText);
+        const WCHAR* text = TextScan::FindLineFeedOrFrom(begin, end, CGlyphFactory::c_tableSize);
         if (text != begin) {
             run.Flush();
             BaseAddText(begin, int(text - begin));

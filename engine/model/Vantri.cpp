@@ -320,11 +320,7 @@ bool CVantri::ContainsAny(GlyphMask::Type mask) const {
     return std::any_of(begin(), end(), [&](const CParagraph* p) { return p->ContainsAny(mask); });
 }
 
-CString CVantri::GetText() const {
-    CVGlyphToCString text;
-    text.VisitRange(gbegin(), Prior(gend()));
-    return text.GetString();
-}
+CString CVantri::GetText() const { return CVGlyphToCString().VisitRange(gbegin(), Prior(gend())); }
 
 void CVantri::GetText(CGlyphString* out) const {
     out->clear();

@@ -102,6 +102,12 @@ std::string Encode(std::u16string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = text[i];
+        // Printable ASCII, most of any text, is its own UTF-8.
+        if (c >= 0x20 && c < 0x80) {
+            out += char(c);
+            ++i;
+            continue;
+        }
         if (U16_IS_LEAD(c) && i + 1 < text.size() && U16_IS_TRAIL(text[i + 1])) {
             AppendUtf8(U16_GET_SUPPLEMENTARY(c, text[i + 1]), out);
             i += 2;
@@ -257,6 +263,15 @@ bool Decode(std::string_view in, bool references, CString& result, CString& erro
     const auto* bytes = reinterpret_cast<const uint8_t*>(in.data());
     const auto length = int32_t(in.size());
     for (int32_t i = 0; i < length;) {
+        // A stretch of ASCII, most of any text, is its own UTF-16.
+        int32_t ascii = i;
+        while (ascii < length && bytes[ascii] < 0x80 && bytes[ascii] != '&')
+            ++ascii;
+        if (ascii != i) {
+            out.append(bytes + i, bytes + ascii);
+            i = ascii;
+            continue;
+        }
         if (references && in[std::size_t(i)] == '&') {
             const std::size_t end = in.find(';', std::size_t(i) + 1);
             if (end == std::string_view::npos || end - std::size_t(i) > c_maxReferenceLength ||

@@ -9,11 +9,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Platform {
 
@@ -86,6 +91,7 @@ struct CachedConverter {
     icu::LocalUConverterPointer converter;
     std::optional<std::array<bool, 256>> starters;
     icu::LocalUSetPointer roundTrip;
+    std::optional<bool> asciiItself;
 };
 
 CachedConverter* Cached(UINT codePage) {
@@ -116,6 +122,31 @@ const std::array<bool, 256>& Starters(CachedConverter& entry) {
         entry.starters = lead;
     }
     return *entry.starters;
+}
+
+// Whether every ASCII byte reads as itself and no other character's bytes include one: UTF-8 and
+// the single-byte pages, whose text may then be cut at any ASCII byte.
+bool ReadsAsciiAsItself(CachedConverter& entry) {
+    if (!entry.asciiItself) {
+        UConverter* converter = entry.converter.getAlias();
+        const UConverterType type = ucnv_getType(converter);
+        bool itself = type == UCNV_UTF8 || type == UCNV_SBCS || type == UCNV_US_ASCII || type == UCNV_LATIN_1;
+        if (itself) {
+            icu::LocalUConverterPointer probe;
+            UErrorCode status = U_ZERO_ERROR;
+            probe.adoptInstead(ucnv_clone(converter, &status));
+            char ascii[0x80];
+            for (int b = 0; b < 0x80; ++b)
+                ascii[b] = char(b);
+            UChar units[0x80] = {};
+            const int32_t length = U_SUCCESS(status) ? ucnv_toUChars(probe.getAlias(), units, 0x80, ascii, 0x80, &status) : 0;
+            itself = U_SUCCESS(status) && length == 0x80;
+            for (int b = 0; itself && b < 0x80; ++b)
+                itself = units[b] == UChar(b);
+        }
+        entry.asciiItself = itself;
+    }
+    return *entry.asciiItself;
 }
 
 // The characters that convert to bytes and back to themselves.
@@ -523,7 +554,67 @@ struct CodePageDecoder::Impl {
     bool valid = false;
     icu::LocalUConverterPointer converter; // null for the symbol code page
     DecoderState state;
+    bool asciiItself = false;
 };
+
+namespace {
+
+// Runs of ASCII shorter than this go through the converter with the characters around them.
+constexpr std::size_t c_minAsciiRun = 32;
+
+// Sixteen bytes at a time where SSE2 is there: the top bits of a block say whether it is ASCII.
+std::size_t AsciiRun(const char* bytes, std::size_t count) {
+    std::size_t n = 0;
+#if defined(__SSE2__)
+    for (; count - n >= 16; n += 16) {
+        __m128i block;
+        std::memcpy(&block, bytes + n, sizeof block);
+        if (const int high = _mm_movemask_epi8(block); high != 0)
+            return n + std::size_t(std::countr_zero(unsigned(high)));
+    }
+#endif
+    while (n < count && BYTE(bytes[n]) < 0x80)
+        ++n;
+    return n;
+}
+
+void AppendAscii(const char* bytes, std::size_t count, std::u16string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + count);
+    char16_t* units = out.data() + start;
+    std::size_t n = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; count - n >= 16; n += 16) {
+        __m128i block;
+        std::memcpy(&block, bytes + n, sizeof block);
+        const __m128i low = _mm_unpacklo_epi8(block, zero);
+        const __m128i high = _mm_unpackhi_epi8(block, zero);
+        std::memcpy(units + n, &low, sizeof low);
+        std::memcpy(units + n + 8, &high, sizeof high);
+    }
+#endif
+    for (; n < count; ++n)
+        units[n] = char16_t(BYTE(bytes[n]));
+}
+
+// Where the first run of c_minAsciiRun ASCII bytes from `from` on starts; count when none does.
+std::size_t NextLongAsciiRun(const char* bytes, std::size_t from, std::size_t count) {
+    std::size_t run = 0;
+    for (std::size_t i = from; i < count; ++i) {
+        run = BYTE(bytes[i]) < 0x80 ? run + 1 : 0;
+        if (run == c_minAsciiRun)
+            return i + 1 - run;
+    }
+    return count;
+}
+
+bool HoldsBytes(UConverter* converter) {
+    UErrorCode status = U_ZERO_ERROR;
+    return ucnv_toUCountPending(converter, &status) != 0;
+}
+
+} // namespace
 
 CodePageDecoder::CodePageDecoder(UINT codePage) : m_impl(std::make_unique<Impl>()) {
     m_impl->codePage = Resolve(codePage);
@@ -535,6 +626,7 @@ CodePageDecoder::CodePageDecoder(UINT codePage) : m_impl(std::make_unique<Impl>(
         m_impl->valid = U_SUCCESS(status) && m_impl->converter.isValid();
         if (m_impl->valid)
             ucnv_resetToUnicode(m_impl->converter.getAlias());
+        m_impl->asciiItself = m_impl->valid && ReadsAsciiAsItself(*entry);
     }
 }
 
@@ -548,10 +640,30 @@ UINT CodePageDecoder::CodePage() const { return m_impl ? m_impl->codePage : 0; }
 void CodePageDecoder::Decode(const char* bytes, std::size_t count, std::u16string& out) {
     if (!IsValid() || !bytes || count == 0)
         return;
-    if (m_impl->converter.isNull())
+    UConverter* converter = m_impl->converter.getAlias();
+    if (converter == nullptr) {
         DecodeSymbol(bytes, count, out);
-    else
-        DecodeIcu(m_impl->converter.getAlias(), bytes, count, false, m_impl->state, out);
+        return;
+    }
+    if (!m_impl->asciiItself) {
+        DecodeIcu(converter, bytes, count, false, m_impl->state, out);
+        return;
+    }
+    // Long runs of ASCII, most of most text, are widened without the converter while it holds
+    // no cut character; the converter reads what lies between them.
+    for (std::size_t i = 0; i < count;) {
+        if (!HoldsBytes(converter)) {
+            const std::size_t ascii = AsciiRun(bytes + i, count - i);
+            if (ascii >= c_minAsciiRun || i + ascii == count) {
+                AppendAscii(bytes + i, ascii, out);
+                i += ascii;
+                continue;
+            }
+        }
+        const std::size_t end = NextLongAsciiRun(bytes, i + 1, count);
+        DecodeIcu(converter, bytes + i, end - i, false, m_impl->state, out);
+        i = end;
+    }
 }
 
 std::u16string CodePageDecoder::Decode(std::string_view bytes) {

@@ -88,6 +88,11 @@ public:
     // Tokens separated by any of `delims`; answers "" and sets start to -1 at the end.
     CString Tokenize(const WCHAR* delims, int& start) const;
 
+    // Room for at least `length` units, so that appending them does not grow the string again.
+    void Preallocate(int length) {
+        if (length > 0)
+            m_str.reserve(std::size_t(length));
+    }
     // Room for at least `minLength` units; ReleaseBuffer(-1) ends the string at its first null.
     WCHAR* GetBuffer(int minLength = 0);
     WCHAR* GetBufferSetLength(int length);

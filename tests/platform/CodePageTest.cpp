@@ -269,6 +269,39 @@ TEST(CodePage, DecoderKeepsStateAcrossBuffers) {
     }
 }
 
+// Long runs of ASCII are read around the converter: text with runs long and short between other
+// characters, a cut sequence before a long run among them, reads at every split as the
+// converter reads it.
+TEST(CodePage, AsciiRunsBetweenOtherCharactersReadAsTheConverterReadsThem) {
+    const std::string run(40, 'a');
+    const std::string shortRun = "bc";
+    const std::u16string wideRun(40, u'a');
+    struct Case {
+        UINT codePage;
+        std::string bytes;
+        std::u16string text;
+        bool invalid;
+    };
+    const Case cases[] = {
+        {CP_UTF8, run + "\xC3\xA9" + shortRun + "\xE2\x82\xAC" + run + "\xF0\x9F\x98\x80",
+         wideRun + u"\u00E9bc\u20AC" + wideRun + u"\U0001F600", false},
+        {CP_UTF8, run + "\xE2\x82" + run, wideRun + u"\uFFFD" + wideRun, true},
+        {1252, run + "\x80" + shortRun + "\xE9" + run, wideRun + u"\u20ACbc\u00E9" + wideRun, false},
+        {932, run + "\x82\xA0" + shortRun + "\x82\xA2" + run, wideRun + u"\u3042bc\u3044" + wideRun, false},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t split = 0; split <= c.bytes.size(); ++split) {
+            SCOPED_TRACE(testing::Message() << "code page " << c.codePage << " split " << split);
+            CodePageDecoder decoder(c.codePage);
+            std::u16string out = decoder.Decode(std::string_view(c.bytes).substr(0, split));
+            out += decoder.Decode(std::string_view(c.bytes).substr(split));
+            out += decoder.Flush();
+            EXPECT_EQ(out, c.text);
+            EXPECT_EQ(decoder.HadInvalidInput(), c.invalid);
+        }
+    }
+}
+
 TEST(CodePage, EncoderKeepsStateAcrossBuffers) {
     for (const auto& c : kStreams) {
         for (std::size_t split = 0; split <= c.text.size(); ++split) {

@@ -209,6 +209,8 @@ CString CGlyphChar::GetDescription() const {
 
 CString CGlyphChar::GetValue(const CLogPos&, const CLayout*) const { return AsCString(); }
 
+CString CGlyphChar::GetValueNoEvaluate(const CLogPos&, const CLayout*) const { return AsCString(); }
+
 Kernel::CValuePtr<CGlyphAtts> CGlyphChar::GetDisplayAtts(const CGlyphAtts* atts, bool showSpecial) const {
     if (atts == nullptr || !showSpecial || !HasOptionalDisplayCh())
         return CGlyph::GetDisplayAtts(atts, showSpecial);

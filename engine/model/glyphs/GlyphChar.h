@@ -33,9 +33,11 @@ public:
 
     const CGlyphChar* AsChar() const override { return this; }
     bool IsMatch(const CGlyph* other, bool caseless) const override;
-    CString AsCString() const override;
+    // A character's text is its character, whatever the class: text export takes it so.
+    CString AsCString() const final;
     CString GetDescription() const override;
-    CString GetValue(const CLogPos& position, const CLayout* layout) const override;
+    CString GetValue(const CLogPos& position, const CLayout* layout) const final;
+    CString GetValueNoEvaluate(const CLogPos& position, const CLayout* layout) const final;
     Kernel::CValuePtr<CGlyphAtts> GetDisplayAtts(const CGlyphAtts* atts, bool showSpecial) const override;
     int GetGlyphIndex(const CGlyphAtts* atts) const override;
     int GetAscent(const CGlyphAtts* atts) const override;

@@ -1,6 +1,8 @@
 #include "model/glyphs/VGlyphToCString.h"
 
 #include "model/LogPos.h"
+#include "model/Paragraph.h"
+#include "model/glyphs/GlyphChar.h"
 #include "model/glyphs/GlyphString.h"
 
 namespace Vantri {
@@ -24,10 +26,25 @@ CString CVGlyphToCString::VisitRange(CLogPos begin, CLogPos end, int max) {
     const CLayout* own = m_layout;
     if (m_layout == nullptr && begin.HasPosition())
         m_layout = begin.GetFirstLayout();
-    for (CLogPos p = begin; p.HasPosition() && p != end; ++p) {
-        if (max != -1 && m_text.GetLength() >= max)
+    // A paragraph at a time, as stepping a position would go; a character's text is its own.
+    for (CLogPos p = begin; p.HasPosition() && p != end;) {
+        CParagraph* paragraph = p.GetParagraph();
+        const bool endsHere = end.GetParagraph() == paragraph && end.GetIGlyph() >= p.GetIGlyph();
+        const int last = endsHere ? end.GetIGlyph() : paragraph->size();
+        for (int i = p.GetIGlyph(); i < last; ++i) {
+            if (max != -1 && m_text.GetLength() >= max) {
+                m_layout = own;
+                return m_text;
+            }
+            const CGlyph* glyph = paragraph->GetState(i).GetGlyph();
+            if (const CGlyphChar* character = glyph->AsChar())
+                m_text += character->GetChar();
+            else
+                VisitGlyph(*glyph, CLogPos(paragraph, i));
+        }
+        if (endsHere)
             break;
-        VisitGlyph(*p.GetGlyph(), p);
+        p = ++CLogPos(paragraph, paragraph->size() - 1);
     }
     m_layout = own;
     return m_text;
