@@ -1,5 +1,7 @@
 #include "formats/NativeUtf8.h"
 
+#include "win/AsciiBytes.h"
+
 namespace Vantri::NativeUtf8 {
 
 namespace {
@@ -68,10 +70,13 @@ bool Decode(const BYTE* bytes, std::size_t count, std::u16string& out) {
     const std::size_t start = out.size();
     out.resize(start + count);
     char16_t* units = out.data() + start;
+    const auto* text = reinterpret_cast<const char*>(bytes);
     std::size_t i = 0;
     while (i < count) {
-        if (bytes[i] < 0x80) {
-            *units++ = bytes[i++];
+        if (const std::size_t ascii = AsciiRun(text + i, count - i); ascii != 0) {
+            WidenAscii(text + i, ascii, units);
+            units += ascii;
+            i += ascii;
             continue;
         }
         const Lead lead = LeadOf(bytes[i]);

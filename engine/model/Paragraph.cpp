@@ -351,13 +351,24 @@ CParagraph::iterator CParagraph::Insert(iterator it, CGlyph* glyph, const CGlyph
 
 namespace {
 
-// The references runs of the glyph factory's table characters take, counted by character in four
-// interleaved tables, so that a letter repeated close by does not wait for its own count. The
-// counts start at 0 and Apply leaves them so: a short run visits its own characters, a long one
-// the table, so neither costs much more than its length.
+// The references runs of the glyph factory's table characters take, counted by character and
+// taken at once. The counts start at 0 and Apply leaves them so: a short run counts in one table
+// and visits its own characters; a long one counts in four interleaved tables, so that a letter
+// repeated close by does not wait for its own count, and visits the table.
 class CTableTextTally {
 public:
-    void Count(const WCHAR* characters, int count) {
+    // Takes the references of the characters; never throws.
+    void Apply(CGlyphFactory* factory, const WCHAR* characters, int count) noexcept {
+        if (count < c_longRun) {
+            for (int i = 0; i < count; ++i)
+                ++m_counts[0][characters[i]];
+            for (int i = 0; i < count; ++i) {
+                const WCHAR c = characters[i];
+                if (const int n = std::exchange(m_counts[0][c], 0); n > 0)
+                    factory->GetTableChar(c)->AddRef(n);
+            }
+            return;
+        }
         int i = 0;
         for (; i + 4 <= count; i += 4) {
             ++m_counts[0][characters[i]];
@@ -367,30 +378,23 @@ public:
         }
         for (; i < count; ++i)
             ++m_counts[0][characters[i]];
-    }
-    // Takes the references the characters counted; never throws.
-    void Apply(CGlyphFactory* factory, const WCHAR* characters, int count) noexcept {
-        if (count < int(c_size)) {
-            for (int i = 0; i < count; ++i)
-                AddRef(factory, characters[i]);
-            return;
+        // Whole tables of a whole number of vectors: the sums and the clearing vectorise.
+        for (std::size_t c = 0; c < c_size; ++c)
+            m_counts[0][c] += m_counts[1][c] + m_counts[2][c] + m_counts[3][c];
+        for (std::size_t way = 1; way < m_counts.size(); ++way)
+            m_counts[way].fill(0);
+        for (std::size_t c = 0; c < CGlyphFactory::c_tableSize; ++c) {
+            if (const int n = std::exchange(m_counts[0][c], 0); n > 0)
+                factory->GetTableChar(WCHAR(c))->AddRef(n);
         }
-        for (std::size_t c = 0; c < CGlyphFactory::c_tableSize; ++c)
-            AddRef(factory, WCHAR(c));
     }
 
 private:
-    // A whole number of vectors, so that a table's sums vectorise; the last counts stay 0.
+    // From this length a run is worth a visit of the whole table.
+    static constexpr int c_longRun = 256;
+    // The table's characters, and a count for U+00FF that stays 0.
     static constexpr std::size_t c_size = 256;
-    static_assert(CGlyphFactory::c_tableSize <= c_size);
-
-    void AddRef(CGlyphFactory* factory, WCHAR c) noexcept {
-        const int sum = m_counts[0][c] + m_counts[1][c] + m_counts[2][c] + m_counts[3][c];
-        if (sum == 0)
-            return;
-        m_counts[0][c] = m_counts[1][c] = m_counts[2][c] = m_counts[3][c] = 0;
-        factory->GetTableChar(c)->AddRef(sum);
-    }
+    static_assert(CGlyphFactory::c_tableSize < c_size);
 
     std::array<std::array<int, c_size>, 4> m_counts{};
 };
@@ -408,9 +412,16 @@ const CGlyphAtts* CParagraph::BindRunAtts(const CGlyphAtts* atts, Kernel::CValue
 }
 
 void CParagraph::ReserveRun(int count) {
-    // With a state to spare for the paragraph end that text usually brings next.
-    if (m_states.size() + std::size_t(count) > m_states.capacity())
-        ReserveFor(count + 1);
+    const std::size_t needed = m_states.size() + std::size_t(count);
+    if (needed <= m_states.capacity())
+        return;
+    // A state to spare for the paragraph end that text usually brings next, which stands beside
+    // this paragraph's own until the split; and as the paragraphs of one text are alike, at
+    // least the room of the one before, so that a paragraph that arrives in many runs grows once.
+    std::size_t room = std::max(needed + 1, 2 * m_states.capacity());
+    if (const CParagraph* before = GetPrevParagraph())
+        room = std::max(room, before->m_states.size() + 1);
+    m_states.reserve(room);
 }
 
 static_assert(std::is_trivially_default_constructible_v<CLogGlyphState>, "room for a run is left as it is");
@@ -458,7 +469,6 @@ CParagraph::iterator CParagraph::InsertText(iterator it, const WCHAR* characters
         const CGlyphFactory::TableChars table = factory->GetTableChars();
         for (int i = 0; i < count; ++i)
             states[i] = CLogGlyphState(table[characters[i]].get(), atts);
-        t_tableTextTally.Count(characters, count);
         t_tableTextTally.Apply(factory, characters, count);
     });
 }

@@ -1,5 +1,6 @@
 #include "win/CodePage.h"
 
+#include "win/AsciiBytes.h"
 #include "win/Locale.h"
 
 #include <unicode/ucnv.h>
@@ -9,16 +10,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Platform {
 
@@ -562,40 +558,10 @@ namespace {
 // Runs of ASCII shorter than this go through the converter with the characters around them.
 constexpr std::size_t c_minAsciiRun = 32;
 
-// Sixteen bytes at a time where SSE2 is there: the top bits of a block say whether it is ASCII.
-std::size_t AsciiRun(const char* bytes, std::size_t count) {
-    std::size_t n = 0;
-#if defined(__SSE2__)
-    for (; count - n >= 16; n += 16) {
-        __m128i block;
-        std::memcpy(&block, bytes + n, sizeof block);
-        if (const int high = _mm_movemask_epi8(block); high != 0)
-            return n + std::size_t(std::countr_zero(unsigned(high)));
-    }
-#endif
-    while (n < count && BYTE(bytes[n]) < 0x80)
-        ++n;
-    return n;
-}
-
 void AppendAscii(const char* bytes, std::size_t count, std::u16string& out) {
     const std::size_t start = out.size();
     out.resize(start + count);
-    char16_t* units = out.data() + start;
-    std::size_t n = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; count - n >= 16; n += 16) {
-        __m128i block;
-        std::memcpy(&block, bytes + n, sizeof block);
-        const __m128i low = _mm_unpacklo_epi8(block, zero);
-        const __m128i high = _mm_unpackhi_epi8(block, zero);
-        std::memcpy(units + n, &low, sizeof low);
-        std::memcpy(units + n + 8, &high, sizeof high);
-    }
-#endif
-    for (; n < count; ++n)
-        units[n] = char16_t(BYTE(bytes[n]));
+    WidenAscii(bytes, count, out.data() + start);
 }
 
 // Where the first run of c_minAsciiRun ASCII bytes from `from` on starts; count when none does.
