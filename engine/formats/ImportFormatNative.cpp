@@ -38,6 +38,8 @@ struct CImportFormatNative::Reading {
     // Per-occurrence glyphs added so far: one met again is added as a copy.
     std::unordered_set<const CGlyph*> occurrences;
     std::u16string units;
+    // The set whose style was settled last.
+    Kernel::CValuePtr<CGlyphAtts> styledAtts;
     // The paragraphs of a text share a few sets: the last one read and the same bound to the
     // document's style sheet.
     Kernel::CValuePtr<CParaAtts> eopAttsRead;
@@ -142,7 +144,11 @@ void CImportFormatNative::ReadRun(Reading& reading, int count) {
     if (!reading.atts)
         ThrowDamaged(*m_archive.get());
     sink->SetGlyphAtts(reading.atts.get());
-    reading.usedStyles.Add(reading.atts->Get(GlyphString::Style));
+    // Runs in one set name one style, settled once.
+    if (reading.atts != reading.styledAtts) {
+        reading.usedStyles.Add(reading.atts->Get(GlyphString::Style));
+        reading.styledAtts = reading.atts;
+    }
     for (int left = count; left > 0;)
         left -= m_schema >= 12 ? ReadChunk(reading, left) : ReadItem(reading, left);
 }
@@ -236,19 +242,20 @@ void CImportFormatNative::AddGlyphs(Reading& reading, int count) {
     }
 }
 
-void CImportFormatNative::BindToStyleSheet(Reading& reading, CGlyphEop* eop) {
+bool CImportFormatNative::BindToStyleSheet(Reading& reading, CGlyphEop* eop) {
     // A class of the host's may bind in its own way.
     if (eop->GetRuntimeClass() != &CGlyphEop::s_runtimeClass) {
         eop->SetStyleSheet(reading.sink->GetStyleSheet());
-        return;
+        return true;
     }
     if (eop->GetAtts() != reading.eopAttsRead) {
         reading.eopAttsRead = eop->GetAtts();
         eop->SetStyleSheet(reading.sink->GetStyleSheet());
         reading.eopAttsBound = eop->GetAtts();
-        return;
+        return true;
     }
     eop->SetAtts(reading.eopAttsBound.get());
+    return false;
 }
 
 void CImportFormatNative::AddGlyph(Reading& reading, CGlyph* glyph) {
@@ -263,13 +270,12 @@ void CImportFormatNative::AddGlyph(Reading& reading, CGlyph* glyph) {
     if (auto* eop = dynamic_cast<CGlyphEop*>(added.get())) {
         if (eop->GetParagraph() != nullptr)
             added = eop = static_cast<CGlyphEop*>(eop->Clone());
-        if (eop->GetAtts()) {
-            BindToStyleSheet(reading, eop);
+        if (eop->GetAtts() && BindToStyleSheet(reading, eop))
             reading.usedStyles.Add(eop->GetAtts()->Get(ParaString::Style));
-        }
-    }
-    if (!added->IsImmutable())
+    } else if (!added->IsImmutable()) {
+        // A paragraph end met again is known by its paragraph; other glyphs are remembered.
         reading.occurrences.insert(added.get());
+    }
     reading.sink->Add(added.get());
 }
 

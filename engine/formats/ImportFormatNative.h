@@ -75,8 +75,9 @@ private:
     void AddText(Reading& reading, const BYTE* bytes, int count, int left);
     void AddGlyphs(Reading& reading, int count);
     void AddGlyph(Reading& reading, CGlyph* glyph);
-    // A paragraph end's attributes resolved against the document's style sheet.
-    void BindToStyleSheet(Reading& reading, CGlyphEop* eop);
+    // A paragraph end's attributes resolved against the document's style sheet; answers
+    // whether they were new to the import.
+    bool BindToStyleSheet(Reading& reading, CGlyphEop* eop);
 
     CString m_description;
     CString m_extensions;

@@ -351,33 +351,44 @@ CParagraph::iterator CParagraph::Insert(iterator it, CGlyph* glyph, const CGlyph
 
 namespace {
 
-// The references runs of the glyph factory's table characters take, counted by character and
-// taken at once. The counts start at 0 and Apply leaves them so: a short run counts in one table
-// and visits its own characters; a long one counts in four interleaved tables, so that a letter
-// repeated close by does not wait for its own count, and visits the table.
-class CTableTextTally {
+// The states of runs of the glyph factory's table characters, written with their glyphs'
+// references counted by character and taken at once. The counts start at 0 and each run leaves
+// them so: a short run counts in one table and visits its own characters; a long one counts in
+// four interleaved tables, so that a letter repeated close by does not wait for its own count,
+// and visits the table.
+class CTableTextWriter {
 public:
-    // Takes the references of the characters; never throws.
-    void Apply(CGlyphFactory* factory, const WCHAR* characters, int count) noexcept {
+    // Never throws.
+    void Write(CLogGlyphState* states, const WCHAR* characters, int count, const CGlyphAtts* atts,
+               CGlyphFactory* factory) noexcept {
+        const CGlyphFactory::TableChars table = factory->GetTableChars();
         if (count < c_longRun) {
-            for (int i = 0; i < count; ++i)
-                ++m_counts[0][characters[i]];
+            for (int i = 0; i < count; ++i) {
+                const WCHAR c = characters[i];
+                states[i] = CLogGlyphState(table[c].get(), atts);
+                ++m_counts[0][c];
+            }
             for (int i = 0; i < count; ++i) {
                 const WCHAR c = characters[i];
                 if (const int n = std::exchange(m_counts[0][c], 0); n > 0)
-                    factory->GetTableChar(c)->AddRef(n);
+                    table[c]->AddRef(n);
             }
             return;
         }
+        const auto put = [&](int at, std::size_t way) {
+            const WCHAR c = characters[at];
+            states[at] = CLogGlyphState(table[c].get(), atts);
+            ++m_counts[way][c];
+        };
         int i = 0;
         for (; i + 4 <= count; i += 4) {
-            ++m_counts[0][characters[i]];
-            ++m_counts[1][characters[i + 1]];
-            ++m_counts[2][characters[i + 2]];
-            ++m_counts[3][characters[i + 3]];
+            put(i, 0);
+            put(i + 1, 1);
+            put(i + 2, 2);
+            put(i + 3, 3);
         }
         for (; i < count; ++i)
-            ++m_counts[0][characters[i]];
+            put(i, 0);
         // Whole tables of a whole number of vectors: the sums and the clearing vectorise.
         for (std::size_t c = 0; c < c_size; ++c)
             m_counts[0][c] += m_counts[1][c] + m_counts[2][c] + m_counts[3][c];
@@ -385,7 +396,7 @@ public:
             m_counts[way].fill(0);
         for (std::size_t c = 0; c < CGlyphFactory::c_tableSize; ++c) {
             if (const int n = std::exchange(m_counts[0][c], 0); n > 0)
-                factory->GetTableChar(WCHAR(c))->AddRef(n);
+                table[c]->AddRef(n);
         }
     }
 
@@ -400,7 +411,7 @@ private:
 };
 
 // One a thread, left clean between runs, so that no run pays for clearing it.
-constinit thread_local CTableTextTally t_tableTextTally;
+constinit thread_local CTableTextWriter t_tableTextWriter;
 
 } // namespace
 
@@ -465,11 +476,7 @@ CParagraph::iterator CParagraph::InsertText(iterator it, const WCHAR* characters
     atts = BindRunAtts(atts, bound);
     ReserveRun(count);
     return InsertStates(index, count, atts, [&](CLogGlyphState* states) {
-        CGlyphFactory* factory = CGlyphFactory::GetInstance();
-        const CGlyphFactory::TableChars table = factory->GetTableChars();
-        for (int i = 0; i < count; ++i)
-            states[i] = CLogGlyphState(table[characters[i]].get(), atts);
-        t_tableTextTally.Apply(factory, characters, count);
+        t_tableTextWriter.Write(states, characters, count, atts, CGlyphFactory::GetInstance());
     });
 }
 
