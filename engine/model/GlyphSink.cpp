@@ -4,6 +4,7 @@
 #include "attributes/ParaAtts.h"
 #include "model/LogGlyphState.h"
 #include "model/Paragraph.h"
+#include "model/RefTally.h"
 #include "model/Root.h"
 #include "model/TextScan.h"
 #include "model/glyphs/GlyphFactory.h"
@@ -205,20 +206,36 @@ void CGlyphSink::AddGlyphIndex(int index, WCHAR character) {
 }
 
 void CGlyphSink::Add(CLogPos from, CLogPos to) {
-    // The stretch is copied out first, so that it may be added into itself. Shared glyphs live as
-    // long as the factory and each run's set is held here, so only the copies need holding.
+    // The stretch is copied out first, so that it may be added into itself, and each of its
+    // glyphs and sets is held while it is added, the references taken a distinct object at a
+    // time. A copy is held on its own until the references are taken.
     std::vector<CLogGlyphState> copies;
     std::vector<Kernel::CPtr<CGlyph>> made;
-    std::vector<Kernel::CValuePtr<CGlyphAtts>> sources;
+    CRefTally taken(CRefTally::Mode::Take);
     for (CLogPos p = from; p.HasPosition() && p != to; ++p) {
         CGlyph* glyph = p.GetGlyph();
         CGlyph* copy = glyph->Clone();
         if (copy != glyph)
             made.emplace_back(copy);
-        if (sources.empty() || sources.back().get() != p->GetAtts())
-            sources.emplace_back(p->GetAtts());
         copies.emplace_back(copy, p->GetAtts());
+        taken.Add(copy);
+        taken.Add(p->GetAtts());
     }
+    taken.Apply();
+    made.clear();
+    // Given back however the adding ends.
+    struct CHeld {
+        const std::vector<CLogGlyphState>& states;
+        ~CHeld() {
+            CRefTally given(CRefTally::Mode::Drop);
+            for (const CLogGlyphState& state : states) {
+                given.Add(state.GetGlyph());
+                given.Add(state.GetAtts());
+            }
+            given.Apply();
+        }
+    };
+    const CHeld held{copies};
 
     const Kernel::CValuePtr<CGlyphAttsDelta> unchecked = Delta(SpellStatus::NotChecked);
     const CGlyphAtts* lastSource = nullptr;
