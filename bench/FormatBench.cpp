@@ -21,7 +21,7 @@
 #include "win/MemFile.h"
 
 #include "HeapPeak.h"
-#include "StoryText.h"
+#include "Stories.h"
 #include "ThreadClock.h"
 
 #include <benchmark/benchmark.h>
@@ -61,19 +61,7 @@ struct Story : Document {
     long long Characters() const { return vantri->GetGlyphCount(); }
 };
 
-std::map<int, std::unique_ptr<Story>>& Stories() {
-    static std::map<int, std::unique_ptr<Story>> stories;
-    return stories;
-}
-
-Story& StoryOf(int pages) {
-    auto& story = Stories()[pages];
-    if (!story)
-        story = std::make_unique<Story>(pages);
-    return *story;
-}
-
-void ReleaseStories(const benchmark::State&) { Stories().clear(); }
+using Stories = Bench::CStories<Story>;
 
 Bytes Contents(const CMemFile& file) {
     const auto data = file.GetData();
@@ -128,9 +116,7 @@ Bytes PlainBytes(int pages, Encoding encoding) {
 
 template <class Step>
 double Timed(Step step) {
-    const auto start = Clock::now();
-    step();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return Bench::Timed<Clock>(step);
 }
 
 // Manual time, so the counter is the time the iterations took over their characters.
@@ -210,41 +196,33 @@ void BM_ImportPlain(benchmark::State& state) {
     });
 }
 
-void BM_ImportNative(benchmark::State& state) {
-    CExportFormatNative writer;
-    Import(state, Exported(writer, *StoryOf(int(state.range(0))).vantri), [](CMemFile& file, CGlyphSink* sink) {
-        CImportFormatNative format;
+// The stored forms, each read back from what its writer makes of the story, and written.
+template <class Writer, class Reader>
+void ImportStored(benchmark::State& state) {
+    Writer writer;
+    Import(state, Exported(writer, *Stories::Of(int(state.range(0))).vantri), [](CMemFile& file, CGlyphSink* sink) {
+        Reader format;
         format.SetFile(&file);
         format.ImportAt(sink);
         format.SetFile(nullptr);
     });
 }
 
-void BM_ExportNative(benchmark::State& state) {
-    const Story& story = StoryOf(int(state.range(0)));
+template <class Writer>
+void ExportStored(benchmark::State& state) {
+    const Story& story = Stories::Of(int(state.range(0)));
     Export(state, story, [&] {
-        CExportFormatNative format;
+        Writer format;
         return Exported(format, *story.vantri);
     });
 }
 
+void BM_ImportNative(benchmark::State& state) { ImportStored<CExportFormatNative, CImportFormatNative>(state); }
+void BM_ExportNative(benchmark::State& state) { ExportStored<CExportFormatNative>(state); }
 void BM_ImportTree(benchmark::State& state) {
-    CExportFormatIClassProperty writer;
-    Import(state, Exported(writer, *StoryOf(int(state.range(0))).vantri), [](CMemFile& file, CGlyphSink* sink) {
-        CImportFormatIClassProperty format;
-        format.SetFile(&file);
-        format.ImportAt(sink);
-        format.SetFile(nullptr);
-    });
+    ImportStored<CExportFormatIClassProperty, CImportFormatIClassProperty>(state);
 }
-
-void BM_ExportTree(benchmark::State& state) {
-    const Story& story = StoryOf(int(state.range(0)));
-    Export(state, story, [&] {
-        CExportFormatIClassProperty format;
-        return Exported(format, *story.vantri);
-    });
-}
+void BM_ExportTree(benchmark::State& state) { ExportStored<CExportFormatIClassProperty>(state); }
 
 // Plain text is written from composed lines: the story is composed once in the fixed face,
 // untimed, and its lines walked by each export.
@@ -280,10 +258,10 @@ void PagesAndEncodings(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_ImportPlain)->Apply(PagesAndEncodings)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportNative)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(ReleaseStories);
-BENCHMARK(BM_ExportNative)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(ReleaseStories);
-BENCHMARK(BM_ImportTree)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(ReleaseStories);
-BENCHMARK(BM_ExportTree)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(ReleaseStories);
+BENCHMARK(BM_ImportNative)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(Stories::Release);
+BENCHMARK(BM_ExportNative)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(Stories::Release);
+BENCHMARK(BM_ImportTree)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(Stories::Release);
+BENCHMARK(BM_ExportTree)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(Stories::Release);
 BENCHMARK(BM_ExportPlain)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

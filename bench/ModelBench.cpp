@@ -10,14 +10,13 @@
 #include "model/Vantri.h"
 #include "model/glyphs/GlyphString.h"
 
-#include "StoryText.h"
+#include "Stories.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <chrono>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -43,27 +42,11 @@ struct Story {
     CParagraph* Middle() const { return vantri->GetParagraph(vantri->size() / 2); }
 };
 
-// The story of each size, made on first use; the benchmarks leave it as they found it. Each
-// benchmark lets go of it at its end, while the engine's own statics still live.
-std::map<int, std::unique_ptr<Story>>& Stories() {
-    static std::map<int, std::unique_ptr<Story>> stories;
-    return stories;
-}
-
-Story& StoryOf(int pages) {
-    auto& story = Stories()[pages];
-    if (!story)
-        story = std::make_unique<Story>(pages);
-    return *story;
-}
-
-void ReleaseStories(const benchmark::State&) { Stories().clear(); }
+using Stories = Bench::CStories<Story>;
 
 template <class Edit>
 double Timed(Edit edit) {
-    const auto start = Clock::now();
-    edit();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return Bench::Timed<Clock>(edit);
 }
 
 enum class Where { Start, Middle, End };
@@ -81,7 +64,7 @@ CLogPos PositionIn(const Story& story, Where where) {
 }
 
 void BM_InsertChar(benchmark::State& state) {
-    Story& story = StoryOf(int(state.range(0)));
+    Story& story = Stories::Of(int(state.range(0)));
     const Where where = Where(state.range(1));
     for (auto _ : state) {
         const CLogPos at = PositionIn(story, where);
@@ -94,7 +77,7 @@ void BM_InsertChar(benchmark::State& state) {
 }
 
 void BM_SplitParagraph(benchmark::State& state) {
-    Story& story = StoryOf(int(state.range(0)));
+    Story& story = Stories::Of(int(state.range(0)));
     for (auto _ : state) {
         const CLogPos at(story.Middle(), c_unitsPerParagraph / 2);
         state.SetIterationTime(Timed([&] {
@@ -106,7 +89,7 @@ void BM_SplitParagraph(benchmark::State& state) {
 }
 
 void BM_DeleteWord(benchmark::State& state) {
-    Story& story = StoryOf(int(state.range(0)));
+    Story& story = Stories::Of(int(state.range(0)));
     const std::u16string word = u"word ";
     for (auto _ : state) {
         const CLogPos at(story.Middle(), c_unitsPerParagraph / 2);
@@ -120,7 +103,7 @@ void BM_DeleteWord(benchmark::State& state) {
 
 // 1,000 paragraphs of 40 units, their ends included.
 void BM_Paste1000Paragraphs(benchmark::State& state) {
-    Story& story = StoryOf(int(state.range(0)));
+    Story& story = Stories::Of(int(state.range(0)));
     const std::u16string text = StoryText(1000, 39) + u'\n';
     for (auto _ : state) {
         const CGlyphString pasted(text.c_str());
@@ -137,7 +120,7 @@ void BM_Paste1000Paragraphs(benchmark::State& state) {
 }
 
 void BM_GetText(benchmark::State& state) {
-    Story& story = StoryOf(int(state.range(0)));
+    Story& story = Stories::Of(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(story.vantri->GetText());
     state.SetItemsProcessed(std::int64_t(state.iterations()) * story.vantri->GetGlyphCount());
@@ -166,11 +149,11 @@ void PagesAndPlaces(benchmark::internal::Benchmark* b) {
     }
 }
 
-BENCHMARK(BM_InsertChar)->Apply(PagesAndPlaces)->UseManualTime()->Teardown(ReleaseStories);
-BENCHMARK(BM_SplitParagraph)->Apply(Pages)->UseManualTime()->Teardown(ReleaseStories);
-BENCHMARK(BM_DeleteWord)->Apply(Pages)->UseManualTime()->Teardown(ReleaseStories);
-BENCHMARK(BM_Paste1000Paragraphs)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(ReleaseStories);
-BENCHMARK(BM_GetText)->Apply(Pages)->Unit(benchmark::kMillisecond)->Teardown(ReleaseStories);
+BENCHMARK(BM_InsertChar)->Apply(PagesAndPlaces)->UseManualTime()->Teardown(Stories::Release);
+BENCHMARK(BM_SplitParagraph)->Apply(Pages)->UseManualTime()->Teardown(Stories::Release);
+BENCHMARK(BM_DeleteWord)->Apply(Pages)->UseManualTime()->Teardown(Stories::Release);
+BENCHMARK(BM_Paste1000Paragraphs)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(Stories::Release);
+BENCHMARK(BM_GetText)->Apply(Pages)->Unit(benchmark::kMillisecond)->Teardown(Stories::Release);
 BENCHMARK(BM_StoredGlyphBytes)->Apply(Pages)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -20,7 +20,7 @@
 #include "win/MemFile.h"
 
 #include "RunBenchmarks.h"
-#include "StoryText.h"
+#include "Stories.h"
 #include "ThreadClock.h"
 
 #include <QFont>
@@ -214,27 +214,21 @@ void SetPerCharacter(benchmark::State& state, double seconds, std::size_t charac
     state.counters["ns/char"] = seconds * 1e9 / (double(characters) * double(state.iterations()));
 }
 
-void BM_VantriPlainImport(benchmark::State& state) {
+// Each side alone, every iteration timed by the side's own clock.
+template <class Side>
+void PlainImportAlone(benchmark::State& state, Side side) {
     std::string bytes = Bench::PagesUtf8(1000);
     double total = 0;
     for (auto _ : state) {
-        const double seconds = VantriPlainImport(bytes);
+        const double seconds = side(bytes);
         state.SetIterationTime(seconds);
         total += seconds;
     }
     SetPerCharacter(state, total, bytes.size());
 }
 
-void BM_QtSetPlainText(benchmark::State& state) {
-    const std::string bytes = Bench::PagesUtf8(1000);
-    double total = 0;
-    for (auto _ : state) {
-        const double seconds = QtSetPlainText(bytes);
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    SetPerCharacter(state, total, bytes.size());
-}
+void BM_VantriPlainImport(benchmark::State& state) { PlainImportAlone(state, VantriPlainImport); }
+void BM_QtSetPlainText(benchmark::State& state) { PlainImportAlone(state, QtSetPlainText); }
 
 // Both in turn within every iteration, as BM_VantriOverQt: `ratio` is the engine's time over
 // Qt's, `best ratio` the same of each side's fastest iteration.

@@ -32,6 +32,8 @@ namespace {
 constexpr const char* c_source = "Paragraph";
 // The spare room ReduceCapacity keeps besides an eighth of the paragraph.
 constexpr std::size_t c_keptSpareStates = 4;
+// Below this many, states are released one by one rather than counted first.
+constexpr std::size_t c_fewStates = 32;
 
 const CString& EmptyName() {
     static const CString empty;
@@ -438,29 +440,29 @@ void CParagraph::ReserveRun(int count) {
 static_assert(std::is_trivially_default_constructible_v<CLogGlyphState>, "room for a run is left as it is");
 
 template <class Write>
-CParagraph::iterator CParagraph::InsertStates(int index, int count, const CGlyphAtts* atts, Write write) {
-    // The room is reserved, so nothing here allocates or fails.
-    const std::size_t old = m_states.size();
-    m_states.resize(old + std::size_t(count), boost::container::default_init);
-    CLogGlyphState* const states = m_states.data();
-    std::copy_backward(states + index, states + old, states + old + count);
-    write(states + index);
-    atts->AddRef(count);
-    MoveAnchorsInserted(index, count);
-    return begin() + index;
-}
-
-CParagraph::iterator CParagraph::InsertRun(iterator it, CGlyph* const* glyphs, int count, const CGlyphAtts* atts) {
+CParagraph::iterator CParagraph::InsertStates(iterator it, int count, const CGlyphAtts* atts, Write write) {
     const int index = int(it - begin());
     if (count <= 0)
         return it;
     Kernel::CValuePtr<CGlyphAtts> bound;
     atts = BindRunAtts(atts, bound);
     ReserveRun(count);
-    return InsertStates(index, count, atts, [&](CLogGlyphState* states) {
+    // The room is reserved, so nothing from here on allocates or fails.
+    const std::size_t old = m_states.size();
+    m_states.resize(old + std::size_t(count), boost::container::default_init);
+    CLogGlyphState* const states = m_states.data();
+    std::copy_backward(states + index, states + old, states + old + count);
+    write(states + index, atts);
+    atts->AddRef(count);
+    MoveAnchorsInserted(index, count);
+    return begin() + index;
+}
+
+CParagraph::iterator CParagraph::InsertRun(iterator it, CGlyph* const* glyphs, int count, const CGlyphAtts* atts) {
+    return InsertStates(it, count, atts, [&](CLogGlyphState* states, const CGlyphAtts* bound) {
         CRefTally references(CRefTally::Mode::Take);
         for (int i = 0; i < count; ++i) {
-            states[i] = CLogGlyphState(glyphs[i], atts);
+            states[i] = CLogGlyphState(glyphs[i], bound);
             references.Add(glyphs[i]);
         }
         references.Apply();
@@ -469,18 +471,20 @@ CParagraph::iterator CParagraph::InsertRun(iterator it, CGlyph* const* glyphs, i
 
 CParagraph::iterator CParagraph::InsertText(iterator it, const WCHAR* characters, int count,
                                              const CGlyphAtts* atts) {
-    const int index = int(it - begin());
-    if (count <= 0)
-        return it;
-    Kernel::CValuePtr<CGlyphAtts> bound;
-    atts = BindRunAtts(atts, bound);
-    ReserveRun(count);
-    return InsertStates(index, count, atts, [&](CLogGlyphState* states) {
-        t_tableTextWriter.Write(states, characters, count, atts, CGlyphFactory::GetInstance());
+    return InsertStates(it, count, atts, [&](CLogGlyphState* states, const CGlyphAtts* bound) {
+        t_tableTextWriter.Write(states, characters, count, bound, CGlyphFactory::GetInstance());
     });
 }
 
 void CParagraph::ReleaseStates(const CLogGlyphState* states, std::size_t count) {
+    // A few states, as typing deletes them, are released one by one.
+    if (count < c_fewStates) {
+        for (std::size_t i = 0; i < count; ++i) {
+            states[i].GetGlyph()->Release();
+            states[i].GetAtts()->Release();
+        }
+        return;
+    }
     // A glyph that this reference keeps alive goes at once, in text order, as its destructor may
     // tell others; the rest, shared glyphs that others hold too, and the sets a run at a time.
     CRefTally glyphs(CRefTally::Mode::Drop);

@@ -187,10 +187,11 @@ private:
     // The parts of the run inserts.
     const CGlyphAtts* BindRunAtts(const CGlyphAtts* atts, Kernel::CValuePtr<CGlyphAtts>& bound) const;
     void ReserveRun(int count);
-    // Makes room for the states at the index, has write fill them and take their glyphs'
-    // references, then takes the set's and moves the anchors.
+    // The run inserts: binds the set and makes room for the states before it, has write(states,
+    // bound set) fill them and take their glyphs' references, then takes the set's and moves the
+    // anchors.
     template <class Write>
-    iterator InsertStates(int index, int count, const CGlyphAtts* atts, Write write);
+    iterator InsertStates(iterator it, int count, const CGlyphAtts* atts, Write write);
     static void ReleaseStates(const CLogGlyphState* states, std::size_t count);
     void FreeLayNodes();
 
