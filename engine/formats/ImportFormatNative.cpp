@@ -267,7 +267,7 @@ void CImportFormatNative::AddGlyph(Reading& reading, CGlyph* glyph) {
     // one: such a glyph comes in as a copy.
     if (!added->IsImmutable() && (reading.occurrences.contains(added.get()) || added->GetRefCount() > 2))
         added = added->Clone();
-    if (auto* eop = dynamic_cast<CGlyphEop*>(added.get())) {
+    if (auto* eop = DynamicDownCast<CGlyphEop>(added.get())) {
         if (eop->GetParagraph() != nullptr)
             added = eop = static_cast<CGlyphEop*>(eop->Clone());
         if (eop->GetAtts() && BindToStyleSheet(reading, eop))

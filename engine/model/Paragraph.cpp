@@ -355,8 +355,8 @@ namespace {
 
 // The states of runs of the glyph factory's table characters, written with their glyphs'
 // references counted by character and taken at once. The counts start at 0 and each run leaves
-// them so: a short run counts in one table and visits its own characters; a long one counts in
-// four interleaved tables, so that a letter repeated close by does not wait for its own count,
+// them so: a short run counts in one table and visits its distinct characters; a long one counts
+// in four interleaved tables, so that a letter repeated close by does not wait for its own count,
 // and visits the table.
 class CTableTextWriter {
 public:
@@ -365,16 +365,17 @@ public:
                CGlyphFactory* factory) noexcept {
         const CGlyphFactory::TableChars table = factory->GetTableChars();
         if (count < c_longRun) {
+            // Each character once, as it is first counted.
+            std::array<WCHAR, c_size> distinct;
+            std::size_t distinctCount = 0;
             for (int i = 0; i < count; ++i) {
                 const WCHAR c = characters[i];
                 states[i] = CLogGlyphState(table[c].get(), atts);
-                ++m_counts[0][c];
+                if (m_counts[0][c]++ == 0)
+                    distinct[distinctCount++] = c;
             }
-            for (int i = 0; i < count; ++i) {
-                const WCHAR c = characters[i];
-                if (const int n = std::exchange(m_counts[0][c], 0); n > 0)
-                    table[c]->AddRef(n);
-            }
+            for (std::size_t i = 0; i < distinctCount; ++i)
+                table[distinct[i]]->AddRef(std::exchange(m_counts[0][distinct[i]], 0));
             return;
         }
         const auto put = [&](int at, std::size_t way) {

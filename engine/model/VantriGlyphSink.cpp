@@ -38,8 +38,14 @@ CLogPos CVantriGlyphSink::GetLogPos() const { return CLogPos(m_paragraph, m_para
 void CVantriGlyphSink::SetGlyphAtts(const CGlyphAtts* atts) {
     if (atts == nullptr)
         return;
-    // The answer is the shared instance already.
-    StoreGlyphAtts(atts->GetWithParaStyle(m_paragraph->GetStyleName(), false));
+    const CString& style = m_paragraph->GetStyleName();
+    if (atts != m_given.get() || style != m_givenStyle) {
+        m_given = atts;
+        m_givenStyle = style;
+        // The answer is the shared instance already.
+        m_bound = atts->GetWithParaStyle(style, false);
+    }
+    StoreGlyphAtts(m_bound);
 }
 
 void CVantriGlyphSink::SetWantFollowingAtts(bool want) {

@@ -2,7 +2,11 @@
 
 #include "kernel/RefCount.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstddef>
+#include <typeinfo>
 
 namespace Persist {
 
@@ -101,8 +105,32 @@ namespace {
 
 std::atomic<Platform::ArchiveLoadHook> s_previousHook{nullptr};
 
+// The count of an object, by a cross cast that is remembered for the last few classes: the
+// load hold asks it of every object read, and within one class the count lies at one offset.
+const Kernel::CRefCount* CountOf(Platform::CObject* object) {
+    struct Known {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool counted = false;
+    };
+    thread_local std::array<Known, 4> known;
+    thread_local std::size_t next = 0;
+    const std::type_info* type = &typeid(*object);
+    auto found = std::find_if(known.begin(), known.end(), [type](const Known& k) { return k.type == type; });
+    if (found == known.end()) {
+        const auto* counted = dynamic_cast<const Kernel::CRefCount*>(object);
+        found = known.begin() + std::ptrdiff_t(next);
+        next = (next + 1) % known.size();
+        *found = Known{type,
+                       counted != nullptr ? reinterpret_cast<const char*>(counted) - reinterpret_cast<const char*>(object) : 0,
+                       counted != nullptr};
+    }
+    return found->counted ? reinterpret_cast<const Kernel::CRefCount*>(reinterpret_cast<const char*>(object) + found->offset)
+                          : nullptr;
+}
+
 bool HoldLoadedObject(CArchive& ar, Platform::CObject* object) {
-    const auto* counted = dynamic_cast<const Kernel::CRefCount*>(object);
+    const Kernel::CRefCount* counted = CountOf(object);
     if (counted == nullptr) {
         const Platform::ArchiveLoadHook previous = s_previousHook.load();
         return previous != nullptr && previous(ar, object);
