@@ -413,8 +413,12 @@ private:
     std::array<std::array<int, c_size>, 4> m_counts{};
 };
 
-// One a thread, left clean between runs, so that no run pays for clearing it.
-constinit thread_local CTableTextWriter t_tableTextWriter;
+// One a thread, left clean between runs, so that no run pays for clearing it. Reached through a
+// call, so that a run finds it once and not at each character.
+[[gnu::noinline]] CTableTextWriter& ThreadTableTextWriter() {
+    constinit thread_local CTableTextWriter writer;
+    return writer;
+}
 
 } // namespace
 
@@ -473,7 +477,7 @@ CParagraph::iterator CParagraph::InsertRun(iterator it, CGlyph* const* glyphs, i
 CParagraph::iterator CParagraph::InsertText(iterator it, const WCHAR* characters, int count,
                                              const CGlyphAtts* atts) {
     return InsertStates(it, count, atts, [&](CLogGlyphState* states, const CGlyphAtts* bound) {
-        t_tableTextWriter.Write(states, characters, count, bound, CGlyphFactory::GetInstance());
+        ThreadTableTextWriter().Write(states, characters, count, bound, CGlyphFactory::GetInstance());
     });
 }
 
