@@ -38,14 +38,14 @@ CLogPos CVantriGlyphSink::GetLogPos() const { return CLogPos(m_paragraph, m_para
 void CVantriGlyphSink::SetGlyphAtts(const CGlyphAtts* atts) {
     if (atts == nullptr)
         return;
+    // The set given last, bound to the same style, is the current set still: only this binds it.
     const CString& style = m_paragraph->GetStyleName();
-    if (atts != m_given.get() || style != m_givenStyle) {
-        m_given = atts;
-        m_givenStyle = style;
-        // The answer is the shared instance already.
-        m_bound = atts->GetWithParaStyle(style, false);
-    }
-    StoreGlyphAtts(m_bound);
+    if (atts == m_given.get() && style == m_givenStyle)
+        return;
+    m_given = atts;
+    m_givenStyle = style;
+    // The answer is the shared instance already.
+    StoreGlyphAtts(atts->GetWithParaStyle(style, false));
 }
 
 void CVantriGlyphSink::SetWantFollowingAtts(bool want) {

@@ -27,11 +27,10 @@ private:
     CParagraph* m_paragraph;
     // An index, not an iterator: the array grows under it.
     int m_index;
-    // The set given last, the style it was bound to and the answer: a reader gives each run's
-    // set, mostly the same one again.
+    // The set given last and the style it was bound to: a reader gives each run's set, mostly the
+    // same one again.
     Kernel::CValuePtr<CGlyphAtts> m_given;
     CString m_givenStyle;
-    Kernel::CValuePtr<CGlyphAtts> m_bound;
 };
 
 } // namespace Vantri
