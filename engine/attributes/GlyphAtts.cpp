@@ -336,17 +336,27 @@ Kernel::CValuePtr<CGlyphAtts> CGlyphAtts::Load(CArchive& ar, const CStyleSheet* 
     auto* atts = static_cast<CGlyphAtts*>(ar.ReadObject(RuntimeClassOf<CGlyphAtts>()));
     if (atts == nullptr)
         return nullptr;
-    // A repeated reference delivers the object already bound and immutable.
-    if (!atts->IsImmutable())
-        atts->BindToContext(sheet, paraStyleName);
-    return atts->GetShared();
+    // A repeated reference delivers a set already bound: the pool's instance.
+    if (atts->IsImmutable())
+        return atts->GetShared();
+    atts->BindContext(sheet, paraStyleName);
+    // The pool measures the set only when it is a new value; an equal one it has takes the set's
+    // place in the archive, so that later references find it.
+    Kernel::CValuePtr<CGlyphAtts> shared = atts->GetShared();
+    if (shared.get() != atts)
+        ar.ReplaceLoadedObject(atts, const_cast<CGlyphAtts*>(shared.get()));
+    return shared;
 }
 
-void CGlyphAtts::BindToContext(const CStyleSheet* sheet, const CString& paraStyleName) {
+void CGlyphAtts::BindContext(const CStyleSheet* sheet, const CString& paraStyleName) {
     SetStyleSheet(sheet);
     SetParaStyleName(paraStyleName);
     if (sheet != nullptr && !OwnDelta()->Contains(GlyphString::Style))
         ApplyDelta(Delta(GlyphString::Style, sheet->GetDefaultGlyphName(), false).get(), false);
+}
+
+void CGlyphAtts::BindToContext(const CStyleSheet* sheet, const CString& paraStyleName) {
+    BindContext(sheet, paraStyleName);
     MakeImmutable();
 }
 

@@ -267,8 +267,9 @@ private:
     WCHAR ToUpper(WCHAR c) const;
 
     CGlyphAttsDelta* OwnDelta();
-    // A set just read: its context, the default character style when its delta names none, and
-    // immutability.
+    // A set just read: its context and the default character style when its delta names none;
+    // BindToContext makes it immutable too.
+    void BindContext(const CStyleSheet* sheet, const CString& paraStyleName);
     void BindToContext(const CStyleSheet* sheet, const CString& paraStyleName);
     const CString& GetStyleName() const;
 

@@ -453,6 +453,18 @@ CObject* CArchive::LoadNewObject(const CRuntimeClass& runtimeClass, UINT schema)
     return object;
 }
 
+void CArchive::ReplaceLoadedObject(const CObject* loaded, CObject* replacement) {
+    RequireLoading();
+    // The object read last is found first: only the objects read inside it stand behind it.
+    const auto entry = std::find_if(m_loaded.rbegin(), m_loaded.rend(),
+                                    [loaded](const LoadEntry& e) { return e.object == loaded; });
+    if (entry == m_loaded.rend() || replacement == nullptr)
+        return;
+    if (ArchiveLoadHook hook = g_loadHook.load())
+        hook(*this, replacement);
+    entry->object = replacement;
+}
+
 CArchive& operator<<(CArchive& ar, const CObject* object) {
     ar.WriteObject(object);
     return ar;

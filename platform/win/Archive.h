@@ -95,8 +95,15 @@ public:
     UINT Read(void* buffer, UINT count);
     void Write(const void* buffer, UINT count);
 
+    // A value goes straight into the buffer, and comes straight out of it, when it fits there,
+    // as most do: records are read and written a few bytes at a time.
     template <ArchiveScalar T>
     CArchive& operator<<(T value) {
+        if (IsStoring() && !m_closed && m_cur + sizeof(T) <= m_buffer.size()) {
+            ArchiveBytes::Encode(value, m_buffer.data() + m_cur);
+            m_cur += sizeof(T);
+            return *this;
+        }
         BYTE bytes[sizeof(T)];
         ArchiveBytes::Encode(value, bytes);
         Write(bytes, sizeof(T));
@@ -105,6 +112,11 @@ public:
     // A short read throws endOfFile.
     template <ArchiveScalar T>
     CArchive& operator>>(T& value) {
+        if (IsLoading() && !m_closed && m_cur + sizeof(T) <= m_max) {
+            value = ArchiveBytes::Decode<T>(m_buffer.data() + m_cur);
+            m_cur += sizeof(T);
+            return *this;
+        }
         BYTE bytes[sizeof(T)];
         ReadExact(bytes, sizeof(T));
         value = ArchiveBytes::Decode<T>(bytes);
@@ -148,6 +160,10 @@ public:
     // Takes the next index, on both sides, for an object that is not there: a reference to it
     // reads as damage (badIndex).
     void MapNothing();
+    // Loading: later references to an object read from this archive deliver the replacement, an
+    // equal object the reader took in its place; the load hook holds the replacement as it held
+    // the object. Nothing when the object was not read here.
+    void ReplaceLoadedObject(const CObject* loaded, CObject* replacement);
 
     // The schema stored for the object being loaded; once, then UINT(-1).
     UINT GetObjectSchema();
