@@ -4,7 +4,6 @@
 // and, in one more untimed run counted by the program's allocator, the highest the heap rose during
 // the step over what the story holds (for a read, the story it made; for a write, the story
 // written).
-#include "composition/Compositor.h"
 #include "formats/ExportFormatIClassProperty.h"
 #include "formats/ExportFormatNative.h"
 #include "formats/ExportFormatPlain.h"
@@ -26,9 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>

@@ -25,7 +25,6 @@ namespace {
 using namespace Vantri;
 using Clock = std::chrono::steady_clock;
 
-using Bench::c_paragraphsPerPage;
 using Bench::c_unitsPerParagraph;
 using Bench::StoryText;
 

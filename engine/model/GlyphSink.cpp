@@ -115,10 +115,10 @@ private:
 };
 
 void CGlyphSink::BaseAddText(const WCHAR* characters, int count) {
-    CGlyphFactory* factory = CGlyphFactory::GetInstance();
+    const CGlyphFactory::TableChars table = CGlyphFactory::GetInstance()->GetTableChars();
     CRun run(this);
     for (int i = 0; i < count; ++i)
-        run.Add(factory->GetTableChar(characters[i]));
+        run.Add(table[characters[i]].get());
     run.Flush();
 }
 

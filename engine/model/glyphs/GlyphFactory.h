@@ -53,14 +53,9 @@ public:
     // What GetCharCodePage reads the byte as.
     static WCHAR ConvertByte(char byte, int codePage);
 
-    // GetChar of a character of the table other than the line feed, inline for runs of text. The
-    // table's glyphs are the base class's characters and tabs, whatever a subclass makes.
-    CGlyph* GetTableChar(WCHAR character) {
-        MarkHandedOut();
-        return m_table[character].get();
-    }
-    // The whole table, indexed by character, for a run of text; its entry for the line feed is
-    // empty.
+    // The table of GetChar for the characters below c_tableSize, indexed by character, for runs
+    // of text; its entry for the line feed is empty. Its glyphs are the base class's characters
+    // and tabs, whatever a subclass makes.
     using TableChars = const Kernel::CPtr<CGlyph>*;
     TableChars GetTableChars() {
         MarkHandedOut();
