@@ -6,6 +6,7 @@
 #include "formats/ExportFormatNative.h"
 #include "formats/ExportFormatPlain.h"
 #include "formats/Exporter.h"
+#include "formats/rtf/ExportFormatRtf.h"
 #include "formats/ImportFormat.h"
 #include "formats/ImportFormatIClassProperty.h"
 #include "formats/ImportFormatNative.h"
@@ -89,7 +90,7 @@ std::string Extension(const std::string& path) {
     return extension.empty() ? std::string() : extension.substr(1);
 }
 
-// Plain text is written from composed lines; the text is composed into one column as wide as the
+// Plain text and RTF are written from composed lines; the text is composed into one column as wide as the
 // text of a letter-size page and tall enough for all of it.
 constexpr double c_textWidthInches = 6.5;
 constexpr int c_columnHeight = 1 << 29;
@@ -169,7 +170,8 @@ void CDocument::Save(const std::string& path, const std::string& name) {
     try {
         {
             CFile file(CString::FromUtf8(temporary.string()), CFile::modeCreate | CFile::modeWrite);
-            if (dynamic_cast<CExportFormatPlain*>(format.get()) != nullptr)
+            if (dynamic_cast<CExportFormatPlain*>(format.get()) != nullptr ||
+                dynamic_cast<CExportFormatRtf*>(format.get()) != nullptr)
                 ComposeInOneColumn(*m_root, *m_text->GetFirstLayout());
             format->SetFile(&file, false);
             format->ExportRange(m_text->GetFirstLayout(), m_text->gbegin(), Prior(m_text->gend()));

@@ -8,6 +8,9 @@
 
 namespace Vantri {
 
+class CGlyphAtts;
+class CGlyphAttsDelta;
+
 class CRtfFont {
 public:
     // RTF's default font: "Times New Roman", character set 0, roman family with variable pitch.
@@ -17,6 +20,12 @@ public:
     // The face up to its terminator, or all 32 units of a face that has none.
     explicit CRtfFont(const LOGFONTW& lf)
         : m_face(FaceOf(lf)), m_charSet(lf.lfCharSet), m_pitchAndFamily(lf.lfPitchAndFamily) {}
+
+    // Whether the two sets name the same font: face (case-sensitive), character set, pitch and
+    // family, and the same PANOSE attribute object.
+    static bool Matches(const CGlyphAtts& a, const CGlyphAtts& b);
+    // Whether the set has each of those the delta sets; a delta that sets none matches.
+    static bool Matches(const CGlyphAtts& atts, const CGlyphAttsDelta& delta);
 
     static CString FaceOf(const LOGFONTW& lf) {
         int length = 0;

@@ -3,6 +3,7 @@
 #include "formats/ExportFormatNative.h"
 #include "formats/ExportFormatPlain.h"
 #include "formats/FormatList.h"
+#include "formats/rtf/ExportFormatRtf.h"
 
 #include <set>
 
@@ -44,7 +45,7 @@ CString CExporter::GetFileFilters() const { return JoinFileFilters(m_formats); }
 void CExporter::AddDefaultFormats(bool withNative) {
     if (withNative)
         AddFormat(new CExportFormatNative());
-    // RTF follows the native format once it can be written.
+    AddFormat(new CExportFormatRtf());
     for (const PlainDefault& plain : c_plainDefaults)
         AddFormat(new CExportFormatPlain(plain.codePage, plain.wantSoftLineBreaks, true));
 }

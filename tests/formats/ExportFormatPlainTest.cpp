@@ -3,6 +3,7 @@
 #include "formats/ExportFormatPlain.h"
 #include "formats/ClipboardTransfer.h"
 #include "formats/ExportFormatNative.h"
+#include "formats/rtf/ExportFormatRtf.h"
 #include "formats/Exporter.h"
 #include "formats/Importer.h"
 #include "model/GlyphSink.h"
@@ -241,19 +242,20 @@ TEST_F(ExportFormatPlainTest, TheDefaultListAndWhatACopyPutsOnTheClipboard) {
     CExporter exporter(nullptr);
     exporter.AddDefaultFormats(true);
     std::vector<std::pair<int, bool>> plain;
-    for (auto it = exporter.begin() + 1; it != exporter.end(); ++it) {
+    for (auto it = exporter.begin() + 2; it != exporter.end(); ++it) {
         const auto* format = DynamicDownCast<CExportFormatPlain>(it->get());
         ASSERT_NE(format, nullptr);
         plain.emplace_back(format->GetCodePage(), format->IsWantSoftLineBreaks());
     }
     EXPECT_NE(DynamicDownCast<CExportFormatNative>(exporter.begin()->get()), nullptr);
+    EXPECT_NE(DynamicDownCast<CExportFormatRtf>(exporter.begin()[1].get()), nullptr);
     const std::vector<std::pair<int, bool>> expected = {
         {c_utf16, false}, {65001, false}, {65000, false}, {0, false},
         {c_utf16, true},  {65001, true},  {65000, true},  {0, true},
     };
     EXPECT_EQ(plain, expected);
 
-    // A copy offers the native form, then UTF-16 and ANSI text without soft returns.
+    // A copy offers the native form and RTF, then UTF-16 and ANSI text without soft returns.
     m_root->AddDefaultImportExportFormats();
     Compose(u"ab cd\ne", 3);
     CSelection selection(m_layout.get(), Pos(0, 0), Pos(1, 1));
@@ -265,6 +267,7 @@ TEST_F(ExportFormatPlainTest, TheDefaultListAndWhatACopyPutsOnTheClipboard) {
     for (FORMATETC format; clipboard.GetNextFormat(&format);)
         offered.push_back(format.cfFormat);
     EXPECT_EQ(offered, (std::vector<CLIPFORMAT>{CLIPFORMAT(RegisterClipboardFormatW(u"MorvekVantri")),
+                                               CLIPFORMAT(RegisterClipboardFormatW(u"Rich Text Format")),
                                                CLIPFORMAT(CF_UNICODETEXT), CLIPFORMAT(CF_TEXT)}));
     const std::unique_ptr<CFile> unicode = clipboard.GetFileData(CF_UNICODETEXT);
     ASSERT_TRUE(unicode);
