@@ -143,20 +143,12 @@ void CGlyphAttsWriter::WriteLanguage(const CGlyphAttsDelta* d) {
 void CGlyphAttsWriter::WriteHidden(const CGlyphAttsDelta* d) {
     if (!d->Contains(GlyphBool::IsHidden) && !d->Contains(GlyphBool::IsLayHyphHidden))
         return;
-    const bool hidden = d->Get(GlyphBool::IsHidden, false) && !d->Get(GlyphBool::IsLayHyphHidden, false);
-    if (hidden)
-        WriteKeyword(m_out, "v");
-    else
-        WriteKeywordParam(m_out, "v", 0);
+    WriteFlag(m_out, "v", d->Get(GlyphBool::IsHidden, false) && !d->Get(GlyphBool::IsLayHyphHidden, false));
 }
 
 void CGlyphAttsWriter::WriteBool(const CGlyphAttsDelta* d, const char* keyword, GlyphBool::Type type) {
-    if (!d->Contains(type))
-        return;
-    if (d->Get(type))
-        WriteKeyword(m_out, keyword);
-    else
-        WriteKeywordParam(m_out, keyword, 0);
+    if (d->Contains(type))
+        WriteFlag(m_out, keyword, d->Get(type));
 }
 
 void CGlyphAttsWriter::WriteUnderlineValue(const CGlyphAttsDelta* d, const char* keyword, int value) {

@@ -229,12 +229,8 @@ void CParaAttsWriter::WriteListText(const CGlyphString* text, NumberFormat::Type
 }
 
 void CParaAttsWriter::WriteBool(const CParaAttsDelta* pd, const char* keyword, ParaBool::Type type) {
-    if (!pd->Contains(type))
-        return;
-    if (pd->Get(type))
-        WriteKeyword(m_out, keyword);
-    else
-        WriteKeywordParam(m_out, keyword, 0);
+    if (pd->Contains(type))
+        WriteFlag(m_out, keyword, pd->Get(type));
 }
 
 void CParaAttsWriter::WriteTwips(const CParaAttsDelta* pd, const char* keyword, ParaInt::Type type) {

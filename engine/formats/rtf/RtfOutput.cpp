@@ -109,6 +109,13 @@ void WriteKeywordParam(COutput& out, const char* name, long long n) {
     out.Write(digits);
 }
 
+void WriteFlag(COutput& out, const char* name, bool value) {
+    if (value)
+        WriteKeyword(out, name);
+    else
+        WriteKeywordParam(out, name, 0);
+}
+
 namespace {
 
 void WriteGroupName(COutput& out, const char* name, long long n) {
@@ -143,8 +150,16 @@ void WriteLineBreak(COutput& out) {
 }
 
 void WriteChar(COutput& out, WCHAR c) {
-    if (c == 0)
+    // Most text is ASCII, which names no character but the tab.
+    if (c < 0x80 && c != u'\t') {
+        if (IsEscaped(c)) {
+            WriteEscaped(out, char(c));
+        } else if (c != 0) {
+            const char byte = char(c);
+            WriteAnsiBytes(out, &byte, 1);
+        }
         return;
+    }
     if (const NamedChar* named = FindNamed(c)) {
         if (named->grouped) {
             OpenGroup(out, named->keyword);
@@ -152,15 +167,6 @@ void WriteChar(COutput& out, WCHAR c) {
         } else {
             WriteKeyword(out, named->keyword);
         }
-        return;
-    }
-    if (IsEscaped(c)) {
-        WriteEscaped(out, char(c));
-        return;
-    }
-    if (c < 0x80) {
-        const char byte = char(c);
-        WriteAnsiBytes(out, &byte, 1);
         return;
     }
     std::array<char, 2> bytes{};

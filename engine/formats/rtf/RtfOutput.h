@@ -43,6 +43,8 @@ private:
 void WriteKeyword(COutput& out, const char* name);
 // The keyword with n, clamped to a signed 16-bit number.
 void WriteKeywordParam(COutput& out, const char* name, long long n);
+// RTF's pair rule: the keyword alone for true, with 0 for false.
+void WriteFlag(COutput& out, const char* name, bool value);
 // "{" and the name with n, or the name alone when n is 0.
 void OpenGroup(COutput& out, const char* name, long long n = 0);
 // "{\*" and the name with n, or the name alone when n is 0.

@@ -15,17 +15,26 @@ namespace RtfExport {
 
 class CStyleNameTable;
 
+// A walk of the selection that sees its lines as the text will be written.
+class CTableWalk : private CExportLayoutVisitor {
+public:
+    void Walk(CSelection* selection) { VisitSelection(selection); }
+
+protected:
+    using const_iterator = CExportLayoutVisitor::const_iterator;
+    using CExportLayoutVisitor::VisitLine;
+    void VisitLine(CLinePart* line, const_iterator first, const_iterator last) override = 0;
+};
+
 struct CFontTableUtils {
     // Appends the set unless an entry names the same font.
     static void Add(FontTable& table, const CGlyphAtts* atts);
 
-    class CVAddToFontTable : private CExportLayoutVisitor {
+    class CVAddToFontTable : public CTableWalk {
     public:
         explicit CVAddToFontTable(FontTable& table) : m_table(table) {}
-        void Walk(CSelection* selection) { VisitSelection(selection); }
 
     private:
-        using CExportLayoutVisitor::VisitLine;
         void VisitLine(CLinePart* line, const_iterator first, const_iterator last) override;
         FontTable& m_table;
     };
@@ -38,26 +47,22 @@ struct CColorTableUtils {
     // Ascending as unsigned numbers, each once.
     static void Finish(ColorTable& table);
 
-    class CVAddToColorTable : private CExportLayoutVisitor {
+    class CVAddToColorTable : public CTableWalk {
     public:
         explicit CVAddToColorTable(ColorTable& table) : m_table(table) {}
-        void Walk(CSelection* selection) { VisitSelection(selection); }
 
     private:
-        using CExportLayoutVisitor::VisitLine;
         void VisitLine(CLinePart* line, const_iterator first, const_iterator last) override;
         ColorTable& m_table;
     };
 };
 
 struct CStyleNameTableUtils {
-    class CVAddToStyleNameTable : private CExportLayoutVisitor {
+    class CVAddToStyleNameTable : public CTableWalk {
     public:
         explicit CVAddToStyleNameTable(CStyleNameTable& table) : m_table(table) {}
-        void Walk(CSelection* selection) { VisitSelection(selection); }
 
     private:
-        using CExportLayoutVisitor::VisitLine;
         void VisitLine(CLinePart* line, const_iterator first, const_iterator last) override;
         CStyleNameTable& m_table;
     };
