@@ -360,6 +360,26 @@ void WritePlainTexts(const fs::path& root) {
     corpus.Add("zip-head", std::string{'\x01'} + "PK\x03\x04" + "text");
 }
 
+// ---- RTF source as text -------------------------------------------------------------------
+
+// The choice byte picks the ANSI code page (0: 1252, 4: 932).
+void WriteRtfSources(const fs::path& root) {
+    using namespace std::string_literals;
+    const Corpus corpus(root, "rtf_as_ascii");
+    const std::string document = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
+                                 "{\\colortbl;\\red255\\green0\\blue0;}\r\n"
+                                 "\\pard\\plain caf\\'e9 \\{braces\\} and \\\\ {\\b bold}\\par\r\n"
+                                 "\\u8364?\\par\n}";
+    corpus.Add("document", "\0"s + document + "\r\nafter the end{}");
+    corpus.Add("unclosed", "\0{\\rtf1 {\\b bold} never closed\n"s);
+    corpus.Add("escapes-and-nul", "\0{\\\\{\\}\\'7d\\\r\n}\0{x}}tail"s);
+    // A lead byte alone before the final brace.
+    const std::string japanese = EncodeCodePage(932, u"\u65E5\u672C\u8A9E \u30C6\u30AD\u30B9\u30C8");
+    corpus.Add("shift-jis", "\x04{\\rtf1\\ansi\\ansicpg932 "s + japanese + "\x81}\\par}");
+    // The final brace ends the first buffer of the reader.
+    corpus.Add("buffer-long", "\0{"s + std::string(254, 'x') + "}tail");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -374,5 +394,6 @@ int main(int argc, char** argv) {
     WriteCodePages(root);
     WritePlainTexts(root);
     WriteStoredTexts(root);
+    WriteRtfSources(root);
     return 0;
 }
