@@ -43,12 +43,20 @@ namespace {
 constexpr UINT c_descriptionString = 46;
 constexpr UINT c_extensionsString = 40;
 
-// By the family nibble of a pitch-and-family byte.
-constexpr const char* c_familyKeywords[] = {"fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor"};
+struct FamilyKeyword {
+    int family;
+    const char* keyword;
+};
+constexpr FamilyKeyword c_familyKeywords[] = {
+    {0x10, "froman"}, {0x20, "fswiss"}, {0x30, "fmodern"}, {0x40, "fscript"}, {0x50, "fdecor"},
+};
 
-const char* FamilyKeyword(int pitchAndFamily) {
-    const int family = (pitchAndFamily & 0xF0) >> 4;
-    return family < int(std::size(c_familyKeywords)) ? c_familyKeywords[family] : "fnil";
+const char* FamilyKeywordOf(int pitchAndFamily) {
+    for (const FamilyKeyword& entry : c_familyKeywords) {
+        if (entry.family == (pitchAndFamily & 0xFF0))
+            return entry.keyword;
+    }
+    return "fnil";
 }
 
 int LanguageKeywordValue(int language) { return language == LanguageCode::GermanPreReform ? 1031 : language; }
@@ -135,7 +143,7 @@ void CExportFormatRtf::BuildTables(CSelection* selection) {
     CFontTableUtils::Add(m_fontTable, m_rtfDefaultGlyphAtts.get());
     CFontTableUtils::CVAddToFontTable(m_fontTable).Walk(selection);
     // Entry 0 is the default paragraph style: a reader takes text without \s for style 0.
-    m_styleNames->Add(m_styleSheet->GetDefaultParaName(), true);
+    m_styleNames->AddFirst(m_styleSheet->GetDefaultParaName(), true);
     CStyleNameTableUtils::CVAddToStyleNameTable(*m_styleNames).Walk(selection);
     CColorTableUtils::CVAddToColorTable(m_colorTable).Walk(selection);
     // The style sheet's entries are written with fonts and colours of their own.
@@ -171,7 +179,7 @@ void CExportFormatRtf::WriteFontTable() {
         m_output.SetPendingDelimiter(false);
         WriteKeywordParam(m_output, "f", (long long)i);
         const int pitchAndFamily = atts.Get(GlyphInt::PitchAndFamily);
-        WriteKeyword(m_output, FamilyKeyword(pitchAndFamily));
+        WriteKeyword(m_output, FamilyKeywordOf(pitchAndFamily));
         WriteKeywordParam(m_output, "fcharset", atts.Get(GlyphInt::CharSet));
         WriteKeywordParam(m_output, "fprq", pitchAndFamily & 3);
         const PANOSE& panose = atts.GetPanose();
@@ -292,6 +300,8 @@ void CExportFormatRtf::WriteListAtts(const CGlyphAttsDelta* delta) {
     const Kernel::CValuePtr<CGlyphAtts> number =
         m_listNumberAtts ? m_listNumberAtts : GetAttsInForce()->ApplyToCopy(delta);
     m_glyphWriter->WriteListAtts(delta, number.get());
+    // The list text that follows is in the number's font, and its bytes in that font's code page.
+    SetAttsInForce(number.get());
 }
 
 void CExportFormatRtf::PushAttsGroup() { m_groupStack.push_back(m_groupStack.back()); }

@@ -14,7 +14,16 @@
 
 namespace Vantri::RtfExport {
 
-void CStyleNameTable::Add(const CString& name, bool isParagraph) {
+void CStyleNameTable::Add(const CString& name, bool isParagraph) { Walk(name, isParagraph, false); }
+
+void CStyleNameTable::AddFirst(const CString& name, bool isParagraph) {
+    if (m_entries.empty())
+        Walk(name, isParagraph, true);
+    else
+        Add(name, isParagraph);
+}
+
+void CStyleNameTable::Walk(const CString& name, bool isParagraph, bool append) {
     if (Find(name) >= 0)
         return;
     const CStyleSheet* sheet = m_exporter.GetStyleSheet();
@@ -24,8 +33,15 @@ void CStyleNameTable::Add(const CString& name, bool isParagraph) {
         CString name;
         bool append;
     };
-    std::vector<Step> steps{{name, false}};
+    std::vector<Step> steps{{name, append}};
     std::unordered_set<std::u16string> entered;
+    if (append) {
+        // Its bases are entered after it.
+        entered.insert(std::u16string(name.view()));
+        if (const CStyle* style = sheet != nullptr ? sheet->SafeGet(name, isParagraph) : nullptr;
+            style != nullptr && !style->GetBaseName().IsEmpty())
+            steps.insert(steps.begin(), Step{style->GetBaseName(), false});
+    }
     while (!steps.empty()) {
         const Step step = steps.back();
         steps.pop_back();

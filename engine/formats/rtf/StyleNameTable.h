@@ -28,12 +28,16 @@ public:
     // Nothing when the name is there already, whatever its kind. Otherwise the style's bases
     // first (a cycle of bases ends where it would repeat), the style, then its following style.
     void Add(const CString& name, bool isParagraph);
+    // The first entry, ahead of its bases: a reader takes text without a style for entry 0.
+    void AddFirst(const CString& name, bool isParagraph);
     int Find(const CString& name) const;
     const std::vector<Entry>& GetEntries() const { return m_entries; }
     // The \stylesheet group.
     void Write();
 
 private:
+    // The walk of Add from the step given: its bases first unless it is appended at once.
+    void Walk(const CString& name, bool isParagraph, bool append);
     void WriteEntry(int index);
 
     COutput& m_out;
