@@ -201,7 +201,8 @@ protected:
                     a->Get(GlyphString::FontFace).ToUtf8(),
                     Points(unit.ToTwip(a->Get(GlyphInt::Height))),
                 };
-                for (const char16_t c : paragraph->GetState(g).GetGlyph()->AsCString().view()) {
+                const CString glyphText = paragraph->GetState(g).GetGlyph()->AsCString();
+                for (const char16_t c : glyphText.view()) {
                     chars.push_back({c, values});
                     text += c;
                 }
