@@ -1,6 +1,6 @@
 // Loading and saving whole stories: the model benchmarks' stories of 1, 100 and 1,000 pages read
 // from memory files as plain text (UTF-8, UTF-16 and code page 1252), in the native form and in
-// the property-tree package, and written back in each form. Each counts the time per character
+// the property-tree package and as RTF, and written back in each form. Each counts the time per character
 // and, in one more untimed run counted by the program's allocator, the highest the heap rose during
 // the step over what the story holds (for a read, the story it made; for a write, the story
 // written).
@@ -10,6 +10,8 @@
 #include "formats/ImportFormatIClassProperty.h"
 #include "formats/ImportFormatNative.h"
 #include "formats/ImportFormatPlain.h"
+#include "formats/rtf/ExportFormatRtf.h"
+#include "formats/rtf/ImportFormatRtf.h"
 #include "layout/Layout.h"
 #include "model/Factory.h"
 #include "model/GlyphSink.h"
@@ -242,6 +244,48 @@ void BM_ExportPlain(benchmark::State& state) {
     layout->Uncompose(false);
 }
 
+// RTF is written from composed lines too, and read back from what its writer makes of the story.
+struct ComposedStory {
+    explicit ComposedStory(int pages) : story(pages), layout(story.root->GetFactory()->NewLayout()) {
+        story.vantri->Append(layout.get());
+        chain.ComposeAll();
+    }
+    ~ComposedStory() { layout->Uncompose(false); }
+    Bytes Rtf() const {
+        CExportFormatRtf format;
+        CMemFile file;
+        format.SetFile(&file, false);
+        format.ExportRange(layout.get(), story.vantri->gbegin(), Prior(story.vantri->gend()));
+        format.SetFile(nullptr, false);
+        return Contents(file);
+    }
+
+    const Platform::ScopedFontBackend backend{
+        std::make_shared<Platform::FixedFontBackend>(std::vector<Platform::FixedFaceParams>{{}})};
+    Story story;
+    Kernel::CPtr<CLayout> layout;
+    TestSupport::CPageChain chain{layout.get(), CSize(8000, 40 + 40 * 200)};
+};
+
+void BM_ExportRtf(benchmark::State& state) {
+    const ComposedStory composed(int(state.range(0)));
+    Export(state, composed.story, [&] { return composed.Rtf(); });
+}
+
+void BM_ImportRtf(benchmark::State& state) {
+    Bytes rtf;
+    {
+        const ComposedStory composed(int(state.range(0)));
+        rtf = composed.Rtf();
+    }
+    Import(state, std::move(rtf), [](CMemFile& file, CGlyphSink* sink) {
+        CImportFormatRtf format;
+        format.SetFile(&file);
+        format.ImportAt(sink);
+        format.SetFile(nullptr);
+    });
+}
+
 void Pages(benchmark::internal::Benchmark* b) {
     for (int pages : {1, 100, 1000})
         b->Arg(pages);
@@ -260,5 +304,7 @@ BENCHMARK(BM_ExportNative)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMill
 BENCHMARK(BM_ImportTree)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(Stories::Release);
 BENCHMARK(BM_ExportTree)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(Stories::Release);
 BENCHMARK(BM_ExportPlain)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportRtf)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportRtf)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,30 @@ void WriteRtfSources(const fs::path& root) {
     corpus.Add("buffer-long", "\0{"s + std::string(254, 'x') + "}tail");
 }
 
+// ---- RTF ---------------------------------------------------------------------------------------
+
+// The choice byte picks the ANSI code page (0: 1252, 4: 932) and, with bit 4, plain text only.
+void WriteRtfDocuments(const fs::path& root) {
+    using namespace std::string_literals;
+    const Corpus corpus(root, "rtf_import");
+    corpus.Add("hello", "\0{\\rtf1\\ansi\\deff0 Hello {\\b World}\\par\\pard Second line\\line end}"s);
+    corpus.Add("text-table", "\0{\\rtf1 caf\\'e9 \\u8364? {\\uc2\\u20013\\'82\\'a0}{\\uc0\\u8364 x}\\u-3913? "
+                             "\\bin3 {}} \\~\\-\\_ \\{\\}\\\\ a\\cell b\\row {\\*\\foo skipped}{\\*\\b C}"
+                             "{\\info{\\title t}}{\\header h}{\\pict\\bin2 }}}"s);
+    corpus.Add("tables", "\0{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+                         "{\\f1\\fswiss\\fcharset204\\fprq2{\\*\\panose 020b0604020202020204}Arial Cyr;}"
+                         "{\\f2\\fnil\\fcharset2 Symbol;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+                         "\\pard\\qj\\li720\\fi-360\\sb120\\sa240\\sl360\\slmult1\\tqc\\tx2880\\tldot\\tx5760 "
+                         "\\f1 \\'e0\\'e1 \\f2 \\'b7 \\f0\\cf1\\ul red\\cf2\\ulnone  blue\\par}"s);
+    corpus.Add("shift-jis", "\x04{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\uc2\\u12354\\'82\\'a0x}"s);
+    corpus.Add("deep", "\0"s + std::string(200, '{') + "x" + std::string(200, '}'));
+    corpus.Add("truncated", "\0{\\rtf1 {\\b bold\\u8364"s);
+    // What the engine's own export writes.
+    std::ifstream exported("tests/data/rtf/fixture.rtf", std::ios::binary);
+    if (exported)
+        corpus.Add("exported", "\0"s + std::string(std::istreambuf_iterator<char>(exported), {}));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -395,5 +420,6 @@ int main(int argc, char** argv) {
     WritePlainTexts(root);
     WriteStoredTexts(root);
     WriteRtfSources(root);
+    WriteRtfDocuments(root);
     return 0;
 }

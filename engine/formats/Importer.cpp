@@ -3,6 +3,7 @@
 #include "formats/FormatList.h"
 #include "formats/ImportFormatNative.h"
 #include "formats/ImportFormatPlain.h"
+#include "formats/rtf/ImportFormatRtf.h"
 
 #include <algorithm>
 #include <array>
@@ -120,9 +121,10 @@ int CImporter::AddOleFormat(Kernel::CPtr<CImportFormat> format) {
 }
 
 void CImporter::AddDefaultFormats(bool withNative) {
-    // RTF joins after the native binary run format, and DOCX after the plain-text formats.
+    // DOCX joins after the plain-text formats.
     if (withNative)
         AddFileFormat(new CImportFormatNative());
+    AddFileFormat(new CImportFormatRtf(true));
     for (const PlainDefault& plain : c_plainDefaults)
         AddFileFormat(new CImportFormatPlain(plain.codePage, plain.skipSoftLineBreaks));
 }

@@ -160,9 +160,10 @@ constexpr const Platform::WCHAR* c_strings[] = {
     /* 149 */ u"Change straight quotes to typographic quotes",
     /* 150 */ u"Superscript ordinals as they are typed",
     /* 151 */ u"Set Vantri Attributes",
+    /* 152 */ u"RTF Import: Too deeply nested in %1",
 };
 
-static_assert(std::size(c_strings) == 152);
+static_assert(std::size(c_strings) == 153);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "formats/Exporter.h"
 #include "formats/ImportFormatPlain.h"
+#include "formats/rtf/ImportFormatRtf.h"
 #include "formats/Importer.h"
 #include "model/Factory.h"
 #include "model/GlyphSink.h"
@@ -186,6 +187,13 @@ TEST(ImporterDetectionTest, TheDefaultFormatsTellTextsApart) {
             EXPECT_EQ(plain->IsSkipSoftLineBreaks(), c.skip);
         }
     }
+    // RTF by its head, under its own extension or none.
+    TempFolder folder;
+    for (const std::string name : {"a.rtf", "a"}) {
+        folder.Write(name, "{\\rtf1\\ansi hello}");
+        EXPECT_NE(DynamicDownCast<CImportFormatRtf>(importer.FindFormat(folder.Wide(name), 0, nullptr).get()), nullptr)
+            << name;
+    }
 }
 
 TEST(ImporterTest, FiltersAndIndexes) {
@@ -198,6 +206,7 @@ TEST(ImporterTest, FiltersAndIndexes) {
     importer.AddDefaultFormats(true);
     EXPECT_EQ(importer.GetFileFilters(),
               u"Kelvra Text (*.vqt)|*.vqt|"
+              u"Formatted Text (RTF) (*.rtf)|*.rtf|"
               u"Unformatted Unicode Text (*.utx)|*.utx|"
               u"Unformatted Text (*.utf8)|*.utf8|"
               u"Unformatted Text (*.utf7)|*.utf7|"
@@ -398,7 +407,7 @@ TEST(RootRegistriesTest, MadeByTheFactoryAtSetUpAndRenewed) {
     EXPECT_TRUE(root.GetImporter()->empty());
 
     root.AddDefaultImportExportFormats();
-    EXPECT_EQ(std::distance(root.GetImporter()->begin(), root.GetImporter()->end()), 6);
+    EXPECT_EQ(std::distance(root.GetImporter()->begin(), root.GetImporter()->end()), 7);
     EXPECT_EQ(root.GetImporter()->FromFile(0)->GetObjectFactory(), &objectFactory);
 
     root.Reinit();
