@@ -326,6 +326,9 @@ void CImportFormatRtf::SetUnicodeLength(int count) { m_state.unicodeSkip = count
 // ---- text ---------------------------------------------------------------------------------------
 
 const CImportFormatRtf::CByteTable& CImportFormatRtf::ByteTable(int codePage) {
+    // Text mostly stays in one code page for long.
+    if (m_lastByteTable != nullptr && m_lastCodePage == codePage)
+        return *m_lastByteTable;
     std::unique_ptr<CByteTable>& table = m_byteTables[codePage];
     if (!table) {
         table = std::make_unique<CByteTable>();
@@ -340,6 +343,8 @@ const CImportFormatRtf::CByteTable& CImportFormatRtf::ByteTable(int codePage) {
             }
         }
     }
+    m_lastCodePage = codePage;
+    m_lastByteTable = table.get();
     return *table;
 }
 

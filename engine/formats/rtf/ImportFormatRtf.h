@@ -179,6 +179,8 @@ private:
     Kernel::CPtr<RtfImport::CNormalDestination> m_normal;
     Kernel::CPtr<RtfImport::CDestination> m_fallbackSkip;
     std::map<int, std::unique_ptr<CByteTable>> m_byteTables;
+    int m_lastCodePage = 0;
+    const CByteTable* m_lastByteTable = nullptr;
 };
 
 } // namespace Vantri
