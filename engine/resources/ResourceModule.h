@@ -30,7 +30,7 @@ namespace Vantri {
 class CResourceModule {
 public:
     static constexpr UINT c_firstStringId = 1;
-    static constexpr UINT c_lastStringId = 151;
+    static constexpr UINT c_lastStringId = 152;
     static constexpr std::size_t c_maxCatalogueBytes = 256 * 1024;
     static constexpr int c_maxTextLength = 4096;
 

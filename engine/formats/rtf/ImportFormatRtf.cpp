@@ -113,14 +113,20 @@ void CImportFormatRtf::ImportAt(CGlyphSink* sink) {
     // Without a style sheet there are no styles to start from: the text continues the sink's.
     const CRetainFormatting keep(*this, IsRetainFormatting() && sink->GetStyleSheet() != nullptr);
     Init(sink);
-    {
-        const Kernel::CPtr<CDestination> destination = m_state.destination;
-        destination->Begin();
-    }
-    Parse();
-    {
-        const Kernel::CPtr<CDestination> destination = m_state.destination;
-        destination->Close();
+    try {
+        {
+            const Kernel::CPtr<CDestination> destination = m_state.destination;
+            destination->Begin();
+        }
+        Parse();
+        {
+            const Kernel::CPtr<CDestination> destination = m_state.destination;
+            destination->Close();
+        }
+    } catch (...) {
+        // The text read before the failure stays in the document.
+        FlushText();
+        throw;
     }
     FlushText();
     OnShutdown();
