@@ -6,6 +6,7 @@
 #include "formats/rtf/RtfKeyword.h"
 #include "formats/rtf/RtfKeywords.h"
 #include "formats/rtf/RtfLimits.h"
+#include "formats/rtf/RtfStyleTable.h"
 #include "model/GlyphSink.h"
 #include "model/Module.h"
 #include "model/VantriException.h"
@@ -124,8 +125,11 @@ void CImportFormatRtf::ImportAt(CGlyphSink* sink) {
             destination->Close();
         }
     } catch (...) {
-        // The text read before the failure stays in the document.
+        // The text read before the failure stays in the document; the styles added for a text
+        // that was never read go again.
         FlushText();
+        m_styles->RemoveUnused(sink);
+        m_styles->Abandon();
         throw;
     }
     FlushText();
@@ -141,6 +145,7 @@ void CImportFormatRtf::Init(CGlyphSink* sink) {
     m_stack.clear();
     InitDefaultAtts();
     m_fonts = std::make_unique<CRtfFontTable>();
+    m_styles = std::make_unique<CRtfStyleTable>();
     m_colors.clear();
     // Position -1, left, no leader, '.' as leader character.
     m_pendingTabStop = std::make_unique<CTabStop>();

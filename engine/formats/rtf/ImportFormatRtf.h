@@ -37,6 +37,7 @@ namespace RtfImport {
 class CKeyword;
 class CNormalDestination;
 class CRtfFontTable;
+class CRtfStyleTable;
 } // namespace RtfImport
 
 class CImportFormatRtf : public CImportFormat {
@@ -138,6 +139,9 @@ public:
     void SetParaAtts(const CParaAtts* atts);
     ColorTable& GetColorTable() { return m_colors; }
     RtfImport::CRtfFontTable& GetFontTable() { return *m_fonts; }
+    RtfImport::CRtfStyleTable& GetStyleTable() { return *m_styles; }
+    // The styles the last import added to the root's sheet and kept, in the order it added them.
+    std::vector<CString> GetAddedStyles() const;
     const Kernel::CPtr<RtfImport::CDestination>& GetNullDestination() const { return m_nullDestination; }
     int GetGroupDepth() const { return int(m_stack.size()); }
 
@@ -168,6 +172,7 @@ private:
     Kernel::CPtr<RtfImport::CDestination> m_nullDestination;
     ColorTable m_colors;
     std::unique_ptr<RtfImport::CRtfFontTable> m_fonts;
+    std::unique_ptr<RtfImport::CRtfStyleTable> m_styles;
     std::unique_ptr<CTabStop> m_pendingTabStop;
     Kernel::CValuePtr<CGlyphAtts> m_defaultGlyphAtts;
     Kernel::CValuePtr<CParaAtts> m_defaultParaAtts;

@@ -9,9 +9,11 @@
 #include "attributes/ParaAtts.h"
 #include "attributes/ParaAttsDelta.h"
 #include "attributes/ParaAttsFlat.h"
+#include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
 #include "common/Font.h"
 #include "formats/rtf/RtfFontTable.h"
+#include "formats/rtf/RtfStyleTable.h"
 #include "model/GlyphSink.h"
 
 namespace Vantri {
@@ -82,7 +84,12 @@ void CImportFormatRtf::MergeGlyphAtts(const CGlyphAttsDelta* delta) {
             delta->Contains(GlyphString::Style) ? delta->Get(GlyphString::Style) : m_state.glyphAtts->Get(GlyphString::Style);
         // What the styles give is not stored again.
         CGlyphAttsFlat given;
-        sheet->ApplyTo(&given, paraStyle, glyphStyle);
+        if (m_styles->IsEmpty()) {
+            sheet->ApplyTo(&given, paraStyle, glyphStyle);
+        } else {
+            m_styles->ApplyGlyphStyle(&given, paraStyle);
+            m_styles->ApplyGlyphStyle(&given, glyphStyle);
+        }
         merged->RemoveRedundantDeltas(&given);
         merged->SetParaStyleName(m_sink->GetParaStyleName());
     }
@@ -102,7 +109,10 @@ void CImportFormatRtf::MergeParaAtts(const CParaAttsDelta* delta) {
                               : own != nullptr && own->Contains(ParaString::Style) ? own->Get(ParaString::Style)
                                                                                    : CString();
         CParaAttsFlat given;
-        sheet->ApplyTo(&given, style);
+        if (m_styles->IsEmpty())
+            sheet->ApplyTo(&given, style);
+        else
+            m_styles->ApplyParaStyle(&given, style);
         merged->RemoveRedundantDeltas(&given);
     }
     merged->MakeImmutable();
@@ -151,12 +161,33 @@ void CImportFormatRtf::OnStyleSheetOpen() { ++m_styleSheetDepth; }
 void CImportFormatRtf::OnStyleSheetClose() {
     if (m_styleSheetDepth > 0)
         --m_styleSheetDepth;
+    if (m_styleSheetDepth > 0)
+        return;
+    if (IsRetainFormatting()) {
+        m_styles->MatchNames(GetStyleSheet());
+        m_styles->AddNewStyles(m_sink);
+    }
+    // The document's paragraphs start in its style 0 when the root's sheet has that paragraph style.
+    const CStyleSheet* sheet = GetStyleSheet();
+    const CStyle* first = sheet != nullptr ? sheet->Get(GetStyleName(0)) : nullptr;
+    if (first == nullptr || !first->IsPara() || !m_defaultParaAtts)
+        return;
+    m_defaultParaAtts = m_defaultParaAtts->ApplyToCopy(Delta(ParaString::Style, first->GetName()).get(), false);
+    // Every paragraph that names no style of its own is in it: an added style 0 must stay.
+    OnStyleUsed(0);
+    MakePard();
 }
 
-// The file's style sheet is skipped until the style table reads it: every number names no style.
-CString CImportFormatRtf::GetStyleName(int) const { return CString(); }
+CString CImportFormatRtf::GetStyleName(int number) const { return m_styles ? m_styles->GetName(number) : CString(); }
 
-void CImportFormatRtf::OnStyleUsed(int) {}
+void CImportFormatRtf::OnStyleUsed(int number) {
+    if (m_styles)
+        m_styles->MarkUsed(number);
+}
+
+std::vector<CString> CImportFormatRtf::GetAddedStyles() const {
+    return m_styles ? m_styles->GetAddedStyles() : std::vector<CString>();
+}
 
 void CImportFormatRtf::OnNewParagraph() {
     m_prevParaAtts = m_state.paraAtts;
@@ -165,6 +196,9 @@ void CImportFormatRtf::OnNewParagraph() {
         MergeParaAtts(Delta(ParaBool::IsRestartList, false).get());
 }
 
-void CImportFormatRtf::OnShutdown() {}
+void CImportFormatRtf::OnShutdown() {
+    m_styles->RemoveUnused(m_sink);
+    m_styles->Announce();
+}
 
 } // namespace Vantri

@@ -6,6 +6,7 @@
 #include "formats/rtf/ColorTableDestination.h"
 #include "formats/rtf/FontTableDestination.h"
 #include "formats/rtf/RtfKeywords.h"
+#include "formats/rtf/StyleDestination.h"
 
 namespace Vantri {
 
@@ -194,7 +195,7 @@ void CImportFormatRtf::AddDestinationKeywords() {
         AddDestination(name, nullptr);
     AddDestination(u"fonttbl", new CFontTableDestination(&GetFontTable()));
     AddDestination(u"colortbl", new CColorTableDestination(&GetColorTable()));
-    AddDestination(u"stylesheet", nullptr); // skipped until the style table reads it
+    AddDestination(u"stylesheet", new CStyleSheetDestination(&GetStyleTable()));
     AddDestination(u"field", nullptr);      // skipped until fields are imported
     AddDestination(u"xe", nullptr);         // skipped until index entries are imported
     if (!IsRetainFormatting())
