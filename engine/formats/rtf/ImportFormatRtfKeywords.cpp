@@ -4,7 +4,11 @@
 #include "formats/rtf/ImportFormatRtf.h"
 
 #include "formats/rtf/ColorTableDestination.h"
+#include "formats/rtf/FieldDestination.h"
 #include "formats/rtf/FontTableDestination.h"
+#include "formats/rtf/ListAttDestination.h"
+#include "formats/rtf/RtfDestinations.h"
+#include "formats/rtf/RtfIndexEntry.h"
 #include "formats/rtf/RtfKeywords.h"
 #include "formats/rtf/StyleDestination.h"
 
@@ -196,13 +200,14 @@ void CImportFormatRtf::AddDestinationKeywords() {
     AddDestination(u"fonttbl", new CFontTableDestination(&GetFontTable()));
     AddDestination(u"colortbl", new CColorTableDestination(&GetColorTable()));
     AddDestination(u"stylesheet", new CStyleSheetDestination(&GetStyleTable()));
-    AddDestination(u"field", nullptr);      // skipped until fields are imported
-    AddDestination(u"xe", nullptr);         // skipped until index entries are imported
+    // The result is text like any other: it waits with the rest in the normal destination.
+    AddDestination(u"field", new CFieldDestination(m_normal.get()));
+    AddDestination(u"xe", new CRtfIndexEntry(GetSink()));
     if (!IsRetainFormatting())
         return;
     // The text that stands in for a paragraph number where the numbering is not read.
     AddDestination(u"pntext", nullptr);
-    AddDestination(u"pn", nullptr); // skipped until paragraph numbering is imported
+    AddDestination(u"pn", new CListAttDestination(GetFactory()));
 }
 
 void CImportFormatRtf::AddGlyphAttsKeywords() {

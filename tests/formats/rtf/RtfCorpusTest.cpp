@@ -24,14 +24,6 @@ using namespace ModelTest;
 
 const std::string c_corpus = std::string(VANTRI_TEST_DATA) + "/rtf/corpus/";
 
-constexpr const char* c_waitsForFields = "waits for fields: the result of a field is text";
-
-// Files whose reading the importer cannot give yet, and why.
-const std::map<std::string, const char*> c_textWaits = {
-    // pandoc links its footnote marks in hyperlink fields; the marks are the fields' results.
-    {"emphasis.pandoc", c_waitsForFields},
-};
-
 // The stems of the corpus files, NAME.TOOL.
 std::vector<std::string> CorpusFiles() {
     std::vector<std::string> stems;
@@ -119,8 +111,6 @@ TEST_P(RtfCorpusTest, ImportsIntoAWholeModel) {
 }
 
 TEST_P(RtfCorpusTest, GivesTheIndependentReading) {
-    if (const auto wait = c_textWaits.find(GetParam()); wait != c_textWaits.end())
-        GTEST_SKIP() << wait->second;
     ASSERT_TRUE(ImportFile(GetParam()));
     std::vector<std::u16string> texts;
     for (const CParagraphText& paragraph : Paragraphs())
