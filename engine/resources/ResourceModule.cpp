@@ -158,7 +158,7 @@ std::unique_ptr<CResourceModule> CResourceModule::ParseCatalogue(std::string_vie
         const std::size_t tab = line.find('\t');
         UINT id = 0;
         if (tab == std::string_view::npos || !ParseId(line.substr(0, tab), id))
-            return Refuse(error, where + "no id from 1 to 151 before a tab");
+            return Refuse(error, where + "no id from 1 to " + std::to_string(c_lastStringId) + " before a tab");
         if (module->m_strings[id].has_value())
             return Refuse(error, where + "id " + std::to_string(id) + " again");
         std::u16string raw;

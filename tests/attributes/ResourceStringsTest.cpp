@@ -34,16 +34,17 @@ TEST(StringTableTest, BuiltInTextsAreExact) {
         {140, u"\u2018|\u2019|\u201C|\u201D|"},
         {143, u"German (pre-reform)"},
         {151, u"Set Vantri Attributes"},
+        {152, u"RTF Import: Too deeply nested in %1"},
     };
     const CResourceModule& builtIn = CResourceModule::BuiltIn();
     for (const StringCase& c : cases)
         EXPECT_EQ(LoadResourceString(&builtIn, c.id), CString(c.text)) << c.id;
-    for (UINT id = 1; id <= 151; ++id)
+    for (UINT id = 1; id <= 152; ++id)
         EXPECT_FALSE(builtIn.LoadString(id).IsEmpty()) << id;
 }
 
 TEST(StringTableTest, IdsOutsideTheTableAreEmpty) {
-    for (const UINT id : {0u, 152u, 1000u, 0xFFFFFFFFu}) {
+    for (const UINT id : {0u, 153u, 1000u, 0xFFFFFFFFu}) {
         EXPECT_TRUE(LoadResourceString(id).IsEmpty()) << id;
         EXPECT_FALSE(CResourceModule::BuiltIn().HasString(id)) << id;
     }
@@ -89,7 +90,7 @@ TEST(ResourceCatalogueTest, ACatalogueReplacesTheTableAndLacksWhatItDoesNotHold)
     EXPECT_FALSE(catalogue->HasString(1));
     EXPECT_TRUE(LoadResourceString(catalogue.get(), 1).IsEmpty());
     EXPECT_TRUE(LoadResourceString(catalogue.get(), 0).IsEmpty());
-    EXPECT_TRUE(LoadResourceString(catalogue.get(), 152).IsEmpty());
+    EXPECT_TRUE(LoadResourceString(catalogue.get(), 153).IsEmpty());
 }
 
 TEST(ResourceCatalogueTest, AByteOrderMarkAndAnEmptyCatalogueAreAccepted) {
@@ -112,7 +113,7 @@ TEST(ResourceCatalogueTest, ADamagedCatalogueIsRefusedWhole) {
         {"another version", "VantriLoc 2\n38\tX\n"},
         {"header with a blank", "VantriLoc 1 \n38\tX\n"},
         {"id 0", c_header + "0\tX\n"},
-        {"id 152", c_header + "152\tX\n"},
+        {"id 153", c_header + "153\tX\n"},
         {"leading zero", c_header + "038\tX\n"},
         {"sign", c_header + "+38\tX\n"},
         {"huge id", c_header + "99999999999999999999\tX\n"},
