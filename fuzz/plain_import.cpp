@@ -7,6 +7,7 @@
 // Besides running clean, the import must not make text out of nothing: no more glyphs come in
 // than the input has bytes, but for one replacement character of a cut tail and the paragraph
 // end of a final CR.
+#include "CodePages.h"
 #include "FuzzSupport.h"
 
 #include "formats/Importer.h"
@@ -23,7 +24,6 @@ using namespace Vantri;
 namespace {
 
 constexpr const WCHAR* c_fileNames[] = {u"", u"in.txt", u"in.utx", u"in.utf8", u"in.utf7", u"in.TXT", u"in.rtf", u"in.docx"};
-constexpr UINT c_ansiCodePages[] = {1252, 1250, 1251, 1253, 932, 936, 949, 950, 874, 1255, 1256, 1258, 54936, 437, 10000, 20127};
 
 // The format the text is read with, bound to its source; null when none fits.
 Kernel::CPtr<CImportFormat> Bind(const CImporter& importer, BYTE choices, std::vector<BYTE>& bytes, CMemFile& file) {
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const BYTE choices = data[0];
     std::vector<BYTE> bytes(data + 1, data + size);
-    const ScopedAnsiCodePage ansi(c_ansiCodePages[choices >> 4]);
+    const ScopedAnsiCodePage ansi(Fuzz::c_ansiCodePages[choices >> 4]);
     const Fuzz::CScratchVantri vantri;
     const int before = Fuzz::GlyphCount(*vantri);
     try {

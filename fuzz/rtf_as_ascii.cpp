@@ -4,6 +4,7 @@
 //
 // Besides running clean, the import must leave the object whole and must not make text out of
 // nothing: a byte gives at most five glyphs (a NUL is "<NUL>").
+#include "CodePages.h"
 #include "FuzzSupport.h"
 
 #include "formats/rtf/ImportFormatRtfAsAscii.h"
@@ -16,15 +17,14 @@
 using namespace Vantri;
 
 namespace {
-// Single-byte and double-byte settings: a lead byte alone converts to nothing.
-constexpr UINT c_ansiCodePages[] = {1252, 1250, 1251, 1253, 932, 936, 949, 950, 874, 1255, 1256, 1258, 54936, 437, 10000, 20127};
+// A NUL is "<NUL>".
 constexpr int c_maxGlyphsPerByte = 5;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
-    const ScopedAnsiCodePage ansi(c_ansiCodePages[data[0] & 15]);
+    const ScopedAnsiCodePage ansi(Fuzz::c_ansiCodePages[data[0] & 15]);
     std::vector<BYTE> bytes(data + 1, data + size);
     const Fuzz::CScratchVantri vantri;
     const int before = Fuzz::GlyphCount(*vantri);

@@ -3,6 +3,7 @@
 //
 // Besides running clean, the import, whole or failed, must leave the object whole and never make
 // text out of nothing: every glyph stands for at least one byte of the input.
+#include "CodePages.h"
 #include "FuzzSupport.h"
 
 #include "formats/rtf/ImportFormatRtf.h"
@@ -14,14 +15,10 @@
 
 using namespace Vantri;
 
-namespace {
-constexpr UINT c_ansiCodePages[] = {1252, 1250, 1251, 1253, 932, 936, 949, 950, 874, 1255, 1256, 1258, 54936, 437, 10000, 20127};
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
-    const ScopedAnsiCodePage ansi(c_ansiCodePages[data[0] & 15]);
+    const ScopedAnsiCodePage ansi(Fuzz::c_ansiCodePages[data[0] & 15]);
     std::vector<BYTE> bytes(data + 1, data + size);
     const Fuzz::CScratchVantri vantri;
     const int before = Fuzz::GlyphCount(*vantri);

@@ -41,15 +41,6 @@ constexpr int c_noFormattingLine = 1208;
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The keyword table's names are ASCII.
-std::string AsciiName(const CString& name) {
-    std::string ascii;
-    ascii.reserve(std::size_t(name.GetLength()));
-    for (int i = 0; i < name.GetLength(); ++i)
-        ascii += char(name[i]);
-    return ascii;
-}
-
 } // namespace
 
 // The retain-formatting setting for one import, put back however it ends.
@@ -249,7 +240,7 @@ void CImportFormatRtf::DispatchKeyword(std::string_view name, int param, bool ha
 
 void CImportFormatRtf::AddKeyword(const CString& name, CKeyword* keyword) {
     keyword->SetImporter(this);
-    m_keywords[AsciiName(name)].reset(keyword);
+    m_keywords[KeywordName(name)].reset(keyword);
 }
 
 void CImportFormatRtf::AddDestination(const CString& name, CDestination* destination) {

@@ -13,13 +13,6 @@ namespace {
 
 constexpr UINT c_unexpectedParamString = 36;
 
-std::string AsciiName(const CString& name) {
-    std::string ascii;
-    for (int i = 0; i < name.GetLength(); ++i)
-        ascii += char(name[i]);
-    return ascii;
-}
-
 } // namespace
 
 CDestination::CDestination() = default;
@@ -35,7 +28,7 @@ void CDestination::SetImporter(CImportFormatRtf* importer) {
 void CDestination::AddKeyword(const CString& name, CKeyword* keyword) {
     if (m_importer != nullptr)
         keyword->SetImporter(m_importer);
-    m_keywords[AsciiName(name)].reset(keyword);
+    m_keywords[KeywordName(name)].reset(keyword);
 }
 
 void CDestination::AddDestination(const CString& name, CDestination* destination) {

@@ -5,11 +5,24 @@
 // to the table it was entered in and never owns its importer.
 #pragma once
 
+#include "attributes/Platform.h"
+
+#include <string>
+
 namespace Vantri {
 
 class CImportFormatRtf;
 
 namespace RtfImport {
+
+// The name a keyword table keeps: control words are ASCII.
+inline std::string KeywordName(const CString& name) {
+    std::string ascii;
+    ascii.reserve(std::size_t(name.GetLength()));
+    for (int i = 0; i < name.GetLength(); ++i)
+        ascii += char(name[i]);
+    return ascii;
+}
 
 class CKeyword {
 public:
