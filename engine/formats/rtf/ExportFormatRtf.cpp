@@ -264,9 +264,18 @@ void CExportFormatRtf::WriteParaAtts(CLayout* layout, CParagraph* paragraph) {
         m_currentParaAtts = m_rtfDefaultParaAtts;
         WriteKeyword(m_output, "pard");
     }
-    const Kernel::CValuePtr<CParaAttsDelta> delta = Delta(atts->GetCache(), m_currentParaAtts->GetCache());
-    m_currentParaAtts = atts;
+    Kernel::CValuePtr<CParaAttsDelta> delta = Delta(atts->GetCache(), m_currentParaAtts->GetCache());
     m_paraWriter->WriteStyle(delta.get());
+    if (delta->Contains(ParaString::Style)) {
+        // A reader that gives the paragraph its new style's values must also be told those that
+        // only stay in force but differ from the style's.
+        const CString& style = delta->Get(ParaString::Style);
+        const Kernel::CValuePtr<CParaAtts> styled = m_currentParaAtts->ApplyToCopy(Delta(ParaString::Style, style).get());
+        const Kernel::CPtr<CParaAttsDelta> written = Delta(atts->GetCache(), styled->GetCache())->GetMutable();
+        delta->AddTo(written.get());
+        delta = written->GetShared();
+    }
+    m_currentParaAtts = atts;
     m_paraWriter->WriteAtts(delta.get(), atts, paragraph->GetState(0).GetAtts());
     m_paraWritten = true;
     m_writtenParaBegin = paragraph->gbegin();

@@ -177,9 +177,6 @@ struct CParaContext {
     // The number the layout gives the first of the paragraphs in a row that share the paragraph's
     // formatting, at its list level; none for a style.
     std::optional<int> runNumber = std::nullopt;
-    // What the paragraph's style gives it, and the families a reader of the RTF takes from it.
-    const CParaAttsFlat* styles = nullptr;
-    const std::set<std::string>* fromStyles = nullptr;
 };
 
 using CParaFamily = CFamily<CParaContext>;
@@ -251,36 +248,6 @@ const CParaFamily c_paraFamilies[] = {
     {"list text", [](const CParaContext& c) { return ListOf(c) ? ListText(*ListOf(c)) : std::string(); }},
 };
 
-// Whether a change of paragraph formatting writes the control words of the family. Tab stops are
-// written whenever any paragraph formatting is.
-bool Writes(const CParaAttsDelta& d, const std::string& family) {
-    static const std::map<std::string, std::function<bool(const CParaAttsDelta&)>> words = {
-        {"alignment", [](const CParaAttsDelta& d) { return d.Contains(ParaInt::AlignType); }},
-        {"first indent", [](const CParaAttsDelta& d) { return d.Contains(ParaInt::FirstIndent); }},
-        {"left indent", [](const CParaAttsDelta& d) { return d.Contains(ParaInt::LeftIndent); }},
-        {"right indent", [](const CParaAttsDelta& d) { return d.Contains(ParaInt::RightIndent); }},
-        {"space before", [](const CParaAttsDelta& d) { return d.Contains(ParaInt::SpaceBefore); }},
-        {"space after", [](const CParaAttsDelta& d) { return d.Contains(ParaInt::SpaceAfter); }},
-        {"line spacing",
-         [](const CParaAttsDelta& d) {
-             return d.Contains(ParaInt::LeadingType) || d.Contains(ParaInt::AbsLeading) ||
-                    d.Contains(ParaFloat::RelLeading);
-         }},
-        {"tab stops", [](const CParaAttsDelta&) { return true; }},
-        {"keep together", [](const CParaAttsDelta& d) { return d.Contains(ParaBool::IsKeepTogether); }},
-        {"keep with next", [](const CParaAttsDelta& d) { return d.Contains(ParaBool::IsKeepWithNext); }},
-        {"page break before", [](const CParaAttsDelta& d) { return d.Contains(ParaBool::IsPageBreakBefore); }},
-        {"widow control", [](const CParaAttsDelta& d) { return d.Contains(ParaBool::IsWidowControl); }},
-        {"auto hyphenation", [](const CParaAttsDelta& d) { return d.Contains(ParaBool::IsAutoHyphenation); }},
-        {"paragraph style", [](const CParaAttsDelta& d) { return d.Contains(ParaString::Style); }},
-        {"list type", [](const CParaAttsDelta& d) { return d.Contains(ParaAtt::Lists); }},
-        {"list format", [](const CParaAttsDelta& d) { return d.Contains(ParaAtt::Lists); }},
-        {"list start", [](const CParaAttsDelta& d) { return d.Contains(ParaAtt::Lists); }},
-        {"list text", [](const CParaAttsDelta& d) { return d.Contains(ParaAtt::Lists); }},
-    };
-    return words.at(family)(d);
-}
-
 // A style of a sheet.
 struct CStyleContext {
     const CStyle& style;
@@ -319,8 +286,8 @@ struct CDifference {
 // give; the rest it takes from the styles. So a value that the output had in force but that the
 // styles do not give comes back as the styles'.
 constexpr const char* c_fromStylesReason =
-    "a value the writer leaves in force from RTF's defaults or the run or paragraph before, but which the reader "
-    "takes from the styles after \\pard, \\plain, \\s or \\cs, comes back as the styles'";
+    "a character value the writer leaves in force from RTF's defaults or the run before, but which the reader "
+    "takes from the styles after \\plain, \\cs or a new paragraph style, comes back as the styles'";
 
 // The value the reading should give for the family: the original's, changed by each rule of the
 // family's table in turn.
@@ -426,12 +393,6 @@ const CDifference<CParaContext> c_paraDifferences[] = {
          if (ListOf(c) == nullptr || !c.runNumber)
              return std::nullopt;
          return std::to_string(*c.runNumber);
-     }},
-    {"ValuesInForceComeFromTheStyles", nullptr, c_fromStylesReason,
-     [](const CParaContext& c, const CParaFamily& family) -> std::optional<std::string> {
-         if (c.styles == nullptr || !c.fromStyles->contains(family.name))
-             return std::nullopt;
-         return ExpectedValue(CParaContext{*c.styles, c.firstGlyph, c.runNumber}, family);
      }},
 };
 
@@ -603,40 +564,17 @@ struct CFromStyles {
         std::set<std::string> families;
     };
     struct CParagraphEntry {
-        CParaAttsFlat styles;
-        std::set<std::string> families;
         std::vector<CGlyphEntry> glyphs;
     };
     std::vector<CParagraphEntry> paragraphs;
 };
 
-// The sets RTF's reader assumes after \pard and \plain, in the sheet's language.
-Kernel::CValuePtr<CParaAtts> RtfDefaultParaAtts(const CRoot& root) {
-    const Kernel::CPtr<CParaAttsDelta> delta(root.GetFactory()->NewParaAttsDelta());
-    delta->SetToRtfDefault(root.GetStyleSheet(), root.GetUnit());
-    return root.GetStyleSheet()->GetDefaultParaAtts()->ApplyToCopy(delta.get(), false);
-}
-
+// The set RTF's reader assumes after \plain, in the sheet's language.
 Kernel::CValuePtr<CGlyphAtts> RtfDefaultGlyphAtts(const CRoot& root) {
     const Kernel::CPtr<CGlyphAttsDelta> delta(root.GetFactory()->NewGlyphAttsDelta());
     delta->SetToRtfDefault(root.GetStyleSheet(), root.GetUnit(), root.GetFactory());
     delta->Remove(GlyphInt::LanguageCode);
     return root.GetStyleSheet()->GetDefaultGlyphAtts()->ApplyToCopy(delta.get(), false, false);
-}
-
-bool KeepsOrBreaks(const CParaAtts& atts) {
-    return atts.Get(ParaBool::IsKeepTogether) || atts.Get(ParaBool::IsKeepWithNext) ||
-           atts.Get(ParaBool::IsPageBreakBefore);
-}
-
-// When the writer starts a paragraph's formatting from RTF's defaults with \pard.
-bool WritesPard(const CParaAtts& next, const CParaAtts& current) {
-    const CTabStops& tabs = current.GetTabStops();
-    if (!(next.GetTabStops() == tabs) && tabs.size() > 0)
-        return true;
-    if (next.GetCurrentListAtt() != current.GetCurrentListAtt() || next.Get(ParaBool::IsRestartList))
-        return true;
-    return KeepsOrBreaks(current) && !KeepsOrBreaks(next);
 }
 
 // The families of the text's own formatting in the reader: written since the last clearing, less
@@ -665,27 +603,11 @@ std::set<std::string> Others(const Family (&families)[M], const std::set<std::st
 CFromStyles FromStyles(const CRoot& root, const CVantri& text) {
     const CStyleSheet& sheet = *root.GetStyleSheet();
     CFromStyles result;
-    Kernel::CValuePtr<CParaAtts> currentPara = RtfDefaultParaAtts(root);
     Kernel::CValuePtr<CGlyphAtts> currentGlyph = RtfDefaultGlyphAtts(root);
-    std::set<std::string> ownPara;
     std::set<std::string> ownGlyph;
     for (int p = 0; p + 1 < text.size(); ++p) {
         const CParagraph& paragraph = *text.GetParagraph(p);
-        const CParaAtts& atts = *paragraph.GetAtts();
         CFromStyles::CParagraphEntry out;
-        sheet.ApplyTo(&out.styles, atts.Get(ParaString::Style));
-        if (&atts != currentPara.get()) {
-            if (WritesPard(atts, *currentPara)) {
-                currentPara = RtfDefaultParaAtts(root);
-                ownPara.clear();
-            }
-            const Kernel::CValuePtr<CParaAttsDelta> written = Delta(atts.GetCache(), currentPara->GetCache());
-            if (written->Contains(ParaString::Style))
-                ownPara.clear();
-            Follow(ownPara, c_paraFamilies, written.get(), CParaContext{atts.GetCache()}, CParaContext{out.styles});
-            currentPara = &atts;
-        }
-        out.families = Others(c_paraFamilies, ownPara);
 
         for (int g = 0; g < paragraph.size(); ++g) {
             const CGlyphAtts& glyph = *paragraph.GetState(g).GetAtts();
@@ -815,7 +737,7 @@ protected:
             if (runStart == nullptr || runStart->GetAtts().get() != original.GetAtts().get())
                 runStart = &original;
             const CParaContext originalContext{original.GetAtts()->GetCache(), original.GetState(0).GetAtts(),
-                                               NumberOf(m_layout.get(), *runStart), &given.styles, &given.families};
+                                               NumberOf(m_layout.get(), *runStart)};
             const CParaContext readContext{read.GetAtts()->GetCache(), read.GetState(0).GetAtts()};
             differences.Compare(where, FactsOf(originalContext, c_paraFamilies, true),
                                 FactsOf(readContext, c_paraFamilies, false));
