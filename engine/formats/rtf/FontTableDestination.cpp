@@ -1,10 +1,10 @@
 #include "formats/rtf/FontTableDestination.h"
 
 #include "common/InstalledFonts.h"
-#include "formats/rtf/ImportFormatRtf.h"
 #include "formats/rtf/RtfFontTable.h"
 #include "formats/rtf/RtfKeywords.h"
 #include "formats/rtf/RtfLimits.h"
+#include "resources/ResourceModule.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +14,7 @@ namespace Vantri::RtfImport {
 
 namespace {
 
+constexpr UINT c_badHexString = 35;
 constexpr int c_panoseDigits = 2 * int(sizeof(PANOSE));
 
 // Words that name a style or a foundry rather than a script, so they belong to the face name.
@@ -25,6 +26,17 @@ constexpr const WCHAR* c_faceNameWords[] = {
 bool IsFaceNameWord(const CString& word) {
     return std::any_of(std::begin(c_faceNameWords), std::end(c_faceNameWords),
                        [&](const WCHAR* known) { return word.CompareNoCase(known) == 0; });
+}
+
+// -1 for a character that is not a hex digit.
+int HexValue(WCHAR c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
 }
 
 } // namespace
@@ -112,8 +124,11 @@ void CPanoseDestination::Close() {
         return;
     BYTE bytes[sizeof(PANOSE)];
     for (int i = 0; i < c_panoseDigits; i += 2) {
-        // A digit that is not one fails the import as a bad \' escape does.
-        bytes[i / 2] = BYTE(GetImporter()->AsHexByte(text[i], text[i + 1]));
+        const int high = HexValue(text[i]);
+        const int low = HexValue(text[i + 1]);
+        if (high < 0 || low < 0)
+            Fail(GetKeptResourceString(c_badHexString));
+        bytes[i / 2] = BYTE(high * 16 + low);
     }
     PANOSE panose;
     std::memcpy(&panose, bytes, sizeof(panose));
