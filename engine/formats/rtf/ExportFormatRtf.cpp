@@ -123,7 +123,7 @@ void CExportFormatRtf::Init(CRoot* root) {
 
     m_currentParaAtts = m_rtfDefaultParaAtts;
     m_groupStack.clear();
-    m_groupStack.push_back(m_rtfDefaultGlyphAtts);
+    m_groupStack.push_back({m_rtfDefaultGlyphAtts, nullptr});
     m_output.SetCharSet(m_rtfDefaultGlyphAtts->Get(GlyphInt::CharSet));
     m_inListText = false;
     m_paraWritten = false;
@@ -263,6 +263,8 @@ void CExportFormatRtf::WriteParaAtts(CLayout* layout, CParagraph* paragraph) {
     if (m_paraWriter->NeedsPard(atts, m_currentParaAtts.get())) {
         m_currentParaAtts = m_rtfDefaultParaAtts;
         WriteKeyword(m_output, "pard");
+        // A reader gives the character formatting in force the paragraph style of each change.
+        RebindAttsInForce(m_currentParaAtts->Get(ParaString::Style));
     }
     Kernel::CValuePtr<CParaAttsDelta> delta = Delta(atts->GetCache(), m_currentParaAtts->GetCache());
     m_paraWriter->WriteStyle(delta.get());
@@ -274,6 +276,7 @@ void CExportFormatRtf::WriteParaAtts(CLayout* layout, CParagraph* paragraph) {
         const Kernel::CPtr<CParaAttsDelta> written = Delta(atts->GetCache(), styled->GetCache())->GetMutable();
         delta->AddTo(written.get());
         delta = written->GetShared();
+        RebindAttsInForce(style);
     }
     m_currentParaAtts = atts;
     m_paraWriter->WriteAtts(delta.get(), atts, paragraph->GetState(0).GetAtts());
@@ -291,13 +294,27 @@ void CExportFormatRtf::WriteParaAtts(const CParaAttsDelta* delta, const CParaAtt
 
 void CExportFormatRtf::WriteGlyphAtts(const CLayGlyphState& state) {
     const CGlyphAtts* atts = state.GetAtts();
-    if (*atts == *GetAttsInForce())
+    if (m_groupStack.empty() || atts == m_groupStack.back().source)
         return;
+    if (atts->GetCache() == GetAttsInForce()->GetCache()) {
+        m_groupStack.back().source = atts;
+        return;
+    }
     ProcessGlyphListAtt(atts);
-    const Kernel::CValuePtr<CGlyphAttsDelta> delta = Delta(atts->GetCache(), GetAttsInForce()->GetCache());
+    const CGlyphAtts* inForce = GetAttsInForce();
+    Kernel::CValuePtr<CGlyphAttsDelta> delta = Delta(atts->GetCache(), inForce->GetCache());
     m_glyphWriter->WriteStyle(delta.get());
+    if (delta->Contains(GlyphString::Style)) {
+        // A reader clears the run's own values at a style and takes the rest from the new one, so
+        // the values that only stay in force must be written again.
+        const Kernel::CValuePtr<CGlyphAtts> styled =
+            AsRead(*inForce, *Delta(GlyphString::Style, delta->Get(GlyphString::Style)));
+        const Kernel::CPtr<CGlyphAttsDelta> written = Delta(atts->GetCache(), styled->GetCache())->GetMutable();
+        delta->AddTo(written.get());
+        delta = written->GetShared();
+    }
     m_glyphWriter->Write(delta.get(), atts);
-    SetAttsInForce(atts);
+    SetAttsInForce(AsRead(*inForce, *delta).get(), atts);
 }
 
 void CExportFormatRtf::WriteGlyphAtts(const CGlyphAttsDelta* delta, const CGlyphAtts* atts) {
@@ -310,7 +327,7 @@ void CExportFormatRtf::WriteListAtts(const CGlyphAttsDelta* delta) {
         m_listNumberAtts ? m_listNumberAtts : GetAttsInForce()->ApplyToCopy(delta);
     m_glyphWriter->WriteListAtts(delta, number.get());
     // The list text that follows is in the number's font, and its bytes in that font's code page.
-    SetAttsInForce(number.get());
+    SetAttsInForce(number.get(), nullptr);
 }
 
 void CExportFormatRtf::PushAttsGroup() { m_groupStack.push_back(m_groupStack.back()); }
@@ -320,19 +337,32 @@ void CExportFormatRtf::PopAttsGroup() {
         return;
     m_groupStack.pop_back();
     if (!m_groupStack.empty())
-        m_output.SetCharSet(m_groupStack.back()->Get(GlyphInt::CharSet));
+        m_output.SetCharSet(m_groupStack.back().atts->Get(GlyphInt::CharSet));
 }
 
 const CGlyphAtts* CExportFormatRtf::GetAttsInForce() const {
-    return m_groupStack.empty() ? m_rtfDefaultGlyphAtts.get() : m_groupStack.back().get();
+    return m_groupStack.empty() ? m_rtfDefaultGlyphAtts.get() : m_groupStack.back().atts.get();
 }
 
-void CExportFormatRtf::SetAttsInForce(const CGlyphAtts* atts) {
+void CExportFormatRtf::SetAttsInForce(const CGlyphAtts* atts, const CGlyphAtts* source) {
     if (m_groupStack.empty())
-        m_groupStack.push_back(atts);
+        m_groupStack.push_back({atts, source});
     else
-        m_groupStack.back() = atts;
+        m_groupStack.back() = {atts, source};
     m_output.SetCharSet(atts->Get(GlyphInt::CharSet));
+}
+
+void CExportFormatRtf::RebindAttsInForce(const CString& paraStyle) {
+    const CGlyphAtts* inForce = GetAttsInForce();
+    if (inForce->GetParaStyleName() != paraStyle)
+        SetAttsInForce(inForce->GetWithParaStyle(paraStyle, true).get(), nullptr);
+}
+
+Kernel::CValuePtr<CGlyphAtts> CExportFormatRtf::AsRead(const CGlyphAtts& inForce, const CGlyphAttsDelta& delta) {
+    const Kernel::CPtr<CGlyphAtts> read = inForce.GetMutable();
+    read->ApplyDelta(&delta, false);
+    read->RemoveRedundantDeltas();
+    return read->GetShared();
 }
 
 // ---- list paragraphs ----------------------------------------------------------------------------

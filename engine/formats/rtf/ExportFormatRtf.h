@@ -110,12 +110,22 @@ private:
     void VisitLine(CLinePart* line, const_iterator first, const_iterator last) override;
     void VisitRangeSeparator() override;
 
-    // The top of the group stack becomes the set; the output follows its character set.
-    void SetAttsInForce(const CGlyphAtts* atts);
+    // The top of the group stack becomes the set, as a reader holds it, read for the source's; the
+    // output follows its character set.
+    void SetAttsInForce(const CGlyphAtts* atts, const CGlyphAtts* source);
+    void RebindAttsInForce(const CString& paraStyle);
+    // The set a reader holds after it reads the delta where the set was in force: a style clears
+    // its own values, and none that its styles give is kept.
+    static Kernel::CValuePtr<CGlyphAtts> AsRead(const CGlyphAtts& inForce, const CGlyphAttsDelta& delta);
 
     RtfExport::COutput m_output;
     Kernel::CValuePtr<CParaAtts> m_currentParaAtts;
-    std::deque<Kernel::CValuePtr<CGlyphAtts>> m_groupStack;
+    struct CAttsInForce {
+        Kernel::CValuePtr<CGlyphAtts> atts;
+        // The text's set they were last found to equal.
+        const CGlyphAtts* source = nullptr;
+    };
+    std::deque<CAttsInForce> m_groupStack;
     double m_perTwip = 1.0;
     CFactory* m_factory = nullptr;
     Kernel::CValuePtr<CParaAtts> m_rtfDefaultParaAtts;

@@ -181,7 +181,8 @@ void CImportFormatRtf::OnStyleSheetClose() {
 CString CImportFormatRtf::GetStyleName(int number) const { return m_styles ? m_styles->GetName(number) : CString(); }
 
 void CImportFormatRtf::OnStyleUsed(int number) {
-    if (m_styles)
+    // A style word in a skipped group formats no text.
+    if (m_styles && !m_state.destination->IsNull())
         m_styles->MarkUsed(number);
 }
 

@@ -71,9 +71,6 @@ struct CFamily {
 // A glyph's character formatting, or a style's.
 struct CGlyphContext {
     const CGlyphAttsFlat& atts;
-    // What the styles give the glyph, and the families a reader of the RTF takes from them.
-    const CGlyphAttsFlat* styles = nullptr;
-    const std::set<std::string>* fromStyles = nullptr;
     // RTF's defaults, when the styles that give the formatting have bases in a cycle.
     const CGlyphAttsFlat* cycleDefaults = nullptr;
     // A glyph of the text, whose own formatting after \plain names its character style and language.
@@ -126,48 +123,6 @@ const CGlyphFamily c_glyphFamilies[] = {
     {"hidden", [](const CGlyphContext& c) { return Of(c, GlyphBool::IsHidden); }},
     {"character style", [](const CGlyphContext& c) { return c.atts.Get(GlyphString::Style).ToUtf8(); }},
 };
-
-bool WritesFont(const CGlyphAttsDelta& d) {
-    return d.Contains(GlyphString::FontFace) || d.Contains(GlyphInt::CharSet) || d.Contains(GlyphInt::PitchAndFamily);
-}
-
-// Whether a change of character formatting writes the control words of the family.
-bool Writes(const CGlyphAttsDelta& d, const std::string& family) {
-    static const std::map<std::string, std::function<bool(const CGlyphAttsDelta&)>> words = {
-        {"bold", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphBool::IsBold); }},
-        {"italic", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphBool::IsItalic); }},
-        {"underline", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphInt::UnderlineType); }},
-        {"strike-out", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphBool::IsStrikeOut); }},
-        {"double strike-out", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphBool::IsDoubleStrikeOut); }},
-        {"caps", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphBool::IsAllCaps); }},
-        {"small caps", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphBool::IsSmallCaps); }},
-        {"outline", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphBool::IsOutline); }},
-        {"shadow", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphBool::IsShadow); }},
-        {"emboss", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphBool::IsEmboss); }},
-        {"engrave", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphBool::IsEngrave); }},
-        {"super/sub", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphInt::SuperSubType); }},
-        {"height", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphInt::Height); }},
-        // \f names the whole font.
-        {"font face", WritesFont},
-        {"charset", WritesFont},
-        {"foreground", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphAtt::ForeColor); }},
-        {"background", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphAtt::BackColor); }},
-        {"letter spacing",
-         [](const CGlyphAttsDelta& d) {
-             return d.Contains(GlyphBool::IsLetterSpaceRelative) || d.Contains(GlyphInt::AbsLetterSpace) ||
-                    d.Contains(GlyphFloat::RelLetterSpace);
-         }},
-        {"width",
-         [](const CGlyphAttsDelta& d) {
-             return d.Contains(GlyphInt::WidthType) || d.Contains(GlyphInt::AbsWidth) ||
-                    d.Contains(GlyphFloat::RelWidth);
-         }},
-        {"language", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphInt::LanguageCode); }},
-        {"hidden", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphBool::IsHidden); }},
-        {"character style", [](const CGlyphAttsDelta& d) { return d.Contains(GlyphString::Style); }},
-    };
-    return words.at(family)(d);
-}
 
 // A paragraph's formatting, or a paragraph style's.
 struct CParaContext {
@@ -279,16 +234,6 @@ struct CDifference {
     std::optional<std::string> (*expected)(const Context& original, const CFamily<Context>& family);
 };
 
-// What both tables of formatting share. The writer writes a paragraph's or a run's formatting as
-// the change from what is in force in its output: RTF's defaults after \pard and \plain, else the
-// paragraph or run before. The reader keeps as the text's own formatting what it read since it last
-// cleared it (at \pard, \plain and at every \s and \cs, which set a style), less what the styles
-// give; the rest it takes from the styles. So a value that the output had in force but that the
-// styles do not give comes back as the styles'.
-constexpr const char* c_fromStylesReason =
-    "a character value the writer leaves in force from RTF's defaults or the run before, but which the reader "
-    "takes from the styles after \\plain, \\cs or a new paragraph style, comes back as the styles'";
-
 // The value the reading should give for the family: the original's, changed by each rule of the
 // family's table in turn.
 std::string ExpectedValue(const CGlyphContext& original, const CGlyphFamily& family);
@@ -332,13 +277,6 @@ const CDifference<CGlyphContext> c_glyphDifferences[] = {
          if (c.text && (std::string(family.name) == "character style" || std::string(family.name) == "language"))
              return std::nullopt;
          return family.value({CGlyphAttsFlat()});
-     }},
-    // Last, as it gives what the rules above make of the styles' value.
-    {"ValuesInForceComeFromTheStyles", nullptr, c_fromStylesReason,
-     [](const CGlyphContext& c, const CGlyphFamily& family) -> std::optional<std::string> {
-         if (c.styles == nullptr || !c.fromStyles->contains(family.name))
-             return std::nullopt;
-         return ExpectedValue(CGlyphContext{*c.styles, nullptr, nullptr, c.cycleDefaults, c.text}, family);
      }},
 };
 
@@ -553,88 +491,6 @@ std::set<CString> NamedStyles(const CVantri& text, const CStyleSheet& sheet) {
     return names;
 }
 
-// ---- what a reader of the RTF takes from the styles ---------------------------------------------
-
-// For each glyph of the original (paragraph ends included) and each paragraph: what its styles give
-// it, and the families whose value a reader of the writer's RTF has from them rather than from the
-// text's own formatting (see c_fromStylesReason).
-struct CFromStyles {
-    struct CGlyphEntry {
-        CGlyphAttsFlat styles;
-        std::set<std::string> families;
-    };
-    struct CParagraphEntry {
-        std::vector<CGlyphEntry> glyphs;
-    };
-    std::vector<CParagraphEntry> paragraphs;
-};
-
-// The set RTF's reader assumes after \plain, in the sheet's language.
-Kernel::CValuePtr<CGlyphAtts> RtfDefaultGlyphAtts(const CRoot& root) {
-    const Kernel::CPtr<CGlyphAttsDelta> delta(root.GetFactory()->NewGlyphAttsDelta());
-    delta->SetToRtfDefault(root.GetStyleSheet(), root.GetUnit(), root.GetFactory());
-    delta->Remove(GlyphInt::LanguageCode);
-    return root.GetStyleSheet()->GetDefaultGlyphAtts()->ApplyToCopy(delta.get(), false, false);
-}
-
-// The families of the text's own formatting in the reader: written since the last clearing, less
-// those whose value the styles give.
-template <class Family, std::size_t M, class Delta, class Context>
-void Follow(std::set<std::string>& own, const Family (&families)[M], const Delta* written, const Context& value,
-            const Context& styles) {
-    for (const Family& family : families) {
-        if (written != nullptr && Writes(*written, family.name))
-            own.insert(family.name);
-        if (family.value(value) == family.value(styles))
-            own.erase(family.name);
-    }
-}
-
-template <class Family, std::size_t M>
-std::set<std::string> Others(const Family (&families)[M], const std::set<std::string>& own) {
-    std::set<std::string> others;
-    for (const Family& family : families) {
-        if (!own.contains(family.name))
-            others.insert(family.name);
-    }
-    return others;
-}
-
-CFromStyles FromStyles(const CRoot& root, const CVantri& text) {
-    const CStyleSheet& sheet = *root.GetStyleSheet();
-    CFromStyles result;
-    Kernel::CValuePtr<CGlyphAtts> currentGlyph = RtfDefaultGlyphAtts(root);
-    std::set<std::string> ownGlyph;
-    for (int p = 0; p + 1 < text.size(); ++p) {
-        const CParagraph& paragraph = *text.GetParagraph(p);
-        CFromStyles::CParagraphEntry out;
-
-        for (int g = 0; g < paragraph.size(); ++g) {
-            const CGlyphAtts& glyph = *paragraph.GetState(g).GetAtts();
-            CFromStyles::CGlyphEntry glyphOut;
-            sheet.ApplyTo(&glyphOut.styles, glyph.GetParaStyleName(), glyph.Get(GlyphString::Style));
-            // A new paragraph style rebinds the formatting in force, less what the new styles give.
-            if (glyph.GetParaStyleName() != currentGlyph->GetParaStyleName()) {
-                CGlyphAttsFlat rebound;
-                sheet.ApplyTo(&rebound, glyph.GetParaStyleName(), currentGlyph->Get(GlyphString::Style));
-                Follow(ownGlyph, c_glyphFamilies, static_cast<const CGlyphAttsDelta*>(nullptr),
-                       CGlyphContext{currentGlyph->GetCache()}, CGlyphContext{rebound});
-            }
-            const Kernel::CValuePtr<CGlyphAttsDelta> written = Delta(glyph.GetCache(), currentGlyph->GetCache());
-            if (written->Contains(GlyphString::Style))
-                ownGlyph.clear();
-            if (!written->empty())
-                Follow(ownGlyph, c_glyphFamilies, written.get(), CGlyphContext{glyph.GetCache()},
-                       CGlyphContext{glyphOut.styles});
-            currentGlyph = &glyph;
-            glyphOut.families = Others(c_glyphFamilies, ownGlyph);
-            out.glyphs.push_back(std::move(glyphOut));
-        }
-        result.paragraphs.push_back(std::move(out));
-    }
-    return result;
-}
-
 // ---- the comparison -----------------------------------------------------------------------------
 
 class CDifferences {
@@ -726,12 +582,10 @@ protected:
                             std::to_string(m_read->size() - 1));
             return;
         }
-        const CFromStyles fromStyles = FromStyles(*m_root, *m_vantri);
         const CParagraph* runStart = nullptr;
         for (int p = 0; p + 1 < m_vantri->size(); ++p) {
             const CParagraph& original = *m_vantri->GetParagraph(p);
             const CParagraph& read = *m_read->GetParagraph(p);
-            const CFromStyles::CParagraphEntry& given = fromStyles.paragraphs[std::size_t(p)];
             const std::string where = "paragraph " + std::to_string(p);
             // The writer writes the formatting of paragraphs in a row that share it once.
             if (runStart == nullptr || runStart->GetAtts().get() != original.GetAtts().get())
@@ -752,9 +606,7 @@ protected:
                     break;
                 }
                 const CGlyphAtts& atts = *original.GetState(expected[u].glyph).GetAtts();
-                const CFromStyles::CGlyphEntry& glyphGiven = given.glyphs[std::size_t(expected[u].glyph)];
-                const CGlyphContext originalGlyph{atts.GetCache(), &glyphGiven.styles, &glyphGiven.families,
-                                                  InCycle(atts) ? &RtfDefaults() : nullptr, true};
+                const CGlyphContext originalGlyph{atts.GetCache(), InCycle(atts) ? &RtfDefaults() : nullptr, true};
                 const CGlyphContext readGlyph{read.GetState(got[u].glyph).GetAtts()->GetCache()};
                 differences.Compare(at + " \"" + expected[u].text + "\"",
                                     FactsOf(originalGlyph, c_glyphFamilies, true),
@@ -783,7 +635,7 @@ protected:
         else
             sheet.ApplyTo(&glyph, sheet.GetDefaultParaName(), style.GetName());
         const bool loops = BasesLoop(sheet, style.GetName(), style.IsPara());
-        const CGlyphContext glyphContext{glyph, nullptr, nullptr, expected && loops ? &RtfDefaults() : nullptr};
+        const CGlyphContext glyphContext{glyph, expected && loops ? &RtfDefaults() : nullptr};
         add(FactsOf(glyphContext, c_glyphFamilies, expected, "resolved "));
         if (style.IsPara()) {
             CParaAttsFlat para;

@@ -261,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UseCase{"ABaseAndAFollowingStyleStayWithTheirStyle", "\\s2 x\\par", {u"P1", u"P2", u"P3"}},
                     UseCase{"BothKinds", "\\s4 a{\\cs5 b}\\par", {u"P4", u"C5"}},
                     // The style stays used when the group of its word ends.
-                    UseCase{"InsideAGroup", "{\\s4 a}\\par", {u"P4"}}),
+                    UseCase{"InsideAGroup", "{\\s4 a}\\par", {u"P4"}},
+                    UseCase{"OnlyInASkippedGroup", "{\\*\\unheard \\s4 a{\\cs5 b}}x\\par", {}}),
     [](const testing::TestParamInfo<UseCase>& info) { return std::string(info.param.name); });
 
 // ---- without retain formatting ------------------------------------------------------------------
