@@ -5,6 +5,7 @@
 #include "common/CompressionArchive.h"
 #include "common/XmlText.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,16 +21,14 @@ bool IsUsed(IClassProperty* fork) {
 
 // Extracts and checks a part; the text must outlive the document.
 bool ParsePart(ZKClassPropertySession* session, ZKCompressionArchive* archive, const CString& entry,
-               bool keepBlankText, std::string& text, ZKXmlDocument& document) {
+               ZKXmlReadOptions options, std::string& text, ZKXmlDocument& document) {
     CString error;
     if (!archive->Extract(text, entry)) {
         archive->GetError(error);
         session->SetLastLoadError(error);
         return false;
     }
-    ZKXmlReadOptions options;
-    options.keepBlankText = keepBlankText;
-    options.maxBytes = archive->GetLimits().maxEntryBytes;
+    options.maxBytes = std::min<std::size_t>(options.maxBytes, archive->GetLimits().maxEntryBytes);
     if (!document.Parse(text, options, error)) {
         session->SetLastLoadError(entry + u": " + error);
         return false;
@@ -87,7 +86,7 @@ int XMLLoadAllForksFromArchive(ZKClassPropertySession* session, ZKCompressionArc
             continue;
         std::string text;
         ZKXmlDocument document;
-        if (!ParsePart(session, archive, entry, true, text, document)) {
+        if (!ParsePart(session, archive, entry, ZKXmlReadOptions(), text, document)) {
             refused = true;
             continue;
         }
@@ -100,8 +99,18 @@ int XMLLoadAllForksFromArchive(ZKClassPropertySession* session, ZKCompressionArc
 IClassProperty* GetFromXMLInArchive(ZKClassPropertySession* session, const WCHAR* partName,
                                     ZKCompressionArchive* archive, bool addExtension, bool keepBlankText,
                                     bool* damaged) {
+    ZKXmlReadOptions options;
+    options.keepBlankText = keepBlankText;
+    return GetFromXMLInArchive(session, partName, archive, addExtension, options, damaged, nullptr);
+}
+
+IClassProperty* GetFromXMLInArchive(ZKClassPropertySession* session, const WCHAR* partName,
+                                    ZKCompressionArchive* archive, bool addExtension, const ZKXmlReadOptions& options,
+                                    bool* damaged, std::size_t* items) {
     if (damaged != nullptr)
         *damaged = false;
+    if (items != nullptr)
+        *items = 0;
     if (session == nullptr || archive == nullptr || partName == nullptr || *partName == 0)
         return nullptr;
     CString entry(partName);
@@ -114,7 +123,7 @@ IClassProperty* GetFromXMLInArchive(ZKClassPropertySession* session, const WCHAR
     std::string text;
     ZKXmlDocument document;
     IClassProperty* tree = nullptr;
-    if (ParsePart(session, archive, entry, keepBlankText, text, document))
+    if (ParsePart(session, archive, entry, options, text, document))
         tree = session->MakePartTree(entry);
     if (tree == nullptr) {
         if (damaged != nullptr)
@@ -122,6 +131,8 @@ IClassProperty* GetFromXMLInArchive(ZKClassPropertySession* session, const WCHAR
         return nullptr;
     }
     document.Fill(tree, ZKXmlPlacement::AsChild);
+    if (items != nullptr)
+        *items = document.GetItemCount();
     return FirstChild(tree);
 }
 

@@ -5,10 +5,13 @@
 #include "kernel/ClassProperty.h"
 #include "win/WinTypes.h"
 
+#include <cstddef>
+
 namespace Platform {
 
 class ZKClassPropertySession;
 class ZKCompressionArchive;
+struct ZKXmlReadOptions;
 
 // Failures; a result of 0 or more counts the XML parts saved or loaded.
 enum ZKXmlForksResult : int {
@@ -36,5 +39,10 @@ int XMLLoadAllForksFromArchive(ZKClassPropertySession* session, ZKCompressionArc
 IClassProperty* GetFromXMLInArchive(ZKClassPropertySession* session, const WCHAR* partName,
                                     ZKCompressionArchive* archive, bool addExtension, bool keepBlankText,
                                     bool* damaged);
+// The same read with the reader's options, its size bound no larger than the archive's for a
+// part; *items, when given, receives the items the part added (0 when it added none).
+IClassProperty* GetFromXMLInArchive(ZKClassPropertySession* session, const WCHAR* partName,
+                                    ZKCompressionArchive* archive, bool addExtension,
+                                    const ZKXmlReadOptions& options, bool* damaged, std::size_t* items);
 
 } // namespace Platform

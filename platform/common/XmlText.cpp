@@ -337,6 +337,8 @@ public:
         return true;
     }
 
+    std::size_t GetItemCount() const { return m_items; }
+
 private:
     struct Frame {
         pugi::xml_node next;
@@ -471,6 +473,7 @@ ZKXmlDocument::~ZKXmlDocument() = default;
 
 bool ZKXmlDocument::Parse(std::string& text, const ZKXmlReadOptions& options, CString& error) {
     m_document.reset();
+    m_items = 0;
     m_options = options;
     if (text.size() > options.maxBytes) {
         error = u"XML: the document is too large";
@@ -498,6 +501,7 @@ bool ZKXmlDocument::Parse(std::string& text, const ZKXmlReadOptions& options, CS
     Walker<CheckSink> check(options, error);
     if (!check.Run(root, 0, ZKXmlPlacement::AsChild))
         return false;
+    m_items = check.GetItemCount();
     m_document = std::move(document);
     return true;
 }

@@ -72,10 +72,13 @@ public:
     bool Parse(std::string& text, const ZKXmlReadOptions& options, CString& error);
     // Puts the parsed document into node; false when nothing was parsed.
     bool Fill(IClassProperty* node, ZKXmlPlacement placement) const;
+    // The elements, attributes and text nodes of the parsed document (0 when none was parsed).
+    std::size_t GetItemCount() const { return m_items; }
 
 private:
     std::unique_ptr<pugi::xml_document> m_document;
     ZKXmlReadOptions m_options;
+    std::size_t m_items = 0;
 };
 
 // Parse, then Fill.

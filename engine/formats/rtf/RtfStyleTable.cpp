@@ -217,21 +217,7 @@ std::vector<CString> CRtfStyleTable::GetAddedStyles() const {
 // ---- the same on the sink's root ----------------------------------------------------------------
 
 CStyleSheet* CRtfStyleTable::GetWritableStyleSheet(const CGlyphSink* sink) {
-    CRoot* root = sink != nullptr ? sink->GetRoot() : nullptr;
-    CStyleSheet* sheet = root != nullptr ? root->GetStyleSheet() : nullptr;
-    return sheet != nullptr && sheet == sink->GetStyleSheet() ? sheet : nullptr;
-}
-
-void CRtfStyleTable::BeginChange(CRoot* root) {
-    if (m_changing)
-        return;
-    m_changing = true;
-    m_root = root;
-    // The session uncomposes the whole document as it opens.
-    if (root->GetRootSelection() != nullptr)
-        m_session.emplace(root, Change::Styles);
-    else
-        root->Uncompose(true);
+    return CStyleSheetChange::GetWritableStyleSheet(sink);
 }
 
 void CRtfStyleTable::AddNewStyles(const CGlyphSink* sink) {
@@ -243,7 +229,7 @@ void CRtfStyleTable::AddNewStyles(const CGlyphSink* sink) {
     });
     if (!anyNew)
         return;
-    BeginChange(sink->GetRoot());
+    m_change.Begin(sink->GetRoot());
     AddNewStyles(sheet, sink->GetFactory());
 }
 
@@ -251,31 +237,12 @@ void CRtfStyleTable::RemoveUnused(const CGlyphSink* sink) {
     CStyleSheet* sheet = GetWritableStyleSheet(sink);
     if (sheet == nullptr || !HasUnused())
         return;
-    BeginChange(sink->GetRoot());
+    m_change.Begin(sink->GetRoot());
     RemoveUnused(sheet);
 }
 
-void CRtfStyleTable::Announce() {
-    if (!m_changing)
-        return;
-    m_changing = false;
-    if (m_session) {
-        // Completing resolves the sets again before anyone is told.
-        m_session->Complete();
-        m_session.reset();
-    } else if (CStyleSheet* sheet = m_root->GetStyleSheet()) {
-        sheet->RefreshAllAtts();
-    }
-}
+void CRtfStyleTable::Announce() { m_change.Announce(); }
 
-void CRtfStyleTable::Abandon() {
-    if (!m_changing)
-        return;
-    m_changing = false;
-    if (m_session)
-        m_session.reset();
-    else if (CStyleSheet* sheet = m_root->GetStyleSheet())
-        sheet->RefreshAllAtts();
-}
+void CRtfStyleTable::Abandon() { m_change.Abandon(); }
 
 } // namespace Vantri::RtfImport

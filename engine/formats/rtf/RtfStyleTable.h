@@ -12,7 +12,7 @@
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/ParaAttsDelta.h"
 #include "attributes/Platform.h"
-#include "model/ChangeSession.h"
+#include "formats/StyleSheetChange.h"
 
 #include <map>
 #include <optional>
@@ -129,7 +129,6 @@ private:
     std::set<CString> UsedNames() const;
     // Whether RemoveUnused would remove anything.
     bool HasUnused() const;
-    void BeginChange(CRoot* root);
     void RebuildNameIndex() const;
 
     std::map<int, CRtfStyle> m_styles;
@@ -138,9 +137,7 @@ private:
     mutable bool m_byNameValid = true;
     std::vector<CAdded> m_added;
 
-    CRoot* m_root = nullptr;
-    bool m_changing = false;
-    std::optional<CChangeSession> m_session;
+    CStyleSheetChange m_change;
 };
 
 } // namespace RtfImport
