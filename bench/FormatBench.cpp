@@ -10,6 +10,8 @@
 #include "formats/ImportFormatIClassProperty.h"
 #include "formats/ImportFormatNative.h"
 #include "formats/ImportFormatPlain.h"
+#include "common/CompressionArchive.h"
+#include "formats/docx/ImportFormatDocX.h"
 #include "formats/rtf/ExportFormatRtf.h"
 #include "formats/rtf/ImportFormatRtf.h"
 #include "layout/Layout.h"
@@ -286,6 +288,44 @@ void BM_ImportRtf(benchmark::State& state) {
     });
 }
 
+// DOCX as a word processor writes it: body paragraphs in the default style, their text in two
+// runs with properties of their own, read from a deflated package.
+Bytes DocxOf(int pages) {
+    const std::u16string text = Bench::PagesText(pages);
+    std::string body;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos)
+            end = text.size();
+        const std::string paragraph(text.begin() + std::ptrdiff_t(start), text.begin() + std::ptrdiff_t(end));
+        const std::size_t half = paragraph.find(' ', paragraph.size() / 2);
+        body += "<w:p><w:pPr><w:spacing w:after=\"120\"/></w:pPr><w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr>"
+                "<w:t xml:space=\"preserve\">" + paragraph.substr(0, half) +
+                "</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">" +
+                (half == std::string::npos ? std::string() : paragraph.substr(half)) + "</w:t></w:r></w:p>";
+        start = end + 1;
+    }
+    const std::string namespaces = " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+    CMemFile file;
+    ZKCompressionArchive package;
+    package.NewArchive(&file);
+    package.AddPart(u"word/document.xml", "<w:document" + namespaces + "><w:body>" + body + "</w:body></w:document>");
+    package.AddPart(u"word/styles.xml", "<w:styles" + namespaces +
+                                           "><w:style w:type=\"paragraph\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+                                           "<w:rPr><w:sz w:val=\"22\"/></w:rPr></w:style></w:styles>");
+    package.CloseArchive(false);
+    return Contents(file);
+}
+
+void BM_ImportDocx(benchmark::State& state) {
+    Import(state, DocxOf(int(state.range(0))), [](CMemFile& file, CGlyphSink* sink) {
+        CImportFormatDocX format;
+        format.SetFile(&file);
+        format.ImportAt(sink);
+    });
+}
+
 void Pages(benchmark::internal::Benchmark* b) {
     for (int pages : {1, 100, 1000})
         b->Arg(pages);
@@ -306,5 +346,6 @@ BENCHMARK(BM_ExportTree)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillis
 BENCHMARK(BM_ExportPlain)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportRtf)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportRtf)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportDocx)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 //
 //     make_corpus fuzz/corpus
 #include "CodePages.h"
+#include "FixedDocx.h"
 #include "FuzzSupport.h"
 
 #include "attributes/ColorAtt.h"
@@ -405,6 +406,28 @@ void WriteRtfDocuments(const fs::path& root) {
         corpus.Add("exported", "\0"s + std::string(std::istreambuf_iterator<char>(exported), {}));
 }
 
+// ---- DOCX ---------------------------------------------------------------------------------------
+
+// The choice byte below 0x80 picks the part of the fixed package the rest replaces; from 0x80 the
+// rest is a whole package.
+void WriteDocxPackages(const fs::path& root) {
+    using namespace std::string_literals;
+    const Corpus corpus(root, "docx_import");
+    static constexpr const char* c_partNames[] = {"document", "styles", "relationships"};
+    for (std::size_t i = 0; i < Fuzz::c_docxParts; ++i)
+        corpus.Add(c_partNames[i], std::string(1, char(i)) + Fuzz::DocxPart(i));
+    const std::vector<BYTE> whole = Fuzz::DocxPackage(Fuzz::c_docxParts, {});
+    corpus.Add("package", "\x80"s + std::string(whole.begin(), whole.end()));
+    // What other programs wrote.
+    std::error_code ignored;
+    for (const fs::directory_entry& entry : fs::directory_iterator("tests/data/docx/corpus", ignored)) {
+        if (entry.path().extension() != ".docx")
+            continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        corpus.Add(entry.path().stem().string(), "\x80"s + std::string(std::istreambuf_iterator<char>(file), {}));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -417,6 +440,7 @@ int main(int argc, char** argv) {
     WriteArchiveObjects(root);
     WriteStyleSheets(root);
     WriteCodePages(root);
+    WriteDocxPackages(root);
     WritePlainTexts(root);
     WriteStoredTexts(root);
     WriteRtfSources(root);

@@ -3,6 +3,7 @@
 #include "formats/FormatList.h"
 #include "formats/ImportFormatNative.h"
 #include "formats/ImportFormatPlain.h"
+#include "formats/docx/ImportFormatDocX.h"
 #include "formats/rtf/ImportFormatRtf.h"
 
 #include <algorithm>
@@ -121,12 +122,12 @@ int CImporter::AddOleFormat(Kernel::CPtr<CImportFormat> format) {
 }
 
 void CImporter::AddDefaultFormats(bool withNative) {
-    // DOCX joins after the plain-text formats.
     if (withNative)
         AddFileFormat(new CImportFormatNative());
     AddFileFormat(new CImportFormatRtf(true));
     for (const PlainDefault& plain : c_plainDefaults)
         AddFileFormat(new CImportFormatPlain(plain.codePage, plain.skipSoftLineBreaks));
+    AddFileFormat(new CImportFormatDocX());
 }
 
 // ---- lookup -----------------------------------------------------------------------------------------

@@ -256,10 +256,8 @@ bool DecodeReference(std::string_view body, std::u16string& out) {
     return false;
 }
 
-// UTF-8 to UTF-16, strictly; with references, also decodes them.
-bool Decode(std::string_view in, bool references, CString& result, CString& error) {
-    std::u16string out;
-    out.reserve(in.size());
+// UTF-8 to UTF-16, strictly, appended to out; with references, also decodes them.
+bool DecodeTo(std::string_view in, bool references, std::u16string& out, CString& error) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(in.data());
     const auto length = int32_t(in.size());
     for (int32_t i = 0; i < length;) {
@@ -291,6 +289,14 @@ bool Decode(std::string_view in, bool references, CString& result, CString& erro
         }
         AppendCodePoint(char32_t(c), out);
     }
+    return true;
+}
+
+bool Decode(std::string_view in, bool references, CString& result, CString& error) {
+    std::u16string out;
+    out.reserve(in.size());
+    if (!DecodeTo(in, references, out, error))
+        return false;
     result = CString(std::move(out));
     return true;
 }
@@ -298,6 +304,8 @@ bool Decode(std::string_view in, bool references, CString& result, CString& erro
 // Checks a document without building anything.
 struct CheckSink {
     using Handle = int;
+    // Only whether the text decodes matters: it is decoded into scratch room.
+    static constexpr bool c_checkOnly = true;
     Handle Child(Handle, const CString&) { return 0; }
     void Value(Handle, const CString&, const CString&) {}
     void Text(Handle, const CString&) {}
@@ -305,6 +313,7 @@ struct CheckSink {
 
 struct TreeSink {
     using Handle = IClassProperty*;
+    static constexpr bool c_checkOnly = false;
     Handle Child(Handle parent, const CString& name) { return parent->AddChild(name); }
     void Value(Handle node, const CString& name, const CString& value) { node->WriteValue(name, CVariant(value)); }
     void Text(Handle node, const CString& text) { node->AddText(text); }
@@ -346,6 +355,15 @@ private:
         bool preserve;
     };
 
+    bool DecodeFor(std::string_view raw, bool references, CString& into) {
+        if constexpr (Sink::c_checkOnly) {
+            m_scratch.clear();
+            return DecodeTo(raw, references, m_scratch, m_error);
+        } else {
+            return Decode(raw, references, into, m_error);
+        }
+    }
+
     bool Fail(const CString& text) {
         m_error = text;
         return false;
@@ -378,7 +396,7 @@ private:
 
     bool AddText(Handle handle, std::string_view raw, bool references) {
         CString text;
-        if (!Count() || !Decode(raw, references, text, m_error))
+        if (!Count() || !DecodeFor(raw, references, text))
             return false;
         m_sink.Text(handle, text);
         return true;
@@ -386,7 +404,7 @@ private:
 
     bool OpenChild(Handle parent, pugi::xml_node element, Handle& child) {
         CString name;
-        if (!Count() || !Decode(element.name(), false, name, m_error))
+        if (!Count() || !DecodeFor(element.name(), false, name))
             return false;
         child = m_sink.Child(parent, name);
         return true;
@@ -400,10 +418,12 @@ private:
                 return Fail(u"XML: an attribute is repeated: " + CString::FromUtf8(rawName));
             CString name;
             CString value;
-            if (!Count() || !Decode(rawName, false, name, m_error) || !Decode(attribute.value(), true, value, m_error))
+            if (!Count() || !DecodeFor(rawName, false, name) || !DecodeFor(attribute.value(), true, value))
                 return false;
-            if (rawName == "xml:space")
-                preserve = value == u"preserve" || (preserve && value != u"default");
+            if (rawName == "xml:space") {
+                const std::string_view raw = attribute.value();
+                preserve = raw == "preserve" || (preserve && raw != "default");
+            }
             m_sink.Value(handle, name, value);
         }
         m_frames.push_back(Frame{element.first_child(), handle, preserve});
@@ -416,6 +436,7 @@ private:
     std::vector<Frame> m_frames;
     std::unordered_set<std::string_view> m_names;
     std::size_t m_items = 0;
+    std::u16string m_scratch;
 };
 
 constexpr unsigned c_parseOptions = pugi::parse_cdata | pugi::parse_wconv_attribute | pugi::parse_eol |

@@ -211,7 +211,8 @@ TEST(ImporterTest, FiltersAndIndexes) {
               u"Unformatted Text (*.utf8)|*.utf8|"
               u"Unformatted Text (*.utf7)|*.utf7|"
               u"Unformatted Text (*.txt)|*.txt|"
-              u"Unformatted Text, Removing Soft Returns (*.txt)|*.txt|");
+              u"Unformatted Text, Removing Soft Returns (*.txt)|*.txt|"
+              u"MS Word 2007 document (DOCX) (*.docx)|*.docx|");
 
     // File indexes skip the formats that files are not read in, clipboard indexes those that
     // are not on the clipboard.
@@ -407,7 +408,7 @@ TEST(RootRegistriesTest, MadeByTheFactoryAtSetUpAndRenewed) {
     EXPECT_TRUE(root.GetImporter()->empty());
 
     root.AddDefaultImportExportFormats();
-    EXPECT_EQ(std::distance(root.GetImporter()->begin(), root.GetImporter()->end()), 7);
+    EXPECT_EQ(std::distance(root.GetImporter()->begin(), root.GetImporter()->end()), 8);
     EXPECT_EQ(root.GetImporter()->FromFile(0)->GetObjectFactory(), &objectFactory);
 
     root.Reinit();

@@ -123,6 +123,21 @@ struct TempFolder {
 };
 
 // Plain text → the native form → the property tree, each read back by its content alone.
+// A package another program wrote: its text, its styles, and a conversion to RTF.
+TEST(HostTest, ReadsDocx) {
+    const std::string memo = std::string("'") + VANTRI_TEST_DATA + "/docx/corpus/memo.python-docx.docx'";
+    const HostRun text = Host("text " + memo);
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("Weekly memo\nTo:\tAll staff\nFrom:\tIda Brandt\n", 0), 0u) << text.out;
+    const HostRun info = Host("info " + memo);
+    EXPECT_NE(info.out.find("paragraph styles: Memo Field, Memo Signature, Normal, heading 1\n"), std::string::npos)
+        << info.out;
+    const TempFolder folder("vantri-host-docx");
+    const HostRun convert = Host("convert " + memo + " " + folder.Quoted("memo.rtf"));
+    ASSERT_EQ(convert.exitCode, 0) << convert.err;
+    EXPECT_EQ(Host("text " + folder.Quoted("memo.rtf")).out.rfind("Weekly memo\n", 0), 0u);
+}
+
 TEST(HostTest, ConvertRoundTripsThroughBothStoredForms) {
     const TempFolder folder("vantri-host-convert");
     struct Case {

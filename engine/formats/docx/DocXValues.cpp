@@ -1,0 +1,201 @@
+#include "formats/docx/DocXValues.h"
+
+#include "win/Arithmetic.h"
+#include "win/Scan.h"
+
+#include <initializer_list>
+
+namespace Vantri::DocX {
+
+namespace {
+
+constexpr COLORREF c_white = 0xFFFFFF;
+constexpr int c_defaultFocus = 50;
+constexpr double c_twipsPerHalfPoint = 10.0;
+constexpr double c_twipsPerEighthOfAPoint = 2.5;
+constexpr double c_twipsPerPoint = 20.0;
+constexpr double c_emuPerTwip = 635.0;
+
+// VML's colour names as COLORREF (0x00BBGGRR); -1 stands for "not a name".
+constexpr CNamedValue c_namedColours[] = {
+    {u"auto", 0xFFFFFF},   {u"red", 0x0000FF},     {u"green", 0x00FF00},  {u"blue", 0xFF0000},
+    {u"white", 0xFFFFFF},  {u"yellow", 0x00FFFF},  {u"silver", 0xC0C0C0}, {u"gray", 0x808080},
+    {u"maroon", 0x000080}, {u"purple", 0x800080},  {u"fuchsia", 0xFF00FF}, {u"lime", 0x00FF00},
+    {u"olive", 0x008080},  {u"navy", 0x800000},    {u"teal", 0x808000},   {u"aqua", 0xFFFF00},
+    {u"black", 0x000000},  {u"", 0xFFFFFF},        {nullptr, -1},
+};
+
+// Percentage of the pattern colour over the fill; stripes and crosses count as no pattern.
+constexpr CNamedValue c_shadingPatterns[] = {
+    {u"clear", 0},  {u"nil", 0},    {u"pct5", 5},   {u"pct10", 10}, {u"pct12", 12}, {u"pct15", 15},
+    {u"pct20", 20}, {u"pct25", 25}, {u"pct30", 30}, {u"pct35", 35}, {u"pct37", 37}, {u"pct40", 40},
+    {u"pct45", 45}, {u"pct50", 50}, {u"pct55", 55}, {u"pct60", 60}, {u"pct62", 62}, {u"pct65", 65},
+    {u"pct70", 70}, {u"pct75", 75}, {u"pct80", 80}, {u"pct85", 85}, {u"pct87", 87}, {u"pct90", 90},
+    {u"pct95", 95}, {u"solid", 100}, {nullptr, 0},
+};
+
+int HexDigit(WCHAR ch) {
+    if (ch >= u'0' && ch <= u'9')
+        return ch - u'0';
+    if (ch >= u'a' && ch <= u'f')
+        return ch - u'a' + 10;
+    if (ch >= u'A' && ch <= u'F')
+        return ch - u'A' + 10;
+    return -1;
+}
+
+bool IsAllHex(const CString& text) {
+    for (const WCHAR ch : text.view()) {
+        if (HexDigit(ch) < 0)
+            return false;
+    }
+    return true;
+}
+
+bool IsOneOf(const CString& text, std::initializer_list<const WCHAR*> words) {
+    for (const WCHAR* word : words) {
+        if (text == word)
+            return true;
+    }
+    return false;
+}
+
+// The colour text without a theme's bracketed number and the blanks before it.
+CString CutThemeSuffix(CString text) {
+    const int bracket = text.Find(u'[');
+    if (bracket >= 0) {
+        text.Truncate(bracket);
+        text.TrimRight();
+    }
+    return text;
+}
+
+CString DropHash(const CString& text) { return !text.IsEmpty() && text[0] == u'#' ? text.Mid(1) : text; }
+
+} // namespace
+
+int Lookup(std::span<const CNamedValue> table, const CString& text) {
+    for (const CNamedValue& row : table) {
+        if (row.name == nullptr || text == row.name)
+            return row.value;
+    }
+    return 0;
+}
+
+int Lookup(std::span<const CNamedValue> table, IClassProperty* element, const WCHAR* attribute) {
+    CString text;
+    if (element != nullptr)
+        element->GetAttribute(text, attribute);
+    return Lookup(table, text);
+}
+
+COLORREF HexToColour(const CString& text) {
+    // Unsigned, so digits beyond the eighth shift the first ones out instead of overflowing.
+    std::uint32_t value = 0;
+    for (const WCHAR ch : text.view()) {
+        const int digit = HexDigit(ch);
+        value = (value << 4) | std::uint32_t(digit < 0 ? 0 : digit);
+    }
+    return ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
+}
+
+bool IsOn(IClassProperty* element) {
+    if (element == nullptr)
+        return false;
+    CString value;
+    element->GetAttribute(value, u"w:val");
+    return !IsOneOf(value, {u"off", u"0", u"false"});
+}
+
+bool IsTrue(IClassProperty* element, const WCHAR* attribute) {
+    CString value;
+    if (element == nullptr || !element->GetAttribute(value, attribute))
+        return false;
+    return !IsOneOf(value, {u"false", u"0", u"f"});
+}
+
+COLORREF BlendColour(COLORREF first, int percentage, COLORREF second) {
+    COLORREF blend = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int a = int((first >> shift) & 0xFF);
+        const int b = int((second >> shift) & 0xFF);
+        const int mixed = (a * percentage + b * (100 - percentage)) / 100;
+        blend |= (COLORREF(mixed) & 0xFF) << shift;
+    }
+    return blend;
+}
+
+bool ReadColour(IClassProperty* element, const WCHAR* attribute, COLORREF& colour) {
+    CString text;
+    if (element != nullptr)
+        element->GetAttribute(text, attribute);
+    text = CutThemeSuffix(text);
+    if (text.IsEmpty() || text == u"auto") {
+        colour = c_white;
+        return false;
+    }
+    colour = HexToColour(DropHash(text));
+    return true;
+}
+
+bool ReadVmlColour(IClassProperty* element, const WCHAR* attribute, COLORREF& colour) {
+    CString text;
+    if (element == nullptr || !element->GetAttribute(text, attribute) || text.IsEmpty())
+        return false;
+    text = DropHash(CutThemeSuffix(text));
+    const COLORREF named = NamedColour(text);
+    if (named != c_notANamedColour) {
+        colour = named;
+        return true;
+    }
+    if (!IsAllHex(text))
+        return false;
+    colour = HexToColour(text);
+    return true;
+}
+
+COLORREF NamedColour(const CString& name) {
+    const int value = Lookup(c_namedColours, name);
+    return value < 0 ? c_notANamedColour : COLORREF(value);
+}
+
+int ReadFocus(IClassProperty* element) {
+    CString text;
+    if (element == nullptr || !element->GetAttribute(text, u"focus") || text.IsEmpty() ||
+        text[text.GetLength() - 1] != u'%')
+        return c_defaultFocus;
+    return _wtoi(text.Left(text.GetLength() - 1));
+}
+
+bool ReadShading(IClassProperty* shd, COLORREF& colour) {
+    CString pattern;
+    if (shd == nullptr)
+        return false;
+    shd->GetAttribute(pattern, u"w:val");
+    COLORREF patternColour = c_white;
+    COLORREF fill = c_white;
+    ReadColour(shd, u"w:color", patternColour);
+    const bool hasFill = ReadColour(shd, u"w:fill", fill);
+    if (!hasFill && IsOneOf(pattern, {u"clear", u"nil"}))
+        return false;
+    colour = BlendColour(patternColour, Lookup(c_shadingPatterns, pattern), fill);
+    return true;
+}
+
+int CLengths::FromTwips(std::int64_t twips) const { return ScaleTwips(double(twips)); }
+
+int CLengths::FromHalfPoints(std::int64_t halfPoints) const {
+    return ScaleTwips(double(halfPoints) * c_twipsPerHalfPoint);
+}
+
+int CLengths::FromEighthsOfAPoint(std::int64_t eighths) const {
+    return ScaleTwips(double(eighths) * c_twipsPerEighthOfAPoint);
+}
+
+int CLengths::FromEmu(std::int64_t emu) const { return RoundHalfUpToInt(double(emu) * m_perTwip / c_emuPerTwip); }
+
+int CLengths::FromPoints(double points) const { return ScaleTwips(points * c_twipsPerPoint); }
+
+int CLengths::ScaleTwips(double twips) const { return RoundHalfUpToInt(twips * m_perTwip); }
+
+} // namespace Vantri::DocX

@@ -1,0 +1,67 @@
+// The value readers every part of the DOCX reader shares: colours, on/off values, named values,
+// and lengths in the root's unit.
+//
+// A {name, value} table is a sequence of rows ended by a row without a name whose value is the
+// table's default; a lookup compares exactly, case included.
+#pragma once
+
+#include "attributes/Platform.h"
+
+#include <cstdint>
+#include <span>
+
+namespace Vantri::DocX {
+
+struct CNamedValue {
+    const WCHAR* name;
+    int value;
+};
+
+// The value of the first row named like the text, else the default of the closing row.
+int Lookup(std::span<const CNamedValue> table, const CString& text);
+int Lookup(std::span<const CNamedValue> table, IClassProperty* element, const WCHAR* attribute);
+
+// Hexadecimal digits red, green, blue, most significant first; any other character counts as 0.
+// Masked to 24 bits.
+COLORREF HexToColour(const CString& text);
+// False only for "w:val" "off", "0" or "false"; an element without "w:val" is on.
+bool IsOn(IClassProperty* element);
+// The booleans of VML shapes: false for "false", "0" or "f", and for an absent attribute.
+bool IsTrue(IClassProperty* element, const WCHAR* attribute);
+// Per colour byte, (first × percentage + second × (100 − percentage)) / 100, truncated.
+COLORREF BlendColour(COLORREF first, int percentage, COLORREF second);
+// False, with white stored, for an empty, absent or "auto" colour; a theme's bracketed number is
+// cut off.
+bool ReadColour(IClassProperty* element, const WCHAR* attribute, COLORREF& colour);
+// A VML colour: a name of the named-colour table or hexadecimal digits. False, the colour
+// unchanged, when the attribute is empty or absent or the text is neither.
+bool ReadVmlColour(IClassProperty* element, const WCHAR* attribute, COLORREF& colour);
+// The colour of a VML colour name; c_notANamedColour when the table lacks it.
+inline constexpr COLORREF c_notANamedColour = 0xFF000000;
+COLORREF NamedColour(const CString& name);
+// "focus" as a percentage when it ends in '%', else 50.
+int ReadFocus(IClassProperty* element);
+// The colour of a "w:shd": its "w:color" blended over its "w:fill" by the pattern's percentage.
+// False, the colour unchanged, for a clear (or nil) pattern over an automatic fill: no shading.
+bool ReadShading(IClassProperty* shd, COLORREF& colour);
+
+// WordprocessingML's lengths in the root's unit, worked out in 64 bits and saturated.
+class CLengths {
+public:
+    explicit CLengths(double perTwip = 50.0) : m_perTwip(perTwip) {}
+
+    int FromTwips(std::int64_t twips) const;
+    int FromHalfPoints(std::int64_t halfPoints) const;
+    // Border widths.
+    int FromEighthsOfAPoint(std::int64_t eighths) const;
+    int FromEmu(std::int64_t emu) const;
+    int FromPoints(double points) const;
+
+private:
+    // Named apart from FromTwips, so that an int argument is not ambiguous between the two.
+    int ScaleTwips(double twips) const;
+
+    double m_perTwip;
+};
+
+} // namespace Vantri::DocX

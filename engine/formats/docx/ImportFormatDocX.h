@@ -1,0 +1,182 @@
+// CImportFormatDocX: reads a WordprocessingML package (".docx") into a glyph sink. Each XML part
+// the reader needs becomes a property tree (common/XmlForks.h) that the readers walk by exact,
+// prefixed names; the styles become styles of the root's sheet, and what the engine does not
+// model itself goes to the host's object factory.
+//
+// The package is outside input: its parts are read within one budget of XML items, nesting of
+// the host's frames is bounded, and a refused document part is reported and thrown as the
+// generic archive exception. File import only: never offered for the clipboard.
+#pragma once
+
+#include "formats/ImportFormat.h"
+#include "formats/docx/DocXRunAtts.h"
+#include "formats/docx/DocXValues.h"
+
+#include "common/CompressionArchive.h"
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Platform {
+class ZKClassPropertySession;
+}
+
+namespace Vantri {
+
+class CDocXStyle;
+class CGlyph;
+class CGlyphAttsDelta;
+class CParaAttsDelta;
+class CStyle;
+class CStyleSheet;
+class CStyleSheetChange;
+struct FrameProps;
+
+class CImportFormatDocX : public CImportFormat {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+
+    // XML items (elements, attributes and text nodes) of all the parts of one import together.
+    static constexpr std::size_t c_xmlItemBudget = 6'000'000;
+    // Frames the host makes for one import, and how deep they go inside one another.
+    static constexpr int c_maxFrames = 10'000;
+    static constexpr int c_maxFrameNesting = 16;
+    // Containers inside a paragraph (content controls, custom XML, moves) inside one another.
+    static constexpr int c_maxContainerDepth = 32;
+
+    CImportFormatDocX();
+    ~CImportFormatDocX() override;
+
+    const WCHAR* GetDescription() const override;
+    const WCHAR* GetFileExtensions() const override;
+    CLIPFORMAT GetClipboardFormat() const override { return 13; }
+    bool IsOle() const override { return false; }
+    bool CanImport(COleDataObject* dataObject) const override { return false; }
+    bool HasMore() const override { return false; }
+    // 8 for the signature of a ZIP local file header, else 0.
+    int ImportConfidence(const char* head, int length) const override;
+    // 0 unless the name ends in ".docx" (any case); else 5 plus ImportConfidence.
+    int ImportConfidenceFile(const WCHAR* fileName, const char* head, int length) const override;
+    void PrepareArchive(CRoot* root) override {}
+    using CImportFormat::SetFile;
+    // False, with the archive's error reported, when the file is not a package.
+    bool SetFile(CFile* file) override;
+    void ImportAt(CGlyphSink* sink) override;
+
+    const CStyleSheet* GetStyleSheet() const;
+
+protected:
+    // Only the base's settings: no package, empty maps, cleared state.
+    CImportFormatDocX(const CImportFormatDocX& other);
+    CImportFormat* BaseClone() const override;
+
+    // ---- package and driver -----------------------------------------------------------------
+    void ReadRelationships(IClassProperty* root, const CString& base);
+    // The target of a relationship id; empty when there is none.
+    CString GetRelationshipTarget(const CString& id) const;
+    void ReadDocumentBody(IClassProperty* body);
+    void ReadSDT(IClassProperty* sdt);
+    void ReadInsert(IClassProperty* ins);
+
+    // ---- styles -------------------------------------------------------------------------------
+    void ReadStyles(IClassProperty* root);
+    void ReadStyle(IClassProperty* element);
+    void SubmitStyles();
+    void MarkStyleUsed(const CString& id);
+    CString GetStyleName(const CString& id) const;
+    // The record of a style id; null when there is none.
+    CDocXStyle* FindStyle(const CString& id) const;
+    // The styles the import added that nothing used leave the sheet again.
+    void RemoveUnusedStyles();
+
+    // ---- paragraph properties -----------------------------------------------------------------
+    void ReadParagraphProperties(IClassProperty* pPr, CDocXStyle& record);
+    void ReadBorderProperties(IClassProperty* pBdr, CDocXStyle& record);
+    void ReadSpacingProperties(IClassProperty* spacing, CParaAttsDelta* delta);
+    void ReadIndentProperties(IClassProperty* ind, CParaAttsDelta* delta);
+    void ReadTabProperties(IClassProperty* tabs, CParaAttsDelta* delta);
+
+    // ---- run properties -------------------------------------------------------------------------
+    void ReadRunProperties(IClassProperty* rPr, CGlyphAttsDelta* delta);
+    void ReadShade(IClassProperty* shd, CGlyphAttsDelta* delta);
+
+    // ---- paragraphs and runs --------------------------------------------------------------------
+    // The paragraph's new end, added to the sink too when addEnd.
+    Kernel::CPtr<CGlyph> ReadParagraph(IClassProperty* p, bool addEnd);
+    // The paragraph into the current sink.
+    Kernel::CPtr<CGlyph> ReadParagraphInto(IClassProperty* p, bool addEnd);
+    // The children of the paragraph, or of a container inside it, in order.
+    void ReadParagraphContent(IClassProperty* parent, int depth);
+    void ReadRun(IClassProperty* r);
+    void ReadText(IClassProperty* t);
+    void AddText(const CString& text);
+    void AddCharacter(WCHAR character);
+    void ReadBreak(IClassProperty* br);
+    void ReadSymbol(IClassProperty* sym);
+    void ReadSmartTag(IClassProperty* tag);
+    void ReadFrameProperties(IClassProperty* framePr, FrameProps& props);
+    void ReadAlternateContent(IClassProperty* ac);
+    void ReadFallback(IClassProperty* fallback);
+    void ReadSDTContent(IClassProperty* content);
+    // A pending page break becomes the paragraph's page-break-before.
+    void SettlePageBreak();
+    // The delta on the sink's set, bound to the paragraph's style.
+    void ApplyToSink(const CGlyphAttsDelta* delta);
+
+    // The lengths of the package in the sink root's unit.
+    const DocX::CLengths& Lengths() const { return m_lengths; }
+    CGlyphSink* GetSink() const { return m_sink; }
+
+private:
+    struct SinkState {
+        bool paraHasText;
+        bool pageBreakPending;
+        bool paraHasObject;
+        CGlyphSink* sink;
+    };
+    class CSessionScope;
+    class CSinkStateScope;
+
+    void PushSinkState();
+    void PopSinkState();
+    // The root of a part; null when the package lacks it. A refused part is reported; a refused
+    // required part also throws.
+    IClassProperty* ReadPart(const WCHAR* name, bool addExtension, bool required);
+    void ReadPackage();
+
+    std::deque<SinkState> m_sinkStates;
+    ZKCompressionArchive m_package;
+    bool m_packageOpen = false;
+    CGlyphSink* m_sink = nullptr;
+    std::map<CString, std::unique_ptr<CDocXStyle>> m_styles;
+    struct CAddedStyle {
+        CString name;
+        // A style of that name that is not this one is not the import's to remove.
+        Kernel::CPtr<CStyle> style;
+    };
+    std::vector<CAddedStyle> m_addedStyles;
+    std::map<CString, CString> m_relationships;
+    DocX::CLengths m_lengths;
+
+    // The reader's state.
+    bool m_paraHasText = false;
+    bool m_paraHasObject = false;
+    bool m_pageBreakPending = false;
+    CDocXStyle* m_paraRecord = nullptr;
+    // The style the paragraph being read will have.
+    CString m_paraStyle;
+    CDocXRunAtts m_runAtts;
+    int m_frames = 0;
+    int m_frameNesting = 0;
+
+    // The session of one ImportAt, its item budget and the sheet changes it makes.
+    Platform::ZKClassPropertySession* m_session = nullptr;
+    std::size_t m_itemsLeft = c_xmlItemBudget;
+    std::unique_ptr<CStyleSheetChange> m_sheetChange;
+};
+
+} // namespace Vantri

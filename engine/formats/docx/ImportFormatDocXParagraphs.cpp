@@ -1,0 +1,336 @@
+#include "formats/docx/DocXStyle.h"
+#include "formats/docx/ImportFormatDocX.h"
+
+#include "attributes/Delta.h"
+#include "attributes/GlyphAtts.h"
+#include "attributes/GlyphAttsDelta.h"
+#include "attributes/ParaAtts.h"
+#include "attributes/ParaAttsDelta.h"
+#include "attributes/StyleSheet.h"
+#include "model/GlyphSink.h"
+#include "model/ImportedObjectProps.h"
+#include "model/ObjectFactory.h"
+#include "model/Vantri.h"
+#include "model/glyphs/Glyph.h"
+#include "model/glyphs/GlyphFactory.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace Vantri {
+
+namespace {
+
+constexpr WCHAR c_tab = 9;
+constexpr WCHAR c_nonBreakingHyphen = 0x2011;
+constexpr WCHAR c_softHyphen = 0x00AD;
+
+// Relative-from values of a frame's anchors.
+constexpr DocX::CNamedValue c_relativeFrom[] = {
+    {u"character", 0},   {u"char", 0},        {u"text", 0},           {u"column", 1},  {u"insideMargin", 2},
+    {u"leftMargin", 3},  {u"outsideMargin", 4}, {u"rightMargin", 5}, {u"margin", 6},  {u"page", 12},
+    {u"topMargin", 8},   {u"bottomMargin", 7}, {u"line", 9},          {u"paragraph", 10}, {nullptr, 12},
+};
+
+constexpr DocX::CNamedValue c_wrapSide[] = {
+    {u"bothSides", 0}, {u"largest", 1}, {u"left", 2}, {u"right", 3}, {u"around", 0}, {nullptr, 0},
+};
+
+constexpr int c_wrapSquare = 1;
+
+CString AttributeOf(IClassProperty* element, const WCHAR* name) {
+    CString value;
+    element->GetAttribute(value, name);
+    return value;
+}
+
+// Line ends and page controls in text are spaces; what a document cannot hold is dropped.
+bool IsClean(const CString& text) {
+    return std::all_of(text.view().begin(), text.view().end(),
+                       [](WCHAR c) { return c >= 0x20 && c != 0xFFFE && c != 0xFFFF; });
+}
+
+CString CleanText(const CString& text) {
+    CString clean;
+    clean.Preallocate(text.GetLength());
+    for (const WCHAR c : text.view()) {
+        if (c == 10 || c == 11 || c == 12 || c == 13)
+            clean += WCHAR(' ');
+        else if (c >= 0x20 && c != 0xFFFE && c != 0xFFFF)
+            clean += c;
+    }
+    return clean;
+}
+
+// Symbol fonts map their characters to F000-F0FF; the byte is the font's own code.
+WCHAR SymbolCode(int code) {
+    return WCHAR(code >= 0xF000 && code <= 0xF0FF ? code & 0xFF : code & 0xFFFF);
+}
+
+} // namespace
+
+// A reader that sends text to another flowing-text object switches the sink and switches back,
+// also when an exception passes.
+class CImportFormatDocX::CSinkStateScope {
+public:
+    CSinkStateScope(CImportFormatDocX& format, CVantri* text) : m_format(format), m_sink(text->NewSink()) {
+        m_format.PushSinkState();
+        m_format.m_sink = m_sink.get();
+        ++m_format.m_frameNesting;
+    }
+    ~CSinkStateScope() {
+        --m_format.m_frameNesting;
+        m_format.PopSinkState();
+    }
+    CSinkStateScope(const CSinkStateScope&) = delete;
+    CSinkStateScope& operator=(const CSinkStateScope&) = delete;
+
+private:
+    CImportFormatDocX& m_format;
+    std::unique_ptr<CGlyphSink> m_sink;
+};
+
+// ---- paragraphs ---------------------------------------------------------------------------------
+
+Kernel::CPtr<CGlyph> CImportFormatDocX::ReadParagraph(IClassProperty* p, bool addEnd) {
+    IClassProperty* pPr = p->GetChild(u"w:pPr");
+    IClassProperty* framePr = pPr != nullptr ? pPr->GetChild(u"w:framePr") : nullptr;
+    if (framePr == nullptr)
+        return ReadParagraphInto(p, addEnd);
+
+    FrameProps props;
+    ReadFrameProperties(framePr, props);
+    CVantri* text = nullptr;
+    Kernel::CPtr<CGlyph> frame;
+    if (GetObjectFactory() != nullptr && m_frames < c_maxFrames && m_frameNesting < c_maxFrameNesting) {
+        ++m_frames;
+        frame = Kernel::CPtr<CGlyph>(GetObjectFactory()->CreateFrameObject(props, text));
+    }
+    // A frame must be text of the importing root; without it the paragraph stays in place.
+    if (text == nullptr || text->GetRoot() != m_sink->GetRoot())
+        return ReadParagraphInto(p, addEnd);
+    Kernel::CPtr<CGlyph> end;
+    {
+        const CSinkStateScope scope(*this, text);
+        end = ReadParagraphInto(p, addEnd);
+    }
+    GetObjectFactory()->FinishFrameObject(props, frame.get());
+    if (frame)
+        m_sink->Add(frame.get());
+    return end;
+}
+
+Kernel::CPtr<CGlyph> CImportFormatDocX::ReadParagraphInto(IClassProperty* p, bool addEnd) {
+    const CSinkAttsSession restore(m_sink);
+    const CStyleSheet* sheet = GetStyleSheet();
+    CDocXStyle record;
+    // A paragraph read inside another leaves the outer one's record and style as they were.
+    struct CRestoreRecord {
+        CImportFormatDocX& format;
+        CDocXStyle* record;
+        CString paraStyle;
+        ~CRestoreRecord() {
+            format.m_paraRecord = record;
+            format.m_paraStyle = paraStyle;
+        }
+    } const restoreRecord{*this, m_paraRecord, m_paraStyle};
+    m_paraRecord = &record;
+    m_paraStyle = sheet != nullptr && sheet->GetDefaultParaAtts() != nullptr
+                      ? sheet->GetDefaultParaAtts()->Get(ParaString::Style)
+                      : CString();
+    m_paraHasText = false;
+    m_paraHasObject = false;
+    if (p->GetChild(u"w:pPr") == nullptr)
+        ApplyToSink(nullptr);
+
+    ReadParagraphContent(p, 0);
+
+    Kernel::CPtr<CParaAtts> atts;
+    if (sheet != nullptr && sheet->GetDefaultParaAtts() != nullptr)
+        atts = sheet->GetDefaultParaAtts()->GetMutable();
+    const bool empty = !m_paraHasText && !m_paraHasObject;
+    // An empty paragraph keeps its formatting, unless it only stands for a page break.
+    if (empty && m_pageBreakPending) {
+        m_sink->Add(CGlyphFactory::GetInstance()->GetBreak(Break::Page));
+        m_pageBreakPending = false;
+    } else if (atts) {
+        atts->ApplyDelta(record.m_paraDelta.get());
+    }
+    if (atts)
+        atts->MakeImmutable();
+    Kernel::CPtr<CGlyph> end(CGlyphFactory::GetInstance()->NewEop(atts.get()));
+    if (addEnd)
+        m_sink->Add(end.get());
+    return end;
+}
+
+void CImportFormatDocX::ReadParagraphContent(IClassProperty* parent, int depth) {
+    std::vector<IClassProperty*> children;
+    parent->GetChildren(children);
+    for (IClassProperty* child : children) {
+        const CString name = child->GetName();
+        if (name == u"w:pPr" && depth == 0) {
+            ReadParagraphProperties(child, *m_paraRecord);
+            if (m_paraRecord->m_paraDelta->Contains(ParaString::Style))
+                m_paraStyle = m_paraRecord->m_paraDelta->Get(ParaString::Style);
+            // The mark's run properties and the style's character style govern every run.
+            ApplyToSink(m_paraRecord->m_glyphDelta.get());
+        } else if (name == u"w:r") {
+            ReadRun(child);
+        } else if (name == u"w:smartTag") {
+            ReadSmartTag(child);
+        } else if (name == u"w:hyperlink" || name == u"w:fldSimple" || name == u"w:ins") {
+            ReadInsert(child);
+        } else if (depth < c_maxContainerDepth && (name == u"w:customXml" || name == u"w:moveTo" ||
+                                                   name == u"w:dir" || name == u"w:bdo")) {
+            ReadParagraphContent(child, depth + 1);
+        } else if (depth < c_maxContainerDepth && name == u"w:sdt") {
+            std::vector<IClassProperty*> contents;
+            child->GetChildren(contents, u"w:sdtContent");
+            for (IClassProperty* content : contents)
+                ReadParagraphContent(content, depth + 1);
+        }
+    }
+}
+
+void CImportFormatDocX::ReadFrameProperties(IClassProperty* framePr, FrameProps& props) {
+    props.m_horizontalReference = DocX::Lookup(c_relativeFrom, AttributeOf(framePr, u"w:hAnchor"));
+    props.m_verticalReference = DocX::Lookup(c_relativeFrom, AttributeOf(framePr, u"w:vAnchor"));
+    props.m_wrapSide = DocX::Lookup(c_wrapSide, AttributeOf(framePr, u"w:wrap"));
+    props.m_wrapType = c_wrapSquare;
+}
+
+void CImportFormatDocX::ReadSDTContent(IClassProperty* content) {
+    std::vector<IClassProperty*> paragraphs;
+    content->GetChildren(paragraphs, u"w:p");
+    for (IClassProperty* paragraph : paragraphs)
+        ReadParagraph(paragraph, true);
+}
+
+void CImportFormatDocX::ReadSmartTag(IClassProperty* tag) {
+    std::vector<IClassProperty*> children;
+    tag->GetChildren(children);
+    for (IClassProperty* child : children) {
+        const CString name = child->GetName();
+        if (name == u"w:r")
+            ReadRun(child);
+        else if (name == u"w:smartTag")
+            ReadInsert(child);
+    }
+}
+
+// ---- runs ---------------------------------------------------------------------------------------
+
+void CImportFormatDocX::ReadRun(IClassProperty* r) {
+    const CSinkAttsSession restore(m_sink);
+    std::vector<IClassProperty*> children;
+    r->GetChildren(children);
+    for (IClassProperty* child : children) {
+        const CString name = child->GetName();
+        if (name == u"w:rPr") {
+            const Kernel::CPtr<CGlyphAttsDelta> delta(CGlyphAttsDelta::Make());
+            ReadRunProperties(child, delta.get());
+            ApplyToSink(delta.get());
+        } else if (name == u"w:t" || name == u"w:instrText") {
+            ReadText(child);
+        } else if (name == u"w:sym") {
+            ReadSymbol(child);
+        } else if (name == u"w:br") {
+            ReadBreak(child);
+        } else if (name == u"w:cr") {
+            m_sink->Add(CGlyphFactory::GetInstance()->GetBreak(Break::Line));
+        } else if (name == u"w:tab") {
+            AddCharacter(c_tab);
+        } else if (name == u"w:noBreakHyphen") {
+            AddCharacter(c_nonBreakingHyphen);
+        } else if (name == u"w:softHyphen") {
+            AddCharacter(c_softHyphen);
+        } else if (name == u"w:drawing" || name == u"w:pict" || name == u"w:object") {
+            // Met before the host is asked for it: the paragraph is not empty.
+            m_paraHasObject = true;
+        } else if (name == u"mc:AlternateContent") {
+            ReadAlternateContent(child);
+        }
+    }
+}
+
+void CImportFormatDocX::ReadText(IClassProperty* t) {
+    std::vector<IClassProperty*> children;
+    t->GetChildren(children);
+    CString text;
+    for (IClassProperty* child : children) {
+        if (child->GetText(text)) {
+            if (!text.IsEmpty())
+                AddText(text);
+        } else if (child->GetName() == u"w:br") {
+            ReadBreak(child);
+        }
+    }
+}
+
+void CImportFormatDocX::AddText(const CString& text) {
+    if (!IsClean(text)) {
+        AddText(CleanText(text));
+        return;
+    }
+    if (text.IsEmpty())
+        return;
+    SettlePageBreak();
+    m_sink->Add(text.GetString(), text.GetString() + text.GetLength());
+    m_paraHasText = true;
+}
+
+void CImportFormatDocX::AddCharacter(WCHAR character) {
+    SettlePageBreak();
+    m_sink->Add(character);
+    m_paraHasText = true;
+}
+
+void CImportFormatDocX::ReadBreak(IClassProperty* br) {
+    CString type;
+    if (!br->GetAttribute(type, u"w:type") || type == u"textWrapping") {
+        m_sink->Add(CGlyphFactory::GetInstance()->GetBreak(Break::Line));
+    } else if (type == u"page") {
+        // A break before any content is the paragraph's page-break-before.
+        if (!m_paraHasText && !m_paraHasObject)
+            m_pageBreakPending = true;
+        else
+            m_sink->Add(CGlyphFactory::GetInstance()->GetBreak(Break::Page));
+    }
+}
+
+void CImportFormatDocX::ReadSymbol(IClassProperty* sym) {
+    const CSinkAttsSession restore(m_sink);
+    ApplyToSink(Delta(GlyphString::FontFace, AttributeOf(sym, u"w:font")).get());
+    AddCharacter(SymbolCode(sym->GetAttributeHex(u"w:char")));
+}
+
+void CImportFormatDocX::ApplyToSink(const CGlyphAttsDelta* delta) {
+    m_sink->SetGlyphAtts(m_runAtts.Applied(m_sink->GetGlyphAtts().get(), delta, m_paraStyle).get());
+}
+
+void CImportFormatDocX::SettlePageBreak() {
+    if (!m_pageBreakPending)
+        return;
+    if (m_paraRecord != nullptr)
+        m_paraRecord->m_paraDelta->Add(ParaBool::IsPageBreakBefore, true);
+    m_pageBreakPending = false;
+}
+
+// ---- alternate content --------------------------------------------------------------------------
+
+void CImportFormatDocX::ReadAlternateContent(IClassProperty* ac) {
+    std::vector<IClassProperty*> fallbacks;
+    ac->GetChildren(fallbacks, u"mc:Fallback");
+    for (IClassProperty* fallback : fallbacks)
+        ReadFallback(fallback);
+}
+
+void CImportFormatDocX::ReadFallback(IClassProperty* fallback) {
+    // Only the fallback's VML pictures are taken, whatever the choice requires.
+    if (fallback->GetChild(u"w:pict") != nullptr)
+        m_paraHasObject = true;
+}
+
+} // namespace Vantri
