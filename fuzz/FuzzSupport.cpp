@@ -2,6 +2,7 @@
 
 #include "attributes/StyleSheet.h"
 #include "common/AssertFailed.h"
+#include "common/CompressionArchive.h"
 #include "formats/ImportFormat.h"
 #include "model/Factory.h"
 #include "model/GlyphSink.h"
@@ -39,6 +40,8 @@ void InitEngine() {
         StartFontBackend();
         Vantri::InitModule();
         Platform::ZKSetAssertHandler([](const Platform::WCHAR*, const char*, const char*, int) { return false; });
+        // Damaged packages are reported too, as often.
+        Platform::ZKCompressionArchive::SetReportHook([](Platform::LONG, const Platform::CString&) {});
     });
 }
 

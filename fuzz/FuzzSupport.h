@@ -19,7 +19,7 @@ class CVantri;
 
 namespace Fuzz {
 
-// Registers the engine's classes and hooks once, and silences consistency reports (hostile
+// Registers the engine's classes and hooks once, and silences consistency and archive reports (hostile
 // input makes many, and printing them would slow every run). Every target runs it before its
 // first input (this library defines LLVMFuzzerInitialize).
 void InitEngine();

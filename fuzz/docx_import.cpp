@@ -8,6 +8,7 @@
 
 #include "attributes/LineAtt.h"
 #include "formats/docx/ImportFormatDocX.h"
+#include "model/Factory.h"
 #include "model/ObjectFactory.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
@@ -21,11 +22,25 @@ using namespace Vantri;
 
 namespace {
 
+// A rule that takes the width the reader asked for.
+class CRule : public CLineAtt {
+public:
+    explicit CRule(int width) : m_width(width) {}
+    int GetSpaceNeeded() const override { return m_width; }
+    bool operator==(const CAtt& other) const override { return this == &other; }
+    CIsImmutable* BaseGetMutable() const override { return new CRule(*this); }
+
+private:
+    int m_width;
+};
+
 // Frames whose text is a new flowing-text object of the document, and a rule for every border.
 class CFramingFactory : public ObjectFactory {
 public:
     explicit CFramingFactory(CRoot& root) : m_root(root) {}
-    CLineAtt* CreateLineAtt(int, int, bool, COLORREF, ObFactLineStyle::Type) const override { return new CLineAtt(); }
+    CLineAtt* CreateLineAtt(int width, int, bool, COLORREF, ObFactLineStyle::Type) const override {
+        return new CRule(width);
+    }
     CGlyph* CreateFrameObject(const FrameProps&, CVantri*& text) const override {
         const Kernel::CPtr<CVantri> frame = m_root.GetFactory()->NewVantri();
         m_root.Append(frame.get());
@@ -53,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   ? std::vector<BYTE>(data + 1, data + size)
                                   : Fuzz::DocxPackage(data[0] % Fuzz::c_docxParts, std::string(data + 1, data + size));
     const Fuzz::CScratchVantri vantri;
-    CFramingFactory factory(*vantri->GetRoot());
+    CFramingFactory factory(*(*vantri).GetRoot());
     CMemFile file(bytes.data(), UINT(bytes.size()));
     CImportFormatDocX format;
     format.SetObjectFactory(&factory);

@@ -1,6 +1,7 @@
 #include "common/XmlText.h"
 
 #include "kernel/Variant.h"
+#include "win/Scan.h"
 
 #include <pugixml.hpp>
 #include <unicode/utf16.h>
@@ -122,16 +123,6 @@ std::string Encode(std::u16string_view text) {
     return out;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Turns every mark into "&#xH;" with the unit's digits, leading zeros left out.
 void ReplaceMarks(std::string& xml) {
     if (xml.find(c_referenceMark) == std::string::npos)
@@ -237,7 +228,7 @@ bool DecodeReference(std::string_view body, std::u16string& out) {
             return false;
         char32_t value = 0;
         for (const char d : digits) {
-            const int digit = hex ? HexValue(d) : (d >= '0' && d <= '9' ? d - '0' : -1);
+            const int digit = hex ? HexDigitValue(char32_t(static_cast<unsigned char>(d))) : (d >= '0' && d <= '9' ? d - '0' : -1);
             if (digit < 0)
                 return false;
             value = value * (hex ? 16 : 10) + char32_t(digit);

@@ -104,16 +104,6 @@ std::optional<std::vector<int>> ParseIntList(std::u16string_view text) {
     }
 }
 
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 std::optional<std::vector<BYTE>> ParseHexBytes(std::u16string_view text) {
     text = Trim(text);
     if (text.size() % 2 != 0)
@@ -121,8 +111,8 @@ std::optional<std::vector<BYTE>> ParseHexBytes(std::u16string_view text) {
     std::vector<BYTE> bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = HexDigit(text[i]);
-        const int low = HexDigit(text[i + 1]);
+        const int high = HexDigitValue(text[i]);
+        const int low = HexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.push_back(BYTE(high * 16 + low));

@@ -9,6 +9,17 @@
 
 namespace Platform {
 
+// The value of an ASCII hexadecimal digit, either case; -1 for any other character.
+constexpr int HexDigitValue(char32_t c) {
+    if (c >= U'0' && c <= U'9')
+        return int(c - U'0');
+    if (c >= U'a' && c <= U'f')
+        return int(c - U'a') + 10;
+    if (c >= U'A' && c <= U'F')
+        return int(c - U'A') + 10;
+    return -1;
+}
+
 // White space, optional sign, decimal digits; stops at the first non-digit. Out-of-range values
 // saturate to the type's limits.
 int _wtoi(const WCHAR* s);

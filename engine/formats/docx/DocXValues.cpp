@@ -34,19 +34,9 @@ constexpr CNamedValue c_shadingPatterns[] = {
     {u"pct95", 95}, {u"solid", 100}, {nullptr, 0},
 };
 
-int HexDigit(WCHAR ch) {
-    if (ch >= u'0' && ch <= u'9')
-        return ch - u'0';
-    if (ch >= u'a' && ch <= u'f')
-        return ch - u'a' + 10;
-    if (ch >= u'A' && ch <= u'F')
-        return ch - u'A' + 10;
-    return -1;
-}
-
 bool IsAllHex(const CString& text) {
     for (const WCHAR ch : text.view()) {
-        if (HexDigit(ch) < 0)
+        if (HexDigitValue(ch) < 0)
             return false;
     }
     return true;
@@ -93,7 +83,7 @@ COLORREF HexToColour(const CString& text) {
     // Unsigned, so digits beyond the eighth shift the first ones out instead of overflowing.
     std::uint32_t value = 0;
     for (const WCHAR ch : text.view()) {
-        const int digit = HexDigit(ch);
+        const int digit = HexDigitValue(ch);
         value = (value << 4) | std::uint32_t(digit < 0 ? 0 : digit);
     }
     return ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);

@@ -24,7 +24,6 @@ namespace {
 constexpr UINT c_descriptionString = 76;
 constexpr UINT c_extensionsString = 77;
 constexpr int c_confidence = 8;
-constexpr int c_extensionBonus = 5;
 
 bool EndsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view suffix) {
     if (text.size() < suffix.size())
@@ -91,7 +90,8 @@ int CImportFormatDocX::ImportConfidenceFile(const WCHAR* fileName, const char* h
     const std::u16string_view pattern(GetFileExtensions());
     if (fileName == nullptr || pattern.size() < 2 || !EndsWithIgnoringAsciiCase(fileName, pattern.substr(1)))
         return 0;
-    return c_extensionBonus + ImportConfidence(head, length);
+    constexpr int extensionBonus = 5;
+    return extensionBonus + ImportConfidence(head, length);
 }
 
 const CStyleSheet* CImportFormatDocX::GetStyleSheet() const {

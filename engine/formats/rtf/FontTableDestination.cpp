@@ -5,6 +5,7 @@
 #include "formats/rtf/RtfKeywords.h"
 #include "formats/rtf/RtfLimits.h"
 #include "resources/ResourceModule.h"
+#include "win/Scan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,17 +27,6 @@ constexpr const WCHAR* c_faceNameWords[] = {
 bool IsFaceNameWord(const CString& word) {
     return std::any_of(std::begin(c_faceNameWords), std::end(c_faceNameWords),
                        [&](const WCHAR* known) { return word.CompareNoCase(known) == 0; });
-}
-
-// -1 for a character that is not a hex digit.
-int HexValue(WCHAR c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -124,8 +114,8 @@ void CPanoseDestination::Close() {
         return;
     BYTE bytes[sizeof(PANOSE)];
     for (int i = 0; i < c_panoseDigits; i += 2) {
-        const int high = HexValue(text[i]);
-        const int low = HexValue(text[i + 1]);
+        const int high = HexDigitValue(text[i]);
+        const int low = HexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             Fail(GetKeptResourceString(c_badHexString));
         bytes[i / 2] = BYTE(high * 16 + low);

@@ -14,6 +14,7 @@
 #include "resources/ResourceModule.h"
 #include "win/Arithmetic.h"
 #include "win/CodePage.h"
+#include "win/Scan.h"
 
 #include <array>
 #include <bitset>
@@ -285,14 +286,10 @@ bool CImportFormatRtf::InFallbackSkip() const {
 // ---- hexadecimal, binary and Unicode ------------------------------------------------------------
 
 int CImportFormatRtf::AsHexDigit(int character) const {
-    if (character >= '0' && character <= '9')
-        return character - '0';
-    if (character >= 'a' && character <= 'f')
-        return character - 'a' + 10;
-    if (character >= 'A' && character <= 'F')
-        return character - 'A' + 10;
-    Fail(GetKeptResourceString(c_badHexString));
-    return 0;
+    const int value = character >= 0 ? HexDigitValue(char32_t(character)) : -1;
+    if (value < 0)
+        Fail(GetKeptResourceString(c_badHexString));
+    return std::max(value, 0);
 }
 
 char CImportFormatRtf::AsHexByte(int high, int low) const { return char(AsHexDigit(high) * 16 + AsHexDigit(low)); }

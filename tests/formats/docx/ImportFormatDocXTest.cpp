@@ -231,6 +231,8 @@ TEST_P(WorkedDocument, GivesItsStylesToTheSheet) {
     ASSERT_NE(strong, nullptr);
     EXPECT_FALSE(strong->IsPara());
     ASSERT_NE(Sheet().Get(u"Quote"), nullptr);
+    // Character values only, but a paragraph style still.
+    EXPECT_TRUE(Sheet().Get(u"Quote")->IsPara());
     ASSERT_NE(Sheet().Get(u"List Paragraph"), nullptr);
     EXPECT_EQ(Sheet().Get(u"Unused"), nullptr);
     // The sheet's own Normal keeps its values, under its own spelling.
