@@ -348,6 +348,9 @@ private:
 
     bool DecodeFor(std::string_view raw, bool references, CString& into) {
         if constexpr (Sink::c_checkOnly) {
+            // ASCII without references, most of any document, always decodes.
+            if (std::all_of(raw.begin(), raw.end(), [&](char c) { return (c & 0x80) == 0 && (!references || c != '&'); }))
+                return true;
             m_scratch.clear();
             return DecodeTo(raw, references, m_scratch, m_error);
         } else {

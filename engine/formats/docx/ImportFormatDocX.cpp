@@ -168,12 +168,12 @@ void CImportFormatDocX::ImportAt(CGlyphSink* sink) {
         // The styles added so far that nothing used go, and the change is told as a general one.
         m_sink = sink;
         m_sinkStates.clear();
-        m_runAtts.Clear();
+        m_atts.Clear();
         RemoveUnusedStyles();
         m_sheetChange->Abandon();
         throw;
     }
-    m_runAtts.Clear();
+    m_atts.Clear();
     RemoveUnusedStyles();
     m_sheetChange->Announce();
 }

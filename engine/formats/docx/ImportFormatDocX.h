@@ -9,7 +9,7 @@
 #pragma once
 
 #include "formats/ImportFormat.h"
-#include "formats/docx/DocXRunAtts.h"
+#include "formats/docx/DocXAttsCache.h"
 #include "formats/docx/DocXValues.h"
 
 #include "common/CompressionArchive.h"
@@ -169,7 +169,7 @@ private:
     CDocXStyle* m_paraRecord = nullptr;
     // The style the paragraph being read will have.
     CString m_paraStyle;
-    CDocXRunAtts m_runAtts;
+    CDocXAttsCache m_atts;
     int m_frames = 0;
     int m_frameNesting = 0;
 

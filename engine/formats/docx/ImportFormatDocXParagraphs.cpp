@@ -146,19 +146,16 @@ Kernel::CPtr<CGlyph> CImportFormatDocX::ReadParagraphInto(IClassProperty* p, boo
 
     ReadParagraphContent(p, 0);
 
-    Kernel::CPtr<CParaAtts> atts;
-    if (sheet != nullptr && sheet->GetDefaultParaAtts() != nullptr)
-        atts = sheet->GetDefaultParaAtts()->GetMutable();
+    const CParaAtts* defaults = sheet != nullptr ? sheet->GetDefaultParaAtts() : nullptr;
+    Kernel::CValuePtr<CParaAtts> atts(defaults);
     const bool empty = !m_paraHasText && !m_paraHasObject;
     // An empty paragraph keeps its formatting, unless it only stands for a page break.
     if (empty && m_pageBreakPending) {
         m_sink->Add(CGlyphFactory::GetInstance()->GetBreak(Break::Page));
         m_pageBreakPending = false;
-    } else if (atts) {
-        atts->ApplyDelta(record.m_paraDelta.get());
+    } else {
+        atts = m_atts.Applied(defaults, record.m_paraDelta.get());
     }
-    if (atts)
-        atts->MakeImmutable();
     Kernel::CPtr<CGlyph> end(CGlyphFactory::GetInstance()->NewEop(atts.get()));
     if (addEnd)
         m_sink->Add(end.get());
@@ -307,7 +304,7 @@ void CImportFormatDocX::ReadSymbol(IClassProperty* sym) {
 }
 
 void CImportFormatDocX::ApplyToSink(const CGlyphAttsDelta* delta) {
-    m_sink->SetGlyphAtts(m_runAtts.Applied(m_sink->GetGlyphAtts().get(), delta, m_paraStyle).get());
+    m_sink->SetGlyphAtts(m_atts.Applied(m_sink->GetGlyphAtts().get(), delta, m_paraStyle).get());
 }
 
 void CImportFormatDocX::SettlePageBreak() {

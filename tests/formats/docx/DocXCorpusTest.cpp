@@ -6,14 +6,13 @@
 #include "formats/docx/ImportFormatDocX.h"
 #include "model/GlyphSink.h"
 #include "model/ModelFixture.h"
+#include "support/CorpusText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,6 +21,8 @@
 namespace {
 
 using namespace ModelTest;
+using TestSupport::CMark;
+using TestSupport::CParagraphText;
 
 const std::string c_corpus = std::string(VANTRI_TEST_DATA) + "/docx/corpus/";
 
@@ -36,11 +37,7 @@ std::vector<std::string> CorpusFiles() {
     return names;
 }
 
-std::string TestName(const std::string& name) {
-    std::string out = name.substr(0, name.rfind(".docx"));
-    std::replace_if(out.begin(), out.end(), [](char c) { return !std::isalnum(c & 0xFF); }, '_');
-    return out;
-}
+const TestSupport::CTestName c_testName{".docx"};
 
 // ---- the reading ------------------------------------------------------------------------------
 
@@ -93,6 +90,15 @@ std::vector<CReadingRow> ReadingOf(const std::string& file) {
     return rows;
 }
 
+// How the reading writes a break glyph.
+std::u16string ReadingBreak(Break::Type kind) {
+    switch (kind) {
+    case Break::Line: return u"\n";
+    case Break::Page: return u"\f";
+    default: return u"\v";  // no reading has one
+    }
+}
+
 // What the importer calls text: an empty paragraph (nothing but breaks) takes the default
 // paragraph attributes, its style among them.
 bool HasText(const std::string& text) {
@@ -125,28 +131,14 @@ protected:
         return true;
     }
 
-    // Each paragraph's text without its end, written as the reading writes it, and the glyph of
-    // each unit of the text.
-    struct CParagraphText {
-        std::u16string text;
-        std::vector<int> glyphs;
-    };
+    // Each paragraph's text without its end, written as the reading writes it: a page break
+    // before the paragraph leads its text.
     CParagraphText TextOf(int i) const {
-        const CParagraph* paragraph = Paragraph(i);
-        CParagraphText out;
-        if (paragraph->GetAtts()->Get(ParaBool::IsPageBreakBefore))
-            out.text = u"\f";
-        for (int g = 0; g + 1 < paragraph->size(); ++g) {
-            const CLogGlyphState& state = paragraph->GetState(g);
-            std::u16string unit;
-            switch (state.GetBreakType()) {
-            case Break::None: unit = std::u16string(state.GetGlyph()->AsCString().view()); break;
-            case Break::Line: unit = u"\n"; break;
-            case Break::Page: unit = u"\f"; break;
-            default: unit = u"\v"; break;  // no reading has one
-            }
-            out.text += unit;
-            out.glyphs.insert(out.glyphs.end(), unit.size(), g);
+        CParagraphText out = TestSupport::ParagraphText(*Paragraph(i), ReadingBreak);
+        // The mark stands for the paragraph's first glyph, so that units and glyphs stay in step.
+        if (Paragraph(i)->GetAtts()->Get(ParaBool::IsPageBreakBefore)) {
+            out.text = u"\f" + out.text;
+            out.glyphs.insert(out.glyphs.begin(), 0);
         }
         return out;
     }
@@ -190,8 +182,7 @@ TEST_P(DocXCorpusTest, GivesTheStylesOfTheIndependentReading) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, DocXCorpusTest, testing::ValuesIn(CorpusFiles()),
-                         [](const testing::TestParamInfo<std::string>& info) { return TestName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Corpus, DocXCorpusTest, testing::ValuesIn(CorpusFiles()), c_testName);
 
 TEST(DocXCorpus, HoldsEveryConversion) {
     EXPECT_EQ(CorpusFiles(), (std::vector<std::string>{"letter.libreoffice.docx", "memo.python-docx.docx",
@@ -203,13 +194,6 @@ TEST(DocXCorpus, HoldsEveryConversion) {
 // A word of a source and what the source makes of it, at the word's first whole occurrence: by
 // direct formatting, or through a paragraph style (memo "Weekly", "thanks") or a character style
 // (memo "noon"). A null font is not checked.
-struct CMark {
-    const char* file;
-    const char16_t* word;
-    bool bold;
-    bool italic;
-    const char16_t* font;
-};
 
 const CMark c_marks[] = {
     {"trail.pandoc.docx", u"river", false, true, nullptr},
@@ -232,76 +216,16 @@ const CMark c_marks[] = {
     {"memo.python-docx.docx", u"thanks", false, true, nullptr},
 };
 
-void PrintTo(const CMark& mark, std::ostream* os) { *os << mark.file << " " << CString(mark.word).ToUtf8(); }
+class DocXCorpusMarkTest : public TestSupport::CorpusMarkFixture<DocXCorpusFixture> {};
 
-bool IsLetter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
-}
-
-class DocXCorpusMarkTest : public DocXCorpusFixture, public testing::WithParamInterface<CMark> {
-protected:
-    // The attributes of each glyph of the mark's word; empty when the text lacks the word.
-    std::vector<const CGlyphAtts*> WordAtts() {
-        const CMark& mark = GetParam();
-        if (!ImportFile(mark.file))
-            return {};
-        const std::u16string word = mark.word;
-        const std::vector<CParagraphText> paragraphs = Paragraphs();
-        for (std::size_t p = 0; p < paragraphs.size(); ++p) {
-            const std::u16string& text = paragraphs[p].text;
-            for (std::size_t at = text.find(word); at != std::u16string::npos; at = text.find(word, at + 1)) {
-                const std::size_t end = at + word.size();
-                if ((at > 0 && IsLetter(text[at - 1])) || (end < text.size() && IsLetter(text[end])))
-                    continue;
-                std::vector<const CGlyphAtts*> atts;
-                for (int g = paragraphs[p].glyphs[at]; g <= paragraphs[p].glyphs[end - 1]; ++g)
-                    atts.push_back(Paragraph(int(p))->GetState(g).GetAtts());
-                return atts;
-            }
-        }
-        ADD_FAILURE() << "the text lacks the word";
-        return {};
-    }
-};
-
-// One digit a glyph of the word, so that a failure shows which letters lost the flag.
-std::string Flags(const std::vector<const CGlyphAtts*>& word, GlyphBool::Type flag) {
-    std::string flags;
-    for (const CGlyphAtts* atts : word)
-        flags += atts->Get(flag) ? '1' : '0';
-    return flags;
-}
-
-TEST_P(DocXCorpusMarkTest, BoldAndItalic) {
-    const std::vector<const CGlyphAtts*> word = WordAtts();
-    EXPECT_EQ(Flags(word, GlyphBool::IsBold), std::string(word.size(), GetParam().bold ? '1' : '0'));
-    EXPECT_EQ(Flags(word, GlyphBool::IsItalic), std::string(word.size(), GetParam().italic ? '1' : '0'));
-}
+TEST_P(DocXCorpusMarkTest, BoldAndItalic) { TestSupport::ExpectBoldAndItalic(WordAtts(), GetParam()); }
 
 class DocXCorpusFontTest : public DocXCorpusMarkTest {};
 
-TEST_P(DocXCorpusFontTest, Font) {
-    const std::vector<const CGlyphAtts*> word = WordAtts();
-    std::vector<std::string> faces;
-    for (const CGlyphAtts* atts : word)
-        faces.push_back(atts->Get(GlyphString::FontFace).ToUtf8());
-    EXPECT_EQ(faces, std::vector<std::string>(word.size(), CString(GetParam().font).ToUtf8()));
-}
+TEST_P(DocXCorpusFontTest, Font) { TestSupport::ExpectFont(WordAtts(), GetParam()); }
 
-std::vector<CMark> MarksWithAFont() {
-    std::vector<CMark> marks;
-    std::copy_if(std::begin(c_marks), std::end(c_marks), std::back_inserter(marks),
-                 [](const CMark& mark) { return mark.font != nullptr; });
-    return marks;
-}
-
-std::string MarkName(const testing::TestParamInfo<CMark>& info) {
-    std::string word = CString(info.param.word).ToUtf8();
-    word.erase(std::remove_if(word.begin(), word.end(), [](char c) { return !std::isalnum(c & 0xFF); }), word.end());
-    return TestName(info.param.file) + "_" + word;
-}
-
-INSTANTIATE_TEST_SUITE_P(Corpus, DocXCorpusMarkTest, testing::ValuesIn(c_marks), MarkName);
-INSTANTIATE_TEST_SUITE_P(Corpus, DocXCorpusFontTest, testing::ValuesIn(MarksWithAFont()), MarkName);
+INSTANTIATE_TEST_SUITE_P(Corpus, DocXCorpusMarkTest, testing::ValuesIn(c_marks), c_testName);
+INSTANTIATE_TEST_SUITE_P(Corpus, DocXCorpusFontTest, testing::ValuesIn(TestSupport::MarksWithAFont(c_marks)),
+                         c_testName);
 
 } // namespace

@@ -5,15 +5,13 @@
 #include "formats/rtf/ImportFormatRtf.h"
 #include "model/GlyphSink.h"
 #include "model/ModelFixture.h"
+#include "support/CorpusText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +19,8 @@
 namespace {
 
 using namespace ModelTest;
+using TestSupport::CMark;
+using TestSupport::CParagraphText;
 
 const std::string c_corpus = std::string(VANTRI_TEST_DATA) + "/rtf/corpus/";
 
@@ -33,12 +33,6 @@ std::vector<std::string> CorpusFiles() {
     }
     std::sort(stems.begin(), stems.end());
     return stems;
-}
-
-std::string TestName(const std::string& stem) {
-    std::string name = stem;
-    std::replace(name.begin(), name.end(), '.', '_');
-    return name;
 }
 
 // The reading's rule for both ends of a paragraph: its spaces are no part of it.
@@ -79,26 +73,12 @@ protected:
         return true;
     }
 
-    // Each paragraph's text without its end, a break glyph as '\v', and the glyph of each unit.
-    struct CParagraphText {
-        std::u16string text;
-        std::vector<int> glyphs;
-    };
+    // Each paragraph's text without its end, a break glyph of any kind as '\v'.
     std::vector<CParagraphText> Paragraphs() const {
         std::vector<CParagraphText> paragraphs;
-        for (int i = 0; i + 1 < m_vantri->size(); ++i) {
-            const CParagraph* paragraph = Paragraph(i);
-            CParagraphText out;
-            for (int g = 0; g + 1 < paragraph->size(); ++g) {
-                const CLogGlyphState& state = paragraph->GetState(g);
-                const std::u16string unit = state.GetBreakType() != Break::None
-                                                ? std::u16string(u"\v")
-                                                : std::u16string(state.GetGlyph()->AsCString().view());
-                out.text += unit;
-                out.glyphs.insert(out.glyphs.end(), unit.size(), g);
-            }
-            paragraphs.push_back(std::move(out));
-        }
+        for (int i = 0; i + 1 < m_vantri->size(); ++i)
+            paragraphs.push_back(
+                TestSupport::ParagraphText(*Paragraph(i), [](Break::Type) { return std::u16string(u"\v"); }));
         return paragraphs;
     }
 };
@@ -124,8 +104,7 @@ TEST_P(RtfCorpusTest, GivesTheIndependentReading) {
     EXPECT_EQ(texts.size(), reading.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, RtfCorpusTest, testing::ValuesIn(CorpusFiles()),
-                         [](const testing::TestParamInfo<std::string>& info) { return TestName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Corpus, RtfCorpusTest, testing::ValuesIn(CorpusFiles()), TestSupport::CTestName{});
 
 TEST(RtfCorpus, HoldsEveryConversion) {
     EXPECT_EQ(CorpusFiles(), (std::vector<std::string>{"emphasis.libreoffice", "emphasis.pandoc",
@@ -141,13 +120,6 @@ TEST(RtfCorpus, HoldsEveryConversion) {
 // text takes its font from its Normal, the document's own Normal gives it (Times New Roman): an
 // import never changes a style the document has, and formatting that merely repeats the file's
 // definition of a style is not stored.
-struct CMark {
-    const char* file;
-    const char16_t* word;
-    bool bold;
-    bool italic;
-    const char16_t* font;
-};
 
 const CMark c_marks[] = {
     {"emphasis.libreoffice", u"Café", true, false, nullptr},
@@ -179,76 +151,16 @@ const CMark c_marks[] = {
     {"letter.libreoffice", u"Jürgen", false, false, u"Liberation Mono"},
 };
 
-void PrintTo(const CMark& mark, std::ostream* os) { *os << mark.file << " " << CString(mark.word).ToUtf8(); }
+class RtfCorpusMarkTest : public TestSupport::CorpusMarkFixture<RtfCorpusFixture> {};
 
-bool IsLetter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
-}
-
-class RtfCorpusMarkTest : public RtfCorpusFixture, public testing::WithParamInterface<CMark> {
-protected:
-    // The attributes of each glyph of the mark's word; empty when the text lacks the word.
-    std::vector<const CGlyphAtts*> WordAtts() {
-        const CMark& mark = GetParam();
-        if (!ImportFile(mark.file))
-            return {};
-        const std::u16string word = mark.word;
-        const std::vector<CParagraphText> paragraphs = Paragraphs();
-        for (std::size_t p = 0; p < paragraphs.size(); ++p) {
-            const std::u16string& text = paragraphs[p].text;
-            for (std::size_t at = text.find(word); at != std::u16string::npos; at = text.find(word, at + 1)) {
-                const std::size_t end = at + word.size();
-                if ((at > 0 && IsLetter(text[at - 1])) || (end < text.size() && IsLetter(text[end])))
-                    continue;
-                std::vector<const CGlyphAtts*> atts;
-                for (int g = paragraphs[p].glyphs[at]; g <= paragraphs[p].glyphs[end - 1]; ++g)
-                    atts.push_back(Paragraph(int(p))->GetState(g).GetAtts());
-                return atts;
-            }
-        }
-        ADD_FAILURE() << "the text lacks the word";
-        return {};
-    }
-};
-
-// One digit a glyph of the word, so that a failure shows which letters lost the flag.
-std::string Flags(const std::vector<const CGlyphAtts*>& word, GlyphBool::Type flag) {
-    std::string flags;
-    for (const CGlyphAtts* atts : word)
-        flags += atts->Get(flag) ? '1' : '0';
-    return flags;
-}
-
-TEST_P(RtfCorpusMarkTest, BoldAndItalic) {
-    const std::vector<const CGlyphAtts*> word = WordAtts();
-    EXPECT_EQ(Flags(word, GlyphBool::IsBold), std::string(word.size(), GetParam().bold ? '1' : '0'));
-    EXPECT_EQ(Flags(word, GlyphBool::IsItalic), std::string(word.size(), GetParam().italic ? '1' : '0'));
-}
+TEST_P(RtfCorpusMarkTest, BoldAndItalic) { TestSupport::ExpectBoldAndItalic(WordAtts(), GetParam()); }
 
 class RtfCorpusFontTest : public RtfCorpusMarkTest {};
 
-TEST_P(RtfCorpusFontTest, Font) {
-    const std::vector<const CGlyphAtts*> word = WordAtts();
-    std::vector<std::string> faces;
-    for (const CGlyphAtts* atts : word)
-        faces.push_back(atts->Get(GlyphString::FontFace).ToUtf8());
-    EXPECT_EQ(faces, std::vector<std::string>(word.size(), CString(GetParam().font).ToUtf8()));
-}
+TEST_P(RtfCorpusFontTest, Font) { TestSupport::ExpectFont(WordAtts(), GetParam()); }
 
-std::vector<CMark> MarksWithAFont() {
-    std::vector<CMark> marks;
-    std::copy_if(std::begin(c_marks), std::end(c_marks), std::back_inserter(marks),
-                 [](const CMark& mark) { return mark.font != nullptr; });
-    return marks;
-}
-
-std::string MarkName(const testing::TestParamInfo<CMark>& info) {
-    std::string word = CString(info.param.word).ToUtf8();
-    word.erase(std::remove_if(word.begin(), word.end(), [](char c) { return !std::isalnum(c & 0xFF); }), word.end());
-    return TestName(info.param.file) + "_" + word;
-}
-
-INSTANTIATE_TEST_SUITE_P(Corpus, RtfCorpusMarkTest, testing::ValuesIn(c_marks), MarkName);
-INSTANTIATE_TEST_SUITE_P(Corpus, RtfCorpusFontTest, testing::ValuesIn(MarksWithAFont()), MarkName);
+INSTANTIATE_TEST_SUITE_P(Corpus, RtfCorpusMarkTest, testing::ValuesIn(c_marks), TestSupport::CTestName{});
+INSTANTIATE_TEST_SUITE_P(Corpus, RtfCorpusFontTest, testing::ValuesIn(TestSupport::MarksWithAFont(c_marks)),
+                         TestSupport::CTestName{});
 
 } // namespace

@@ -1,0 +1,70 @@
+#include "formats/docx/DocXAttsCache.h"
+
+#include "attributes/GlyphAtts.h"
+#include "attributes/GlyphAttsDelta.h"
+#include "attributes/ParaAtts.h"
+#include "attributes/ParaAttsDelta.h"
+
+#include <functional>
+
+namespace Vantri {
+
+CDocXAttsCache::CDocXAttsCache() = default;
+
+CDocXAttsCache::~CDocXAttsCache() = default;
+
+void CDocXAttsCache::Clear() {
+    m_glyph.clear();
+    m_para.clear();
+    m_glyphCount = 0;
+    m_paraCount = 0;
+}
+
+template <class Atts, class Delta, class Make>
+Kernel::CValuePtr<Atts> CDocXAttsCache::Find(Entries<Atts, Delta>& entries, const Atts* atts, const Delta* delta,
+                                             const CString& paraStyle, Make make) {
+    const std::size_t key = std::hash<const void*>()(atts) ^ (std::size_t(delta != nullptr ? delta->GetHash() : 0) << 1) ^
+                            (std::hash<std::u16string_view>()(paraStyle.view()) << 2);
+    if (const auto bucket = entries.find(key); bucket != entries.end()) {
+        for (const CEntry<Atts, Delta>& entry : bucket->second) {
+            const bool sameDelta = delta == nullptr ? !entry.delta : entry.delta && *entry.delta == *delta;
+            if (entry.atts.get() == atts && sameDelta && entry.paraStyle == paraStyle)
+                return entry.result;
+        }
+    }
+    Kernel::CValuePtr<Atts> result = make();
+    std::size_t& count = &entries == static_cast<void*>(&m_glyph) ? m_glyphCount : m_paraCount;
+    if (count >= c_maxEntries) {
+        entries.clear();
+        count = 0;
+    }
+    ++count;
+    // The cache holds its own copy of the delta: the reader changes its own.
+    entries[key].push_back({atts, delta != nullptr ? Kernel::CPtr<Delta>(Delta::Make(*delta)) : nullptr, paraStyle, result});
+    return result;
+}
+
+Kernel::CValuePtr<CGlyphAtts> CDocXAttsCache::Applied(const CGlyphAtts* atts, const CGlyphAttsDelta* delta,
+                                                        const CString& paraStyle) {
+    if (atts == nullptr)
+        return nullptr;
+    return Find(m_glyph, atts, delta, paraStyle, [&] {
+        Kernel::CValuePtr<CGlyphAtts> result(atts);
+        if (delta != nullptr)
+            result = atts->ApplyToCopy(delta, false, false);
+        return result->GetWithParaStyle(paraStyle, true);
+    });
+}
+
+Kernel::CValuePtr<CParaAtts> CDocXAttsCache::Applied(const CParaAtts* atts, const CParaAttsDelta* delta) {
+    if (atts == nullptr)
+        return nullptr;
+    return Find(m_para, atts, delta, CString(), [&] {
+        const Kernel::CPtr<CParaAtts> result = atts->GetMutable();
+        if (delta != nullptr)
+            result->ApplyDelta(delta);
+        return result->GetShared();
+    });
+}
+
+} // namespace Vantri

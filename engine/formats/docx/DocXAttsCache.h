@@ -1,0 +1,59 @@
+// CDocXAttsCache: the attribute sets a DOCX import gives its sink and its paragraph ends, each
+// made once. A document's runs and paragraphs repeat a few property sets again and again, and
+// making a set resolves its styles; so the sets are kept by what they were made of. A run's set
+// is bound at once to the style its paragraph will have, so that the paragraph end finds
+// nothing to bind again.
+#pragma once
+
+#include "attributes/Platform.h"
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+namespace Vantri {
+
+class CGlyphAtts;
+class CGlyphAttsDelta;
+class CParaAtts;
+class CParaAttsDelta;
+
+class CDocXAttsCache {
+public:
+    // Beyond this many sets of a kind the cache of that kind starts again.
+    static constexpr std::size_t c_maxEntries = 4096;
+
+    CDocXAttsCache();
+    ~CDocXAttsCache();
+    CDocXAttsCache(const CDocXAttsCache&) = delete;
+    CDocXAttsCache& operator=(const CDocXAttsCache&) = delete;
+
+    // The set with the delta applied (none: as it is), bound to the paragraph style with the
+    // values that style gives removed: what the paragraph would make of it.
+    Kernel::CValuePtr<CGlyphAtts> Applied(const CGlyphAtts* atts, const CGlyphAttsDelta* delta, const CString& paraStyle);
+    // The paragraph set with the delta applied.
+    Kernel::CValuePtr<CParaAtts> Applied(const CParaAtts* atts, const CParaAttsDelta* delta);
+    void Clear();
+
+private:
+    template <class Atts, class Delta>
+    struct CEntry {
+        Kernel::CValuePtr<Atts> atts;
+        Kernel::CPtr<Delta> delta;
+        CString paraStyle;
+        Kernel::CValuePtr<Atts> result;
+    };
+    template <class Atts, class Delta>
+    using Entries = std::unordered_map<std::size_t, std::vector<CEntry<Atts, Delta>>>;
+
+    template <class Atts, class Delta, class Make>
+    Kernel::CValuePtr<Atts> Find(Entries<Atts, Delta>& entries, const Atts* atts, const Delta* delta,
+                                 const CString& paraStyle, Make make);
+
+    Entries<CGlyphAtts, CGlyphAttsDelta> m_glyph;
+    Entries<CParaAtts, CParaAttsDelta> m_para;
+    std::size_t m_glyphCount = 0;
+    std::size_t m_paraCount = 0;
+};
+
+} // namespace Vantri
