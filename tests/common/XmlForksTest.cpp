@@ -3,6 +3,7 @@
 #include "common/CompressionArchive.h"
 #include "common/ExpMemFile.h"
 #include "common/XmlForks.h"
+#include "common/XmlText.h"
 #include "kernel/Ptr.h"
 #include "kernel/RefCount.h"
 #include "win/Object.h"
@@ -217,6 +218,32 @@ TEST_F(XmlForksTest, SinglePartsGiveTheirDocumentElementKeptByTheSession) {
     ZKCompressionArchive writer;
     ASSERT_TRUE(writer.NewArchive(&out));
     EXPECT_EQ(XMLSaveAllUsedForksToArchive(session, &writer, true, true), 0);
+}
+
+// A reader that spreads one budget over several parts learns what each part took.
+TEST_F(XmlForksTest, APartReadWithOptionsTellsItsItemsAndKeepsToTheirBound) {
+    ZKExpMemFile file;
+    Fill(file, MakePackage());
+    ZKCompressionArchive archive;
+    ASSERT_TRUE(archive.OpenArchive(&file));
+    // Five elements, two attributes and the text of one space.
+    constexpr std::size_t c_items = 8;
+    struct Case {
+        std::size_t maxItems;
+        bool read;
+    } const cases[] = {{c_items, true}, {c_items - 1, false}};
+    for (const Case& c : cases) {
+        CPtr<ZKClassPropertySession> session = NewSession();
+        ZKXmlReadOptions options;
+        options.maxItems = c.maxItems;
+        bool damaged = !c.read;
+        std::size_t items = 99;
+        IClassProperty* document =
+            GetFromXMLInArchive(session, u"word/document", &archive, true, options, &damaged, &items);
+        EXPECT_EQ(document != nullptr, c.read) << c.maxItems;
+        EXPECT_EQ(damaged, !c.read) << c.maxItems;
+        EXPECT_EQ(items, c.read ? c_items : 0) << c.maxItems;
+    }
 }
 
 TEST_F(XmlForksTest, ARefusedPartMakesNoForkAndFailsTheLoad) {

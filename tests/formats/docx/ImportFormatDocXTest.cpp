@@ -289,6 +289,69 @@ INSTANTIATE_TEST_SUITE_P(Units, WorkedDocument, testing::Values(72000.0, 1440.0)
                              return std::to_string(int(info.param)) + "PerInch";
                          });
 
+// ---- styles -------------------------------------------------------------------------------------
+
+struct StyleCase {
+    const char* name;
+    std::string styles;
+    // The paragraph's style id.
+    const char* used;
+    // Each expected style with its base ("-" for a style the sheet must not hold).
+    std::vector<std::pair<const char16_t*, const char16_t*>> expected;
+};
+
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
+
+class DocXStyles : public DocXImportTest, public testing::WithParamInterface<StyleCase> {};
+
+TEST_P(DocXStyles, AreMatchedBasedAndKeptAsTheTextUsesThem) {
+    const StyleCase& c = GetParam();
+    Import({{"word/document.xml", DocumentXml(std::string("<w:p><w:pPr><w:pStyle w:val=\"") + c.used +
+                                              "\"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>")},
+            {"word/styles.xml", StylesXml(c.styles)}});
+    for (const auto& [name, base] : c.expected) {
+        const CStyle* style = Sheet().Get(name);
+        if (std::u16string_view(base) == u"-") {
+            EXPECT_EQ(style, nullptr) << CString(name).ToUtf8();
+            continue;
+        }
+        ASSERT_NE(style, nullptr) << CString(name).ToUtf8();
+        EXPECT_EQ(style->GetBaseName(), CString(base)) << CString(name).ToUtf8();
+    }
+}
+
+std::string Style(const char* id, const char* name, const char* base = nullptr) {
+    std::string xml = std::string("<w:style w:type=\"paragraph\"") + (id != nullptr ? std::string(" w:styleId=\"") + id + "\"" : "") +
+                      ">";
+    if (name != nullptr)
+        xml += std::string("<w:name w:val=\"") + name + "\"/>";
+    if (base != nullptr)
+        xml += std::string("<w:basedOn w:val=\"") + base + "\"/>";
+    return xml + "</w:style>";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DocXImport, DocXStyles,
+    testing::Values(
+        // Bases are named by the base's name, not its id, whatever the order of the ids.
+        StyleCase{"BaseByItsName", Style("B1", "Body", "A1") + Style("A1", "Base text"), "B1",
+                  {{u"Body", u"Base text"}, {u"Base text", u"Normal"}}},
+        StyleCase{"ABaseTheSheetHas", Style("X", "Extra", "Normal"), "X", {{u"Extra", u"Normal"}}},
+        StyleCase{"AMissingBase", Style("X", "Extra", "Nowhere"), "X", {{u"Extra", u""}}},
+        // The sheet's spelling wins, and the sheet's own style stays as it was.
+        StyleCase{"ANameInAnotherCase", Style("N", "NORMAL") + Style("X", "Extra", "N"), "X",
+                  {{u"Extra", u"Normal"}, {u"NORMAL", u"-"}}},
+        StyleCase{"BasesInACycleEnd", Style("A", "Alpha", "B") + Style("B", "Beta", "A"), "A",
+                  {{u"Alpha", u"Beta"}, {u"Beta", u"Alpha"}}},
+        StyleCase{"AnUnusedStyleGoesItsBaseStays",
+                  Style("A", "Alpha") + Style("B", "Beta", "A") + Style("C", "Gamma", "A"), "B",
+                  {{u"Beta", u"Alpha"}, {u"Alpha", u"Normal"}, {u"Gamma", u"-"}}},
+        // Without an id nothing can refer to it; without a name its id names it.
+        StyleCase{"WithoutIdOrName", Style(nullptr, "Ghost") + Style("Plain", nullptr), "Plain",
+                  {{u"Ghost", u"-"}, {u"Plain", u"Normal"}}},
+        StyleCase{"TwoDeclarationsOfOneName", Style("A", "Same") + Style("B", "same", "A"), "B", {{u"Same", u"Normal"}}}),
+    [](const testing::TestParamInfo<StyleCase>& info) { return std::string(info.param.name); });
+
 TEST_F(DocXImportTest, APageBreakAloneInAParagraphIsAPageBreakGlyph) {
     Import({{"word/document.xml",
              DocumentXml("<w:p><w:r><w:t>before</w:t></w:r></w:p>"
