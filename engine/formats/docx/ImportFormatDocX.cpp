@@ -154,6 +154,8 @@ void CImportFormatDocX::ImportAt(CGlyphSink* sink) {
         return;
     m_sink = sink;
     m_paraRecord = nullptr;
+    m_fieldBeingRead = false;
+    m_fieldInstruction.Empty();
     m_pageBreakPending = false;
     m_paraHasText = false;
     m_paraHasObject = false;
@@ -169,11 +171,15 @@ void CImportFormatDocX::ImportAt(CGlyphSink* sink) {
         m_sink = sink;
         m_sinkStates.clear();
         m_atts.Clear();
+        m_footnotes = nullptr;
+        m_endnotes = nullptr;
         RemoveUnusedStyles();
         m_sheetChange->Abandon();
         throw;
     }
     m_atts.Clear();
+    m_footnotes = nullptr;
+    m_endnotes = nullptr;
     RemoveUnusedStyles();
     m_sheetChange->Announce();
 }
@@ -182,13 +188,19 @@ void CImportFormatDocX::ReadPackage() {
     IClassProperty* document = ReadPart(u"word/document", true, true);
     IClassProperty* styles = ReadPart(u"word/styles", true, false);
     IClassProperty* relationships = ReadPart(u"word/_rels/document.xml.rels", false, false);
+    IClassProperty* numbering = ReadPart(u"word/numbering", true, false);
+    m_footnotes = ReadPart(u"word/footnotes", true, false);
+    m_endnotes = ReadPart(u"word/endnotes", true, false);
     m_session->SetPhase(2);
     if (document == nullptr)
         return;
+    if (numbering != nullptr)
+        ReadNumbering(numbering);
     if (styles != nullptr)
         ReadStyles(styles);
     if (relationships != nullptr)
         ReadRelationships(relationships, u"word/");
+    RemapNumbering();
     SubmitStyles();
     std::vector<IClassProperty*> bodies;
     document->GetChildren(bodies, u"w:body");
@@ -222,14 +234,22 @@ CString CImportFormatDocX::GetRelationshipTarget(const CString& id) const {
 // ---- the body -----------------------------------------------------------------------------------
 
 void CImportFormatDocX::ReadDocumentBody(IClassProperty* body) {
+    m_footnoteAtts = nullptr;
+    m_endnoteAtts = nullptr;
+    if (IClassProperty* sectPr = body->GetChild(u"w:sectPr"))
+        ReadSectionProperties(sectPr);
     std::vector<IClassProperty*> children;
     body->GetChildren(children);
     for (IClassProperty* child : children) {
         const CString name = child->GetName();
         if (name == u"w:p")
             ReadParagraph(child, true);
+        else if (name == u"w:tbl")
+            ReadTable(child);
         else if (name == u"w:sdt")
             ReadSDT(child);
+        else if (name == u"w:bookmarkStart")
+            ReadBookmarkStart(child);
     }
 }
 

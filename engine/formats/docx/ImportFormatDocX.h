@@ -29,6 +29,7 @@ namespace Vantri {
 class CDocXStyle;
 class CGlyph;
 class CGlyphAttsDelta;
+class CNoteAtts;
 class CParaAttsDelta;
 class CStyle;
 class CStyleSheet;
@@ -127,6 +128,40 @@ protected:
     // The delta on the sink's set, bound to the paragraph's style.
     void ApplyToSink(const CGlyphAttsDelta* delta);
 
+    // ---- numbering ----------------------------------------------------------------------------
+    void ReadNumbering(IClassProperty* root);
+    // Character style references of the lists' levels become the styles' values.
+    void RemapNumbering();
+    // The paragraph delta of a record whose "w:numPr" named a list, with what its list level declares.
+    void PatchNumberingParaAtts(CDocXStyle& record, const CDocXStyle* base);
+    // Every style record's, bases first.
+    void PatchNumberingParaAtts();
+    // The list level's indents for a paragraph at level 0 of a list.
+    void PatchListIndents(CDocXStyle& record);
+    // (numbering members)
+
+    // ---- tables -------------------------------------------------------------------------------
+    void ReadTable(IClassProperty* tbl);
+    // (table members)
+
+    // ---- fields, hyperlinks and bookmarks -------------------------------------------------------
+    void ReadFieldChar(IClassProperty* fldChar);
+    // The field instruction collected so far.
+    void ProcessField();
+    void ReadHyperlink(IClassProperty* hyperlink);
+    void ReadBookmarkStart(IClassProperty* bookmark);
+    // (field members)
+
+    // ---- notes and sections ---------------------------------------------------------------------
+    void ReadSectionProperties(IClassProperty* sectPr);
+    void ReadFoonoteProperties(IClassProperty* footnotePr);
+    void ReadEndnoteProperties(IClassProperty* endnotePr);
+    void ReadFootnote(IClassProperty* reference);
+    void ReadEndnote(IClassProperty* reference);
+    // The note element of that id; null when there is none.
+    IClassProperty* FindFootnote(int id) const;
+    IClassProperty* FindEndnote(int id) const;
+
     // The lengths of the package in the sink root's unit.
     const DocX::CLengths& Lengths() const { return m_lengths; }
     CGlyphSink* GetSink() const { return m_sink; }
@@ -167,6 +202,17 @@ private:
     bool m_paraHasObject = false;
     bool m_pageBreakPending = false;
     CDocXStyle* m_paraRecord = nullptr;
+    // The field being read: its instruction so far, the delta that ends its hyperlink and the
+    // hyperlink's own.
+    bool m_fieldBeingRead = false;
+    CString m_fieldInstruction;
+    Kernel::CPtr<CGlyphAttsDelta> m_fieldEndDelta;
+    Kernel::CPtr<CGlyphAttsDelta> m_hyperlinkDelta;
+    // The notes parts and the note settings of the body being read.
+    IClassProperty* m_footnotes = nullptr;
+    IClassProperty* m_endnotes = nullptr;
+    Kernel::CPtr<CNoteAtts> m_footnoteAtts;
+    Kernel::CPtr<CNoteAtts> m_endnoteAtts;
     // The style the paragraph being read will have.
     CString m_paraStyle;
     CDocXAttsCache m_atts;

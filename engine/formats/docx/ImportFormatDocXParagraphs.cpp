@@ -145,6 +145,7 @@ Kernel::CPtr<CGlyph> CImportFormatDocX::ReadParagraphInto(IClassProperty* p, boo
         ApplyToSink(nullptr);
 
     ReadParagraphContent(p, 0);
+    PatchListIndents(record);
 
     const CParaAtts* defaults = sheet != nullptr ? sheet->GetDefaultParaAtts() : nullptr;
     Kernel::CValuePtr<CParaAtts> atts(defaults);
@@ -169,6 +170,8 @@ void CImportFormatDocX::ReadParagraphContent(IClassProperty* parent, int depth) 
         const CString name = child->GetName();
         if (name == u"w:pPr" && depth == 0) {
             ReadParagraphProperties(child, *m_paraRecord);
+            if (!m_paraRecord->m_referencedParaStyleId.IsEmpty())
+                PatchNumberingParaAtts(*m_paraRecord, FindStyle(m_paraRecord->m_referencedParaStyleId));
             if (m_paraRecord->m_paraDelta->Contains(ParaString::Style))
                 m_paraStyle = m_paraRecord->m_paraDelta->Get(ParaString::Style);
             // The mark's run properties and the style's character style govern every run.
@@ -177,7 +180,11 @@ void CImportFormatDocX::ReadParagraphContent(IClassProperty* parent, int depth) 
             ReadRun(child);
         } else if (name == u"w:smartTag") {
             ReadSmartTag(child);
-        } else if (name == u"w:hyperlink" || name == u"w:fldSimple" || name == u"w:ins") {
+        } else if (name == u"w:hyperlink") {
+            ReadHyperlink(child);
+        } else if (name == u"w:bookmarkStart") {
+            ReadBookmarkStart(child);
+        } else if (name == u"w:fldSimple" || name == u"w:ins") {
             ReadInsert(child);
         } else if (depth < c_maxContainerDepth && (name == u"w:customXml" || name == u"w:moveTo" ||
                                                    name == u"w:dir" || name == u"w:bdo")) {
@@ -220,7 +227,9 @@ void CImportFormatDocX::ReadSmartTag(IClassProperty* tag) {
 // ---- runs ---------------------------------------------------------------------------------------
 
 void CImportFormatDocX::ReadRun(IClassProperty* r) {
-    const CSinkAttsSession restore(m_sink);
+    const Kernel::CValuePtr<CGlyphAtts> start = m_sink->GetGlyphAtts();
+    // A field that ends inside the run must not leave its hyperlink behind the run's own set.
+    const Kernel::CPtr<CGlyphAttsDelta> fieldEnd = m_fieldBeingRead ? m_fieldEndDelta : nullptr;
     std::vector<IClassProperty*> children;
     r->GetChildren(children);
     for (IClassProperty* child : children) {
@@ -229,7 +238,13 @@ void CImportFormatDocX::ReadRun(IClassProperty* r) {
             const Kernel::CPtr<CGlyphAttsDelta> delta(CGlyphAttsDelta::Make());
             ReadRunProperties(child, delta.get());
             ApplyToSink(delta.get());
-        } else if (name == u"w:t" || name == u"w:instrText") {
+        } else if (name == u"w:t") {
+            ReadText(child);
+            if (m_fieldBeingRead)
+                ProcessField();
+        } else if (name == u"w:fldChar") {
+            ReadFieldChar(child);
+        } else if (name == u"w:instrText") {
             ReadText(child);
         } else if (name == u"w:sym") {
             ReadSymbol(child);
@@ -246,10 +261,20 @@ void CImportFormatDocX::ReadRun(IClassProperty* r) {
         } else if (name == u"w:drawing" || name == u"w:pict" || name == u"w:object") {
             // Met before the host is asked for it: the paragraph is not empty.
             m_paraHasObject = true;
+        } else if (name == u"w:footnoteReference") {
+            ReadFootnote(child);
+        } else if (name == u"w:endnoteReference") {
+            ReadEndnote(child);
         } else if (name == u"mc:AlternateContent") {
             ReadAlternateContent(child);
         }
     }
+    m_sink->SetGlyphAtts(start.get());
+    // The hyperlink of a field goes on over the runs of its result.
+    if (m_hyperlinkDelta)
+        ApplyToSink(m_hyperlinkDelta.get());
+    else if (!m_fieldBeingRead && fieldEnd)
+        ApplyToSink(fieldEnd.get());
 }
 
 void CImportFormatDocX::ReadText(IClassProperty* t) {
@@ -260,13 +285,20 @@ void CImportFormatDocX::ReadText(IClassProperty* t) {
         if (child->GetText(text)) {
             if (!text.IsEmpty())
                 AddText(text);
-        } else if (child->GetName() == u"w:br") {
+        } else if (const CString name = child->GetName(); name == u"w:fldChar") {
+            ReadFieldChar(child);
+        } else if (name == u"w:br") {
             ReadBreak(child);
         }
     }
 }
 
 void CImportFormatDocX::AddText(const CString& text) {
+    // An instruction never reaches the text.
+    if (m_fieldBeingRead) {
+        m_fieldInstruction += text;
+        return;
+    }
     if (!IsClean(text)) {
         AddText(CleanText(text));
         return;

@@ -41,6 +41,7 @@ void CImportFormatDocX::ReadStyles(IClassProperty* root) {
     root->GetChildren(styles, u"w:style");
     for (IClassProperty* style : styles)
         ReadStyle(style);
+    PatchNumberingParaAtts();
 }
 
 void CImportFormatDocX::ReadStyle(IClassProperty* element) {
