@@ -1,5 +1,6 @@
 #include "formats/docx/DocXValues.h"
 
+#include "attributes/NoteAtts.h"
 #include "win/Arithmetic.h"
 #include "win/Scan.h"
 
@@ -62,7 +63,16 @@ CString CutThemeSuffix(CString text) {
 
 CString DropHash(const CString& text) { return !text.IsEmpty() && text[0] == u'#' ? text.Mid(1) : text; }
 
+constexpr CNamedValue c_numberFormats[] = {
+    {u"chicago", NumberFormat::Footnote},       {u"decimal", NumberFormat::Decimal},
+    {u"decimalZero", NumberFormat::Decimal0},   {u"lowerLetter", NumberFormat::AlphaLower},
+    {u"upperLetter", NumberFormat::AlphaUpper}, {u"upperRoman", NumberFormat::RomanUpper},
+    {u"lowerRoman", NumberFormat::RomanLower},  {nullptr, c_noNumberFormat},
+};
+
 } // namespace
+
+int NumberFormatOf(const CString& value) { return Lookup(c_numberFormats, value); }
 
 int Lookup(std::span<const CNamedValue> table, const CString& text) {
     for (const CNamedValue& row : table) {

@@ -45,6 +45,10 @@ int ReadFocus(IClassProperty* element);
 // False, the colour unchanged, for a clear (or nil) pattern over an automatic fill: no shading.
 bool ReadShading(IClassProperty* shd, COLORREF& colour);
 
+// The number format of a "w:numFmt" value; c_noNumberFormat for any other.
+inline constexpr int c_noNumberFormat = 9;
+int NumberFormatOf(const CString& value);
+
 // WordprocessingML's lengths in the root's unit, worked out in 64 bits and saturated.
 class CLengths {
 public:

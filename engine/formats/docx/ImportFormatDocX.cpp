@@ -161,6 +161,8 @@ void CImportFormatDocX::ImportAt(CGlyphSink* sink) {
     m_paraHasObject = false;
     m_frames = 0;
     m_frameNesting = 0;
+    m_notes = 0;
+    m_noteParagraphs = 0;
     m_lengths = DocX::CLengths(sink->GetUnit().GetPerTwip());
     m_sheetChange = std::make_unique<CStyleSheetChange>();
     const CSessionScope session(*this);
@@ -171,17 +173,24 @@ void CImportFormatDocX::ImportAt(CGlyphSink* sink) {
         m_sink = sink;
         m_sinkStates.clear();
         m_atts.Clear();
-        m_footnotes = nullptr;
-        m_endnotes = nullptr;
+        m_currentRelationships = &m_relationships;
+        m_notesBeingRead.clear();
+        ReleaseTrees();
         RemoveUnusedStyles();
         m_sheetChange->Abandon();
         throw;
     }
     m_atts.Clear();
-    m_footnotes = nullptr;
-    m_endnotes = nullptr;
+    ReleaseTrees();
     RemoveUnusedStyles();
     m_sheetChange->Announce();
+}
+
+void CImportFormatDocX::ReleaseTrees() {
+    m_footnotes = nullptr;
+    m_endnotes = nullptr;
+    m_footnoteIndex.clear();
+    m_endnoteIndex.clear();
 }
 
 void CImportFormatDocX::ReadPackage() {
@@ -191,9 +200,19 @@ void CImportFormatDocX::ReadPackage() {
     IClassProperty* numbering = ReadPart(u"word/numbering", true, false);
     m_footnotes = ReadPart(u"word/footnotes", true, false);
     m_endnotes = ReadPart(u"word/endnotes", true, false);
+    IClassProperty* footnoteRelationships =
+        m_footnotes != nullptr ? ReadPart(u"word/_rels/footnotes.xml.rels", false, false) : nullptr;
+    IClassProperty* endnoteRelationships =
+        m_endnotes != nullptr ? ReadPart(u"word/_rels/endnotes.xml.rels", false, false) : nullptr;
     m_session->SetPhase(2);
     if (document == nullptr)
         return;
+    IndexNotes(m_footnotes, u"w:footnote", m_footnoteIndex);
+    IndexNotes(m_endnotes, u"w:endnote", m_endnoteIndex);
+    if (footnoteRelationships != nullptr)
+        ReadRelationships(footnoteRelationships, u"word/", m_footnoteRelationships);
+    if (endnoteRelationships != nullptr)
+        ReadRelationships(endnoteRelationships, u"word/", m_endnoteRelationships);
     if (numbering != nullptr)
         ReadNumbering(numbering);
     if (styles != nullptr)
@@ -211,6 +230,11 @@ void CImportFormatDocX::ReadPackage() {
 // ---- relationships ------------------------------------------------------------------------------
 
 void CImportFormatDocX::ReadRelationships(IClassProperty* root, const CString& base) {
+    ReadRelationships(root, base, m_relationships);
+}
+
+void CImportFormatDocX::ReadRelationships(IClassProperty* root, const CString& base,
+                                          std::map<CString, CString>& targets) {
     std::vector<IClassProperty*> relationships;
     root->GetChildren(relationships, u"Relationship");
     for (IClassProperty* relationship : relationships) {
@@ -222,13 +246,13 @@ void CImportFormatDocX::ReadRelationships(IClassProperty* root, const CString& b
         relationship->GetAttribute(mode, u"TargetMode");
         if (mode != u"External" && target.Find(u':') < 0)
             target = NormalisePackagePath(target.Left(1) == u"/" ? target.Mid(1) : base + target);
-        m_relationships[id] = target;
+        targets[id] = target;
     }
 }
 
 CString CImportFormatDocX::GetRelationshipTarget(const CString& id) const {
-    const auto found = m_relationships.find(id);
-    return found != m_relationships.end() ? found->second : CString();
+    const auto found = m_currentRelationships->find(id);
+    return found != m_currentRelationships->end() ? found->second : CString();
 }
 
 // ---- the body -----------------------------------------------------------------------------------

@@ -14,10 +14,15 @@
 
 #include "common/CompressionArchive.h"
 
+#include "attributes/NoteAtts.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -48,6 +53,10 @@ public:
     static constexpr int c_maxFrameNesting = 16;
     // Containers inside a paragraph (content controls, custom XML, moves) inside one another.
     static constexpr int c_maxContainerDepth = 32;
+    // Note bodies made in one import, and the paragraphs read into them: each reference copies
+    // its note.
+    static constexpr int c_maxNotes = 10'000;
+    static constexpr std::int64_t c_maxNoteParagraphs = 100'000;
 
     CImportFormatDocX();
     ~CImportFormatDocX() override;
@@ -77,6 +86,7 @@ protected:
 
     // ---- package and driver -----------------------------------------------------------------
     void ReadRelationships(IClassProperty* root, const CString& base);
+    static void ReadRelationships(IClassProperty* root, const CString& base, std::map<CString, CString>& targets);
     // The target of a relationship id; empty when there is none.
     CString GetRelationshipTarget(const CString& id) const;
     void ReadDocumentBody(IClassProperty* body);
@@ -161,6 +171,9 @@ protected:
     // The note element of that id; null when there is none.
     IClassProperty* FindFootnote(int id) const;
     IClassProperty* FindEndnote(int id) const;
+    // A note glyph of the type with the note's paragraphs as its body, where the reference stands.
+    void ReadNote(IClassProperty* note, Note::Type type, int id);
+    static void IndexNotes(IClassProperty* root, const WCHAR* name, std::map<int, IClassProperty*>& index);
 
     // The lengths of the package in the sink root's unit.
     const DocX::CLengths& Lengths() const { return m_lengths; }
@@ -174,6 +187,7 @@ private:
         CGlyphSink* sink;
     };
     class CSessionScope;
+    class CNoteBodyScope;
     class CSinkStateScope;
 
     void PushSinkState();
@@ -182,6 +196,8 @@ private:
     // required part also throws.
     IClassProperty* ReadPart(const WCHAR* name, bool addExtension, bool required);
     void ReadPackage();
+    // The trees and what points into them go with the session.
+    void ReleaseTrees();
 
     std::deque<SinkState> m_sinkStates;
     ZKCompressionArchive m_package;
@@ -194,7 +210,11 @@ private:
         Kernel::CPtr<CStyle> style;
     };
     std::vector<CAddedStyle> m_addedStyles;
+    // The relationships of the document part and of the notes parts; those of the part being read.
     std::map<CString, CString> m_relationships;
+    std::map<CString, CString> m_footnoteRelationships;
+    std::map<CString, CString> m_endnoteRelationships;
+    const std::map<CString, CString>* m_currentRelationships = &m_relationships;
     DocX::CLengths m_lengths;
 
     // The reader's state.
@@ -213,6 +233,11 @@ private:
     IClassProperty* m_endnotes = nullptr;
     Kernel::CPtr<CNoteAtts> m_footnoteAtts;
     Kernel::CPtr<CNoteAtts> m_endnoteAtts;
+    std::map<int, IClassProperty*> m_footnoteIndex;
+    std::map<int, IClassProperty*> m_endnoteIndex;
+    std::set<std::pair<Note::Type, int>> m_notesBeingRead;
+    int m_notes = 0;
+    std::int64_t m_noteParagraphs = 0;
     // The style the paragraph being read will have.
     CString m_paraStyle;
     CDocXAttsCache m_atts;

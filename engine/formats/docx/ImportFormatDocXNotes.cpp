@@ -2,20 +2,162 @@
 // notes parts, and the note settings of a body's section.
 #include "formats/docx/ImportFormatDocX.h"
 
+#include "attributes/NoteAtts.h"
+#include "attributes/StyleSheet.h"
+#include "formats/StyleSheetChange.h"
+#include "model/GlyphSink.h"
+#include "model/Root.h"
+#include "model/Vantri.h"
+#include "model/glyphs/GlyphNote.h"
+
+#include <memory>
+#include <vector>
+
 namespace Vantri {
 
-void CImportFormatDocX::ReadSectionProperties(IClassProperty* sectPr) {}
+namespace {
 
-void CImportFormatDocX::ReadFoonoteProperties(IClassProperty* footnotePr) {}
+CString ValueOf(IClassProperty* element) {
+    CString value;
+    element->GetAttribute(value, u"w:val");
+    return value;
+}
 
-void CImportFormatDocX::ReadEndnoteProperties(IClassProperty* endnotePr) {}
+Kernel::CPtr<CNoteAtts> ReadNoteProperties(IClassProperty* notePr, Note::Type type) {
+    Kernel::CPtr<CNoteAtts> atts(new CNoteAtts(type));
+    std::vector<IClassProperty*> formats;
+    notePr->GetChildren(formats, u"w:numFmt");
+    for (IClassProperty* format : formats) {
+        const int value = DocX::NumberFormatOf(ValueOf(format));
+        if (value != DocX::c_noNumberFormat)
+            atts->SetNumberFormat(NumberFormat::Type(value));
+    }
+    return atts;
+}
 
-void CImportFormatDocX::ReadFootnote(IClassProperty* reference) {}
+} // namespace
 
-void CImportFormatDocX::ReadEndnote(IClassProperty* reference) {}
+// ---- section properties -------------------------------------------------------------------------
 
-IClassProperty* CImportFormatDocX::FindFootnote(int id) const { return nullptr; }
+void CImportFormatDocX::ReadSectionProperties(IClassProperty* sectPr) {
+    std::vector<IClassProperty*> children;
+    sectPr->GetChildren(children);
+    for (IClassProperty* child : children) {
+        const CString name = child->GetName();
+        if (name == u"w:footnotePr")
+            ReadFoonoteProperties(child);
+        else if (name == u"w:endnotePr")
+            ReadEndnoteProperties(child);
+    }
+}
 
-IClassProperty* CImportFormatDocX::FindEndnote(int id) const { return nullptr; }
+void CImportFormatDocX::ReadFoonoteProperties(IClassProperty* footnotePr) {
+    m_footnoteAtts = ReadNoteProperties(footnotePr, Note::Footnote);
+}
+
+void CImportFormatDocX::ReadEndnoteProperties(IClassProperty* endnotePr) {
+    m_endnoteAtts = ReadNoteProperties(endnotePr, Note::Endnote);
+}
+
+// ---- the notes parts ----------------------------------------------------------------------------
+
+void CImportFormatDocX::IndexNotes(IClassProperty* root, const WCHAR* name, std::map<int, IClassProperty*>& index) {
+    index.clear();
+    if (root == nullptr)
+        return;
+    std::vector<IClassProperty*> notes;
+    root->GetChildren(notes, name);
+    // The first note of an id is the one a reference finds.
+    for (IClassProperty* note : notes)
+        index.emplace(note->GetAttributeInt(u"w:id"), note);
+}
+
+IClassProperty* CImportFormatDocX::FindFootnote(int id) const {
+    const auto found = m_footnoteIndex.find(id);
+    return found != m_footnoteIndex.end() ? found->second : nullptr;
+}
+
+IClassProperty* CImportFormatDocX::FindEndnote(int id) const {
+    const auto found = m_endnoteIndex.find(id);
+    return found != m_endnoteIndex.end() ? found->second : nullptr;
+}
+
+// ---- note references ----------------------------------------------------------------------------
+
+// The body's paragraphs go to the body's sink, with its part's relationships; whatever happens,
+// the paragraph of the reference goes on as it was.
+class CImportFormatDocX::CNoteBodyScope {
+public:
+    CNoteBodyScope(CImportFormatDocX& format, std::unique_ptr<CGlyphSink> sink,
+                   const std::map<CString, CString>* relationships, std::pair<Note::Type, int> note)
+        : m_format(format), m_sink(std::move(sink)), m_relationships(format.m_currentRelationships), m_note(note) {
+        m_format.PushSinkState();
+        m_format.m_sink = m_sink.get();
+        m_format.m_currentRelationships = relationships;
+        m_format.m_notesBeingRead.insert(note);
+    }
+    ~CNoteBodyScope() {
+        m_format.m_notesBeingRead.erase(m_note);
+        m_format.m_currentRelationships = m_relationships;
+        m_format.PopSinkState();
+    }
+    CNoteBodyScope(const CNoteBodyScope&) = delete;
+    CNoteBodyScope& operator=(const CNoteBodyScope&) = delete;
+
+private:
+    CImportFormatDocX& m_format;
+    std::unique_ptr<CGlyphSink> m_sink;
+    const std::map<CString, CString>* m_relationships;
+    std::pair<Note::Type, int> m_note;
+};
+
+void CImportFormatDocX::ReadFootnote(IClassProperty* reference) {
+    const int id = reference->GetAttributeInt(u"w:id");
+    IClassProperty* note = FindFootnote(id);
+    if (note == nullptr) {
+        ReadEndnote(reference);
+        return;
+    }
+    ReadNote(note, Note::Footnote, id);
+}
+
+void CImportFormatDocX::ReadEndnote(IClassProperty* reference) {
+    const int id = reference->GetAttributeInt(u"w:id");
+    if (IClassProperty* note = FindEndnote(id))
+        ReadNote(note, Note::Endnote, id);
+}
+
+void CImportFormatDocX::ReadNote(IClassProperty* note, Note::Type type, int id) {
+    CRoot* root = m_sink->GetRoot();
+    // A body that refers to itself would hold itself; and the copies of bodies are bounded.
+    if (root == nullptr || m_notesBeingRead.contains({type, id}) || m_notes >= c_maxNotes)
+        return;
+    std::vector<IClassProperty*> paragraphs;
+    note->GetChildren(paragraphs, u"w:p");
+    m_noteParagraphs += std::int64_t(paragraphs.size());
+    if (m_noteParagraphs > c_maxNoteParagraphs)
+        return;
+    ++m_notes;
+    const Kernel::CPtr<CGlyphNote> glyph(new CGlyphNote());
+    glyph->SetType(type);
+    std::unique_ptr<CGlyphSink> sink(glyph->CreateSink(root));
+    if (!sink)
+        return;
+    {
+        const bool footnote = type == Note::Footnote;
+        const CNoteBodyScope scope(*this, std::move(sink), footnote ? &m_footnoteRelationships : &m_endnoteRelationships,
+                                   {type, id});
+        const Kernel::CPtr<CNoteAtts>& settings = footnote ? m_footnoteAtts : m_endnoteAtts;
+        if (settings) {
+            if (CStyleSheet* sheet = root->GetStyleSheet(); sheet != nullptr && sheet == m_sink->GetStyleSheet()) {
+                m_sheetChange->Begin(root);
+                sheet->SetNoteAtts(settings.get());
+            }
+        }
+        for (IClassProperty* paragraph : paragraphs)
+            ReadParagraph(paragraph, true);
+    }
+    m_sink->Add(glyph.get());
+}
 
 } // namespace Vantri
