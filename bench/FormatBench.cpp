@@ -288,9 +288,10 @@ void BM_ImportRtf(benchmark::State& state) {
     });
 }
 
-// DOCX as a word processor writes it: body paragraphs in the default style, their text in two
-// runs with properties of their own, read from a deflated package.
-Bytes DocxOf(int pages) {
+// DOCX as a word processor writes it: body paragraphs in the default style or, with styled, in a
+// style of their own, their text in two runs with properties of their own, read from a deflated
+// package.
+Bytes DocxOf(int pages, bool styled) {
     const std::u16string text = Bench::PagesText(pages);
     std::string body;
     std::size_t start = 0;
@@ -300,7 +301,8 @@ Bytes DocxOf(int pages) {
             end = text.size();
         const std::string paragraph(text.begin() + std::ptrdiff_t(start), text.begin() + std::ptrdiff_t(end));
         const std::size_t half = paragraph.find(' ', paragraph.size() / 2);
-        body += "<w:p><w:pPr><w:spacing w:after=\"120\"/></w:pPr><w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr>"
+        body += std::string("<w:p><w:pPr>") + (styled ? "<w:pStyle w:val=\"Body\"/>" : "") +
+                "<w:spacing w:after=\"120\"/></w:pPr><w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr>"
                 "<w:t xml:space=\"preserve\">" + paragraph.substr(0, half) +
                 "</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">" +
                 (half == std::string::npos ? std::string() : paragraph.substr(half)) + "</w:t></w:r></w:p>";
@@ -313,13 +315,15 @@ Bytes DocxOf(int pages) {
     package.AddPart(u"word/document.xml", "<w:document" + namespaces + "><w:body>" + body + "</w:body></w:document>");
     package.AddPart(u"word/styles.xml", "<w:styles" + namespaces +
                                            "><w:style w:type=\"paragraph\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
-                                           "<w:rPr><w:sz w:val=\"22\"/></w:rPr></w:style></w:styles>");
+                                           "<w:rPr><w:sz w:val=\"22\"/></w:rPr></w:style>"
+                                           "<w:style w:type=\"paragraph\" w:styleId=\"Body\"><w:name w:val=\"Body\"/>"
+                                           "<w:rPr><w:sz w:val=\"24\"/></w:rPr></w:style></w:styles>");
     package.CloseArchive(false);
     return Contents(file);
 }
 
 void BM_ImportDocx(benchmark::State& state) {
-    Import(state, DocxOf(int(state.range(0))), [](CMemFile& file, CGlyphSink* sink) {
+    Import(state, DocxOf(int(state.range(0)), state.range(1) != 0), [](CMemFile& file, CGlyphSink* sink) {
         CImportFormatDocX format;
         format.SetFile(&file);
         format.ImportAt(sink);
@@ -346,6 +350,10 @@ BENCHMARK(BM_ExportTree)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillis
 BENCHMARK(BM_ExportPlain)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportRtf)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportRtf)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportDocx)->Apply(Pages)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The second argument: every paragraph in a style of its own.
+BENCHMARK(BM_ImportDocx)
+    ->ArgsProduct({{1, 100, 1000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

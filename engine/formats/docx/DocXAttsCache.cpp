@@ -22,13 +22,12 @@ void CDocXAttsCache::Clear() {
 
 template <class Atts, class Delta, class Make>
 Kernel::CValuePtr<Atts> CDocXAttsCache::Find(Entries<Atts, Delta>& entries, const Atts* atts, const Delta* delta,
-                                             const CString& paraStyle, Make make) {
-    const std::size_t key = std::hash<const void*>()(atts) ^ (std::size_t(delta != nullptr ? delta->GetHash() : 0) << 1) ^
-                            (std::hash<std::u16string_view>()(paraStyle.view()) << 2);
+                                             Make make) {
+    const std::size_t key = std::hash<const void*>()(atts) ^ (std::size_t(delta != nullptr ? delta->GetHash() : 0) << 1);
     if (const auto bucket = entries.find(key); bucket != entries.end()) {
         for (const CEntry<Atts, Delta>& entry : bucket->second) {
             const bool sameDelta = delta == nullptr ? !entry.delta : entry.delta && *entry.delta == *delta;
-            if (entry.atts.get() == atts && sameDelta && entry.paraStyle == paraStyle)
+            if (entry.atts.get() == atts && sameDelta)
                 return entry.result;
         }
     }
@@ -40,26 +39,20 @@ Kernel::CValuePtr<Atts> CDocXAttsCache::Find(Entries<Atts, Delta>& entries, cons
     }
     ++count;
     // The cache holds its own copy of the delta: the reader changes its own.
-    entries[key].push_back({atts, delta != nullptr ? Kernel::CPtr<Delta>(Delta::Make(*delta)) : nullptr, paraStyle, result});
+    entries[key].push_back({atts, delta != nullptr ? Kernel::CPtr<Delta>(Delta::Make(*delta)) : nullptr, result});
     return result;
 }
 
-Kernel::CValuePtr<CGlyphAtts> CDocXAttsCache::Applied(const CGlyphAtts* atts, const CGlyphAttsDelta* delta,
-                                                        const CString& paraStyle) {
-    if (atts == nullptr)
-        return nullptr;
-    return Find(m_glyph, atts, delta, paraStyle, [&] {
-        Kernel::CValuePtr<CGlyphAtts> result(atts);
-        if (delta != nullptr)
-            result = atts->ApplyToCopy(delta, false, false);
-        return result->GetWithParaStyle(paraStyle, true);
-    });
+Kernel::CValuePtr<CGlyphAtts> CDocXAttsCache::Applied(const CGlyphAtts* atts, const CGlyphAttsDelta* delta) {
+    if (atts == nullptr || delta == nullptr)
+        return atts;
+    return Find(m_glyph, atts, delta, [&] { return atts->ApplyToCopy(delta, false, false); });
 }
 
 Kernel::CValuePtr<CParaAtts> CDocXAttsCache::Applied(const CParaAtts* atts, const CParaAttsDelta* delta) {
     if (atts == nullptr)
         return nullptr;
-    return Find(m_para, atts, delta, CString(), [&] {
+    return Find(m_para, atts, delta, [&] {
         const Kernel::CPtr<CParaAtts> result = atts->GetMutable();
         if (delta != nullptr)
             result->ApplyDelta(delta);

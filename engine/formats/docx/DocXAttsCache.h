@@ -1,8 +1,6 @@
 // CDocXAttsCache: the attribute sets a DOCX import gives its sink and its paragraph ends, each
 // made once. A document's runs and paragraphs repeat a few property sets again and again, and
-// making a set resolves its styles; so the sets are kept by what they were made of. A run's set
-// is bound at once to the style its paragraph will have, so that the paragraph end finds
-// nothing to bind again.
+// making a set resolves its styles; so the sets are kept by what they were made of.
 #pragma once
 
 #include "attributes/Platform.h"
@@ -28,9 +26,8 @@ public:
     CDocXAttsCache(const CDocXAttsCache&) = delete;
     CDocXAttsCache& operator=(const CDocXAttsCache&) = delete;
 
-    // The set with the delta applied (none: as it is), bound to the paragraph style with the
-    // values that style gives removed: what the paragraph would make of it.
-    Kernel::CValuePtr<CGlyphAtts> Applied(const CGlyphAtts* atts, const CGlyphAttsDelta* delta, const CString& paraStyle);
+    // The set with the delta applied.
+    Kernel::CValuePtr<CGlyphAtts> Applied(const CGlyphAtts* atts, const CGlyphAttsDelta* delta);
     // The paragraph set with the delta applied.
     Kernel::CValuePtr<CParaAtts> Applied(const CParaAtts* atts, const CParaAttsDelta* delta);
     void Clear();
@@ -40,15 +37,13 @@ private:
     struct CEntry {
         Kernel::CValuePtr<Atts> atts;
         Kernel::CPtr<Delta> delta;
-        CString paraStyle;
         Kernel::CValuePtr<Atts> result;
     };
     template <class Atts, class Delta>
     using Entries = std::unordered_map<std::size_t, std::vector<CEntry<Atts, Delta>>>;
 
     template <class Atts, class Delta, class Make>
-    Kernel::CValuePtr<Atts> Find(Entries<Atts, Delta>& entries, const Atts* atts, const Delta* delta,
-                                 const CString& paraStyle, Make make);
+    Kernel::CValuePtr<Atts> Find(Entries<Atts, Delta>& entries, const Atts* atts, const Delta* delta, Make make);
 
     Entries<CGlyphAtts, CGlyphAttsDelta> m_glyph;
     Entries<CParaAtts, CParaAttsDelta> m_para;

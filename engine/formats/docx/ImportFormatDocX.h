@@ -11,6 +11,7 @@
 #include "formats/ImportFormat.h"
 #include "formats/docx/DocXAttsCache.h"
 #include "formats/docx/DocXValues.h"
+#include "model/ImportedObjectProps.h"
 
 #include "common/CompressionArchive.h"
 
@@ -40,6 +41,11 @@ class CStyle;
 class CStyleSheet;
 class CStyleSheetChange;
 struct FrameProps;
+class CVantri;
+
+namespace DocX {
+class MergeSpec;
+}
 
 class CImportFormatDocX : public CImportFormat {
 public:
@@ -135,7 +141,7 @@ protected:
     void ReadSDTContent(IClassProperty* content);
     // A pending page break becomes the paragraph's page-break-before.
     void SettlePageBreak();
-    // The delta on the sink's set, bound to the paragraph's style.
+    // The delta on the sink's set, made once for each set and delta.
     void ApplyToSink(const CGlyphAttsDelta* delta);
 
     // ---- numbering ----------------------------------------------------------------------------
@@ -152,7 +158,34 @@ protected:
 
     // ---- tables -------------------------------------------------------------------------------
     void ReadTable(IClassProperty* tbl);
-    // (table members)
+    // Each grid cell costs the host a flowing-text object: a grid wider than this, or a table or
+    // an import of more cells, is reported and left out.
+    static constexpr int c_maxTableColumns = 63;
+    static constexpr std::int64_t c_maxTableCells = 100'000;
+    static constexpr std::int64_t c_maxImportTableCells = 1'000'000;
+    // The alignment goes to the scratch record's paragraph delta, the rest to the table.
+    void ReadTableProperties(IClassProperty* tblPr, CDocXStyle& scratch, TableProps& table) const;
+    void ReadTableCellMargins(IClassProperty* margins, CRect& rect) const;
+    // Only a width in twips ("dxa") sets the value.
+    void ReadTableCellMargin(IClassProperty* margin, LONG& value) const;
+    // The row of that index in the grid; its cells start there, past "w:gridBefore".
+    void ReadTableRow(IClassProperty* tr, TableProps& table, const std::vector<CVantri*>& cells,
+                      DocX::MergeSpec& merge, int row);
+    // The first height the row gives counts.
+    void ReadTableRowProperties(IClassProperty* trPr, TableProps& table, int row) const;
+    // The cell's paragraphs into the host's object of the current cell. Without one, or beyond
+    // the row's last column, the cell is skipped and the current cell stays.
+    void ReadTableCell(IClassProperty* tc, TableProps& table, const std::vector<CVantri*>& cells,
+                       DocX::MergeSpec& merge, int row);
+    // The cell's column span: at least 1, at most the cells left in its row.
+    int ReadTableCellProperties(IClassProperty* tcPr, TableProps& table, DocX::MergeSpec& merge) const;
+    void ReadTableCellBorders(IClassProperty* tcBorders, BaseProps::Borders& borders) const;
+    void ReadTableCellBorders(IClassProperty* border, BaseProps::Border& line) const;
+    // The shading of the table's current cell.
+    void ReadShade(IClassProperty* shd, TableProps& table) const;
+    class CTableCellScope;
+    // The grid cells this import asked the host for.
+    std::int64_t m_tableCells = 0;
 
     // ---- fields, hyperlinks and bookmarks -------------------------------------------------------
     void ReadFieldChar(IClassProperty* fldChar);
@@ -160,7 +193,41 @@ protected:
     void ProcessField();
     void ReadHyperlink(IClassProperty* hyperlink);
     void ReadBookmarkStart(IClassProperty* bookmark);
-    // (field members)
+    // Units of instruction kept for each field, and fields inside one another that are told apart;
+    // the text of deeper fields is dropped.
+    static constexpr int c_maxFieldInstruction = 64 * 1024;
+    static constexpr std::size_t c_maxFieldNesting = 32;
+    // A field that is open: its instruction until its separator, and the link it set.
+    struct CFieldState {
+        CString instruction;
+        bool inResult = false;
+        Kernel::CPtr<CGlyphAttsDelta> link;
+    };
+    // An instruction's keyword, its first argument (quoted or bare) and its "\l" argument.
+    struct CFieldArguments {
+        CString keyword;
+        CString first;
+        CString location;
+    };
+    // The switches named take an argument, as \*, \# and \@ always do; the others are skipped.
+    static CFieldArguments ParseFieldArguments(const CString& instruction, const WCHAR* switchesWithArgument);
+    void ProcessHyperlinkTag(const CString& instruction);
+    void ProcessPageRefTag(const CString& instruction);
+    void ProcessXeTag(const CString& instruction);
+    // The text of runs while a field is open: an instruction within its bound, a result to the sink.
+    void AppendFieldText(const CString& text);
+    // The innermost open field whose instruction is being read; null when a result reaches the sink.
+    CFieldState* FieldInstructionBeingRead();
+    void BeginField();
+    void SeparateField();
+    void EndField();
+    // The innermost field's instruction is done: acted on when its result reaches the sink.
+    void CloseInstruction();
+    // The link of an enclosing field goes on, or the link ends.
+    void EndFieldLink();
+    std::vector<CFieldState> m_fields;
+    // Fields open beyond the nesting bound.
+    int m_untrackedFields = 0;
 
     // ---- notes and sections ---------------------------------------------------------------------
     void ReadSectionProperties(IClassProperty* sectPr);
@@ -238,8 +305,6 @@ private:
     std::set<std::pair<Note::Type, int>> m_notesBeingRead;
     int m_notes = 0;
     std::int64_t m_noteParagraphs = 0;
-    // The style the paragraph being read will have.
-    CString m_paraStyle;
     CDocXAttsCache m_atts;
     int m_frames = 0;
     int m_frameNesting = 0;

@@ -125,24 +125,15 @@ Kernel::CPtr<CGlyph> CImportFormatDocX::ReadParagraphInto(IClassProperty* p, boo
     const CSinkAttsSession restore(m_sink);
     const CStyleSheet* sheet = GetStyleSheet();
     CDocXStyle record;
-    // A paragraph read inside another leaves the outer one's record and style as they were.
+    // A paragraph read inside another leaves the outer one's record as it was.
     struct CRestoreRecord {
-        CImportFormatDocX& format;
-        CDocXStyle* record;
-        CString paraStyle;
-        ~CRestoreRecord() {
-            format.m_paraRecord = record;
-            format.m_paraStyle = paraStyle;
-        }
-    } const restoreRecord{*this, m_paraRecord, m_paraStyle};
+        CDocXStyle*& current;
+        CDocXStyle* outer;
+        ~CRestoreRecord() { current = outer; }
+    } const restoreRecord{m_paraRecord, m_paraRecord};
     m_paraRecord = &record;
-    m_paraStyle = sheet != nullptr && sheet->GetDefaultParaAtts() != nullptr
-                      ? sheet->GetDefaultParaAtts()->Get(ParaString::Style)
-                      : CString();
     m_paraHasText = false;
     m_paraHasObject = false;
-    if (p->GetChild(u"w:pPr") == nullptr)
-        ApplyToSink(nullptr);
 
     ReadParagraphContent(p, 0);
     PatchListIndents(record);
@@ -172,8 +163,6 @@ void CImportFormatDocX::ReadParagraphContent(IClassProperty* parent, int depth) 
             ReadParagraphProperties(child, *m_paraRecord);
             if (!m_paraRecord->m_referencedParaStyleId.IsEmpty())
                 PatchNumberingParaAtts(*m_paraRecord, FindStyle(m_paraRecord->m_referencedParaStyleId));
-            if (m_paraRecord->m_paraDelta->Contains(ParaString::Style))
-                m_paraStyle = m_paraRecord->m_paraDelta->Get(ParaString::Style);
             // The mark's run properties and the style's character style govern every run.
             ApplyToSink(m_paraRecord->m_glyphDelta.get());
         } else if (name == u"w:r") {
@@ -336,7 +325,7 @@ void CImportFormatDocX::ReadSymbol(IClassProperty* sym) {
 }
 
 void CImportFormatDocX::ApplyToSink(const CGlyphAttsDelta* delta) {
-    m_sink->SetGlyphAtts(m_atts.Applied(m_sink->GetGlyphAtts().get(), delta, m_paraStyle).get());
+    m_sink->SetGlyphAtts(m_atts.Applied(m_sink->GetGlyphAtts().get(), delta).get());
 }
 
 void CImportFormatDocX::SettlePageBreak() {
