@@ -271,7 +271,7 @@ void CExportFormatRtf::WriteParaAtts(CLayout* layout, CParagraph* paragraph) {
     if (delta->Contains(ParaString::Style)) {
         // A reader that gives the paragraph its new style's values must also be told those that
         // only stay in force but differ from the style's.
-        const CString& style = delta->Get(ParaString::Style);
+        const CString style = delta->Get(ParaString::Style);
         const Kernel::CValuePtr<CParaAtts> styled = m_currentParaAtts->ApplyToCopy(Delta(ParaString::Style, style).get());
         const Kernel::CPtr<CParaAttsDelta> written = Delta(atts->GetCache(), styled->GetCache())->GetMutable();
         delta->AddTo(written.get());
