@@ -263,7 +263,9 @@ void CExportFormatRtf::WriteParaAtts(CLayout* layout, CParagraph* paragraph) {
     if (m_paraWriter->NeedsPard(atts, m_currentParaAtts.get())) {
         m_currentParaAtts = m_rtfDefaultParaAtts;
         WriteKeyword(m_output, "pard");
-        // A reader gives the character formatting in force the paragraph style of each change.
+        // A reader binds the character formatting in force to the default paragraph style again;
+        // until a paragraph ends it resolves runs against the paragraph it writes into, which
+        // is in that style too.
         RebindAttsInForce(m_currentParaAtts->Get(ParaString::Style));
     }
     Kernel::CValuePtr<CParaAttsDelta> delta = Delta(atts->GetCache(), m_currentParaAtts->GetCache());
@@ -276,7 +278,6 @@ void CExportFormatRtf::WriteParaAtts(CLayout* layout, CParagraph* paragraph) {
         const Kernel::CPtr<CParaAttsDelta> written = Delta(atts->GetCache(), styled->GetCache())->GetMutable();
         delta->AddTo(written.get());
         delta = written->GetShared();
-        RebindAttsInForce(style);
     }
     m_currentParaAtts = atts;
     m_paraWriter->WriteAtts(delta.get(), atts, paragraph->GetState(0).GetAtts());
