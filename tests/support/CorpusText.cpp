@@ -2,6 +2,7 @@
 
 #include "model/LogGlyphState.h"
 #include "model/glyphs/Glyph.h"
+#include "model/glyphs/GlyphAnchor.h"
 #include "model/glyphs/GlyphNote.h"
 
 #include <algorithm>
@@ -32,8 +33,9 @@ CParagraphText ParagraphText(const CParagraph& paragraph, BreakText breakText) {
     out.paragraph = &paragraph;
     for (int g = 0; g + 1 < paragraph.size(); ++g) {
         const CLogGlyphState& state = paragraph.GetState(g);
-        // The readings leave the marks of notes out, as the text of other programs does.
-        if (dynamic_cast<const CGlyphNote*>(state.GetGlyph()) != nullptr)
+        // The readings leave the marks of notes and bookmarks out, as the text of other programs does.
+        if (dynamic_cast<const CGlyphNote*>(state.GetGlyph()) != nullptr ||
+            dynamic_cast<const CGlyphAnchor*>(state.GetGlyph()) != nullptr)
             continue;
         const std::u16string unit = state.GetBreakType() != Break::None
                                         ? breakText(state.GetBreakType())
