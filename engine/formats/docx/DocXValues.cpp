@@ -1,6 +1,8 @@
 #include "formats/docx/DocXValues.h"
 
+#include "attributes/AttributeValues.h"
 #include "attributes/NoteAtts.h"
+#include "model/ImportedObjectProps.h"
 #include "win/Arithmetic.h"
 #include "win/Scan.h"
 
@@ -63,6 +65,18 @@ CString CutThemeSuffix(CString text) {
 
 CString DropHash(const CString& text) { return !text.IsEmpty() && text[0] == u'#' ? text.Mid(1) : text; }
 
+constexpr CNamedValue c_alignments[] = {
+    {u"both", Align::Justify}, {u"center", Align::Center}, {u"distribute", Align::Justify},
+    {u"left", Align::Left},    {u"start", Align::Left},    {u"right", Align::Right},
+    {u"end", Align::Right},    {nullptr, Align::Left},
+};
+
+constexpr CNamedValue c_borderStyles[] = {
+    {u"none", ObFactLineStyle::None},     {u"single", ObFactLineStyle::Single},
+    {u"double", ObFactLineStyle::Double}, {u"dash", ObFactLineStyle::Dashed},
+    {u"dashed", ObFactLineStyle::Dashed}, {nullptr, ObFactLineStyle::None},
+};
+
 constexpr CNamedValue c_numberFormats[] = {
     {u"chicago", NumberFormat::Footnote},       {u"decimal", NumberFormat::Decimal},
     {u"decimalZero", NumberFormat::Decimal0},   {u"lowerLetter", NumberFormat::AlphaLower},
@@ -73,6 +87,10 @@ constexpr CNamedValue c_numberFormats[] = {
 } // namespace
 
 int NumberFormatOf(const CString& value) { return Lookup(c_numberFormats, value); }
+
+int AlignmentOf(IClassProperty* jc) { return Lookup(c_alignments, jc, u"w:val"); }
+
+int BorderStyleOf(IClassProperty* border) { return Lookup(c_borderStyles, border, u"w:val"); }
 
 int Lookup(std::span<const CNamedValue> table, const CString& text) {
     for (const CNamedValue& row : table) {

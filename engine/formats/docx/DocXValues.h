@@ -45,6 +45,11 @@ int ReadFocus(IClassProperty* element);
 // False, the colour unchanged, for a clear (or nil) pattern over an automatic fill: no shading.
 bool ReadShading(IClassProperty* shd, COLORREF& colour);
 
+// The alignment ("w:jc") of paragraphs and tables; "start" and "end" as left and right.
+int AlignmentOf(IClassProperty* jc);
+// The line style of a border element's "w:val" for the host's rules.
+int BorderStyleOf(IClassProperty* border);
+
 // The number format of a "w:numFmt" value; c_noNumberFormat for any other.
 inline constexpr int c_noNumberFormat = 9;
 int NumberFormatOf(const CString& value);

@@ -156,11 +156,17 @@ void CImportFormatDocX::ImportAt(CGlyphSink* sink) {
     m_paraRecord = nullptr;
     m_fieldBeingRead = false;
     m_fieldInstruction.Empty();
+    // A link an earlier import left open ends with it.
+    m_fields.clear();
+    m_untrackedFields = 0;
+    m_hyperlinkDelta = nullptr;
+    m_fieldEndDelta = nullptr;
     m_pageBreakPending = false;
     m_paraHasText = false;
     m_paraHasObject = false;
     m_frames = 0;
     m_frameNesting = 0;
+    m_tableCells = 0;
     m_notes = 0;
     m_noteParagraphs = 0;
     m_lengths = DocX::CLengths(sink->GetUnit().GetPerTwip());

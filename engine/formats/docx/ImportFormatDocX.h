@@ -35,6 +35,8 @@ namespace Vantri {
 class CDocXStyle;
 class CGlyph;
 class CGlyphAttsDelta;
+class CListAtt;
+class CListAtts;
 class CNoteAtts;
 class CParaAttsDelta;
 class CStyle;
@@ -154,7 +156,24 @@ protected:
     void PatchNumberingParaAtts();
     // The list level's indents for a paragraph at level 0 of a list.
     void PatchListIndents(CDocXStyle& record);
-    // (numbering members)
+    void ReadNumberingInstance(IClassProperty* num);
+    void ReadNumberingStyle(IClassProperty* abstractNum, CListAtts& list, int abstractId);
+    // The level's index; -1 for an index outside 0..8, whose level is not read.
+    int ReadNumberingLevel(IClassProperty* lvl, CListAtt& level, int abstractId);
+    // A copy of the list whose levels show the character styles they name, flattened.
+    Kernel::CPtr<CListAtts> RemapNumbering(const CListAtts& list, int abstractId) const;
+    // The list and level of a "w:numPr" into the delta; its "w:numId", -1 without one.
+    int ReadNumberingProperties(IClassProperty* numPr, CParaAttsDelta* delta);
+
+    // What the numbering part declares: the lists by abstract id, the instances, each level's
+    // paragraph delta and the style ids its levels name (kept until the styles are read).
+    // Defined with the numbering reader, so that this header needs no list attributes.
+    struct CNumbering;
+    struct CNumberingDeleter {
+        void operator()(CNumbering* numbering) const;
+    };
+    static CNumbering* NewNumbering();
+    std::unique_ptr<CNumbering, CNumberingDeleter> m_numbering{NewNumbering()};
 
     // ---- tables -------------------------------------------------------------------------------
     void ReadTable(IClassProperty* tbl);

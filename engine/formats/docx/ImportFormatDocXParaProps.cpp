@@ -25,18 +25,6 @@ constexpr int c_maxTabStops = 256;
 constexpr int c_clearTab = 5;
 constexpr double c_singleLine = 240.0;
 
-constexpr CNamedValue c_alignments[] = {
-    {u"both", Align::Justify}, {u"center", Align::Center}, {u"distribute", Align::Justify},
-    {u"left", Align::Left},    {u"start", Align::Left},    {u"right", Align::Right},
-    {u"end", Align::Right},    {nullptr, Align::Left},
-};
-
-constexpr CNamedValue c_borderStyles[] = {
-    {u"none", ObFactLineStyle::None},   {u"single", ObFactLineStyle::Single},
-    {u"double", ObFactLineStyle::Double}, {u"dash", ObFactLineStyle::Dashed},
-    {u"dashed", ObFactLineStyle::Dashed}, {nullptr, ObFactLineStyle::None},
-};
-
 // A "num" stop only marks where list numbers stand, so it aligns text like a left stop.
 constexpr CNamedValue c_tabTypes[] = {
     {u"left", Tab::Left},     {u"start", Tab::Left},      {u"right", Tab::Right}, {u"end", Tab::Right},
@@ -158,10 +146,12 @@ void CImportFormatDocX::ReadParagraphProperties(IClassProperty* pPr, CDocXStyle&
             ReadSpacingProperties(child, delta);
         } else if (name == u"w:ind") {
             ReadIndentProperties(child, delta);
+        } else if (name == u"w:numPr") {
+            record.m_listInstance = ReadNumberingProperties(child, delta);
         } else if (name == u"w:shd") {
             ReadShade(child, record.m_glyphDelta.get());
         } else if (name == u"w:jc") {
-            delta->Add(ParaInt::AlignType, DocX::Lookup(c_alignments, child, u"w:val"));
+            delta->Add(ParaInt::AlignType, DocX::AlignmentOf(child));
         }
     }
 }
@@ -182,7 +172,7 @@ void CImportFormatDocX::ReadBorderProperties(IClassProperty* pBdr, CDocXStyle& r
         const int space = border->GetAttributeInt(u"w:space");
         COLORREF colour = 0;
         const bool hasColour = DocX::ReadColour(border, u"w:color", colour);
-        const auto style = ObFactLineStyle::Type(DocX::Lookup(c_borderStyles, border, u"w:val"));
+        const auto style = ObFactLineStyle::Type(DocX::BorderStyleOf(border));
         const Kernel::CPtr<CLineAtt> line = factory->CreateLineAtt(width, space, hasColour, colour, style);
         if (line != nullptr)
             record.m_paraDelta->Add(above ? ParaAtt::LineAbove : ParaAtt::LineBelow, line.get());

@@ -216,6 +216,9 @@ void CImportFormatDocX::ReadSmartTag(IClassProperty* tag) {
 // ---- runs ---------------------------------------------------------------------------------------
 
 void CImportFormatDocX::ReadRun(IClassProperty* r) {
+    // A field's link goes on into the next paragraph too.
+    if (m_hyperlinkDelta)
+        ApplyToSink(m_hyperlinkDelta.get());
     const Kernel::CValuePtr<CGlyphAtts> start = m_sink->GetGlyphAtts();
     // A field that ends inside the run must not leave its hyperlink behind the run's own set.
     const Kernel::CPtr<CGlyphAttsDelta> fieldEnd = m_fieldBeingRead ? m_fieldEndDelta : nullptr;
@@ -262,7 +265,7 @@ void CImportFormatDocX::ReadRun(IClassProperty* r) {
     // The hyperlink of a field goes on over the runs of its result.
     if (m_hyperlinkDelta)
         ApplyToSink(m_hyperlinkDelta.get());
-    else if (!m_fieldBeingRead && fieldEnd)
+    else if (fieldEnd)
         ApplyToSink(fieldEnd.get());
 }
 
@@ -285,7 +288,7 @@ void CImportFormatDocX::ReadText(IClassProperty* t) {
 void CImportFormatDocX::AddText(const CString& text) {
     // An instruction never reaches the text.
     if (m_fieldBeingRead) {
-        m_fieldInstruction += text;
+        AppendFieldText(text);
         return;
     }
     if (!IsClean(text)) {
@@ -300,12 +303,17 @@ void CImportFormatDocX::AddText(const CString& text) {
 }
 
 void CImportFormatDocX::AddCharacter(WCHAR character) {
+    // An instruction never reaches the text, whatever it holds.
+    if (FieldInstructionBeingRead() != nullptr)
+        return;
     SettlePageBreak();
     m_sink->Add(character);
     m_paraHasText = true;
 }
 
 void CImportFormatDocX::ReadBreak(IClassProperty* br) {
+    if (FieldInstructionBeingRead() != nullptr)
+        return;
     CString type;
     if (!br->GetAttribute(type, u"w:type") || type == u"textWrapping") {
         m_sink->Add(CGlyphFactory::GetInstance()->GetBreak(Break::Line));
