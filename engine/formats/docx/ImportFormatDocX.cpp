@@ -169,6 +169,7 @@ void CImportFormatDocX::ImportAt(CGlyphSink* sink) {
     m_tableCells = 0;
     m_notes = 0;
     m_noteParagraphs = 0;
+    m_notesReported = false;
     m_lengths = DocX::CLengths(sink->GetUnit().GetPerTwip());
     m_sheetChange = std::make_unique<CStyleSheetChange>();
     const CSessionScope session(*this);

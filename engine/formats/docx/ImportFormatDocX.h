@@ -324,6 +324,7 @@ private:
     std::set<std::pair<Note::Type, int>> m_notesBeingRead;
     int m_notes = 0;
     std::int64_t m_noteParagraphs = 0;
+    bool m_notesReported = false;
     CDocXAttsCache m_atts;
     int m_frames = 0;
     int m_frameNesting = 0;

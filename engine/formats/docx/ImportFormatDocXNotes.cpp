@@ -17,6 +17,8 @@ namespace Vantri {
 
 namespace {
 
+constexpr const WCHAR* c_tooManyNotes = u"word/footnotes.xml: notes beyond the bound are left out";
+
 CString ValueOf(IClassProperty* element) {
     CString value;
     element->GetAttribute(value, u"w:val");
@@ -129,14 +131,19 @@ void CImportFormatDocX::ReadEndnote(IClassProperty* reference) {
 
 void CImportFormatDocX::ReadNote(IClassProperty* note, Note::Type type, int id) {
     CRoot* root = m_sink->GetRoot();
-    // A body that refers to itself would hold itself; and the copies of bodies are bounded.
-    if (root == nullptr || m_notesBeingRead.contains({type, id}) || m_notes >= c_maxNotes)
+    // A body that refers to itself would hold itself.
+    if (root == nullptr || m_notesBeingRead.contains({type, id}))
         return;
     std::vector<IClassProperty*> paragraphs;
     note->GetChildren(paragraphs, u"w:p");
-    m_noteParagraphs += std::int64_t(paragraphs.size());
-    if (m_noteParagraphs > c_maxNoteParagraphs)
+    // Each reference copies its note, so references inside notes multiply: the copies are bounded.
+    if (m_notes >= c_maxNotes || m_noteParagraphs + std::int64_t(paragraphs.size()) > c_maxNoteParagraphs) {
+        if (!m_notesReported)
+            ZKCompressionArchive::ReportError(ZKCompressionArchive::errTooLarge, c_tooManyNotes);
+        m_notesReported = true;
         return;
+    }
+    m_noteParagraphs += std::int64_t(paragraphs.size());
     ++m_notes;
     const Kernel::CPtr<CGlyphNote> glyph(new CGlyphNote());
     glyph->SetType(type);

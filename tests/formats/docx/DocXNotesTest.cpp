@@ -3,6 +3,8 @@
 
 #include "DocXPackage.h"
 
+#include "attributes/GlyphAtts.h"
+#include "attributes/HyperLinkAtt.h"
 #include "attributes/NoteAtts.h"
 #include "attributes/StyleSheet.h"
 #include "model/Factory.h"
@@ -60,12 +62,14 @@ protected:
         m_root.Append(m_vantri.get());
     }
 
-    void Import(const std::string& body, const std::string& footnotes, const std::string& endnotes = {}) {
+    void Import(const std::string& body, const std::string& footnotes, const std::string& endnotes = {},
+                const CPackageParts& more = {}) {
         CPackageParts parts = {{"word/document.xml", DocumentXml(body)}, {"word/styles.xml", StylesXml("")}};
         if (!footnotes.empty())
             parts.push_back({"word/footnotes.xml", footnotes});
         if (!endnotes.empty())
             parts.push_back({"word/endnotes.xml", endnotes});
+        parts.insert(parts.end(), more.begin(), more.end());
         m_bytes = MakeDocXPackage(parts);
         CMemFile file(m_bytes.data(), UINT(m_bytes.size()));
         CImportFormatDocX format;
@@ -145,6 +149,38 @@ TEST_F(DocXNotesTest, ANoteThatRefersToItselfHoldsNoCopyOfItself) {
     const std::vector<const CGlyphNote*> notes = NotesOf(0);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(TestSupport::TextOf(*notes[0]->GetBody()), u" loop\n");
+}
+
+// Each level refers to the next one twice: thirty levels would make a thousand million copies.
+TEST_F(DocXNotesTest, NotesInsideNotesEndWithinTheBoundWithOneReport) {
+    std::vector<std::pair<int, std::string>> notes;
+    for (int level = 1; level <= 30; ++level)
+        notes.push_back({level, "<w:p><w:r><w:t>n</w:t></w:r>" + Reference("footnote", level + 1) +
+                                    Reference("footnote", level + 1) + "</w:p>"});
+    const CReports reports;
+    Import("<w:p>" + Reference("footnote", 1) + "</w:p>", Notes("footnote", notes));
+    EXPECT_EQ(reports.Codes(), std::vector<LONG>{ZKCompressionArchive::errTooLarge});
+    ASSERT_EQ(NotesOf(0).size(), 1u);
+    int bodies = 0;
+    for (const Kernel::CPtr<CVantri>& vantri : m_root)
+        bodies += vantri.get() != m_vantri.get() ? 1 : 0;
+    EXPECT_EQ(bodies, CImportFormatDocX::c_maxNotes);
+}
+
+// A link in a note names a relationship of the notes part, not of the document.
+TEST_F(DocXNotesTest, ALinkInANoteResolvesThroughTheNotesRelationships) {
+    Import("<w:p>" + Reference("footnote", 1) + "</w:p>",
+           Notes("footnote", {{1, "<w:p><w:hyperlink r:id=\"rId1\"><w:r><w:t>site</w:t></w:r></w:hyperlink></w:p>"}}), {},
+           {{"word/_rels/document.xml.rels", RelationshipsXml({{"rId1", "http://document.example/", "hyperlink", true}})},
+            {"word/_rels/footnotes.xml.rels", RelationshipsXml({{"rId1", "http://note.example/", "hyperlink", true}})}});
+    const std::vector<const CGlyphNote*> notes = NotesOf(0);
+    ASSERT_EQ(notes.size(), 1u);
+    const CParagraph& paragraph = *notes[0]->GetBody()->GetParagraph(0);
+    // The body's own space comes first.
+    const CHyperLinkAtt* link = paragraph.GetState(1).GetAtts()->GetHyperLinkAtt();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetType(), GlyphHyperLink::Url);
+    EXPECT_EQ(link->GetString(), u"http://note.example/");
 }
 
 TEST_F(DocXNotesTest, TheSectionGivesTheNotesTheirNumberFormat) {

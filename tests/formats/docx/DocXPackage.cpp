@@ -98,4 +98,17 @@ std::string RelationshipsXml(const std::vector<CRelationship>& relationships) {
     return xml + "</Relationships>";
 }
 
+CReports::CReports()
+    : m_previous(Platform::ZKCompressionArchive::SetReportHook(
+          [this](Platform::LONG code, const Platform::CString& text) { m_reports.push_back({code, text.ToUtf8()}); })) {}
+
+CReports::~CReports() { Platform::ZKCompressionArchive::SetReportHook(m_previous); }
+
+std::vector<Platform::LONG> CReports::Codes() const {
+    std::vector<Platform::LONG> codes;
+    for (const CReport& report : m_reports)
+        codes.push_back(report.code);
+    return codes;
+}
+
 } // namespace DocXTest

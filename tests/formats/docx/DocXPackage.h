@@ -5,6 +5,7 @@
 // place: they must outlive the file.
 #pragma once
 
+#include "common/CompressionArchive.h"
 #include "win/WinTypes.h"
 
 #include <string>
@@ -35,5 +36,24 @@ struct CRelationship {
 };
 // Ids and targets are written as given: escape '&', '<' and '"' in them yourself.
 std::string RelationshipsXml(const std::vector<CRelationship>& relationships);
+
+// What the archive reports while the recorder lives.
+class CReports {
+public:
+    CReports();
+    ~CReports();
+    CReports(const CReports&) = delete;
+    CReports& operator=(const CReports&) = delete;
+    struct CReport {
+        Platform::LONG code;
+        std::string text;
+    };
+    const std::vector<CReport>& Get() const { return m_reports; }
+    std::vector<Platform::LONG> Codes() const;
+
+private:
+    Platform::ZKCompressionArchive::ReportHook m_previous;
+    std::vector<CReport> m_reports;
+};
 
 } // namespace DocXTest

@@ -104,19 +104,6 @@ public:
     mutable std::vector<std::vector<Kernel::CPtr<CVantri>>> m_cells;
 };
 
-// What the archive reports while the recorder lives.
-class CReports {
-public:
-    CReports()
-        : m_previous(ZKCompressionArchive::SetReportHook([this](LONG code, const CString&) { m_codes.push_back(code); })) {}
-    ~CReports() { ZKCompressionArchive::SetReportHook(m_previous); }
-    const std::vector<LONG>& Codes() const { return m_codes; }
-
-private:
-    ZKCompressionArchive::ReportHook m_previous;
-    std::vector<LONG> m_codes;
-};
-
 // A body imported into the text of a fresh root, whose own empty last paragraph follows it.
 class CTableImport {
 public:

@@ -43,24 +43,6 @@ public:
     using CImportFormatDocX::ReadRelationships;
 };
 
-// What the archive reports while the recorder lives.
-class CReports {
-public:
-    CReports()
-        : m_previous(ZKCompressionArchive::SetReportHook(
-              [this](LONG code, const CString& text) { m_reports.push_back({code, text.ToUtf8()}); })) {}
-    ~CReports() { ZKCompressionArchive::SetReportHook(m_previous); }
-    struct CReport {
-        LONG code;
-        std::string text;
-    };
-    const std::vector<CReport>& Get() const { return m_reports; }
-
-private:
-    ZKCompressionArchive::ReportHook m_previous;
-    std::vector<CReport> m_reports;
-};
-
 // A document whose text is read into a fresh flowing-text object; its own empty last paragraph
 // and sentinel follow what is read.
 class DocXImportTest : public testing::Test {
