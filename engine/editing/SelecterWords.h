@@ -1,4 +1,5 @@
-// The word movers: the start of the word at the position, and its end with the blanks after it.
+// The word movers: the start of the word at the position or before the caret, and the end of a word
+// with the blanks after it.
 #pragma once
 
 #include "editing/Selecter.h"
@@ -6,6 +7,16 @@
 namespace Vantri {
 
 class CSelecterWordStart : public CSelecterLeftRightBase {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+
+    CSelectPos GetMove(CSelectPos from, bool extend, bool endOfLine) override;
+    bool IsLeft() const override { return true; }
+};
+
+// The start of the word before the caret, or of the word the caret is in when not at its start.
+class CSelecterWordLeft : public CSelecterLeftRightBase {
 public:
     static const CRuntimeClass s_runtimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }

@@ -191,6 +191,18 @@ CFactory* CSelection::GetFactory() const {
     return AnswerFor(GetRoot(), [](const CRoot& root) { return root.GetFactory(); });
 }
 
+CImporter* CSelection::GetImporter() const {
+    return AnswerFor(GetRoot(), [](const CRoot& root) { return root.GetImporter(); });
+}
+
+CExporter* CSelection::GetExporter() const {
+    return AnswerFor(GetRoot(), [](const CRoot& root) { return root.GetExporter(); });
+}
+
+CScheduler* CSelection::GetScheduler() const {
+    return AnswerFor(GetRoot(), [](const CRoot& root) { return root.GetScheduler(); });
+}
+
 // ---- ranges by index -------------------------------------------------------------------------------
 
 int CSelection::GetRangeCount() const { return GetRoot() != nullptr ? int(m_further.size()) + 1 : 0; }
@@ -883,6 +895,33 @@ CGlyphSink* CSelection::NewSink(int index) {
 }
 
 CGlyphSink* CSelection::NewSink() { return NewSink(int(m_further.size())); }
+
+namespace {
+
+void ComposeEnd(const CSelection::CRange& range) {
+    CLayout* layout = range.GetLayout();
+    if (layout == nullptr || !layout->HasCompositor())
+        return;
+    const CLogPos end = range.gend();
+    if (end.HasPosition())
+        layout->Compose(end.GetParagraph(), true);
+}
+
+} // namespace
+
+void CSelection::Compose() {
+    if (GetRoot() == nullptr)
+        return;
+    std::for_each(m_further.begin(), m_further.end(), ComposeEnd);
+    ComposeEnd(m_current);
+}
+
+void CSelection::Compose(int index) {
+    if (GetRoot() == nullptr)
+        return;
+    if (const CRange* range = RangeAt(index))
+        ComposeEnd(*range);
+}
 
 void CSelection::BeforeChange() {
     m_caretMoved = true;

@@ -28,14 +28,17 @@ namespace Vantri {
 
 class CColumn;
 class CEventRouter;
+class CExporter;
 class CFactory;
 class CGlyphAttsDelta;
 class CGlyphAttsRange;
 class CGlyphSink;
+class CImporter;
 class CLayout;
 class CParaAtts;
 class CParaAttsRange;
 class CRoot;
+class CScheduler;
 class CSelecterRelative;
 class CStyleSheet;
 class CVantri;
@@ -95,6 +98,9 @@ public:
     CEventRouter* GetEventRouter() const;
     const CStyleSheet* GetStyleSheet() const;
     CFactory* GetFactory() const;
+    CImporter* GetImporter() const;
+    CExporter* GetExporter() const;
+    CScheduler* GetScheduler() const;
     CVantri* GetVantri() const { return m_current.GetVantri(); }
     CVantri* GetVantri(int index) const;
 
@@ -131,6 +137,10 @@ public:
     // The end of the glyphs of the line from `first` up to `last` that no range boundary cuts.
     CLinePart::const_iterator GetRunEnd(const CLinePart* line, CLinePart::const_iterator first,
                                         CLinePart::const_iterator last) const;
+    // The paragraph of each range's end (or of range `index`'s) composed in the range's layout;
+    // nothing for a range without a position or a layout.
+    void Compose();
+    void Compose(int index);
     // Invalidates the composed area of every non-empty range and has the layouts draw it.
     void Draw();
     // The caret line at the position, its top end then its bottom end, in the coordinates of the

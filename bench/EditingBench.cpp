@@ -1,0 +1,89 @@
+// A typed character through the typing command and the command manager, merging into the typing
+// before it, in the middle of a story of 1, 100 and 1,000 pages; the reference is the bare model
+// insert of the same character through a sink at the same place (BM_InsertChar/pages/1). Every
+// 64 characters the merged typing is undone untimed, so the paragraph keeps its length.
+#include "editing/CmdInsertText.h"
+#include "editing/CommandManager.h"
+#include "layout/Layout.h"
+#include "model/Factory.h"
+#include "model/GlyphSink.h"
+#include "model/Paragraph.h"
+#include "model/Root.h"
+#include "model/Selection.h"
+#include "model/Vantri.h"
+
+#include "Stories.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace Vantri;
+using Clock = std::chrono::steady_clock;
+
+constexpr int c_typedBetweenUndos = 64;
+
+struct TypingStory {
+    std::unique_ptr<CRoot> root = std::make_unique<CRoot>();
+    Kernel::CPtr<CVantri> vantri;
+    Kernel::CPtr<CLayout> layout;
+    std::unique_ptr<CSelection> selection;
+
+    explicit TypingStory(int pages) : vantri(root->GetFactory()->NewVantri()), layout(root->GetFactory()->NewLayout()) {
+        root->Append(vantri.get());
+        vantri->Append(layout.get());
+        const std::u16string text = Bench::PagesText(pages);
+        const std::unique_ptr<CGlyphSink> sink(vantri->NewSink());
+        sink->Add(text.data(), text.data() + text.size());
+        selection = std::make_unique<CSelection>(layout.get(), CLogPos(), CLogPos());
+        root->SetCurrentSelection(selection.get());
+    }
+    ~TypingStory() { root->SetCurrentSelection(nullptr); }
+    CLogPos Middle() const {
+        return CLogPos(vantri->GetParagraph(vantri->size() / 2), Bench::c_unitsPerParagraph / 2);
+    }
+};
+
+using TypingStories = Bench::CStories<TypingStory>;
+
+void BM_TypeCharCommand(benchmark::State& state) {
+    TypingStory& story = TypingStories::Of(int(state.range(0)));
+    CCommandManager commands;
+    story.selection->SetCaret(story.Middle(), false, story.layout.get());
+    int typed = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(Bench::Timed<Clock>([&] { commands.Run(new CCmdInsertText(u'x', 1, true), story.selection.get()); }));
+        if (++typed == c_typedBetweenUndos) {
+            commands.Undo();
+            commands.Clear();
+            typed = 0;
+        }
+    }
+    commands.Undo();
+}
+
+void BM_TypeCharBare(benchmark::State& state) {
+    TypingStory& story = TypingStories::Of(int(state.range(0)));
+    for (auto _ : state) {
+        const CLogPos at = story.Middle();
+        state.SetIterationTime(Bench::Timed<Clock>([&] {
+            const std::unique_ptr<CGlyphSink> sink(at.NewSink());
+            sink->Add(u'x');
+        }));
+        story.vantri->Delete(at, at + 1, false);
+    }
+}
+
+void Pages(benchmark::internal::Benchmark* b) {
+    for (int pages : {1, 100, 1000})
+        b->Arg(pages);
+}
+
+} // namespace
+
+BENCHMARK(BM_TypeCharCommand)->Apply(Pages)->UseManualTime()->Teardown(TypingStories::Release);
+BENCHMARK(BM_TypeCharBare)->Apply(Pages)->UseManualTime()->Teardown(TypingStories::Release);

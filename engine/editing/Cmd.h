@@ -1,0 +1,41 @@
+// CCmd: binds the common library's command base to the engine. A command acts on a selection:
+// the host asks CanBaseDo, then BaseDo runs Do on the selection. Commands are counted; a new one
+// travels as a plain pointer until the host's counted pointer adopts it.
+#pragma once
+
+#include "attributes/Platform.h"
+#include "common/Cmd.h"
+
+namespace Vantri {
+
+class CSelection;
+
+// The report of a command run on no selection, or on one without a root.
+struct CCmdReport {
+    static constexpr const char* source = "CmdWithSelection";
+    static constexpr int noSelection = 78;
+};
+
+class CCmd : public ZKCmd {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+
+    // True exactly for a selection (any kind, with or without a root).
+    bool CanBaseDo(CObject* target) const override;
+    // A target that is no selection is reported and nothing runs.
+    void BaseDo(CObject* target) override;
+    CCmd* BaseClone() const override = 0;
+
+    // The command's work on the selection.
+    virtual void Do(CSelection* selection) = 0;
+
+    CCmd* Clone() const { return BaseClone(); }
+
+protected:
+    CCmd() = default;
+    CCmd(const CCmd& other) : ZKCmd(other) {}
+    ~CCmd() override = default;
+};
+
+} // namespace Vantri

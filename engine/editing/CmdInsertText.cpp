@@ -1,0 +1,108 @@
+#include "editing/CmdInsertText.h"
+
+#include "model/GlyphSink.h"
+#include "model/Selection.h"
+#include "resources/ResourceModule.h"
+#include "win/CodePage.h"
+
+#include <algorithm>
+
+namespace Vantri {
+
+constinit const CRuntimeClass CCmdInsertText::s_runtimeClass =
+    MakeRuntimeClass<CCmdInsertText, CCmdReplaceText>("CCmdInsertText", NO_SCHEMA, nullptr);
+
+namespace {
+
+constexpr UINT c_typingDescription = 14;
+// Room the quotation takes besides the quoted text: the space and the two quotation marks.
+constexpr int c_quoteRoom = 3;
+constexpr int c_shortestQuote = 5;
+constexpr unsigned c_lastCodePoint = 0x10FFFF;
+
+} // namespace
+
+CString CCmdInsertText::GetDescription(int maxLen) const {
+    CString description = LoadResourceString(c_typingDescription);
+    const int n = maxLen - description.GetLength() - c_quoteRoom;
+    if (n <= c_shortestQuote)
+        return description;
+    description += u" \"";
+    description += ToString(unsigned(n));
+    description += size() > n ? u"..." : u"\"";
+    return description;
+}
+
+CString CCmdInsertText::ToString(unsigned n) const {
+    const std::size_t count = std::min<std::size_t>(n, m_chars.size());
+    const std::size_t end = std::min(count, m_chars.find(u'\0'));
+    return CString(m_chars.substr(0, end));
+}
+
+bool CCmdInsertText::CanRepeat(CObject* target) const { return CCmdReplaceText::CanRepeat(target); }
+
+bool CCmdInsertText::CanMerge(const ZKCmd* next) const {
+    if (!CanMergeReplace(next))
+        return false;
+    const auto* other = DynamicDownCast<CCmdInsertText>(next);
+    if (other == nullptr)
+        return false;
+    if (m_delta == nullptr || other->m_delta == nullptr)
+        return m_delta == nullptr && other->m_delta == nullptr;
+    return *m_delta == *other->m_delta;
+}
+
+void CCmdInsertText::Merge(ZKCmd* next) {
+    const auto* other = DynamicDownCast<CCmdInsertText>(next);
+    if (other == nullptr)
+        return;
+    if (IsSelectNewText())
+        m_chars = other->m_chars;
+    else
+        m_chars += other->m_chars;
+    MergeReplace(next);
+}
+
+void CCmdInsertText::Append(const WCHAR* text, int n) {
+    if (text == nullptr || n == 0)
+        return;
+    if (n < 0)
+        m_chars += text;
+    else
+        m_chars.append(text, std::size_t(n));
+}
+
+void CCmdInsertText::Append(const char* text, int n) {
+    if (text == nullptr || n == 0)
+        return;
+    if (n < 0)
+        n = int(std::char_traits<char>::length(text));
+    const int units = MultiByteToWideChar(CP_ACP, 0, text, n, nullptr, 0);
+    if (units <= 0)
+        return;
+    const std::size_t at = m_chars.size();
+    m_chars.resize(at + std::size_t(units));
+    const int written = MultiByteToWideChar(CP_ACP, 0, text, n, m_chars.data() + at, units);
+    m_chars.resize(at + std::size_t(std::max(written, 0)));
+}
+
+void CCmdInsertText::Append(unsigned character, unsigned count, bool smartTrim) {
+    if (character <= 0xFFFF) {
+        m_chars.append(count, char16_t(character));
+    } else if (character <= c_lastCodePoint) {
+        const unsigned v = character - 0x10000;
+        const char16_t pair[2] = {char16_t(0xD800 + (v >> 10)), char16_t(0xDC00 + (v & 0x3FF))};
+        for (unsigned i = 0; i < count; ++i)
+            m_chars.append(pair, 2);
+    }
+    SetIsSmartTrimEop(smartTrim);
+}
+
+void CCmdInsertText::ImportAt(CGlyphSink* sink) {
+    sink->SetWantFollowingAtts(true);
+    if (m_delta != nullptr)
+        sink->ApplyToGlyphAtts(m_delta.get());
+    sink->Add(m_chars.data(), m_chars.data() + m_chars.size());
+}
+
+} // namespace Vantri

@@ -1,0 +1,239 @@
+#include "editing/CmdReplaceText.h"
+
+#include "model/AnchorPos.h"
+#include "model/ChangeSession.h"
+#include "model/GlyphSink.h"
+#include "model/Paragraph.h"
+#include "model/Selection.h"
+#include "model/VDelete.h"
+#include "model/Vantri.h"
+
+namespace Vantri {
+
+constinit const CRuntimeClass CCmdReplaceText::s_runtimeClass =
+    MakeRuntimeClass<CCmdReplaceText, CCmdWithSelection>("CCmdReplaceText", NO_SCHEMA, nullptr);
+
+namespace {
+
+bool InSentinel(const CLogPos& position) { return position.HasPosition() && position.GetParagraph()->IsVantriEnd(); }
+
+// The paragraph's own end and the set that glyph carries.
+CLogGlyphState& EopState(CParagraph* paragraph) { return paragraph->GetState(paragraph->size() - 1); }
+
+void SetEopGlyphAtts(CParagraph* paragraph, const CGlyphAtts* atts) {
+    const auto last = paragraph->At(paragraph->size() - 1);
+    paragraph->SetAttsRun(last, last + 1, atts);
+}
+
+} // namespace
+
+CCmdReplaceText::CCmdReplaceText(const CCmdReplaceText& other)
+    : CCmdWithSelection(other),
+      m_lastParaAtts(other.m_lastParaAtts),
+      m_lastEopAtts(other.m_lastEopAtts),
+      m_reachedEnd(other.m_reachedEnd),
+      m_smartTrimEop(other.m_smartTrimEop),
+      m_selectNewText(other.m_selectNewText) {}
+
+CCmdReplaceText::~CCmdReplaceText() = default;
+
+void CCmdReplaceText::Apply(CSelection* selection) {
+    ApplyDelete(selection);
+    ApplyInsert(selection);
+}
+
+void CCmdReplaceText::Unapply(CSelection* selection) {
+    UnapplyInsert(selection);
+    UnapplyDelete(selection);
+}
+
+void CCmdReplaceText::Reapply(CSelection* selection) {
+    ReapplyDelete(selection);
+    ReapplyInsert(selection);
+}
+
+// ---- doing ---------------------------------------------------------------------------------------
+
+void CCmdReplaceText::ApplyDelete(CSelection* selection) {
+    m_setAttsBefore = selection->HasSetGlyphAtts() ? selection->GetGlyphAtts() : nullptr;
+    m_reachedEnd = !selection->empty() && InSentinel(selection->gend());
+    m_deletedText.reset();
+    m_deletedRange.Set(selection);
+    if (!m_smartTrimEop || selection->TrimSmartEop() == 0)
+        selection->TrimSmartWord();
+    if (selection->empty())
+        return;
+
+    const Kernel::CValuePtr<CGlyphAtts> atts = selection->GetGlyphAtts();
+    const CAnchorPos at(selection->IsColumnSelection() ? selection->gbegin(0) : selection->GetCaret());
+    CChangeSession session(selection, Change::Delete);
+    m_deletedText = std::make_unique<CUndoText>();
+    CVDelete(m_deletedText.get(), false).DeleteSelection(*selection);
+    selection->SetCaret(at, false, nullptr);
+    SetOldSelection(selection);
+    session.Complete();
+    // The new content takes the formatting the replaced text had.
+    selection->SetGlyphAtts(atts.get());
+}
+
+int CCmdReplaceText::ImportPasses(CSelection* selection, CSelection* inserted, std::exception_ptr* held) {
+    int passes = 0;
+    do {
+        const std::unique_ptr<CGlyphSink> sink(selection->NewSink());
+        // A selection without a position takes nothing in.
+        if (sink == nullptr)
+            break;
+        const CLogPos p1 = sink->GetLogPos();
+        if (passes == 0)
+            m_paraAttsBeforeInsert = p1.GetParagraph()->GetAtts();
+        try {
+            ImportAt(sink.get());
+        } catch (...) {
+            *held = std::current_exception();
+        }
+        const CLogPos p2 = sink->GetLogPos();
+        if (inserted->GetCaret() != p2)
+            inserted->AddRange(p1, p2, selection->GetLayout());
+        ++passes;
+    } while (*held == nullptr && AdvanceToNextImport(selection));
+    return passes;
+}
+
+void CCmdReplaceText::ApplyInsert(CSelection* selection) {
+    CChangeSession session(selection, Change::Text);
+    CSelection inserted;
+    std::exception_ptr held;
+    m_paraAttsBeforeInsert = nullptr;
+    const int passes = ImportPasses(selection, &inserted, &held);
+    ApplyLastEop(&inserted);
+    m_insertedRange.Set(&inserted);
+    if (m_selectNewText)
+        *selection = inserted;
+    else if (inserted.GetRoot() != nullptr)
+        selection->SetCaret(passes > 1 ? inserted.gbegin(0) : inserted.gend(), false, nullptr);
+    SetOldSelection(selection);
+    session.Complete(&inserted);
+    if (held != nullptr)
+        std::rethrow_exception(held);
+}
+
+void CCmdReplaceText::ApplyLastEop(CSelection* inserted) {
+    m_lastParaAtts = nullptr;
+    m_lastEopAtts = nullptr;
+    if (!m_reachedEnd || inserted->empty())
+        return;
+    const CLogPos caret = inserted->GetCaret();
+    if (!caret.HasPosition() || !caret.IsParagraphEnd() || !InSentinel(caret + 1) || caret.IsVantriStart())
+        return;
+    const CLogPos before = Prior(caret);
+    if (!before.IsParagraphEnd())
+        return;
+
+    CParagraph* last = caret.GetParagraph();
+    m_lastParaAtts = last->GetAtts();
+    m_lastEopAtts = EopState(last).GetAtts();
+    last->SetAtts(before.GetParagraph()->GetAtts().get());
+    SetEopGlyphAtts(last, before->GetAtts());
+    const CAnchorPos end(before);
+    CVDelete(nullptr, false).DeleteRange(before, caret);
+    inserted->SetCaret(end, true, nullptr);
+}
+
+// ---- undoing -------------------------------------------------------------------------------------
+
+CLogPos CCmdReplaceText::UnapplyLastEop(CLogPos position) {
+    if (m_lastParaAtts == nullptr || !position.HasPosition() || !InSentinel(position + 1))
+        return position;
+    CParagraph* paragraph = position.GetParagraph();
+    const Kernel::CValuePtr<CParaAtts> paraAtts = paragraph->GetAtts();
+    const Kernel::CValuePtr<CGlyphAtts> eopAtts = EopState(paragraph).GetAtts();
+    paragraph->SetAtts(m_lastParaAtts.get());
+    if (m_lastEopAtts != nullptr)
+        SetEopGlyphAtts(paragraph, m_lastEopAtts.get());
+    m_lastParaAtts = paraAtts;
+    m_lastEopAtts = eopAtts;
+    return position + 1;
+}
+
+void CCmdReplaceText::RestoreParaAttsBeforeInsert(const CLogPos& at) const {
+    if (m_paraAttsBeforeInsert == nullptr || !at.HasPosition())
+        return;
+    CParagraph* paragraph = at.GetParagraph();
+    if (paragraph->GetAtts().get() != m_paraAttsBeforeInsert.get())
+        paragraph->SetAtts(m_paraAttsBeforeInsert.get());
+}
+
+void CCmdReplaceText::UnapplyInsert(CSelection* selection) {
+    CChangeSession session(selection, Change::Delete);
+    m_insertedRange.Apply(selection);
+    UnapplyLastEop(selection->gend());
+    m_removedInsertedText = std::make_unique<CUndoText>();
+    const bool spansParagraphs = selection->IsParagraph();
+    CVDelete(m_removedInsertedText.get(), true).DeleteSelection(*selection);
+    // Range 0 is the first further range, or the current one when there is no other.
+    CLayout* layout = selection->GetLayout(0);
+    const CLogPos begin = selection->gbegin(0);
+    // Keeping the first paragraph's attributes alone would leave the pasted ones on it.
+    if (spansParagraphs)
+        RestoreParaAttsBeforeInsert(begin);
+    selection->SetCaret(begin, false, layout);
+    SetOldSelection(selection);
+    session.Complete();
+}
+
+void CCmdReplaceText::UnapplyDelete(CSelection* selection) {
+    if (m_deletedText == nullptr) {
+        m_deletedRange.Apply(selection);
+    } else {
+        CChangeSession session(selection, Change::Text);
+        CSelection restored;
+        m_deletedText->Restore(&restored);
+        m_deletedRange.Apply(selection);
+        SetOldSelection(selection);
+        session.Complete(&restored);
+    }
+    selection->SetGlyphAtts(m_setAttsBefore.get());
+}
+
+// ---- redoing -------------------------------------------------------------------------------------
+
+void CCmdReplaceText::ReapplyInsert(CSelection* selection) {
+    CChangeSession session(selection, Change::Text);
+    CSelection restored;
+    CLogPos end = selection->GetCaret();
+    if (m_removedInsertedText != nullptr) {
+        const CLogPos restoredEnd = m_removedInsertedText->Restore(&restored);
+        if (restoredEnd.HasPosition())
+            end = restoredEnd;
+    }
+    const CLogPos q = ReapplyLastEop(end);
+    selection->SetCaret(q, false, nullptr);
+    m_removedInsertedText.reset();
+    SetOldSelection(selection);
+    session.Complete(&restored);
+}
+
+// ---- merging -------------------------------------------------------------------------------------
+
+bool CCmdReplaceText::CanMergeReplace(const ZKCmd* next) const {
+    if (next == nullptr || next->GetRuntimeClass() != GetRuntimeClass())
+        return false;
+    const auto* other = static_cast<const CCmdReplaceText*>(next);
+    if (other->m_selectNewText != m_selectNewText)
+        return false;
+    if (m_selectNewText)
+        return m_insertedRange.empty() || m_insertedRange.HasSameBegin(other->m_insertedRange);
+    if (other->m_deletedText != nullptr)
+        return false;
+    return m_insertedRange.empty() || m_insertedRange.IsContiguous(other->m_insertedRange);
+}
+
+void CCmdReplaceText::MergeReplace(ZKCmd* next) {
+    const auto* other = static_cast<const CCmdReplaceText*>(next);
+    if (m_insertedRange.empty())
+        m_insertedRange = other->m_insertedRange;
+    else
+        m_insertedRange.Merge(other->m_insertedRange);
+}
+
+} // namespace Vantri

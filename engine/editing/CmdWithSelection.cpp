@@ -1,0 +1,62 @@
+#include "editing/CmdWithSelection.h"
+
+#include "model/Selection.h"
+
+#include <optional>
+
+namespace Vantri {
+
+constinit const CRuntimeClass CCmdWithSelection::s_runtimeClass =
+    MakeRuntimeClass<CCmdWithSelection, CCmd>("CCmdWithSelection", NO_SCHEMA, nullptr);
+
+CHiddenSelection::CHiddenSelection(CSelection* selection) : m_selection(selection) {
+    if (m_selection != nullptr)
+        m_selection->Show(false);
+}
+
+CHiddenSelection::~CHiddenSelection() {
+    if (m_selection != nullptr)
+        m_selection->Show(true);
+}
+
+bool CCmdWithSelection::CanRepeat(CObject* target) const {
+    const CSelection* selection = DynamicDownCast<CSelection>(target);
+    return selection != nullptr && selection->GetRoot() != nullptr;
+}
+
+void CCmdWithSelection::Do(CSelection* selection) {
+    const CHiddenSelection hidden(selection);
+    m_oldSelection.Set(selection);
+    if (!Verify(selection != nullptr && selection->GetRoot() != nullptr, CCmdReport::source, CCmdReport::noSelection))
+        return;
+    Apply(selection);
+}
+
+template <class Step>
+void CCmdWithSelection::Replay(Step step) {
+    if (!m_oldSelection.HasPosition())
+        return;
+    // The text is restored even when the live selection is gone.
+    std::optional<CSelection> local;
+    CSelection* selection = m_oldSelection.GetSelection();
+    if (selection == nullptr)
+        selection = &local.emplace();
+    const CHiddenSelection hidden(selection);
+    m_oldSelection.Apply(selection);
+    step(selection);
+}
+
+void CCmdWithSelection::Undo() {
+    Replay([this](CSelection* selection) { Unapply(selection); });
+}
+
+void CCmdWithSelection::Redo() {
+    Replay([this](CSelection* selection) { Reapply(selection); });
+}
+
+void CCmdWithSelection::RestoreColumnSelection(CSelection* selection) const {
+    if (m_oldSelection.IsColumnSelection())
+        m_oldSelection.Apply(selection);
+}
+
+} // namespace Vantri

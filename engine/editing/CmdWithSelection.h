@@ -1,0 +1,58 @@
+// CCmdWithSelection: the base of every command that changes or reads text under a selection. Do
+// hides the selection, records it and runs Apply; Undo and Redo put the recorded selection back
+// on the live one (or on a selection of their own when it is gone) and run Unapply or Reapply.
+// A subclass keeps the record current: after each step it stores the selection as it left it.
+#pragma once
+
+#include "editing/Cmd.h"
+#include "editing/UndoSelection.h"
+
+namespace Vantri {
+
+class CCmdWithSelection : public CCmd {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+
+    // A selection with a root.
+    bool CanRepeat(CObject* target) const override;
+    void Undo() override;
+    void Redo() override;
+    void Do(CSelection* selection) override;
+
+    virtual void Apply(CSelection* selection) = 0;
+    virtual void Unapply(CSelection* selection) = 0;
+    virtual void Reapply(CSelection* selection) { Apply(selection); }
+
+protected:
+    CCmdWithSelection() = default;
+    // A copy has not run: it starts without a recorded selection.
+    CCmdWithSelection(const CCmdWithSelection& other) : CCmd(other) {}
+
+    const CUndoSelection& GetOldSelection() const { return m_oldSelection; }
+    void SetOldSelection(const CUndoSelection& selection) { m_oldSelection = selection; }
+    void SetOldSelection(const CSelection* selection) { m_oldSelection.Set(selection); }
+    // The recorded column selection, when there is one, goes back on the selection.
+    void RestoreColumnSelection(CSelection* selection) const;
+
+private:
+    // Undo and Redo: the step runs on the live selection with the record applied.
+    template <class Step>
+    void Replay(Step step);
+
+    CUndoSelection m_oldSelection;
+};
+
+// Hides a selection for the length of a scope and shows it again on every exit.
+class CHiddenSelection {
+public:
+    explicit CHiddenSelection(CSelection* selection);
+    CHiddenSelection(const CHiddenSelection&) = delete;
+    CHiddenSelection& operator=(const CHiddenSelection&) = delete;
+    ~CHiddenSelection();
+
+private:
+    CSelection* m_selection;
+};
+
+} // namespace Vantri

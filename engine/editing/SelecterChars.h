@@ -1,0 +1,33 @@
+// The character movers: one glyph left or right, onto a selectable glyph. The delete and backspace
+// commands share one of each, made once for the whole process.
+#pragma once
+
+#include "editing/Selecter.h"
+
+namespace Vantri {
+
+class CSelecterCharLeft : public CSelecterLeftRightBase {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+
+    // The backspace command's mover.
+    static CSelecterCharLeft* GetShared();
+
+    CSelectPos GetMove(CSelectPos from, bool extend, bool endOfLine) override;
+    bool IsLeft() const override { return true; }
+};
+
+class CSelecterCharRight : public CSelecterLeftRightBase {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+
+    // The delete command's default mover.
+    static CSelecterCharRight* GetShared();
+
+    CSelectPos GetMove(CSelectPos from, bool extend, bool endOfLine) override;
+    bool IsLeft() const override { return false; }
+};
+
+} // namespace Vantri

@@ -1,0 +1,77 @@
+// CUndoSelection: a whole selection kept as numbers, so that a command can put the selection back
+// on undo and redo although every live position may have moved: a root selection as its root
+// alone; any other as its ranges in index order (further ranges first, the current one last), the
+// caret-at-end flag of the current range and, when there is one, its column selection.
+//
+// A record is meaningful while the text is in the state it had when the record was made (undo and
+// redo in order keep it so). Indexes that the text no longer holds are reported and their range
+// skipped, never followed.
+#pragma once
+
+#include "editing/UndoRange.h"
+#include "layout/ColumnSelecter.h"
+
+#include <memory>
+#include <vector>
+
+namespace Vantri {
+
+class CRoot;
+class CSelection;
+
+class CUndoSelection {
+public:
+    CUndoSelection() = default;
+    explicit CUndoSelection(const CSelection* selection) { Set(selection); }
+    CUndoSelection(const CUndoSelection& other);
+    CUndoSelection& operator=(const CUndoSelection& other);
+    CUndoSelection(CUndoSelection&&) noexcept = default;
+    CUndoSelection& operator=(CUndoSelection&&) noexcept = default;
+    ~CUndoSelection();
+
+    void Set(const CSelection* selection);
+    void Set(const CLogPos& begin, const CLogPos& end, bool smart, bool caretAtEnd);
+    void Set(CRoot* root);
+    void AddRange(const CLogPos& begin, const CLogPos& end, bool smart);
+    // No root, no ranges, no column selection, the caret at the end.
+    void clear();
+
+    bool HasPosition() const { return !m_ranges.empty() || m_columnSelection != nullptr || m_root != nullptr; }
+    bool IsColumnSelection() const { return m_columnSelection != nullptr; }
+    bool IsCaretAtEnd() const { return m_caretAtEnd; }
+    // Carets only: every range empty, a column selection without width, no root.
+    bool empty() const;
+    const std::vector<CUndoRange>& GetRanges() const { return m_ranges; }
+    CRoot* GetRoot() const { return m_root; }
+
+    bool operator==(const CUndoSelection& other) const {
+        return m_ranges == other.m_ranges && m_caretAtEnd == other.m_caretAtEnd && m_root == other.m_root;
+    }
+    bool operator!=(const CUndoSelection& other) const { return !(*this == other); }
+
+    // Puts the record into a live selection; a root record changes nothing.
+    void Apply(CSelection* selection) const;
+
+    // One range each, the same caret side, this one neither a root nor a column selection, and
+    // this range ends where the other's begins (or, for HasSameBegin, both begin alike).
+    bool IsContiguous(const CUndoSelection& other) const;
+    bool HasSameBegin(const CUndoSelection& other) const;
+    // A single range that the other continues or shares its begin with reaches to the other's
+    // end; otherwise the other's ranges are appended.
+    void Merge(const CUndoSelection& other);
+
+    // The live selection the record belongs to: the root's own selection for a root record, else
+    // the root's current selection while its caret stands in the recorded object; null otherwise.
+    CSelection* GetSelection() const;
+
+private:
+    // The shared conditions of IsContiguous and HasSameBegin.
+    bool IsSingleRangeLike(const CUndoSelection& other) const;
+
+    CRoot* m_root = nullptr;
+    std::vector<CUndoRange> m_ranges;
+    std::unique_ptr<CUndoColumnSelection> m_columnSelection;
+    bool m_caretAtEnd = true;
+};
+
+} // namespace Vantri
