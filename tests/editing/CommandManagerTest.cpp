@@ -1,4 +1,4 @@
-#include "support/ReferenceCommandManager.h"
+#include "editing/CommandManager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace Platform {
+namespace Vantri {
 namespace {
 
 using Log = std::vector<std::string>;
@@ -52,17 +52,17 @@ private:
     Options m_options;
 };
 
-class ReferenceCommandManagerTest : public testing::Test {
+class CCommandManagerTest : public testing::Test {
 protected:
     LoggingCmd* Make(const char* name, LoggingCmd::Options options = {}) { return new LoggingCmd(name, log, options); }
     Log Take() { return std::exchange(log, {}); }
 
     Log log;
     Target target;
-    ReferenceCommandManager manager;
+    CCommandManager manager;
 };
 
-TEST_F(ReferenceCommandManagerTest, AsksThePreviousCommandToMergeOnlyAfterTheNewOneRan) {
+TEST_F(CCommandManagerTest, AsksThePreviousCommandToMergeOnlyAfterTheNewOneRan) {
     ASSERT_TRUE(manager.Run(Make("a", {.mergesNext = true}), &target));
     ASSERT_TRUE(manager.Run(Make("b"), &target));
     EXPECT_EQ(Take(), (Log{"a.Do", "b.Do", "a.CanMerge(b)", "a.Merge(b)", "~b"}));
@@ -73,14 +73,14 @@ TEST_F(ReferenceCommandManagerTest, AsksThePreviousCommandToMergeOnlyAfterTheNew
     EXPECT_EQ(Take(), (Log{"a.Undo"}));
 }
 
-TEST_F(ReferenceCommandManagerTest, KeepsCommandsApartWhenTheyDoNotMerge) {
+TEST_F(CCommandManagerTest, KeepsCommandsApartWhenTheyDoNotMerge) {
     manager.Run(Make("a"), &target);
     manager.Run(Make("b"), &target);
     EXPECT_EQ(Take(), (Log{"a.Do", "b.Do", "a.CanMerge(b)"}));
     EXPECT_EQ(manager.GetUndoCount(), 2);
 }
 
-TEST_F(ReferenceCommandManagerTest, UndoesAndRedoesStrictlyInOrder) {
+TEST_F(CCommandManagerTest, UndoesAndRedoesStrictlyInOrder) {
     manager.Run(Make("a"), &target);
     manager.Run(Make("b"), &target);
     Take();
@@ -99,7 +99,7 @@ TEST_F(ReferenceCommandManagerTest, UndoesAndRedoesStrictlyInOrder) {
     EXPECT_EQ(manager.GetRedoCount(), 0);
 }
 
-TEST_F(ReferenceCommandManagerTest, KeepsACommandWhoseDoThrew) {
+TEST_F(CCommandManagerTest, KeepsACommandWhoseDoThrew) {
     manager.Run(Make("a", {.mergesNext = true}), &target);
     EXPECT_THROW(manager.Run(Make("b", {.mergesNext = true, .throwsOnDo = true}), &target), std::runtime_error);
     // a was not asked to merge b, b is held and can be undone.
@@ -114,7 +114,7 @@ TEST_F(ReferenceCommandManagerTest, KeepsACommandWhoseDoThrew) {
     EXPECT_EQ(Take(), (Log{"c.Undo", "b.Undo"}));
 }
 
-TEST_F(ReferenceCommandManagerTest, DropsCommandsItCannotKeep) {
+TEST_F(CCommandManagerTest, DropsCommandsItCannotKeep) {
     EXPECT_FALSE(manager.Run(Make("refused", {.acceptsTarget = false}), &target));
     EXPECT_EQ(Take(), (Log{"~refused"}));
 
@@ -124,17 +124,17 @@ TEST_F(ReferenceCommandManagerTest, DropsCommandsItCannotKeep) {
     EXPECT_EQ(manager.GetUndoCount(), 1);
 }
 
-TEST_F(ReferenceCommandManagerTest, RepeatRunsAClone) {
+TEST_F(CCommandManagerTest, RepeatRunsAClone) {
     manager.Run(Make("a"), &target);
     EXPECT_TRUE(manager.Repeat(&target));
     EXPECT_EQ(Take(), (Log{"a.Do", "a'.Do", "a.CanMerge(a')"}));
 }
 
-TEST(ReferenceCommandManagerOwnershipTest, DeletesWhatItHoldsNewestFirst) {
+TEST(CCommandManagerOwnershipTest, DeletesWhatItHoldsNewestFirst) {
     Log log;
     Target target;
     {
-        ReferenceCommandManager manager;
+        CCommandManager manager;
         manager.Run(new LoggingCmd("a", log, {}), &target);
         manager.Run(new LoggingCmd("b", log, {}), &target);
         manager.Undo();
@@ -144,4 +144,4 @@ TEST(ReferenceCommandManagerOwnershipTest, DeletesWhatItHoldsNewestFirst) {
 }
 
 } // namespace
-} // namespace Platform
+} // namespace Vantri
