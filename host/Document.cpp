@@ -1,16 +1,23 @@
 #include "Document.h"
 
 #include "Progress.h"
+#include "attributes/GlyphAtts.h"
+#include "attributes/ParaAtts.h"
+#include "attributes/StyleSheet.h"
+#include "common/XmlText.h"
 #include "formats/ExportFormat.h"
 #include "formats/ExportFormatIClassProperty.h"
 #include "formats/ExportFormatNative.h"
 #include "formats/ExportFormatPlain.h"
+#include "formats/ExportFormatXHTML.h"
 #include "formats/Exporter.h"
 #include "formats/rtf/ExportFormatRtf.h"
 #include "formats/ImportFormat.h"
 #include "formats/ImportFormatIClassProperty.h"
 #include "formats/ImportFormatNative.h"
 #include "formats/Importer.h"
+#include "formats/XHTMLStyleSink.h"
+#include "kernel/ClassProperty.h"
 #include "layout/Column.h"
 #include "layout/Layout.h"
 #include "model/Factory.h"
@@ -19,7 +26,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace Host {
@@ -104,11 +113,104 @@ void ComposeInOneColumn(CRoot& root, CLayout& layout) {
     root.FullUpdate(false);
 }
 
+// Inline styles for the four kinds of difference a page shows: the face, the size and the colour
+// of a span, the alignment of a paragraph. A span states all three of its own in full, since a span
+// may stand inside another whose values it takes back.
+class CInlineStyles final : public CXHTMLStyleSink {
+public:
+    CInlineStyles(const CStyleSheet& sheet, const CUnit& unit)
+        : m_paraDefaults(sheet.GetDefaultParaAtts()), m_perInch(unit.GetPerInch()) {}
+
+    void GetBlockStyle(CString& out, const CParaAtts* atts, const CGlyphAtts*, bool& isStyle, int) override {
+        static const char* const c_aligns[] = {"left", "center", "right", "justify", "justify"};
+        const int align = atts != nullptr ? atts->Get(ParaInt::AlignType) : Align::Left;
+        if (m_paraDefaults == nullptr || align == m_paraDefaults->Get(ParaInt::AlignType) || align < 0 ||
+            align >= int(std::size(c_aligns)))
+            return;
+        out = CString::FromUtf8(std::string("text-align: ") + c_aligns[align]);
+        isStyle = true;
+    }
+
+    void GetSpanStyle(CString& out, const CParaAtts*, const CGlyphAtts* atts, bool& isStyle) override {
+        if (atts == nullptr)
+            return;
+        std::string style;
+        auto add = [&style](const std::string& declaration) { style += (style.empty() ? "" : "; ") + declaration; };
+        if (const CString& face = atts->Get(GlyphString::FontFace); !face.IsEmpty())
+            add("font-family: \"" + CssString(face.ToUtf8()) + "\"");
+        if (const int height = atts->Get(GlyphInt::Height); height > 0 && m_perInch > 0) {
+            char points[32];
+            std::snprintf(points, sizeof points, "%.4gpt", height * 72.0 / m_perInch);
+            add(std::string("font-size: ") + points);
+        }
+        // No colour of its own is the page's text colour.
+        char rgb[8] = "initial";
+        if (const COLORREF colour = atts->GetForeColorValue(); colour != c_noColour)
+            std::snprintf(rgb, sizeof rgb, "#%02x%02x%02x", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        add(std::string("color: ") + rgb);
+        out = CString::FromUtf8(style);
+        isStyle = true;
+    }
+
+    bool IsExcludedStyle(const CString&) override { return false; }
+    bool GetAnchorName(const CString&, CParagraph*, CString&) override { return false; }
+
+private:
+    static constexpr COLORREF c_noColour = 0xFFFFFFFF;
+
+    // A face name inside a double-quoted CSS string.
+    static std::string CssString(const std::string& text) {
+        std::string out;
+        for (const char c : text) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            if (c != '\n' && c != '\r')
+                out += c;
+        }
+        return out;
+    }
+
+    const CParaAtts* m_paraDefaults;
+    double m_perInch;
+};
+
 std::string MessageOf(const CException& e) {
     WCHAR text[512] = {};
     if (e.GetErrorMessage(text, 512) && text[0] != 0)
         return CString(text).ToUtf8();
     return e.what();
+}
+
+// The page itself rather than the format's archive of it, so that a browser opens the file; the
+// title is the file's name. Written whole to a temporary file renamed over the target.
+void SaveXhtml(CRoot& root, CVantri& text, const std::string& path) {
+    Kernel::CClassPropertyNode page(u"html");
+    CInlineStyles styles(*root.GetStyleSheet(), root.GetUnit());
+    CExportFormatXHTML format(&page, nullptr);
+    format.SetStyleSink(&styles);
+    format.SetTitle(CString::FromUtf8(std::filesystem::path(path).stem().string()));
+    format.ExportRange(text.GetFirstLayout(), text.gbegin(), Prior(text.gend()));
+    std::string xml;
+    CString error;
+    if (!ZKWriteXmlText(&page, xml, error))
+        throw CUserError(path + ": " + error.ToUtf8());
+    const std::filesystem::path target(path);
+    const std::filesystem::path temporary = target.string() + ".part";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw CUserError(path + ": cannot be written");
+    out.write(xml.data(), std::streamsize(xml.size()));
+    out.close();
+    std::error_code failure;
+    if (!out)
+        failure = std::make_error_code(std::errc::io_error);
+    else
+        std::filesystem::rename(temporary, target, failure);
+    if (failure) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw CUserError(path + ": " + failure.message());
+    }
 }
 
 } // namespace
@@ -158,6 +260,10 @@ void CDocument::Save(const std::string& path, const std::string& name) {
     const std::string wanted = name.empty() ? Extension(path) : name;
     if (wanted.empty())
         throw CUserError(path + ": name the format with --to");
+    if (Lower(wanted) == "xhtml") {
+        SaveXhtml(*m_root, *m_text, path);
+        return;
+    }
     const CExporter::const_iterator at = [&] {
         const auto found = FindByName(*exporter, wanted, false, [](const CExportFormat& f) {
             return std::pair{f.GetFileExtensions(), f.GetDescription()};

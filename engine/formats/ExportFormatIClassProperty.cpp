@@ -3,6 +3,7 @@
 #include "attributes/GlyphAtts.h"
 #include "attributes/ParaAtts.h"
 #include "attributes/PropertyHelpers.h"
+#include "formats/ExportSpans.h"
 #include "formats/FormatList.h"
 #include "attributes/StyleSheet.h"
 #include "common/ClassPropertySession.h"
@@ -15,46 +16,7 @@
 
 namespace Vantri {
 
-namespace {
-
-// Spans inside spans: a crafted merge of attribute objects must not nest without end.
-constexpr int c_maxSpanDepth = 32;
-constexpr int c_normalWeight = 400;
-constexpr int c_boldWeight = 700;
-
-using Delta = Kernel::CValuePtr<CGlyphAttsDelta>;
-using iterator = CParagraph::iterator;
-
-const Delta& EmptyDelta() {
-    static const Delta empty = Kernel::CPtr<CGlyphAttsDelta>(CGlyphAttsDelta::Make())->GetShared();
-    return empty;
-}
-
-// A set's delta; the empty delta for a set without one.
-Delta DeltaOf(const CGlyphAtts* atts) {
-    const CGlyphAttsDelta* delta = atts != nullptr ? atts->GetDelta() : nullptr;
-    return delta != nullptr ? Delta(delta) : EmptyDelta();
-}
-
-// The consecutive states that hold the same set.
-iterator GlyphRunEnd(iterator from, iterator to) {
-    iterator end = from + 1;
-    while (end != to && end->GetAtts() == from->GetAtts())
-        ++end;
-    return end;
-}
-
-// The delta with its spelling status cleared unless it sets one.
-Kernel::CPtr<CGlyphAttsDelta> WithSpellStatus(const CGlyphAttsDelta& delta) {
-    Kernel::CPtr<CGlyphAttsDelta> copy = delta.GetMutable();
-    if (!copy->Contains(GlyphInt::SpellStatus))
-        copy->Add(GlyphInt::SpellStatus, int(SpellStatus::NotChecked));
-    return copy;
-}
-
-bool IsSpellChecked(int status) { return status == SpellStatus::Correct || status == SpellStatus::Misspelt; }
-
-} // namespace
+using namespace ExportSpans;
 
 constinit const CRuntimeClass CExportFormatIClassProperty::s_runtimeClass = MakeRuntimeClass<
     CExportFormatIClassProperty, CExportFormat>("Vantri::CExportFormatIClassProperty", NO_SCHEMA, nullptr);
@@ -201,28 +163,24 @@ iterator CExportFormatIClassProperty::ExportSpan(IClassProperty* node, iterator 
         return ExportGlyphRun(node, from, to);
     if (depth >= c_maxSpanDepth || delta->CountSpanDifferences(*parent, c_spanLimit) >= c_spanLimit)
         return from;
-    const Kernel::CPtr<CGlyphAttsDelta> differences = CGlyphAttsDelta::Make();
-    differences->AddSpanDifferences(*WithSpellStatus(*delta), *parent);
-    if (differences->Contains(GlyphInt::Weight) && differences->Get(GlyphInt::Weight, c_normalWeight) == c_boldWeight)
-        return ExportBoolSpan(node, u"b", GlyphBool::IsBold, from, to, parent, depth);
-    if (differences->Contains(GlyphBool::IsItalic) && differences->Get(GlyphBool::IsItalic))
-        return ExportBoolSpan(node, u"i", GlyphBool::IsItalic, from, to, parent, depth);
-    if (differences->Contains(GlyphInt::UnderlineType) && differences->Get(GlyphInt::UnderlineType) == 1)
-        return ExportBoolSpan(node, u"u", GlyphBool::IsUnderline, from, to, parent, depth);
-    if (differences->Contains(GlyphInt::SpellStatus) && IsSpellChecked(differences->Get(GlyphInt::SpellStatus)))
-        differences->Remove(GlyphInt::SpellStatus);
-    if (differences->empty())
-        return ExportGlyphRun(node, from, to);
-    return ExportDeltaSpan(node, *differences, from, to, parent, depth);
+    const Kernel::CPtr<CGlyphAttsDelta> differences = SpanDifferences(*delta, *parent);
+    const CSpanChoice choice = ChooseSpan(*differences);
+    switch (choice.kind) {
+    case CSpanChoice::Bool:
+        return ExportBoolSpan(node, choice.tag, choice.type, from, to, parent, depth);
+    case CSpanChoice::Span:
+        return ExportDeltaSpan(node, *differences, from, to, parent, depth);
+    case CSpanChoice::None:
+        break;
+    }
+    return ExportGlyphRun(node, from, to);
 }
 
 iterator CExportFormatIClassProperty::ExportBoolSpan(IClassProperty* node, const WCHAR* tag, GlyphBool::Type type,
                                                      iterator from, iterator to, const Delta& parent, int depth) {
     const Kernel::CPtr<CGlyphAttsDelta> inner = parent->GetMutable();
     inner->Add(type, true);
-    iterator end = GlyphRunEnd(from, to);
-    while (end != to && DeltaOf(end->GetAtts())->Get(type, false))
-        end = GlyphRunEnd(end, to);
+    const iterator end = BoolSpanEnd(from, to, type);
     ExportBlock(node->AddChild(tag), from, end, inner->GetShared(), depth + 1);
     return end;
 }
@@ -233,9 +191,7 @@ iterator CExportFormatIClassProperty::ExportDeltaSpan(IClassProperty* node, cons
     differences.GetProperties(span);
     const Kernel::CPtr<CGlyphAttsDelta> inner = parent->GetMutable();
     differences.AddTo(inner.get());
-    iterator end = GlyphRunEnd(from, to);
-    while (end != to && differences.CanSpan(*DeltaOf(end->GetAtts()), c_spanLimit))
-        end = GlyphRunEnd(end, to);
+    const iterator end = SpanEnd(from, to, differences, c_spanLimit);
     ExportBlock(span, from, end, inner->GetShared(), depth + 1);
     return end;
 }

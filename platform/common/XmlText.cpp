@@ -91,6 +91,13 @@ void AppendUtf8(char32_t c, std::string& out) {
     out.append(bytes, std::size_t(length));
 }
 
+// How characters that XML 1.0 forbids are written.
+enum class Forbidden {
+    AsReference,    // a reference our reader takes back
+    AsReplacement,  // U+FFFD, so that any XML reader accepts the document (the carriage return
+                    // stays a reference: XML allows it)
+};
+
 void AppendMarked(char32_t unit, std::string& out) {
     static constexpr char digits[] = "0123456789ABCDEF";
     out += c_referenceMark;
@@ -98,7 +105,7 @@ void AppendMarked(char32_t unit, std::string& out) {
         out += digits[(unit >> shift) & 0xF];
 }
 
-std::string Encode(std::u16string_view text) {
+std::string Encode(std::u16string_view text, Forbidden forbidden) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -115,10 +122,12 @@ std::string Encode(std::u16string_view text) {
             continue;
         }
         ++i;
-        if (NeedsReference(c))
-            AppendMarked(c, out);
-        else
+        if (!NeedsReference(c))
             AppendUtf8(c, out);
+        else if (forbidden == Forbidden::AsReplacement && c != u'\r')
+            AppendUtf8(0xFFFD, out);
+        else
+            AppendMarked(c, out);
     }
     return out;
 }
@@ -156,7 +165,7 @@ bool WriteFailure(CString& error, const CString& text) {
     return false;
 }
 
-bool WriteValues(IClassProperty* node, pugi::xml_node element, CString& error) {
+bool WriteValues(IClassProperty* node, pugi::xml_node element, Forbidden forbidden, CString& error) {
     for (int i = 0; i < node->GetValueCount(); ++i) {
         CString name;
         CVariant value;
@@ -164,24 +173,25 @@ bool WriteValues(IClassProperty* node, pugi::xml_node element, CString& error) {
             continue;
         if (!IsXmlName(name.view()))
             return WriteFailure(error, u"XML: the value name \"" + name + u"\" is not an XML name");
-        element.append_attribute(name.ToUtf8().c_str()).set_value(Encode(value.ToText().view()).c_str());
+        element.append_attribute(name.ToUtf8().c_str()).set_value(Encode(value.ToText().view(), forbidden).c_str());
     }
     return true;
 }
 
-bool AppendElement(IClassProperty* node, pugi::xml_node parent, pugi::xml_node& element, CString& error) {
+bool AppendElement(IClassProperty* node, pugi::xml_node parent, pugi::xml_node& element, Forbidden forbidden,
+                   CString& error) {
     const CString name = node->GetName();
     if (!IsXmlName(name.view()))
         return WriteFailure(error, u"XML: the node name \"" + name + u"\" is not an XML name");
     element = parent.append_child(name.ToUtf8().c_str());
-    return WriteValues(node, element, error);
+    return WriteValues(node, element, forbidden, error);
 }
 
 bool AppendXhtmlRoot(IClassProperty* node, pugi::xml_document& document, pugi::xml_node& element, CString& error) {
     element = document.append_child("html");
     if (!node->HasValue(u"xmlns"))
         element.append_attribute("xmlns").set_value("http://www.w3.org/1999/xhtml");
-    return WriteValues(node, element, error);
+    return WriteValues(node, element, Forbidden::AsReplacement, error);
 }
 
 struct WriteFrame {
@@ -192,7 +202,7 @@ struct WriteFrame {
 };
 
 // Empty text is an empty CDATA section; text right after text is kept apart by an empty comment.
-void AppendText(WriteFrame& frame, const CString& text) {
+void AppendText(WriteFrame& frame, const CString& text, Forbidden forbidden) {
     if (text.IsEmpty()) {
         frame.element.append_child(pugi::node_cdata);
         frame.afterText = false;
@@ -200,7 +210,7 @@ void AppendText(WriteFrame& frame, const CString& text) {
     }
     if (frame.afterText)
         frame.element.append_child(pugi::node_comment);
-    frame.element.append_child(pugi::node_pcdata).set_value(Encode(text.view()).c_str());
+    frame.element.append_child(pugi::node_pcdata).set_value(Encode(text.view(), forbidden).c_str());
     frame.afterText = true;
 }
 
@@ -448,9 +458,10 @@ bool ZKWriteXmlText(IClassProperty* node, std::string& out, CString& error) {
     declaration.append_attribute("encoding").set_value("UTF-8");
 
     std::vector<WriteFrame> frames(1);
-    const bool rootWritten = node->GetMode() == c_xmlModeXhtml
-                                 ? AppendXhtmlRoot(node, document, frames[0].element, error)
-                                 : AppendElement(node, document, frames[0].element, error);
+    const bool xhtml = node->GetMode() == c_xmlModeXhtml;
+    const Forbidden forbidden = xhtml ? Forbidden::AsReplacement : Forbidden::AsReference;
+    const bool rootWritten = xhtml ? AppendXhtmlRoot(node, document, frames[0].element, error)
+                                   : AppendElement(node, document, frames[0].element, forbidden, error);
     if (!rootWritten)
         return false;
     node->GetChildren(frames[0].children);
@@ -463,14 +474,14 @@ bool ZKWriteXmlText(IClassProperty* node, std::string& out, CString& error) {
         IClassProperty* child = frame.children[frame.next++];
         CString text;
         if (child->GetText(text)) {
-            AppendText(frame, text);
+            AppendText(frame, text, forbidden);
             continue;
         }
         frame.afterText = false;
         if (int(frames.size()) >= c_xmlMaxDepth)
             return WriteFailure(error, u"XML: the tree is nested too deeply");
         WriteFrame next;
-        if (!AppendElement(child, frame.element, next.element, error))
+        if (!AppendElement(child, frame.element, next.element, forbidden, error))
             return false;
         child->GetChildren(next.children);
         frames.push_back(std::move(next));

@@ -16,7 +16,9 @@
 // any XML reader reads them.
 //
 // A root whose mode hint (IClassProperty::GetMode) is c_xmlModeXhtml is written as the element
-// "html" in the XHTML namespace, whatever its own name.
+// "html" in the XHTML namespace, whatever its own name, for readers other than ours: the
+// characters that XML 1.0 forbids are then written as U+FFFD (the carriage return stays "&#xD;"),
+// so that the document is well-formed.
 //
 // Reading refuses a document type declaration (and with it every entity but the five predefined
 // ones), references it cannot decode, malformed UTF-8, repeated attributes, nesting deeper than

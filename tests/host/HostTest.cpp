@@ -138,6 +138,17 @@ TEST(HostTest, ReadsDocx) {
     EXPECT_EQ(Host("text " + folder.Quoted("memo.rtf")).out.rfind("Weekly memo\n", 0), 0u);
 }
 
+// A page a browser opens: the XML part itself, not its archive.
+TEST(HostTest, ConvertWritesXhtml) {
+    const TempFolder folder("vantri-host-xhtml");
+    const HostRun run = Host("convert " + Data("sample.txt") + " " + folder.Quoted("page.xhtml"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string page = ReadFile(folder.path / "page.xhtml");
+    EXPECT_EQ(page.rfind("<?xml", 0), 0u) << page.substr(0, 80);
+    EXPECT_NE(page.find("<html xmlns=\"http://www.w3.org/1999/xhtml\""), std::string::npos) << page.substr(0, 200);
+    EXPECT_NE(page.find("The quick brown fox"), std::string::npos);
+}
+
 TEST(HostTest, ConvertRoundTripsThroughBothStoredForms) {
     const TempFolder folder("vantri-host-convert");
     struct Case {
