@@ -6,7 +6,9 @@
 #include "win/Arithmetic.h"
 #include "win/Scan.h"
 
+#include <cmath>
 #include <initializer_list>
+#include <iterator>
 
 namespace Vantri::DocX {
 
@@ -84,7 +86,93 @@ constexpr CNamedValue c_numberFormats[] = {
     {u"lowerRoman", NumberFormat::RomanLower},  {nullptr, c_noNumberFormat},
 };
 
+// What a position is measured from.
+constexpr CNamedValue c_relativeFrom[] = {
+    {u"character", 0},   {u"char", 0},        {u"text", 0},           {u"column", 1},  {u"insideMargin", 2},
+    {u"leftMargin", 3},  {u"outsideMargin", 4}, {u"rightMargin", 5}, {u"margin", 6},  {u"page", 12},
+    {u"topMargin", 8},   {u"bottomMargin", 7}, {u"line", 9},          {u"paragraph", 10}, {nullptr, 12},
+};
+
+constexpr CNamedValue c_wrapSide[] = {
+    {u"bothSides", 0}, {u"largest", 1}, {u"left", 2}, {u"right", 3}, {u"around", 0}, {nullptr, 0},
+};
+
+constexpr CNamedValue c_horizontalAlignments[] = {
+    {u"left", 3}, {u"right", 5}, {u"center", 4}, {nullptr, 3},
+};
+
+// In the order of VmlStyleKey, each with its colon.
+constexpr const WCHAR* c_vmlStyleKeys[] = {
+    u"width:", u"height:", u"mso-position-horizontal:", u"mso-position-vertical:", u"position:", u"margin-left:",
+    u"margin-top:", u"z-index:", u"rotation:", u"mso-position-horizontal-relative:", u"mso-position-vertical-relative:",
+};
+
+struct CVmlUnit {
+    const WCHAR* suffix;
+    double points;
+};
+constexpr CVmlUnit c_vmlUnits[] = {
+    {u"pt", 1.0}, {u"in", 72.0}, {u"cm", 72.0 / 2.54}, {u"mm", 72.0 / 25.4}, {u"pc", 12.0}, {u"px", 0.75},
+};
+constexpr double c_pointsPerPixel = 0.75;
+constexpr double c_vmlAnglesPerDegree = 65536.0;
+
+// The text as a number when the whole of it is one.
+bool ReadWholeNumber(const CString& text, double& value) {
+    const WCHAR* start = text.GetString();
+    WCHAR* end = nullptr;
+    value = wcstod(start, &end);
+    return end != nullptr && end != start && *end == 0;
+}
+
+double FiniteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
+
 } // namespace
+
+int RelativeFromOf(const CString& value) { return Lookup(c_relativeFrom, value); }
+
+int WrapSideOf(const CString& value) { return Lookup(c_wrapSide, value); }
+
+int HorizontalAlignmentOf(const CString& value) { return Lookup(c_horizontalAlignments, value); }
+
+double ReadVmlLength(const CString& text) {
+    CString trimmed = text;
+    trimmed.Trim();
+    double number = 0.0;
+    if (ReadWholeNumber(trimmed, number))
+        return FiniteOrZero(number * c_pointsPerPixel);
+    for (const CVmlUnit& unit : c_vmlUnits) {
+        if (trimmed.GetLength() >= 2 && trimmed.Right(2) == unit.suffix)
+            return FiniteOrZero(_wtof(trimmed.Left(trimmed.GetLength() - 2)) * unit.points);
+    }
+    return 1.0;
+}
+
+double ReadVmlAngle(const CString& text) {
+    CString trimmed = text;
+    trimmed.Trim();
+    if (trimmed.GetLength() >= 2 && trimmed.Right(2) == u"fd")
+        return _wtoi(trimmed.Left(trimmed.GetLength() - 2)) / c_vmlAnglesPerDegree;
+    return _wtoi(trimmed);
+}
+
+VmlStyleKey FindVmlStyleKey(const CString& item, CString& value) {
+    value.Empty();
+    const int colon = item.Find(u':');
+    if (colon < 0)
+        return VmlStyleKey::None;
+    CString name = item.Left(colon);
+    name.Trim();
+    name += u':';
+    for (int key = 0; key < int(std::size(c_vmlStyleKeys)); ++key) {
+        if (name == c_vmlStyleKeys[key]) {
+            value = item.Mid(colon + 1);
+            value.Trim();
+            return VmlStyleKey(key);
+        }
+    }
+    return VmlStyleKey::None;
+}
 
 int NumberFormatOf(const CString& value) { return Lookup(c_numberFormats, value); }
 

@@ -50,6 +50,36 @@ int AlignmentOf(IClassProperty* jc);
 // The line style of a border element's "w:val" for the host's rules.
 int BorderStyleOf(IClassProperty* border);
 
+// The anchors of frames and drawn objects: what a position is measured from ("relativeFrom",
+// "w:hAnchor", "w:vAnchor" and VML's "mso-position-…-relative"), the side text flows on
+// ("w:wrap", "wrapText") and the horizontal alignment ("mso-position-horizontal", "wp:align").
+int RelativeFromOf(const CString& value);
+int WrapSideOf(const CString& value);
+int HorizontalAlignmentOf(const CString& value);
+
+// A VML length in points: "pt", "in", "cm", "mm", "pc", "px" (96 to the inch) and bare numbers
+// (pixels); any other unit counts one point. A value that is not finite is 0.
+double ReadVmlLength(const CString& text);
+// Degrees, whole; with the suffix "fd", 65536ths of a degree.
+double ReadVmlAngle(const CString& text);
+// The VML style keys: an item of a shape's "style", "name: value" with blanks around either.
+enum class VmlStyleKey : int {
+    None = -1,
+    Width,
+    Height,
+    PositionHorizontal,
+    PositionVertical,
+    Position,
+    MarginLeft,
+    MarginTop,
+    ZIndex,
+    Rotation,
+    PositionHorizontalRelative,
+    PositionVerticalRelative,
+};
+// The key the item names, with its value trimmed; None, the value empty, for any other item.
+VmlStyleKey FindVmlStyleKey(const CString& item, CString& value);
+
 // The number format of a "w:numFmt" value; c_noNumberFormat for any other.
 inline constexpr int c_noNumberFormat = 9;
 int NumberFormatOf(const CString& value);

@@ -198,6 +198,7 @@ void CImportFormatDocX::ReleaseTrees() {
     m_endnotes = nullptr;
     m_footnoteIndex.clear();
     m_endnoteIndex.clear();
+    m_extracted.clear();
 }
 
 void CImportFormatDocX::ReadPackage() {

@@ -16,6 +16,7 @@
 #include "common/CompressionArchive.h"
 
 #include "attributes/NoteAtts.h"
+#include "kernel/RefRawData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -261,6 +262,50 @@ protected:
     void ReadNote(IClassProperty* note, Note::Type type, int id);
     static void IndexNotes(IClassProperty* root, const WCHAR* name, std::map<int, IClassProperty*>& index);
 
+    // ---- pictures, shapes, text boxes and objects -----------------------------------------------
+    // VML: a "w:pict" with its shapes, and a "w:object" with its shape and OLE object.
+    void ReadPicture(IClassProperty* pict);
+    // False when the shape held a text box, which stands for it instead of a picture.
+    bool ReadShape(IClassProperty* shape, ImageProps& props);
+    void ReadShapeStyle(const CString& style, ImageProps& props);
+    void ReadImageData(IClassProperty* imageData, ImageProps& props);
+    void ReadFill(IClassProperty* fill, BaseProps::Fill& props);
+    void ReadStroke(IClassProperty* stroke, ImageProps& props);
+    void ReadTextBox(IClassProperty* textBox, BaseProps& props);
+    void ReadObject(IClassProperty* object);
+    void ReadOleObject(IClassProperty* oleObject, ObjectProps& props);
+    // DrawingML: a "w:drawing", inline in the text or anchored.
+    void ReadDrawing(IClassProperty* drawing);
+    void ReadInlineDrawing(IClassProperty* inlineDrawing);
+    void ReadAnchor(IClassProperty* anchor);
+    // The "wp:anchor" children of the node; no reader calls it.
+    void ReadAnchorDrawing(IClassProperty* parent);
+    void ReadAnchorPositionH(IClassProperty* position, ImageProps& props);
+    void ReadAnchorPositionV(IClassProperty* position, ImageProps& props);
+    void ReadWrapType(IClassProperty* wrap, ImageProps& props);
+    void ReadExtent(IClassProperty* extent, CSize& size);
+    void ReadEffectExtent(IClassProperty* effectExtent, CRect& rect);
+    void ReadOffset(IClassProperty* offset, CPoint& point);
+    void ReadStretch(IClassProperty* stretch, CRect& rect);
+    void ReadGraphic(IClassProperty* graphic, ImageProps& props);
+    void ReadGraphicData(IClassProperty* graphicData, ImageProps& props);
+    void ReadPicture(IClassProperty* pic, ImageProps& props);
+    void ReadNonVisualPictureProperties(IClassProperty* nvPicPr, ImageProps& props);
+    void ReadPictureFill(IClassProperty* blipFill, ImageProps& props);
+    void ReadPicShapeProperties(IClassProperty* spPr, ImageProps& props);
+    // The host's glyph for the picture (embedded, linked or a shape) or the object; null when it
+    // makes none or the part cannot be extracted.
+    Kernel::CPtr<CGlyph> CreateImage(ImageProps& props);
+    Kernel::CPtr<CGlyph> CreateObject(ObjectProps& props);
+    // The glyph where the text stands; a page break waiting for content is settled.
+    void AddObjectGlyph(const Kernel::CPtr<CGlyph>& glyph);
+    // The host is asked for objects only when it has a factory and no field instruction is read.
+    bool CanCreateObjects();
+    // The bytes of a part of the package, one block per part name for the whole import; null
+    // when the part cannot be extracted.
+    Kernel::CPtr<Kernel::RefRawData> Extract(const CString& part);
+    class CTextBoxScope;
+
     // The lengths of the package in the sink root's unit.
     const DocX::CLengths& Lengths() const { return m_lengths; }
     CGlyphSink* GetSink() const { return m_sink; }
@@ -333,6 +378,8 @@ private:
     Platform::ZKClassPropertySession* m_session = nullptr;
     std::size_t m_itemsLeft = c_xmlItemBudget;
     std::unique_ptr<CStyleSheetChange> m_sheetChange;
+    // The parts extracted for pictures and objects, by part name.
+    std::map<CString, Kernel::CPtr<Kernel::RefRawData>> m_extracted;
 };
 
 } // namespace Vantri

@@ -26,17 +26,6 @@ constexpr WCHAR c_tab = 9;
 constexpr WCHAR c_nonBreakingHyphen = 0x2011;
 constexpr WCHAR c_softHyphen = 0x00AD;
 
-// Relative-from values of a frame's anchors.
-constexpr DocX::CNamedValue c_relativeFrom[] = {
-    {u"character", 0},   {u"char", 0},        {u"text", 0},           {u"column", 1},  {u"insideMargin", 2},
-    {u"leftMargin", 3},  {u"outsideMargin", 4}, {u"rightMargin", 5}, {u"margin", 6},  {u"page", 12},
-    {u"topMargin", 8},   {u"bottomMargin", 7}, {u"line", 9},          {u"paragraph", 10}, {nullptr, 12},
-};
-
-constexpr DocX::CNamedValue c_wrapSide[] = {
-    {u"bothSides", 0}, {u"largest", 1}, {u"left", 2}, {u"right", 3}, {u"around", 0}, {nullptr, 0},
-};
-
 constexpr int c_wrapSquare = 1;
 
 CString AttributeOf(IClassProperty* element, const WCHAR* name) {
@@ -188,9 +177,9 @@ void CImportFormatDocX::ReadParagraphContent(IClassProperty* parent, int depth) 
 }
 
 void CImportFormatDocX::ReadFrameProperties(IClassProperty* framePr, FrameProps& props) {
-    props.m_horizontalReference = DocX::Lookup(c_relativeFrom, AttributeOf(framePr, u"w:hAnchor"));
-    props.m_verticalReference = DocX::Lookup(c_relativeFrom, AttributeOf(framePr, u"w:vAnchor"));
-    props.m_wrapSide = DocX::Lookup(c_wrapSide, AttributeOf(framePr, u"w:wrap"));
+    props.m_horizontalReference = DocX::RelativeFromOf(AttributeOf(framePr, u"w:hAnchor"));
+    props.m_verticalReference = DocX::RelativeFromOf(AttributeOf(framePr, u"w:vAnchor"));
+    props.m_wrapSide = DocX::WrapSideOf(AttributeOf(framePr, u"w:wrap"));
     props.m_wrapType = c_wrapSquare;
 }
 
@@ -253,6 +242,12 @@ void CImportFormatDocX::ReadRun(IClassProperty* r) {
         } else if (name == u"w:drawing" || name == u"w:pict" || name == u"w:object") {
             // Met before the host is asked for it: the paragraph is not empty.
             m_paraHasObject = true;
+            if (name == u"w:drawing")
+                ReadDrawing(child);
+            else if (name == u"w:pict")
+                ReadPicture(child);
+            else
+                ReadObject(child);
         } else if (name == u"w:footnoteReference") {
             ReadFootnote(child);
         } else if (name == u"w:endnoteReference") {
@@ -355,8 +350,10 @@ void CImportFormatDocX::ReadAlternateContent(IClassProperty* ac) {
 
 void CImportFormatDocX::ReadFallback(IClassProperty* fallback) {
     // Only the fallback's VML pictures are taken, whatever the choice requires.
-    if (fallback->GetChild(u"w:pict") != nullptr)
-        m_paraHasObject = true;
+    std::vector<IClassProperty*> pictures;
+    fallback->GetChildren(pictures, u"w:pict");
+    for (IClassProperty* pict : pictures)
+        ReadPicture(pict);
 }
 
 } // namespace Vantri
