@@ -467,6 +467,31 @@ TEST_F(DocXImportTest, ADocumentPartWithATypeDeclarationIsReportedAndThrown) {
     EXPECT_EQ(Imported(), 0);
 }
 
+// Hostile packages: what the XML reader refuses in the document part ends the import with one
+// report, and nothing is added.
+TEST_F(DocXImportTest, ADocumentPartTheReaderRefusesEndsTheImport) {
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "<w:sdt><w:sdtContent>";
+    for (int i = 0; i < 300; ++i)
+        deep += "</w:sdtContent></w:sdt>";
+    struct Case {
+        const char* name;
+        std::string document;
+    } const cases[] = {
+        {"nested 600 deep", DocumentXml(deep)},
+        {"not well formed", "<w:document><w:body><w:p></w:body></w:document>"},
+        {"malformed UTF-8", DocumentXml("<w:p><w:r><w:t>\xC3\x28</w:t></w:r></w:p>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CReports reports;
+        EXPECT_THROW(Import({{"word/document.xml", c.document}, {"word/styles.xml", StylesXml("")}}), CArchiveException);
+        EXPECT_EQ(reports.Get().size(), 1u);
+        EXPECT_EQ(Imported(), 0);
+    }
+}
+
 TEST_F(DocXImportTest, ARefusedStylesPartIsReportedAndTheBodyStillImports) {
     const CReports reports;
     Import({{"word/document.xml", DocumentXml("<w:p><w:pPr><w:pStyle w:val=\"H\"/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>")},
