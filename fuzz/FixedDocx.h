@@ -1,4 +1,4 @@
-// A small DOCX package of the three parts the reader needs, any one of which an input may replace.
+// A small DOCX package of the parts the reader reads, any one of which an input may replace.
 #pragma once
 
 #include "win/WinTypes.h"
@@ -9,8 +9,8 @@
 
 namespace Fuzz {
 
-// The document, the styles and the document's relationships.
-inline constexpr std::size_t c_docxParts = 3;
+// The document, the styles, the document's relationships, the numbering and the footnotes.
+inline constexpr std::size_t c_docxParts = 5;
 const std::string& DocxPart(std::size_t index);
 // The package with that part replaced (none when the index is c_docxParts or more).
 std::vector<Platform::BYTE> DocxPackage(std::size_t replaced, std::string replacement);

@@ -413,7 +413,7 @@ void WriteRtfDocuments(const fs::path& root) {
 void WriteDocxPackages(const fs::path& root) {
     using namespace std::string_literals;
     const Corpus corpus(root, "docx_import");
-    static constexpr const char* c_partNames[] = {"document", "styles", "relationships"};
+    static constexpr const char* c_partNames[] = {"document", "styles", "relationships", "numbering", "footnotes"};
     for (std::size_t i = 0; i < Fuzz::c_docxParts; ++i)
         corpus.Add(c_partNames[i], std::string(1, char(i)) + Fuzz::DocxPart(i));
     const std::vector<BYTE> whole = Fuzz::DocxPackage(Fuzz::c_docxParts, {});

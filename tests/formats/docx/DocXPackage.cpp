@@ -70,9 +70,9 @@ std::string WordPartXml(const std::string& root, const std::string& content) {
            " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
            " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
            " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
-           " xmlns:v=\"urn:schemas-microsoft-com:vml\""
-           " xmlns:o=\"urn:schemas-microsoft-com:office:office\""
-           " xmlns:w10=\"urn:schemas-microsoft-com:office:word\""
+           " xmlns:v=\"urn:vml\""
+           " xmlns:o=\"urn:vml:office\""
+           " xmlns:w10=\"urn:vml:word\""
            " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
            " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
            " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">" +
