@@ -197,30 +197,8 @@ iterator CExportFormatIClassProperty::ExportDeltaSpan(IClassProperty* node, cons
 }
 
 iterator CExportFormatIClassProperty::ExportGlyphRun(IClassProperty* node, iterator from, iterator to) {
-    const iterator end = GlyphRunEnd(from, to);
-    CString text;
-    text.Preallocate(int(end - from));
-    for (iterator it = from; it != end; ++it) {
-        const CGlyph* glyph = it->GetGlyph();
-        // A character's text is its character.
-        if (const CGlyphChar* character = glyph->AsChar()) {
-            text += character->GetChar();
-            continue;
-        }
-        if (glyph->IsParagraphEnd())
-            continue;
-        if (glyph->SaveAsText()) {
-            text += glyph->AsCString();
-            continue;
-        }
-        if (!text.IsEmpty()) {
-            node->AddText(text);
-            text.Empty();
-        }
-        Vantri::WriteObject(node, u"glyph", glyph);
-    }
-    node->AddText(text);
-    return end;
+    return ExportSpans::WriteGlyphRun(node, from, to,
+                                      [&](const CGlyph* glyph) { Vantri::WriteObject(node, u"glyph", glyph); });
 }
 
 } // namespace Vantri

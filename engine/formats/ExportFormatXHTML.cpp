@@ -362,31 +362,9 @@ void CExportFormatXHTML::ExportSpanStyle(IClassProperty* span, CParagraph* parag
 }
 
 CVisitorLogical::iterator CExportFormatXHTML::ExportGlyphRun(IClassProperty* element, iterator from, iterator to) {
-    const iterator end = GlyphRunEnd(from, to);
-    CString text;
-    text.Preallocate(int(end - from));
-    for (iterator it = from; it != end; ++it) {
-        const CGlyph* glyph = it->GetGlyph();
-        if (const CGlyphChar* character = glyph->AsChar()) {
-            text += character->GetChar();
-            continue;
-        }
-        if (glyph->IsParagraphEnd())
-            continue;
-        if (glyph->SaveAsText()) {
-            text += glyph->AsCString();
-            continue;
-        }
-        if (!text.IsEmpty()) {
-            element->AddText(text);
-            text.Empty();
-            m_hasText = true;
-        }
-        ExportGlyph(glyph, element);
-    }
-    element->AddText(text);
+    // The text nodes written (empty ones included) make the page one with text.
     m_hasText = true;
-    return end;
+    return ExportSpans::WriteGlyphRun(element, from, to, [&](const CGlyph* glyph) { ExportGlyph(glyph, element); });
 }
 
 void CExportFormatXHTML::ExportGlyph(const CGlyph* glyph, IClassProperty* element) {

@@ -12,6 +12,8 @@
 #include "attributes/GlyphAtts.h"
 #include "attributes/GlyphAttsDelta.h"
 #include "model/Paragraph.h"
+#include "model/glyphs/Glyph.h"
+#include "model/glyphs/GlyphChar.h"
 
 namespace Vantri::ExportSpans {
 
@@ -39,6 +41,36 @@ inline iterator GlyphRunEnd(iterator from, iterator to) {
     iterator end = from + 1;
     while (end != to && end->GetAtts() == from->GetAtts())
         ++end;
+    return end;
+}
+
+// One run's glyphs under the element: characters and glyphs saved as text become text nodes,
+// paragraph ends nothing, and every other glyph goes to the glyph writer between the texts.
+// Answers the run's end.
+template <class WriteGlyph>
+iterator WriteGlyphRun(IClassProperty* element, iterator from, iterator to, WriteGlyph writeGlyph) {
+    const iterator end = GlyphRunEnd(from, to);
+    CString text;
+    text.Preallocate(int(end - from));
+    for (iterator it = from; it != end; ++it) {
+        const CGlyph* glyph = it->GetGlyph();
+        if (const CGlyphChar* character = glyph->AsChar()) {
+            text += character->GetChar();
+            continue;
+        }
+        if (glyph->IsParagraphEnd())
+            continue;
+        if (glyph->SaveAsText()) {
+            text += glyph->AsCString();
+            continue;
+        }
+        if (!text.IsEmpty()) {
+            element->AddText(text);
+            text.Empty();
+        }
+        writeGlyph(glyph);
+    }
+    element->AddText(text);
     return end;
 }
 
