@@ -174,6 +174,14 @@ VmlStyleKey FindVmlStyleKey(const CString& item, CString& value) {
     return VmlStyleKey::None;
 }
 
+CString AttributeOf(IClassProperty* element, const WCHAR* name) {
+    CString value;
+    element->GetAttribute(value, name);
+    return value;
+}
+
+CString ValueOf(IClassProperty* element) { return AttributeOf(element, u"w:val"); }
+
 int NumberFormatOf(const CString& value) { return Lookup(c_numberFormats, value); }
 
 int AlignmentOf(IClassProperty* jc) { return Lookup(c_alignments, jc, u"w:val"); }

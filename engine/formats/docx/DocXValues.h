@@ -21,6 +21,11 @@ struct CNamedValue {
 int Lookup(std::span<const CNamedValue> table, const CString& text);
 int Lookup(std::span<const CNamedValue> table, IClassProperty* element, const WCHAR* attribute);
 
+// An attribute's text; empty when it is absent.
+CString AttributeOf(IClassProperty* element, const WCHAR* name);
+// The text of "w:val".
+CString ValueOf(IClassProperty* element);
+
 // Hexadecimal digits red, green, blue, most significant first; any other character counts as 0.
 // Masked to 24 bits.
 COLORREF HexToColour(const CString& text);

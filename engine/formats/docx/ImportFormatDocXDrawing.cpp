@@ -39,15 +39,9 @@ constexpr DocX::CNamedValue c_presetShapes[] = {
 // DrawingML rotations are sixty-thousandths of a degree.
 constexpr double c_rotationPerDegree = 60000.0;
 
-CString AttributeOf(IClassProperty* element, const WCHAR* name) {
-    CString value;
-    element->GetAttribute(value, name);
-    return value;
-}
-
 // An attribute's integer in 64 bits, saturated; 0 when absent.
 std::int64_t AttributeInt64(IClassProperty* element, const WCHAR* name) {
-    return _wtoi64(AttributeOf(element, name).GetString());
+    return _wtoi64(DocX::AttributeOf(element, name).GetString());
 }
 
 // The element's text; false when it has no text node.
@@ -91,8 +85,8 @@ void CImportFormatDocX::ReadInlineDrawing(IClassProperty* inlineDrawing) {
         const CString name = child->GetName();
         if (name == u"wp:docPr") {
             props.m_objectId = child->GetAttributeInt(u"id");
-            props.m_name = AttributeOf(child, u"name");
-            props.m_description = AttributeOf(child, u"descr");
+            props.m_name = DocX::AttributeOf(child, u"name");
+            props.m_description = DocX::AttributeOf(child, u"descr");
         } else if (name == u"wp:effectExtent") {
             ReadEffectExtent(child, props.m_effectExtent);
         } else if (name == u"wp:extent") {
@@ -150,7 +144,7 @@ void CImportFormatDocX::ReadAnchorDrawing(IClassProperty* parent) {
 }
 
 void CImportFormatDocX::ReadAnchorPositionH(IClassProperty* position, ImageProps& props) {
-    props.m_horizontalReference = DocX::RelativeFromOf(AttributeOf(position, u"relativeFrom"));
+    props.m_horizontalReference = DocX::RelativeFromOf(DocX::AttributeOf(position, u"relativeFrom"));
     std::vector<IClassProperty*> children;
     position->GetChildren(children);
     CString text;
@@ -168,7 +162,7 @@ void CImportFormatDocX::ReadAnchorPositionH(IClassProperty* position, ImageProps
 }
 
 void CImportFormatDocX::ReadAnchorPositionV(IClassProperty* position, ImageProps& props) {
-    props.m_verticalReference = DocX::RelativeFromOf(AttributeOf(position, u"relativeFrom"));
+    props.m_verticalReference = DocX::RelativeFromOf(DocX::AttributeOf(position, u"relativeFrom"));
     std::vector<IClassProperty*> children;
     position->GetChildren(children);
     CString text;
@@ -187,7 +181,7 @@ void CImportFormatDocX::ReadWrapType(IClassProperty* wrap, ImageProps& props) {
     props.m_distanceFromText.right = Lengths().FromEmu(AttributeInt64(wrap, u"distR"));
     props.m_distanceFromText.top = Lengths().FromEmu(AttributeInt64(wrap, u"distT"));
     props.m_distanceFromText.bottom = Lengths().FromEmu(AttributeInt64(wrap, u"distB"));
-    props.m_wrapSide = DocX::WrapSideOf(AttributeOf(wrap, u"wrapText"));
+    props.m_wrapSide = DocX::WrapSideOf(DocX::AttributeOf(wrap, u"wrapText"));
 }
 
 void CImportFormatDocX::ReadExtent(IClassProperty* extent, CSize& size) {
@@ -247,8 +241,8 @@ void CImportFormatDocX::ReadNonVisualPictureProperties(IClassProperty* nvPicPr, 
     std::vector<IClassProperty*> properties;
     nvPicPr->GetChildren(properties, u"pic:cNvPr");
     for (IClassProperty* cNvPr : properties) {
-        props.m_pictureDescription = AttributeOf(cNvPr, u"descr");
-        props.m_pictureName = AttributeOf(cNvPr, u"name");
+        props.m_pictureDescription = DocX::AttributeOf(cNvPr, u"descr");
+        props.m_pictureName = DocX::AttributeOf(cNvPr, u"name");
     }
 }
 
@@ -259,8 +253,8 @@ void CImportFormatDocX::ReadPictureFill(IClassProperty* blipFill, ImageProps& pr
         const CString name = child->GetName();
         if (name == u"a:blip") {
             // Relationship ids: the embedded picture's part, the linked one's target.
-            props.m_embeddedPart = AttributeOf(child, u"r:embed");
-            props.m_link = AttributeOf(child, u"r:link");
+            props.m_embeddedPart = DocX::AttributeOf(child, u"r:embed");
+            props.m_link = DocX::AttributeOf(child, u"r:link");
             if (!props.m_embeddedPart.IsEmpty())
                 props.m_embeddedPart = GetRelationshipTarget(props.m_embeddedPart);
             if (!props.m_link.IsEmpty())
@@ -282,7 +276,7 @@ void CImportFormatDocX::ReadPicShapeProperties(IClassProperty* spPr, ImageProps&
     for (IClassProperty* child : children) {
         const CString name = child->GetName();
         if (name == u"a:xfrm") {
-            if (const CString rotation = AttributeOf(child, u"rot"); !rotation.IsEmpty())
+            if (const CString rotation = DocX::AttributeOf(child, u"rot"); !rotation.IsEmpty())
                 props.m_rotation = _wtoi(rotation.GetString()) / c_rotationPerDegree;
             if (child->HasAttribute(u"flipH"))
                 props.m_flipHorizontally = DocX::IsTrue(child, u"flipH");

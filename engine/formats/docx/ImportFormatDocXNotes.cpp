@@ -19,18 +19,12 @@ namespace {
 
 constexpr const WCHAR* c_tooManyNotes = u"word/footnotes.xml: notes beyond the bound are left out";
 
-CString ValueOf(IClassProperty* element) {
-    CString value;
-    element->GetAttribute(value, u"w:val");
-    return value;
-}
-
 Kernel::CPtr<CNoteAtts> ReadNoteProperties(IClassProperty* notePr, Note::Type type) {
     Kernel::CPtr<CNoteAtts> atts(new CNoteAtts(type));
     std::vector<IClassProperty*> formats;
     notePr->GetChildren(formats, u"w:numFmt");
     for (IClassProperty* format : formats) {
-        const int value = DocX::NumberFormatOf(ValueOf(format));
+        const int value = DocX::NumberFormatOf(DocX::ValueOf(format));
         if (value != DocX::c_noNumberFormat)
             atts->SetNumberFormat(NumberFormat::Type(value));
     }

@@ -39,12 +39,6 @@ bool IsLevelIndex(int index) { return index >= 0 && index < c_levels; }
 
 int IntValueOf(IClassProperty* element) { return element->GetAttributeInt(u"w:val"); }
 
-CString ValueOf(IClassProperty* element) {
-    CString value;
-    element->GetAttribute(value, u"w:val");
-    return value;
-}
-
 // Line ends would split the text into paragraphs; what a document cannot hold is dropped.
 bool IsTextCharacter(WCHAR c) { return (c >= 0x20 || c == c_tab) && c != 0xFFFE && c != 0xFFFF; }
 
@@ -204,7 +198,7 @@ int CImportFormatDocX::ReadNumberingLevel(IClassProperty* lvl, CListAtt& level, 
         if (name == u"w:start") {
             level.SetStartAt(IntValueOf(child));
         } else if (name == u"w:numFmt") {
-            const CString value = ValueOf(child);
+            const CString value = DocX::ValueOf(child);
             const int format = DocX::NumberFormatOf(value);
             if (value == u"bullet") {
                 level.SetType(ParaList::Bullet);
@@ -218,7 +212,7 @@ int CImportFormatDocX::ReadNumberingLevel(IClassProperty* lvl, CListAtt& level, 
             // A suffix read before the text still follows it.
             const CGlyphString aside = text;
             text.clear();
-            hasNumber = AddLevelText(text, ValueOf(child)) || hasNumber;
+            hasNumber = AddLevelText(text, DocX::ValueOf(child)) || hasNumber;
             for (const Kernel::CPtr<CGlyph>& glyph : aside)
                 AddBounded(text, glyph.get());
         } else if (name == u"w:pPr") {
@@ -232,9 +226,9 @@ int CImportFormatDocX::ReadNumberingLevel(IClassProperty* lvl, CListAtt& level, 
             std::vector<IClassProperty*> styles;
             child->GetChildren(styles, u"w:rStyle");
             if (!styles.empty())
-                charStyleId = ValueOf(styles.back());
+                charStyleId = DocX::ValueOf(styles.back());
         } else if (name == u"w:suff") {
-            const CString value = ValueOf(child);
+            const CString value = DocX::ValueOf(child);
             if (value == u"space")
                 AddBounded(text, c_space);
             else if (value == u"tab")

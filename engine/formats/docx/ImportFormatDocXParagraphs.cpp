@@ -28,12 +28,6 @@ constexpr WCHAR c_softHyphen = 0x00AD;
 
 constexpr int c_wrapSquare = 1;
 
-CString AttributeOf(IClassProperty* element, const WCHAR* name) {
-    CString value;
-    element->GetAttribute(value, name);
-    return value;
-}
-
 // Line ends and page controls in text are spaces; what a document cannot hold is dropped.
 bool IsClean(const CString& text) {
     return std::all_of(text.view().begin(), text.view().end(),
@@ -177,9 +171,9 @@ void CImportFormatDocX::ReadParagraphContent(IClassProperty* parent, int depth) 
 }
 
 void CImportFormatDocX::ReadFrameProperties(IClassProperty* framePr, FrameProps& props) {
-    props.m_horizontalReference = DocX::RelativeFromOf(AttributeOf(framePr, u"w:hAnchor"));
-    props.m_verticalReference = DocX::RelativeFromOf(AttributeOf(framePr, u"w:vAnchor"));
-    props.m_wrapSide = DocX::WrapSideOf(AttributeOf(framePr, u"w:wrap"));
+    props.m_horizontalReference = DocX::RelativeFromOf(DocX::AttributeOf(framePr, u"w:hAnchor"));
+    props.m_verticalReference = DocX::RelativeFromOf(DocX::AttributeOf(framePr, u"w:vAnchor"));
+    props.m_wrapSide = DocX::WrapSideOf(DocX::AttributeOf(framePr, u"w:wrap"));
     props.m_wrapType = c_wrapSquare;
 }
 
@@ -323,7 +317,7 @@ void CImportFormatDocX::ReadBreak(IClassProperty* br) {
 
 void CImportFormatDocX::ReadSymbol(IClassProperty* sym) {
     const CSinkAttsSession restore(m_sink);
-    ApplyToSink(Delta(GlyphString::FontFace, AttributeOf(sym, u"w:font")).get());
+    ApplyToSink(Delta(GlyphString::FontFace, DocX::AttributeOf(sym, u"w:font")).get());
     AddCharacter(SymbolCode(sym->GetAttributeHex(u"w:char")));
 }
 

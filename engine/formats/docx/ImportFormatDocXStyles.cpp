@@ -26,12 +26,6 @@ CString Folded(const CString& name) {
     return folded;
 }
 
-CString ValueOf(IClassProperty* element) {
-    CString value;
-    element->GetAttribute(value, u"w:val");
-    return value;
-}
-
 } // namespace
 
 // ---- reading ------------------------------------------------------------------------------------
@@ -57,13 +51,13 @@ void CImportFormatDocX::ReadStyle(IClassProperty* element) {
     for (IClassProperty* child : children) {
         const CString name = child->GetName();
         if (name == u"w:name")
-            record->m_name = ValueOf(child);
+            record->m_name = DocX::ValueOf(child);
         else if (name == u"w:basedOn")
-            record->m_baseId = ValueOf(child);
+            record->m_baseId = DocX::ValueOf(child);
         else if (name == u"w:next")
-            record->m_nextId = ValueOf(child);
+            record->m_nextId = DocX::ValueOf(child);
         else if (name == u"w:link")
-            record->m_linkId = ValueOf(child);
+            record->m_linkId = DocX::ValueOf(child);
         else if (name == u"w:pPr")
             ReadParagraphProperties(child, *record);
         else if (name == u"w:rPr")

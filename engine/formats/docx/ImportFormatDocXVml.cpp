@@ -49,12 +49,6 @@ constexpr double c_fixedPointOne = 65536.0;
 // The gain is a percentage change, from none of the picture to twice it.
 constexpr double c_gainBound = 100.0;
 
-CString AttributeOf(IClassProperty* element, const WCHAR* name) {
-    CString value;
-    element->GetAttribute(value, name);
-    return value;
-}
-
 // A double that is not finite converts to 0; any other saturates at the int range.
 int ToInt(double value) { return std::isfinite(value) ? SaturateToInt(value) : 0; }
 
@@ -106,15 +100,15 @@ void CImportFormatDocX::ReadPicture(IClassProperty* pict) {
 
 bool CImportFormatDocX::ReadShape(IClassProperty* shape, ImageProps& props) {
     bool picture = true;
-    props.m_pictureName = AttributeOf(shape, u"alt");
-    if (const CString weight = AttributeOf(shape, u"strokeweight"); !weight.IsEmpty()) {
+    props.m_pictureName = DocX::AttributeOf(shape, u"alt");
+    if (const CString weight = DocX::AttributeOf(shape, u"strokeweight"); !weight.IsEmpty()) {
         SetBorderWidths(props.m_borders, Lengths().FromPoints(DocX::ReadVmlLength(weight)));
         if (props.m_borders.m_left.m_lineStyle == ObFactLineStyle::None)
             SetBorderStyles(props.m_borders, ObFactLineStyle::Single);
     }
     if (DocX::ReadVmlColour(shape, u"fillcolor", props.m_fill.m_colour))
         props.m_fill.m_fillType = FillType::Solid;
-    ReadShapeStyle(AttributeOf(shape, u"style"), props);
+    ReadShapeStyle(DocX::AttributeOf(shape, u"style"), props);
 
     std::vector<IClassProperty*> children;
     shape->GetChildren(children);
@@ -199,7 +193,7 @@ void CImportFormatDocX::ReadShapeStyle(const CString& style, ImageProps& props) 
 }
 
 void CImportFormatDocX::ReadImageData(IClassProperty* imageData, ImageProps& props) {
-    props.m_embeddedPart = GetRelationshipTarget(AttributeOf(imageData, u"r:id"));
+    props.m_embeddedPart = GetRelationshipTarget(DocX::AttributeOf(imageData, u"r:id"));
     CString text;
     if (imageData->GetAttribute(text, u"gain")) {
         const double gain = std::fabs(ReadAdjustment(text)) * 100.0 - 100.0;
@@ -311,9 +305,9 @@ void CImportFormatDocX::ReadObject(IClassProperty* object) {
 }
 
 void CImportFormatDocX::ReadOleObject(IClassProperty* oleObject, ObjectProps& props) {
-    props.m_source = GetRelationshipTarget(AttributeOf(oleObject, u"r:id"));
-    props.m_objectType = AttributeOf(oleObject, u"Type");
-    props.m_programId = AttributeOf(oleObject, u"ProgID");
+    props.m_source = GetRelationshipTarget(DocX::AttributeOf(oleObject, u"r:id"));
+    props.m_objectType = DocX::AttributeOf(oleObject, u"Type");
+    props.m_programId = DocX::AttributeOf(oleObject, u"ProgID");
     if (props.m_source.Left(8) == u"file:///")
         props.m_source = props.m_source.Mid(8);
 }
