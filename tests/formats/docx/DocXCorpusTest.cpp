@@ -1,11 +1,18 @@
 // DOCX that other programs wrote (tests/data/docx/corpus, made by scripts/docx-corpus), imported
-// from its file: each imports into a whole model, its paragraphs outside tables have the text and
-// the style names of the script's own reading (readings.tsv), and a few marked words keep the
-// emphasis and font that the source gave them. The model is checked whole after every test
-// (ModelFixture).
+// from its file: each imports into a whole model, its paragraphs outside tables have the text, the
+// style names, the list levels, the links and the notes of the script's own reading
+// (readings.tsv), each table's cells, made by a host factory of the test's own, hold the reading's
+// paragraphs, and a few marked words keep the emphasis and font that the source gave them. The
+// model is checked whole after every test (ModelFixture).
 #include "formats/docx/ImportFormatDocX.h"
+#include "attributes/HyperLinkAtt.h"
+#include "attributes/ListAtts.h"
+#include "attributes/NoteAtts.h"
 #include "model/GlyphSink.h"
 #include "model/ModelFixture.h"
+#include "model/ObjectFactory.h"
+#include "model/glyphs/GlyphAnchor.h"
+#include "model/glyphs/GlyphNote.h"
 #include "support/CorpusText.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +20,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -41,10 +50,27 @@ const TestSupport::CTestName c_testName{".docx"};
 
 // ---- the reading ------------------------------------------------------------------------------
 
+// A hyperlink of a paragraph: where its text begins and how long it is, in UTF-16 units, and its
+// target, an external one or "#" and an anchor.
+struct CReadingLink {
+    int start;
+    int length;
+    std::string target;
+};
+
 struct CReadingRow {
     int paragraph;
+    // (table, row, grid column) of a table's paragraph, -1 outside tables.
+    std::tuple<int, int, int> cell;
+    // -1 for a paragraph in no list.
+    int level;
     std::string style;
     std::string text;
+    std::vector<CReadingLink> links;
+    // Each note the paragraph refers to: its kind, then its paragraphs' texts.
+    std::vector<std::vector<std::string>> notes;
+
+    bool InTable() const { return std::get<0>(cell) >= 0; }
 };
 
 // The escapes of readings.tsv: "\\", "\t", "\n" (line break) and "\f" (page break).
@@ -65,7 +91,79 @@ std::string Unescaped(const std::string& field) {
     return out;
 }
 
-// The rows of one file outside tables, in reading order.
+// The pieces of an escaped field between the separators "\" + separator, each still escaped; an
+// empty field has none.
+std::vector<std::string> SplitEscaped(const std::string& field, char separator) {
+    std::vector<std::string> pieces;
+    if (field.empty())
+        return pieces;
+    pieces.emplace_back();
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 1 < field.size() && field[i + 1] == separator) {
+            pieces.emplace_back();
+            ++i;
+        } else if (field[i] == '\\' && i + 1 < field.size()) {
+            pieces.back() += field.substr(i, 2);
+            ++i;
+        } else {
+            pieces.back() += field[i];
+        }
+    }
+    return pieces;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> pieces(1);
+    for (char c : text) {
+        if (c == separator)
+            pieces.emplace_back();
+        else
+            pieces.back() += c;
+    }
+    return pieces;
+}
+
+// "START,LENGTH,TARGET" items, separated by spaces.
+std::vector<CReadingLink> LinksOf(const std::string& field) {
+    std::vector<CReadingLink> links;
+    if (field.empty())
+        return links;
+    for (const std::string& item : Split(field, ' ')) {
+        const std::size_t first = item.find(',');
+        const std::size_t second = item.find(',', first + 1);
+        if (first == std::string::npos || second == std::string::npos) {
+            ADD_FAILURE() << "a link of readings.tsv without a start, a length and a target: " << item;
+            continue;
+        }
+        links.push_back({std::stoi(item.substr(0, first)), std::stoi(item.substr(first + 1, second - first - 1)),
+                         item.substr(second + 1)});
+    }
+    return links;
+}
+
+// Notes separated by "\;", a note's kind and each of its paragraphs by "\p".
+std::vector<std::vector<std::string>> NotesOf(const std::string& field) {
+    std::vector<std::vector<std::string>> notes;
+    for (const std::string& note : SplitEscaped(field, ';')) {
+        notes.emplace_back();
+        for (const std::string& piece : SplitEscaped(note, 'p'))
+            notes.back().push_back(Unescaped(piece));
+    }
+    return notes;
+}
+
+std::tuple<int, int, int> CellOf(const std::string& field) {
+    if (field == "-")
+        return {-1, -1, -1};
+    const std::vector<std::string> numbers = Split(field, ',');
+    if (numbers.size() != 3) {
+        ADD_FAILURE() << "a cell of readings.tsv that is not table,row,column: " << field;
+        return {-1, -1, -1};
+    }
+    return {std::stoi(numbers[0]), std::stoi(numbers[1]), std::stoi(numbers[2])};
+}
+
+// Every row of one file, in reading order.
 std::vector<CReadingRow> ReadingOf(const std::string& file) {
     std::ifstream in(c_corpus + "readings.tsv", std::ios::binary);
     EXPECT_TRUE(in) << "readings.tsv is missing: run scripts/docx-corpus";
@@ -73,20 +171,26 @@ std::vector<CReadingRow> ReadingOf(const std::string& file) {
     std::string line;
     std::getline(in, line);  // the header
     while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::istringstream columns(line);
-        for (std::string field; std::getline(columns, field, '\t');)
-            fields.push_back(field);
-        if (line.ends_with('\t'))
-            fields.emplace_back();
-        if (fields.size() != 5) {
-            ADD_FAILURE() << "a line of readings.tsv without five columns: " << line;
+        const std::vector<std::string> fields = Split(line, '\t');
+        if (fields.size() != 9) {
+            ADD_FAILURE() << "a line of readings.tsv without nine columns: " << line;
             continue;
         }
-        if (fields[0] != file || fields[2] == "yes")
+        if (fields[0] != file)
             continue;
-        rows.push_back({std::stoi(fields[1]), Unescaped(fields[3]), Unescaped(fields[4])});
+        const std::tuple<int, int, int> cell = CellOf(fields[3]);
+        if ((fields[2] == "yes") != (std::get<0>(cell) >= 0))
+            ADD_FAILURE() << "a line of readings.tsv whose in-table and cell disagree: " << line;
+        rows.push_back({std::stoi(fields[1]), cell, fields[4] == "-" ? -1 : std::stoi(fields[4]), Unescaped(fields[5]),
+                        Unescaped(fields[6]), LinksOf(Unescaped(fields[7])), NotesOf(fields[8])});
     }
+    return rows;
+}
+
+// The rows outside tables, which the body's text holds.
+std::vector<CReadingRow> BodyReadingOf(const std::string& file) {
+    std::vector<CReadingRow> rows = ReadingOf(file);
+    std::erase_if(rows, [](const CReadingRow& row) { return row.InTable(); });
     return rows;
 }
 
@@ -105,12 +209,158 @@ bool HasText(const std::string& text) {
     return text.find_first_not_of("\n\f") != std::string::npos;
 }
 
+// How the reading writes a link's target: "#" and the anchor, or the external target.
+std::string TargetOf(const CHyperLinkAtt& link) {
+    if (link.GetType() == GlyphHyperLink::Anchor) {
+        int index = 0;
+        CString name;
+        link.GetAnchor(index, name);
+        return "#" + name.ToUtf8();
+    }
+    return link.GetString().ToUtf8();
+}
+
+// The kind of link a target of the reading asks for; None for a target the corpus has no kind for.
+GlyphHyperLink::Type KindOf(const std::string& target) {
+    if (target.starts_with("#"))
+        return GlyphHyperLink::Anchor;
+    if (target.starts_with("http://") || target.starts_with("https://"))
+        return GlyphHyperLink::Url;
+    if (target.starts_with("mailto:"))
+        return GlyphHyperLink::Mail;
+    return GlyphHyperLink::None;
+}
+
+// Text with each linked stretch written <Kind:target|text>, so that a failure shows which units
+// lost or gained a link. links gives the link of each unit, empty for none.
+std::string Marked(const std::u16string& text, const std::vector<std::string>& links) {
+    std::string marked;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        // Whole stretches are converted, so that no pair of surrogates is split.
+        std::size_t to = from;
+        while (to < text.size() && links[to] == links[from])
+            ++to;
+        const std::string stretch = CString(text.substr(from, to - from).c_str()).ToUtf8();
+        marked += links[from].empty() ? stretch : "<" + links[from] + "|" + stretch + ">";
+        from = to;
+    }
+    return marked;
+}
+
+std::string LinkName(GlyphHyperLink::Type kind, const std::string& target) {
+    return GlyphHyperLink::GetNames()[kind].ToUtf8() + ":" + target;
+}
+
+// The row's text marked with its links as the reading gives them.
+std::string ExpectedMarked(const CReadingRow& row) {
+    const std::u16string text(CString::FromUtf8(row.text).view());
+    std::vector<std::string> links(text.size());
+    for (const CReadingLink& link : row.links) {
+        EXPECT_NE(KindOf(link.target), GlyphHyperLink::None) << "a target the corpus has no kind for: " << link.target;
+        EXPECT_LE(std::size_t(link.start + link.length), text.size()) << "a link past its paragraph: " << link.target;
+        for (int u = link.start; u < link.start + link.length && std::size_t(u) < text.size(); ++u)
+            links[std::size_t(u)] = LinkName(KindOf(link.target), link.target);
+    }
+    return Marked(text, links);
+}
+
 // ---- the import -------------------------------------------------------------------------------
+
+// Each paragraph's text without its end, written as the reading writes it: a page break before
+// the paragraph leads its text.
+CParagraphText ReadingText(const CParagraph& paragraph) {
+    CParagraphText out = TestSupport::ParagraphText(paragraph, ReadingBreak);
+    // The mark stands for the paragraph's first glyph, so that units and glyphs stay in step.
+    if (paragraph.GetAtts()->Get(ParaBool::IsPageBreakBefore)) {
+        out.text = u"\f" + out.text;
+        out.glyphs.insert(out.glyphs.begin(), 0);
+    }
+    return out;
+}
+
+// The paragraph's text marked with the links its glyphs carry.
+std::string ImportedMarked(const CParagraph& paragraph) {
+    const CParagraphText text = ReadingText(paragraph);
+    const bool pageMark = paragraph.GetAtts()->Get(ParaBool::IsPageBreakBefore);
+    std::vector<std::string> links(text.text.size());
+    for (std::size_t u = pageMark ? 1 : 0; u < text.text.size(); ++u) {
+        const CHyperLinkAtt* link = paragraph.GetState(text.glyphs[u]).GetAtts()->GetHyperLinkAtt();
+        if (link != nullptr && !link->IsNone())
+            links[u] = LinkName(link->GetType(), TargetOf(*link));
+    }
+    return Marked(text.text, links);
+}
+
+// The paragraphs of a flowing-text object as the reading writes them: the object's own empty
+// paragraph after the last end and its sentinel left out.
+std::vector<std::string> ImportedParagraphs(const CVantri& vantri, int count) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i)
+        texts.push_back(CString(ReadingText(*vantri.GetParagraph(i)).text.c_str()).ToUtf8());
+    return texts;
+}
+
+// Each note glyph of the paragraph: its kind, then its body's paragraphs.
+std::vector<std::vector<std::string>> ImportedNotes(const CParagraph& paragraph) {
+    std::vector<std::vector<std::string>> notes;
+    for (int g = 0; g + 1 < paragraph.size(); ++g) {
+        const auto* note = dynamic_cast<const CGlyphNote*>(paragraph.GetState(g).GetGlyph());
+        if (note == nullptr)
+            continue;
+        notes.push_back({note->GetType() == Note::Footnote ? "footnote" : "endnote"});
+        if (note->GetBody() == nullptr)
+            continue;
+        EXPECT_TRUE(TestSupport::ModelIsWhole(*note->GetBody()));
+        std::vector<std::string> texts = ImportedParagraphs(*note->GetBody(), note->GetBody()->size() - 2);
+        // A body begins with the space that the engine puts after the note's number, before the
+        // document's text.
+        if (!texts.empty() && texts.front().starts_with(' '))
+            texts.front().erase(0, 1);
+        notes.back().insert(notes.back().end(), texts.begin(), texts.end());
+    }
+    return notes;
+}
+
+// The host's tables as the test makes them: one flowing-text object of the root per grid cell,
+// row by row, kept per table.
+class CCorpusTableFactory : public ObjectFactory {
+public:
+    explicit CCorpusTableFactory(CRoot& root) : m_root(root) {}
+    ~CCorpusTableFactory() override {
+        for (const CTable& table : m_tables) {
+            for (const Kernel::CPtr<CVantri>& cell : table.cells) {
+                EXPECT_TRUE(TestSupport::ModelIsWhole(*cell));
+                cell->RemoveFromRoot();
+            }
+        }
+    }
+
+    CGlyph* CreateTableObject(const TableProps& props, std::vector<CVantri*>& cells) const override {
+        m_tables.push_back({props.m_rowCount, props.m_columnCount, {}});
+        for (int i = 0; i < props.m_rowCount * props.m_columnCount; ++i) {
+            const Kernel::CPtr<CVantri> cell = m_root.GetFactory()->NewVantri();
+            m_root.Append(cell.get());
+            m_tables.back().cells.push_back(cell);
+            cells.push_back(cell.get());
+        }
+        return new CGlyphAnchor(CString(u"table"));
+    }
+
+    struct CTable {
+        int rows;
+        int columns;
+        std::vector<Kernel::CPtr<CVantri>> cells;
+    };
+    CRoot& m_root;
+    mutable std::vector<CTable> m_tables;
+};
 
 class DocXCorpusFixture : public ModelFixture {
 protected:
-    // Imports the corpus file into the empty text; false with a failure when it raised an error.
-    bool ImportFile(const std::string& name) {
+    // Imports the corpus file into the empty text, through the factory when one is given; false
+    // with a failure when it raised an error.
+    bool ImportFile(const std::string& name, ObjectFactory* factory = nullptr) {
         CFile file;
         if (!file.Open(CString::FromUtf8(c_corpus + name), CFile::modeRead | CFile::typeBinary)) {
             ADD_FAILURE() << "cannot open " << name;
@@ -121,6 +371,7 @@ protected:
             ADD_FAILURE() << name << " does not open as a package";
             return false;
         }
+        format.SetObjectFactory(factory);
         const std::unique_ptr<CGlyphSink> sink(m_vantri->NewSink());
         try {
             format.ImportAt(sink.get());
@@ -131,17 +382,7 @@ protected:
         return true;
     }
 
-    // Each paragraph's text without its end, written as the reading writes it: a page break
-    // before the paragraph leads its text.
-    CParagraphText TextOf(int i) const {
-        CParagraphText out = TestSupport::ParagraphText(*Paragraph(i), ReadingBreak);
-        // The mark stands for the paragraph's first glyph, so that units and glyphs stay in step.
-        if (Paragraph(i)->GetAtts()->Get(ParaBool::IsPageBreakBefore)) {
-            out.text = u"\f" + out.text;
-            out.glyphs.insert(out.glyphs.begin(), 0);
-        }
-        return out;
-    }
+    CParagraphText TextOf(int i) const { return ReadingText(*Paragraph(i)); }
     // The imported paragraphs: the text's own empty paragraph and its sentinel follow them.
     int ImportedCount() const { return m_vantri->size() - 2; }
     std::vector<CParagraphText> Paragraphs() const {
@@ -163,7 +404,7 @@ TEST_P(DocXCorpusTest, ImportsIntoAWholeModel) {
 TEST_P(DocXCorpusTest, GivesTheTextOfTheIndependentReading) {
     ASSERT_TRUE(ImportFile(GetParam()));
     const std::vector<CParagraphText> paragraphs = Paragraphs();
-    const std::vector<CReadingRow> reading = ReadingOf(GetParam());
+    const std::vector<CReadingRow> reading = BodyReadingOf(GetParam());
     for (std::size_t i = 0; i < std::min(paragraphs.size(), reading.size()); ++i)
         EXPECT_EQ(CString(paragraphs[i].text.c_str()).ToUtf8(), reading[i].text)
             << "paragraph " << i << " (" << reading[i].paragraph << " of the reading)";
@@ -172,7 +413,7 @@ TEST_P(DocXCorpusTest, GivesTheTextOfTheIndependentReading) {
 
 TEST_P(DocXCorpusTest, GivesTheStylesOfTheIndependentReading) {
     ASSERT_TRUE(ImportFile(GetParam()));
-    const std::vector<CReadingRow> reading = ReadingOf(GetParam());
+    const std::vector<CReadingRow> reading = BodyReadingOf(GetParam());
     ASSERT_EQ(std::size_t(ImportedCount()), reading.size());
     for (std::size_t i = 0; i < reading.size(); ++i) {
         if (!HasText(reading[i].text))
@@ -182,11 +423,81 @@ TEST_P(DocXCorpusTest, GivesTheStylesOfTheIndependentReading) {
     }
 }
 
+// A paragraph in a list holds a list and the reading's level picks its level; any other holds no
+// list. Written "-" or the level, as the reading writes it.
+TEST_P(DocXCorpusTest, GivesTheListLevelsOfTheIndependentReading) {
+    ASSERT_TRUE(ImportFile(GetParam()));
+    const std::vector<CReadingRow> reading = BodyReadingOf(GetParam());
+    ASSERT_EQ(std::size_t(ImportedCount()), reading.size());
+    for (std::size_t i = 0; i < reading.size(); ++i) {
+        const CParaAtts* atts = Paragraph(int(i))->GetAtts().get();
+        const CListAtts* list = atts->GetListAtts();
+        const std::string imported =
+            list == nullptr || list->IsNone() ? "-" : std::to_string(atts->Get(ParaInt::IndentLevel));
+        EXPECT_EQ(imported, reading[i].level < 0 ? "-" : std::to_string(reading[i].level))
+            << "paragraph " << i << " (" << reading[i].paragraph << " of the reading): " << reading[i].text;
+    }
+}
+
+TEST_P(DocXCorpusTest, GivesTheLinksOfTheIndependentReading) {
+    ASSERT_TRUE(ImportFile(GetParam()));
+    const std::vector<CReadingRow> reading = BodyReadingOf(GetParam());
+    ASSERT_EQ(std::size_t(ImportedCount()), reading.size());
+    for (std::size_t i = 0; i < reading.size(); ++i)
+        EXPECT_EQ(ImportedMarked(*Paragraph(int(i))), ExpectedMarked(reading[i]))
+            << "paragraph " << i << " (" << reading[i].paragraph << " of the reading)";
+}
+
+TEST_P(DocXCorpusTest, GivesTheNotesOfTheIndependentReading) {
+    ASSERT_TRUE(ImportFile(GetParam()));
+    const std::vector<CReadingRow> reading = BodyReadingOf(GetParam());
+    ASSERT_EQ(std::size_t(ImportedCount()), reading.size());
+    for (std::size_t i = 0; i < reading.size(); ++i)
+        EXPECT_EQ(ImportedNotes(*Paragraph(int(i))), reading[i].notes)
+            << "paragraph " << i << " (" << reading[i].paragraph << " of the reading)";
+}
+
+// Each grid cell holds the paragraphs the reading places there, links marked; a cell that the
+// reading places none in (one that a span covers) holds one empty paragraph.
+TEST_P(DocXCorpusTest, FillsTheTableCellsOfTheIndependentReading) {
+    CCorpusTableFactory factory(*m_root);
+    ASSERT_TRUE(ImportFile(GetParam(), &factory));
+    std::map<std::tuple<int, int, int>, std::vector<std::string>> expected;
+    int tables = 0;
+    for (const CReadingRow& row : ReadingOf(GetParam())) {
+        if (!row.InTable())
+            continue;
+        expected[row.cell].push_back(ExpectedMarked(row));
+        tables = std::max(tables, std::get<0>(row.cell) + 1);
+    }
+    ASSERT_EQ(factory.m_tables.size(), std::size_t(tables));
+    for (int t = 0; t < tables; ++t) {
+        const CCorpusTableFactory::CTable& table = factory.m_tables[std::size_t(t)];
+        for (int r = 0; r < table.rows; ++r) {
+            for (int c = 0; c < table.columns; ++c) {
+                const CVantri& cell = *table.cells[std::size_t(r * table.columns + c)];
+                std::vector<std::string> imported;
+                for (int i = 0; i + 1 < cell.size(); ++i)
+                    imported.push_back(ImportedMarked(*cell.GetParagraph(i)));
+                const auto found = expected.find({t, r, c});
+                EXPECT_EQ(imported, found != expected.end() ? found->second : std::vector<std::string>{""})
+                    << "table " << t << ", row " << r << ", column " << c;
+                if (found != expected.end())
+                    expected.erase(found);
+            }
+        }
+    }
+    for (const auto& [cell, texts] : expected)
+        ADD_FAILURE() << "the reading places " << texts.front() << " outside the grid, at table " << std::get<0>(cell)
+                      << ", row " << std::get<1>(cell) << ", column " << std::get<2>(cell);
+}
+
 INSTANTIATE_TEST_SUITE_P(Corpus, DocXCorpusTest, testing::ValuesIn(CorpusFiles()), c_testName);
 
 TEST(DocXCorpus, HoldsEveryConversion) {
     EXPECT_EQ(CorpusFiles(), (std::vector<std::string>{"letter.libreoffice.docx", "memo.python-docx.docx",
-                                                       "recipe.libreoffice.docx", "trail.pandoc.docx"}));
+                                                       "recipe.libreoffice.docx", "regatta.libreoffice.docx",
+                                                       "roster.python-docx.docx", "trail.pandoc.docx"}));
 }
 
 // ---- marked words -----------------------------------------------------------------------------
