@@ -215,7 +215,9 @@ void SaveXhtml(CRoot& root, CVantri& text, const std::string& path) {
 
 } // namespace
 
-CDocument::CDocument() : m_root(std::make_unique<CRoot>()), m_text(m_root->GetFactory()->NewVantri()) {
+CDocument::CDocument()
+    : m_root(std::make_unique<CRoot>(nullptr, CUnit(), &m_objects)), m_text(m_root->GetFactory()->NewVantri()) {
+    m_objects.SetRoot(m_root.get());
     m_root->Append(m_text.get());
     m_root->AddDefaultImportExportFormats();
     // The property-tree form is the host's to add; it follows the native form, which "*.vqt"
@@ -246,10 +248,13 @@ void CDocument::Load(const std::string& path, const std::string& name) {
         CProgress progress(file->GetLength());
         if (!format->SetFile(std::make_unique<CProgressFile>(std::move(file), &progress)))
             throw CUserError(path + ": holds no text this program reads");
-        const std::unique_ptr<CGlyphSink> sink(m_text->NewSink());
-        do {
-            format->ImportAt(sink.get());
-        } while (format->HasMore());
+        {
+            const std::unique_ptr<CGlyphSink> sink(m_text->NewSink());
+            do {
+                format->ImportAt(sink.get());
+            } while (format->HasMore());
+        }
+        m_objects.LayIn(*m_text);
     } catch (const CException& e) {
         throw CUserError(path + ": " + MessageOf(e));
     }

@@ -3,6 +3,7 @@
 // file renamed over it, so that a failed write leaves nothing behind.
 #pragma once
 
+#include "HostObjectFactory.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
 
@@ -31,6 +32,8 @@ public:
     Vantri::CVantri& GetText() { return *m_text; }
 
 private:
+    // Made before the root, which takes it, and gone after it.
+    CHostObjectFactory m_objects;
     std::unique_ptr<Vantri::CRoot> m_root;
     Kernel::CPtr<Vantri::CVantri> m_text;
 };

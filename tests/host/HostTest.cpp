@@ -138,6 +138,19 @@ TEST(HostTest, ReadsDocx) {
     EXPECT_EQ(Host("text " + folder.Quoted("memo.rtf")).out.rfind("Weekly memo\n", 0), 0u);
 }
 
+// The cells of a table come into the text row by row, a tab between cells; nothing else is left.
+TEST(HostTest, DocxTablesAreLaidIntoTheTextRowByRow) {
+    const std::string regatta = std::string("'") + VANTRI_TEST_DATA + "/docx/corpus/regatta.libreoffice.docx'";
+    const HostRun text = Host("text " + regatta);
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("Sign the sheet\nCrew\tBoat\tStart\nEights\tHeron\t07:00\n\tKestrel\t07:45\n"
+                            "Sculls and pairs\t\t08:30\nif calm\nPrizes at noon"),
+              std::string::npos)
+        << text.out;
+    // The text and its two notes' bodies.
+    EXPECT_EQ(Host("info " + regatta).out.rfind("objects: 3\n", 0), 0u);
+}
+
 // A page a browser opens: the XML part itself, not its archive.
 TEST(HostTest, ConvertWritesXhtml) {
     const TempFolder folder("vantri-host-xhtml");
