@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -488,6 +490,52 @@ TEST_F(DocXImportTest, ADocumentPartTheReaderRefusesEndsTheImport) {
         const CReports reports;
         EXPECT_THROW(Import({{"word/document.xml", c.document}, {"word/styles.xml", StylesXml("")}}), CArchiveException);
         EXPECT_EQ(reports.Get().size(), 1u);
+        EXPECT_EQ(Imported(), 0);
+    }
+}
+
+// The uncompressed size a part's local and central headers declare, set to the value.
+void DeclareSize(std::vector<BYTE>& package, const std::string& name, std::uint32_t size) {
+    const auto patch = [&](std::size_t at) {
+        for (int i = 0; i < 4; ++i)
+            package[at + std::size_t(i)] = BYTE(size >> (8 * i));
+    };
+    const auto find = [&](const std::string& signature, std::size_t nameAt) {
+        std::vector<std::size_t> found;
+        for (std::size_t at = 0; at + nameAt + name.size() <= package.size(); ++at) {
+            if (std::equal(signature.begin(), signature.end(), package.begin() + std::ptrdiff_t(at)) &&
+                std::equal(name.begin(), name.end(), package.begin() + std::ptrdiff_t(at + nameAt)))
+                found.push_back(at);
+        }
+        return found;
+    };
+    for (const std::size_t local : find("PK\x03\x04", 30))
+        patch(local + 22);
+    for (const std::size_t central : find("PK\x01\x02", 46))
+        patch(central + 24);
+}
+
+// Parts larger than the archive takes, by what their headers declare or by what they inflate to,
+// end the import with one report before anything unbounded is held.
+TEST_F(DocXImportTest, APartTooLargeEndsTheImport) {
+    const std::string body = DocumentXml("<w:p><w:r><w:t>x</w:t></w:r></w:p>" + std::string(4u << 20, ' '));
+    struct Case {
+        const char* name;
+        std::uint32_t declared;
+    } const cases[] = {{"declared over the entry limit", 128u << 20}, {"inflating past what it declares", 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE> package =
+            MakeDocXPackage({{"word/document.xml", body}, {"word/styles.xml", StylesXml("")}});
+        DeclareSize(package, "word/document.xml", c.declared);
+        const CReports reports;
+        CMemFile file(package.data(), UINT(package.size()));
+        CImportFormatDocX format;
+        ASSERT_TRUE(format.SetFile(&file));
+        const std::unique_ptr<CGlyphSink> sink(m_vantri->NewSink());
+        EXPECT_THROW(format.ImportAt(sink.get()), CArchiveException);
+        ASSERT_EQ(reports.Get().size(), 1u);
+        EXPECT_EQ(reports.Get()[0].code, ZKCompressionArchive::errTooLarge);
         EXPECT_EQ(Imported(), 0);
     }
 }
