@@ -47,7 +47,7 @@ struct FrameProps;
 class CVantri;
 
 namespace DocX {
-class MergeSpec;
+class CVerticalMerges;
 }
 
 class CImportFormatDocX : public CImportFormat {
@@ -190,15 +190,15 @@ protected:
     void ReadTableCellMargin(IClassProperty* margin, LONG& value) const;
     // The row of that index in the grid; its cells start there, past "w:gridBefore".
     void ReadTableRow(IClassProperty* tr, TableProps& table, const std::vector<CVantri*>& cells,
-                      DocX::MergeSpec& merge, int row);
+                      DocX::CVerticalMerges& merge, int row);
     // The first height the row gives counts.
     void ReadTableRowProperties(IClassProperty* trPr, TableProps& table, int row) const;
     // The cell's paragraphs into the host's object of the current cell. Without one, or beyond
     // the row's last column, the cell is skipped and the current cell stays.
     void ReadTableCell(IClassProperty* tc, TableProps& table, const std::vector<CVantri*>& cells,
-                       DocX::MergeSpec& merge, int row);
+                       DocX::CVerticalMerges& merge, int row);
     // The cell's column span: at least 1, at most the cells left in its row.
-    int ReadTableCellProperties(IClassProperty* tcPr, TableProps& table, DocX::MergeSpec& merge) const;
+    int ReadTableCellProperties(IClassProperty* tcPr, TableProps& table, DocX::CVerticalMerges& merge) const;
     void ReadTableCellBorders(IClassProperty* tcBorders, BaseProps::Borders& borders) const;
     void ReadTableCellBorders(IClassProperty* border, BaseProps::Border& line) const;
     // The shading of the table's current cell.

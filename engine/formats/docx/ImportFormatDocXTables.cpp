@@ -10,7 +10,7 @@
 #include "attributes/ParaAttsDelta.h"
 #include "attributes/PropertyHelpers.h"
 #include "attributes/StyleSheet.h"
-#include "formats/docx/DocXMergeSpec.h"
+#include "formats/docx/DocXVerticalMerges.h"
 #include "formats/docx/DocXStyle.h"
 #include "model/GlyphSink.h"
 #include "model/ObjectFactory.h"
@@ -122,7 +122,7 @@ void CImportFormatDocX::ReadTable(IClassProperty* tbl) {
     const std::vector<CVantri*> cells = CellsOfRoot(std::move(hostCells), m_sink->GetRoot());
 
     table.m_currentCell = 0;
-    DocX::MergeSpec merge(table);
+    DocX::CVerticalMerges merge(table);
     int row = 0;
     std::vector<IClassProperty*> children;
     tbl->GetChildren(children);
@@ -188,7 +188,7 @@ void CImportFormatDocX::ReadTableCellMargin(IClassProperty* margin, LONG& value)
 }
 
 void CImportFormatDocX::ReadTableRow(IClassProperty* tr, TableProps& table, const std::vector<CVantri*>& cells,
-                                     DocX::MergeSpec& merge, int row) {
+                                     DocX::CVerticalMerges& merge, int row) {
     // Whatever the row before held, this row's cells start at its own place in the grid.
     int before = 0;
     if (IClassProperty* trPr = tr->GetChild(u"w:trPr")) {
@@ -219,7 +219,7 @@ void CImportFormatDocX::ReadTableRowProperties(IClassProperty* trPr, TableProps&
 }
 
 void CImportFormatDocX::ReadTableCell(IClassProperty* tc, TableProps& table, const std::vector<CVantri*>& cells,
-                                      DocX::MergeSpec& merge, int row) {
+                                      DocX::CVerticalMerges& merge, int row) {
     const int index = table.m_currentCell;
     // A cell past the row's last column has no place in the grid.
     if (index >= (row + 1) * table.m_columnCount || index >= int(cells.size()) || cells[std::size_t(index)] == nullptr)
@@ -255,7 +255,7 @@ void CImportFormatDocX::ReadTableCell(IClassProperty* tc, TableProps& table, con
     table.m_currentCell = index + span;
 }
 
-int CImportFormatDocX::ReadTableCellProperties(IClassProperty* tcPr, TableProps& table, DocX::MergeSpec& merge) const {
+int CImportFormatDocX::ReadTableCellProperties(IClassProperty* tcPr, TableProps& table, DocX::CVerticalMerges& merge) const {
     const int cellsLeft = table.m_columnCount - table.m_currentCell % table.m_columnCount;
     int span = 1;
     bool vertical = false;

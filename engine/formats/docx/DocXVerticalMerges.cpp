@@ -1,4 +1,4 @@
-#include "formats/docx/DocXMergeSpec.h"
+#include "formats/docx/DocXVerticalMerges.h"
 
 #include "model/ImportedObjectProps.h"
 
@@ -12,21 +12,21 @@ constexpr int c_none = -1;
 
 } // namespace
 
-MergeSpec::MergeSpec(TableProps& table)
+CVerticalMerges::CVerticalMerges(TableProps& table)
     : m_table(table), m_openSince(std::size_t(table.m_columnCount > 0 ? table.m_columnCount : 0), c_none) {}
 
-int MergeSpec::Column() const { return m_table.m_currentCell % m_table.m_columnCount; }
+int CVerticalMerges::Column() const { return m_table.m_currentCell % m_table.m_columnCount; }
 
-int MergeSpec::Row() const { return m_table.m_currentCell / m_table.m_columnCount; }
+int CVerticalMerges::Row() const { return m_table.m_currentCell / m_table.m_columnCount; }
 
-void MergeSpec::Restart() {
+void CVerticalMerges::Restart() {
     if (m_openSince.empty() || m_table.m_currentCell < 0)
         return;
     Close();
     m_openSince[std::size_t(Column())] = Row();
 }
 
-void MergeSpec::Close() {
+void CVerticalMerges::Close() {
     if (m_openSince.empty() || m_table.m_currentCell < 0)
         return;
     int& since = m_openSince[std::size_t(Column())];
@@ -36,7 +36,7 @@ void MergeSpec::Close() {
     since = c_none;
 }
 
-void MergeSpec::CloseAll() {
+void CVerticalMerges::CloseAll() {
     for (std::size_t column = 0; column < m_openSince.size(); ++column) {
         int& since = m_openSince[column];
         if (since == c_none)

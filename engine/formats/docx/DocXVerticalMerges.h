@@ -1,6 +1,6 @@
-// MergeSpec: the vertical merges of the one table being read. For each grid column it keeps the
-// row at which a merge still open began; the table's current cell tells the column and the row
-// that Restart and Close act on. Each merge that ends becomes a merged area of the table.
+// CVerticalMerges: the vertical merges of the one table being read. For each grid column it keeps
+// the row at which a merge still open began; the table's current cell tells the column and the
+// row that Restart and Close act on. Each merge that ends becomes a merged area of the table.
 #pragma once
 
 #include <vector>
@@ -11,12 +11,12 @@ struct TableProps;
 
 namespace DocX {
 
-class MergeSpec {
+class CVerticalMerges {
 public:
     // Every column without an open merge.
-    explicit MergeSpec(TableProps& table);
-    MergeSpec(const MergeSpec&) = delete;
-    MergeSpec& operator=(const MergeSpec&) = delete;
+    explicit CVerticalMerges(TableProps& table);
+    CVerticalMerges(const CVerticalMerges&) = delete;
+    CVerticalMerges& operator=(const CVerticalMerges&) = delete;
 
     // A merge of the current column begins at the current row; one open there ends first.
     void Restart();
