@@ -2,6 +2,7 @@
 // selections of several ranges, the clipboard, and the exporter's life across exports and
 // failures. Every expected byte is written by hand.
 #include "formats/rtf/ExportFormatRtf.h"
+#include "formats/rtf/RtfGoldenDocuments.h"
 
 #include "attributes/ColorAtt.h"
 #include "attributes/ListAtt.h"
@@ -31,14 +32,7 @@ namespace {
 
 using namespace Vantri;
 
-// A file on disk as far as the exporter can tell.
-class RecordingFile : public CFile {
-public:
-    void Write(const void* buffer, UINT count) override { bytes.append(static_cast<const char*>(buffer), count); }
-    void Flush() override {}
-
-    std::string bytes;
-};
+using RtfGolden::RecordingFile;
 
 // Takes `room` bytes, then fails as a full disk does.
 class FailingFile : public RecordingFile {
@@ -92,46 +86,12 @@ std::string Body(const std::string& rtf) {
     return at == std::string::npos ? std::string() : rtf.substr(at + 4);
 }
 
-Kernel::CValuePtr<CParaAttsDelta> ListDelta(const CListAtt* level) {
-    return Delta(ParaAtt::Lists, Kernel::CPtr<CListAtts>(new CListAtts(level)).get());
-}
-
-Kernel::CPtr<CListAtt> Bullet() {
-    const Kernel::CPtr<CListAtt> level = new CListAtt(ParaList::Bullet);
-    level->SetString(CGlyphString(u"\u2022"));
-    return level;
-}
-
-// A numbered level whose text is the number between the two texts.
-Kernel::CPtr<CListAtt> Numbered(NumberFormat::Type format, const char16_t* before, const char16_t* after) {
-    const Kernel::CPtr<CListAtt> level = new CListAtt(ParaList::Number);
-    level->SetFormat(format);
-    CGlyphString text(before);
-    text.Add(new CGlyphListNum(0));
-    text.Add(after);
-    level->SetString(text);
-    return level;
-}
-
-Kernel::CValuePtr<CGlyphAttsDelta> Color(GlyphAtt::Type type, COLORREF rgb) {
-    return Delta(type, Kernel::CPtr<CAtt>(new CColorRGBAtt(rgb)).get());
-}
-
-CStyle* AddStyle(CRoot& root, const char16_t* name, const char16_t* base, bool para) {
-    const Kernel::CPtr<CStyle> style = root.GetFactory()->NewStyle(name, base, para);
-    root.GetStyleSheet()->Add(style.get());
-    return style.get();
-}
-
-// A paragraph style that carries the default paragraph style's formatting itself, so that it
-// resolves to RTF's defaults without being based on it.
-CStyle* AddStyleLikeNormal(CRoot& root, const char16_t* name, const char16_t* base) {
-    CStyle* style = AddStyle(root, name, base, true);
-    const CStyle* normal = root.GetStyleSheet()->GetDefaultParaStyle();
-    style->SetGlyphDelta(normal->GetGlyphDelta());
-    style->SetParaDelta(normal->GetParaDelta());
-    return style;
-}
+using RtfGolden::AddStyle;
+using RtfGolden::AddStyleLikeNormal;
+using RtfGolden::Bullet;
+using RtfGolden::Color;
+using RtfGolden::ListDelta;
+using RtfGolden::Numbered;
 
 void StyleFirstParagraph(CVantri& text, const char16_t* style) {
     text.ApplyDelta(CLogPos(text.GetParagraph(0), 0), CLogPos(text.GetParagraph(0), 1),

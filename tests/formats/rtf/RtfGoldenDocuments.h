@@ -32,6 +32,15 @@ namespace RtfGolden {
 
 using namespace Vantri;
 
+// A file on disk as far as the exporter can tell.
+class RecordingFile : public CFile {
+public:
+    void Write(const void* buffer, UINT count) override { bytes.append(static_cast<const char*>(buffer), count); }
+    void Flush() override {}
+
+    std::string bytes;
+};
+
 // What a document is built with.
 struct CDocument {
     CRoot& root;

@@ -36,14 +36,7 @@
 namespace {
 
 using namespace Vantri;
-
-class RecordingFile : public CFile {
-public:
-    void Write(const void* buffer, UINT count) override { bytes.append(static_cast<const char*>(buffer), count); }
-    void Flush() override {}
-
-    std::string bytes;
-};
+using RtfGolden::RecordingFile;
 
 std::string Number(double value) {
     char text[32];
