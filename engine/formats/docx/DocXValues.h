@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace Vantri::DocX {
 
@@ -20,6 +21,15 @@ struct CNamedValue {
 // The value of the first row named like the text, else the default of the closing row.
 int Lookup(std::span<const CNamedValue> table, const CString& text);
 int Lookup(std::span<const CNamedValue> table, IClassProperty* element, const WCHAR* attribute);
+
+// Calls the function with each child element of that name, in document order.
+template <class Function>
+void ForEachChild(IClassProperty* element, const WCHAR* name, Function function) {
+    std::vector<IClassProperty*> children;
+    element->GetChildren(children, name);
+    for (IClassProperty* child : children)
+        function(child);
+}
 
 // An attribute's text; empty when it is absent.
 CString AttributeOf(IClassProperty* element, const WCHAR* name);

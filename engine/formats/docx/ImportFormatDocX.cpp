@@ -229,10 +229,7 @@ void CImportFormatDocX::ReadPackage() {
         ReadRelationships(relationships, u"word/");
     RemapNumbering();
     SubmitStyles();
-    std::vector<IClassProperty*> bodies;
-    document->GetChildren(bodies, u"w:body");
-    for (IClassProperty* body : bodies)
-        ReadDocumentBody(body);
+    DocX::ForEachChild(document, u"w:body", [&](IClassProperty* body) { ReadDocumentBody(body); });
 }
 
 // ---- relationships ------------------------------------------------------------------------------
@@ -286,17 +283,11 @@ void CImportFormatDocX::ReadDocumentBody(IClassProperty* body) {
 }
 
 void CImportFormatDocX::ReadSDT(IClassProperty* sdt) {
-    std::vector<IClassProperty*> contents;
-    sdt->GetChildren(contents, u"w:sdtContent");
-    for (IClassProperty* content : contents)
-        ReadSDTContent(content);
+    DocX::ForEachChild(sdt, u"w:sdtContent", [&](IClassProperty* content) { ReadSDTContent(content); });
 }
 
 void CImportFormatDocX::ReadInsert(IClassProperty* ins) {
-    std::vector<IClassProperty*> runs;
-    ins->GetChildren(runs, u"w:r");
-    for (IClassProperty* run : runs)
-        ReadRun(run);
+    DocX::ForEachChild(ins, u"w:r", [&](IClassProperty* run) { ReadRun(run); });
 }
 
 // ---- the sink-state stack -----------------------------------------------------------------------

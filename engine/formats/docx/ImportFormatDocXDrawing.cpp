@@ -137,10 +137,7 @@ void CImportFormatDocX::ReadAnchor(IClassProperty* anchor) {
 }
 
 void CImportFormatDocX::ReadAnchorDrawing(IClassProperty* parent) {
-    std::vector<IClassProperty*> anchors;
-    parent->GetChildren(anchors, u"wp:anchor");
-    for (IClassProperty* anchor : anchors)
-        ReadAnchor(anchor);
+    DocX::ForEachChild(parent, u"wp:anchor", [&](IClassProperty* anchor) { ReadAnchor(anchor); });
 }
 
 void CImportFormatDocX::ReadAnchorPositionH(IClassProperty* position, ImageProps& props) {
@@ -210,17 +207,13 @@ void CImportFormatDocX::ReadStretch(IClassProperty* stretch, CRect& rect) {
 // ---- graphic data -------------------------------------------------------------------------------
 
 void CImportFormatDocX::ReadGraphic(IClassProperty* graphic, ImageProps& props) {
-    std::vector<IClassProperty*> data;
-    graphic->GetChildren(data, u"a:graphicData");
-    for (IClassProperty* graphicData : data)
+    DocX::ForEachChild(graphic, u"a:graphicData", [&](IClassProperty* graphicData) {
         ReadGraphicData(graphicData, props);
+    });
 }
 
 void CImportFormatDocX::ReadGraphicData(IClassProperty* graphicData, ImageProps& props) {
-    std::vector<IClassProperty*> pictures;
-    graphicData->GetChildren(pictures, u"pic:pic");
-    for (IClassProperty* pic : pictures)
-        ReadPicture(pic, props);
+    DocX::ForEachChild(graphicData, u"pic:pic", [&](IClassProperty* pic) { ReadPicture(pic, props); });
 }
 
 void CImportFormatDocX::ReadPicture(IClassProperty* pic, ImageProps& props) {

@@ -346,10 +346,7 @@ void CImportFormatDocX::ReadHyperlink(IClassProperty* hyperlink) {
             !anchor.IsEmpty() ? LinkToAnchor(anchor) : LinkTo(GetRelationshipTarget(id), GlyphHyperLink::None);
         ApplyToSink(HyperLinkDelta(link.get()).get());
     }
-    std::vector<IClassProperty*> runs;
-    hyperlink->GetChildren(runs, u"w:r");
-    for (IClassProperty* run : runs)
-        ReadRun(run);
+    DocX::ForEachChild(hyperlink, u"w:r", [&](IClassProperty* run) { ReadRun(run); });
     if (linked)
         ApplyToSink(HyperLinkDelta(CHyperLinkAtt::GetDefault().get()).get());
 }

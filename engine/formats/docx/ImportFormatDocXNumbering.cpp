@@ -163,10 +163,9 @@ void CImportFormatDocX::ReadNumbering(IClassProperty* root) {
 void CImportFormatDocX::ReadNumberingInstance(IClassProperty* num) {
     const int id = num->GetAttributeInt(u"w:numId");
     // Level overrides are not read: an instance is its abstract list as declared.
-    std::vector<IClassProperty*> children;
-    num->GetChildren(children, u"w:abstractNumId");
-    for (IClassProperty* child : children)
+    DocX::ForEachChild(num, u"w:abstractNumId", [&](IClassProperty* child) {
         m_numbering->instances[id] = IntValueOf(child);
+    });
 }
 
 void CImportFormatDocX::ReadNumberingStyle(IClassProperty* abstractNum, CListAtts& list, int abstractId) {

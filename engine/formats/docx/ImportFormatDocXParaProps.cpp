@@ -207,10 +207,7 @@ void CImportFormatDocX::ReadTabProperties(IClassProperty* tabs, CParaAttsDelta* 
     if (tabs == nullptr || delta == nullptr)
         return;
     CTabStopsDelta stops;
-    std::vector<IClassProperty*> children;
-    tabs->GetChildren(children, u"w:tab");
-    for (IClassProperty* tab : children)
-        ReadTab(tab, stops, Lengths());
+    DocX::ForEachChild(tabs, u"w:tab", [&](IClassProperty* tab) { ReadTab(tab, stops, Lengths()); });
     delta->SetTabStopsDelta(stops);
 }
 

@@ -162,10 +162,9 @@ void CImportFormatDocX::ReadParagraphContent(IClassProperty* parent, int depth) 
                                                    name == u"w:dir" || name == u"w:bdo")) {
             ReadParagraphContent(child, depth + 1);
         } else if (depth < c_maxContainerDepth && name == u"w:sdt") {
-            std::vector<IClassProperty*> contents;
-            child->GetChildren(contents, u"w:sdtContent");
-            for (IClassProperty* content : contents)
+            DocX::ForEachChild(child, u"w:sdtContent", [&](IClassProperty* content) {
                 ReadParagraphContent(content, depth + 1);
+            });
         }
     }
 }
@@ -178,10 +177,7 @@ void CImportFormatDocX::ReadFrameProperties(IClassProperty* framePr, FrameProps&
 }
 
 void CImportFormatDocX::ReadSDTContent(IClassProperty* content) {
-    std::vector<IClassProperty*> paragraphs;
-    content->GetChildren(paragraphs, u"w:p");
-    for (IClassProperty* paragraph : paragraphs)
-        ReadParagraph(paragraph, true);
+    DocX::ForEachChild(content, u"w:p", [&](IClassProperty* paragraph) { ReadParagraph(paragraph, true); });
 }
 
 void CImportFormatDocX::ReadSmartTag(IClassProperty* tag) {
@@ -336,18 +332,12 @@ void CImportFormatDocX::SettlePageBreak() {
 // ---- alternate content --------------------------------------------------------------------------
 
 void CImportFormatDocX::ReadAlternateContent(IClassProperty* ac) {
-    std::vector<IClassProperty*> fallbacks;
-    ac->GetChildren(fallbacks, u"mc:Fallback");
-    for (IClassProperty* fallback : fallbacks)
-        ReadFallback(fallback);
+    DocX::ForEachChild(ac, u"mc:Fallback", [&](IClassProperty* fallback) { ReadFallback(fallback); });
 }
 
 void CImportFormatDocX::ReadFallback(IClassProperty* fallback) {
     // Only the fallback's VML pictures are taken, whatever the choice requires.
-    std::vector<IClassProperty*> pictures;
-    fallback->GetChildren(pictures, u"w:pict");
-    for (IClassProperty* pict : pictures)
-        ReadPicture(pict);
+    DocX::ForEachChild(fallback, u"w:pict", [&](IClassProperty* pict) { ReadPicture(pict); });
 }
 
 } // namespace Vantri

@@ -31,10 +31,7 @@ CString Folded(const CString& name) {
 // ---- reading ------------------------------------------------------------------------------------
 
 void CImportFormatDocX::ReadStyles(IClassProperty* root) {
-    std::vector<IClassProperty*> styles;
-    root->GetChildren(styles, u"w:style");
-    for (IClassProperty* style : styles)
-        ReadStyle(style);
+    DocX::ForEachChild(root, u"w:style", [&](IClassProperty* style) { ReadStyle(style); });
     PatchNumberingParaAtts();
 }
 

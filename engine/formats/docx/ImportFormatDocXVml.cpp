@@ -272,10 +272,7 @@ void CImportFormatDocX::ReadTextBox(IClassProperty* textBox, BaseProps& props) {
     // Text of another root is none: the box's content is skipped.
     if (text != nullptr && text->GetRoot() == m_sink->GetRoot()) {
         const CTextBoxScope scope(*this, text);
-        std::vector<IClassProperty*> contents;
-        textBox->GetChildren(contents, u"w:txbxContent");
-        for (IClassProperty* content : contents)
-            ReadSDTContent(content);
+        DocX::ForEachChild(textBox, u"w:txbxContent", [&](IClassProperty* content) { ReadSDTContent(content); });
     }
     factory->FinishFrameObject(frame, glyph.get());
     AddObjectGlyph(glyph);
