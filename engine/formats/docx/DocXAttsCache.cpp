@@ -16,15 +16,13 @@ CDocXAttsCache::~CDocXAttsCache() = default;
 void CDocXAttsCache::Clear() {
     m_glyph.clear();
     m_para.clear();
-    m_glyphCount = 0;
-    m_paraCount = 0;
 }
 
 template <class Atts, class Delta, class Make>
 Kernel::CValuePtr<Atts> CDocXAttsCache::Find(Entries<Atts, Delta>& entries, const Atts* atts, const Delta* delta,
                                              Make make) {
     const std::size_t key = std::hash<const void*>()(atts) ^ (std::size_t(delta != nullptr ? delta->GetHash() : 0) << 1);
-    if (const auto bucket = entries.find(key); bucket != entries.end()) {
+    if (const auto bucket = entries.buckets.find(key); bucket != entries.buckets.end()) {
         for (const CEntry<Atts, Delta>& entry : bucket->second) {
             const bool sameDelta = delta == nullptr ? !entry.delta : entry.delta && *entry.delta == *delta;
             if (entry.atts.get() == atts && sameDelta)
@@ -32,14 +30,11 @@ Kernel::CValuePtr<Atts> CDocXAttsCache::Find(Entries<Atts, Delta>& entries, cons
         }
     }
     Kernel::CValuePtr<Atts> result = make();
-    std::size_t& count = &entries == static_cast<void*>(&m_glyph) ? m_glyphCount : m_paraCount;
-    if (count >= c_maxEntries) {
+    if (entries.count >= c_maxEntries)
         entries.clear();
-        count = 0;
-    }
-    ++count;
+    ++entries.count;
     // The cache holds its own copy of the delta: the reader changes its own.
-    entries[key].push_back({atts, delta != nullptr ? Kernel::CPtr<Delta>(Delta::Make(*delta)) : nullptr, result});
+    entries.buckets[key].push_back({atts, delta != nullptr ? Kernel::CPtr<Delta>(Delta::Make(*delta)) : nullptr, result});
     return result;
 }
 

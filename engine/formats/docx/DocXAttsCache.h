@@ -39,16 +39,22 @@ private:
         Kernel::CPtr<Delta> delta;
         Kernel::CValuePtr<Atts> result;
     };
+    // The entries of one kind by their key, and how many there are.
     template <class Atts, class Delta>
-    using Entries = std::unordered_map<std::size_t, std::vector<CEntry<Atts, Delta>>>;
+    struct Entries {
+        std::unordered_map<std::size_t, std::vector<CEntry<Atts, Delta>>> buckets;
+        std::size_t count = 0;
+        void clear() {
+            buckets.clear();
+            count = 0;
+        }
+    };
 
     template <class Atts, class Delta, class Make>
     Kernel::CValuePtr<Atts> Find(Entries<Atts, Delta>& entries, const Atts* atts, const Delta* delta, Make make);
 
     Entries<CGlyphAtts, CGlyphAttsDelta> m_glyph;
     Entries<CParaAtts, CParaAttsDelta> m_para;
-    std::size_t m_glyphCount = 0;
-    std::size_t m_paraCount = 0;
 };
 
 } // namespace Vantri
