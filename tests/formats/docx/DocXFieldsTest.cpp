@@ -47,11 +47,7 @@ protected:
         CPackageParts parts = {{"word/document.xml", DocumentXml(body)}};
         if (!relationships.empty())
             parts.push_back({"word/_rels/document.xml.rels", RelationshipsXml(relationships)});
-        m_bytes = MakeDocXPackage(parts);
-        CMemFile file(m_bytes.data(), UINT(m_bytes.size()));
-        ASSERT_TRUE(m_format.SetFile(&file));
-        const std::unique_ptr<CGlyphSink> sink(m_vantri->NewSink());
-        m_format.ImportAt(sink.get());
+        ImportPackage(m_format, parts, *m_vantri);
     }
 
     int Imported() const { return m_vantri->size() - 2; }
@@ -96,7 +92,6 @@ protected:
     std::unique_ptr<CRoot> m_root;
     Kernel::CPtr<CVantri> m_vantri;
     CDocXReader m_format;
-    std::vector<BYTE> m_bytes;
 };
 
 // ---- the pieces of a body -----------------------------------------------------------------------

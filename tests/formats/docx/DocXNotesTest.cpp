@@ -70,12 +70,8 @@ protected:
         if (!endnotes.empty())
             parts.push_back({"word/endnotes.xml", endnotes});
         parts.insert(parts.end(), more.begin(), more.end());
-        m_bytes = MakeDocXPackage(parts);
-        CMemFile file(m_bytes.data(), UINT(m_bytes.size()));
         CImportFormatDocX format;
-        ASSERT_TRUE(format.SetFile(&file));
-        const std::unique_ptr<CGlyphSink> sink(m_vantri->NewSink());
-        format.ImportAt(sink.get());
+        ImportPackage(format, parts, *m_vantri);
     }
 
     std::vector<const CGlyphNote*> NotesOf(int paragraph) const {
@@ -89,7 +85,6 @@ protected:
 
     CRoot m_root;
     Kernel::CPtr<CVantri> m_vantri;
-    std::vector<BYTE> m_bytes;
 };
 
 TEST_F(DocXNotesTest, AReferenceBecomesANoteWithTheNotesParagraphs) {

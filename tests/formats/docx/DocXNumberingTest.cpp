@@ -207,11 +207,7 @@ protected:
             parts.push_back({"word/numbering.xml", NumberingXml(numbering)});
         if (!styles.empty())
             parts.push_back({"word/styles.xml", StylesXml(styles)});
-        m_bytes = MakeDocXPackage(parts);
-        CMemFile file(m_bytes.data(), UINT(m_bytes.size()));
-        ASSERT_TRUE(m_format.SetFile(&file));
-        const std::unique_ptr<CGlyphSink> sink(m_vantri->NewSink());
-        m_format.ImportAt(sink.get());
+        ImportPackage(m_format, parts, *m_vantri);
     }
 
     int Imported() const { return m_vantri->size() - 2; }
@@ -222,7 +218,6 @@ protected:
     std::unique_ptr<CRoot> m_root;
     Kernel::CPtr<CVantri> m_vantri;
     CImportFormatDocX m_format;
-    std::vector<BYTE> m_bytes;
 };
 
 class DocXNumberingAtThousandths : public DocXNumberingImport {

@@ -129,12 +129,7 @@ public:
         if (!relationships.empty())
             all.push_back({"word/_rels/document.xml.rels", RelationshipsXml(relationships)});
         all.insert(all.end(), parts.begin(), parts.end());
-        m_bytes = MakeDocXPackage(all);
-        Platform::CMemFile file(m_bytes.data(), Platform::UINT(m_bytes.size()));
-        ASSERT_TRUE(m_format.SetFile(&file));
-        m_format.SetObjectFactory(withFactory ? &m_factory : nullptr);
-        const std::unique_ptr<Vantri::CGlyphSink> sink(m_text->NewSink());
-        m_format.ImportAt(sink.get());
+        ImportPackage(m_format, all, *m_text, withFactory ? &m_factory : nullptr);
     }
 
     int Imported() const { return m_text->size() - 2; }
@@ -157,7 +152,6 @@ public:
     Kernel::CPtr<Vantri::CVantri> m_text;
     CRecordingFactory m_factory;
     Vantri::CImportFormatDocX m_format;
-    std::vector<Platform::BYTE> m_bytes;
 };
 
 // A paragraph of one run around the run's content.

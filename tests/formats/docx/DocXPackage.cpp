@@ -1,12 +1,16 @@
 #include "DocXPackage.h"
 
 #include "common/CompressionArchive.h"
+#include "formats/docx/ImportFormatDocX.h"
+#include "model/GlyphSink.h"
+#include "model/Vantri.h"
 #include "win/MemFile.h"
 #include "win/String.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace DocXTest {
 
@@ -96,6 +100,19 @@ std::string RelationshipsXml(const std::vector<CRelationship>& relationships) {
         xml += "/>";
     }
     return xml + "</Relationships>";
+}
+
+void ImportPackage(Vantri::CImportFormatDocX& format, const CPackageParts& parts, Vantri::CVantri& text,
+                   Vantri::ObjectFactory* factory) {
+    std::vector<Platform::BYTE> bytes = MakeDocXPackage(parts);
+    Platform::CMemFile file(bytes.data(), Platform::UINT(bytes.size()));
+    if (!format.SetFile(&file)) {
+        ADD_FAILURE() << "the package does not open";
+        return;
+    }
+    format.SetObjectFactory(factory);
+    const std::unique_ptr<Vantri::CGlyphSink> sink(text.NewSink());
+    format.ImportAt(sink.get());
 }
 
 CReports::CReports()

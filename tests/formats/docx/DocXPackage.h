@@ -12,6 +12,12 @@
 #include <utility>
 #include <vector>
 
+namespace Vantri {
+class CImportFormatDocX;
+class CVantri;
+class ObjectFactory;
+} // namespace Vantri
+
 namespace DocXTest {
 
 // Part names as the package spells them ("word/document.xml"), with their XML.
@@ -36,6 +42,11 @@ struct CRelationship {
 };
 // Ids and targets are written as given: escape '&', '<' and '"' in them yourself.
 std::string RelationshipsXml(const std::vector<CRelationship>& relationships);
+
+// Reads the package built of the parts into the end of the text through the format, the factory
+// standing for the host's; a failure when the package does not open.
+void ImportPackage(Vantri::CImportFormatDocX& format, const CPackageParts& parts, Vantri::CVantri& text,
+                   Vantri::ObjectFactory* factory = nullptr);
 
 // What the archive reports while the recorder lives.
 class CReports {

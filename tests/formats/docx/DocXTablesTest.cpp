@@ -116,12 +116,8 @@ public:
     ~CTableImport() { EXPECT_TRUE(TestSupport::ModelIsWhole(*m_text)); }
 
     void Import(const std::string& body) {
-        m_bytes = MakeDocXPackage({{"word/document.xml", DocumentXml(body)}, {"word/styles.xml", StylesXml("")}});
-        CMemFile file(m_bytes.data(), UINT(m_bytes.size()));
-        ASSERT_TRUE(m_format.SetFile(&file));
-        m_format.SetObjectFactory(&m_factory);
-        const std::unique_ptr<CGlyphSink> sink(m_text->NewSink());
-        m_format.ImportAt(sink.get());
+        ImportPackage(m_format, {{"word/document.xml", DocumentXml(body)}, {"word/styles.xml", StylesXml("")}}, *m_text,
+                      &m_factory);
     }
 
     int Imported() const { return m_text->size() - 2; }
@@ -142,7 +138,6 @@ public:
     Kernel::CPtr<CVantri> m_text;
     CTableFactory m_factory;
     CTableReader m_format;
-    std::vector<BYTE> m_bytes;
 };
 
 // ---- building tables ------------------------------------------------------------------------------

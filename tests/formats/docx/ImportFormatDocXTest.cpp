@@ -56,12 +56,7 @@ protected:
     void TearDown() override { EXPECT_TRUE(TestSupport::ModelIsWhole(*m_vantri)); }
 
     void Import(const CPackageParts& parts, ObjectFactory* factory = nullptr) {
-        m_bytes = MakeDocXPackage(parts);
-        CMemFile file(m_bytes.data(), UINT(m_bytes.size()));
-        ASSERT_TRUE(m_format.SetFile(&file));
-        m_format.SetObjectFactory(factory);
-        const std::unique_ptr<CGlyphSink> sink(m_vantri->NewSink());
-        m_format.ImportAt(sink.get());
+        ImportPackage(m_format, parts, *m_vantri, factory);
     }
 
     int Imported() const { return m_vantri->size() - 2; }
