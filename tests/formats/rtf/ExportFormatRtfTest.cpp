@@ -134,19 +134,10 @@ protected:
         return Write(format, [&](CExportFormat& f) { f.Export(&selection); });
     }
 
-    // Two paragraphs: a bold word, a tab and a mail-merge field, then a bullet item whose bullet
-    // is in a second face and whose text has a colour.
+    // The document of the golden documents' table of that name, on this fixture's text.
+    void Build(const std::string& name) { RtfGolden::Build({*m_root, *m_vantri, *m_layout}, name); }
     void MakeLetter() {
-        SetDefaultText(u"Hello bold\tworld \nItem");
-        m_vantri->ApplyDelta(Pos(0, 6), Pos(0, 10), Delta(GlyphInt::Weight, 700).get());
-        {
-            const std::unique_ptr<CGlyphSink> sink(Pos(0, 17).NewSink());
-            sink->Add(new CGlyphMerge(u"Customer"));
-        }
-        const Kernel::CPtr<CListAtt> bullet = Bullet();
-        bullet->SetGlyphAttsDelta(Delta(CRtfFont(u"Arial", 0, 0x22)).get());
-        ApplyToParagraph(1, ListDelta(bullet.get()).get());
-        m_vantri->ApplyDelta(Pos(1, 0), Pos(1, 4), Color(GlyphAtt::ForeColor, 0x0000FF).get());
+        RtfGolden::Letter({*m_root, *m_vantri, *m_layout});
         Compose();
     }
 };
@@ -192,12 +183,7 @@ TEST_F(ExportFormatRtfTest, ALetterWithABulletItem) {
 
 // An index entry is a hidden group of its own; what composition lays out for it is not text.
 TEST_F(ExportFormatRtfTest, AnIndexEntryIsAHiddenGroup) {
-    SetDefaultText(u"ab");
-    {
-        const std::unique_ptr<CGlyphSink> sink(Pos(0, 1).NewSink());
-        sink->Add(new CGlyphIndex(u"main", u"sub", u"p. 4", true, false));
-    }
-    m_layout->Set(LayoutBool::IsShowField, true);
+    Build("AnIndexEntry");
     Compose();
     EXPECT_EQ(Body(All()), "\\pard\\plain a{\\v{\\xe\\bxe{main\\:sub}{\\txe{p. 4}}}}b}");
 }
@@ -232,15 +218,7 @@ INSTANTIATE_TEST_SUITE_P(ExportFormatRtf, DocumentLanguage, testing::ValuesIn(c_
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExportFormatRtfTest, AListLabelsFormattingInItsTextAndItsLevel) {
-    SetDefaultText(u"x");
-    const Kernel::CPtr<CListAtt> bullet = Bullet();
-    const Kernel::CPtr<CGlyphAttsDelta> label = CGlyphAttsDelta::Make();
-    label->Add(GlyphInt::Weight, 700);
-    label->Add(GlyphBool::IsItalic, true);
-    label->Add(GlyphInt::Height, 360);
-    label->Add(GlyphAtt::ForeColor, Kernel::CPtr<CAtt>(new CColorRGBAtt(0x0000FF)).get());
-    bullet->SetGlyphAttsDelta(label.get());
-    ApplyToParagraph(0, ListDelta(bullet.get()).get());
+    Build("AListLabelsFormatting");
     Compose();
     const std::string rtf = All();
     // The label's colour is used by nothing but the list level.

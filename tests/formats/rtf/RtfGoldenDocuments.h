@@ -22,6 +22,8 @@
 #include "model/glyphs/GlyphMerge.h"
 #include "model/glyphs/GlyphString.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -335,6 +337,17 @@ inline std::vector<CGoldenDocument> Documents() {
          }},
         {"TwoPlainParagraphs", [](const CDocument& d) { d.SetDefaultText(u"ab\ncd"); }},
     };
+}
+
+// Builds the golden document of that name; a failure when there is none.
+inline void Build(const CDocument& d, const std::string& name) {
+    for (const CGoldenDocument& document : Documents()) {
+        if (name == document.name) {
+            document.build(d);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no golden document is named " << name;
 }
 
 } // namespace RtfGolden
