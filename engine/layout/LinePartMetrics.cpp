@@ -103,8 +103,9 @@ T CLinePart::MaxOverGlyphs(const_iterator first, const_iterator last, T start, V
         const CGlyphAtts* measured = nullptr;
         for (const_iterator it = from; it != to; ++it) {
             // A set measured already came from a counted glyph: whether this one counts changes
-            // neither the result nor `any`.
-            if (it->GetAtts() == measured)
+            // neither the result nor `any`. A glyph of its own metrics is measured by them, not
+            // by its set.
+            if (it->GetAtts() == measured && !it->UseGlyphMetrics())
                 continue;
             if (!visible(*it) || !counts(*it))
                 continue;

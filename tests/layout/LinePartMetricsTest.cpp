@@ -3,6 +3,7 @@
 #include "support/ComposedFixture.h"
 
 #include "layout/Frame.h"
+#include "support/TestPlaceHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,27 @@ TEST_F(LinePartMetricsTest, WhichGlyphsMeasureAPart) {
         EXPECT_EQ(line->GetHeight(), c.height_) << c.what;
         EXPECT_EQ(line->GetLeadingAscent(), c.ascent) << c.what;
         EXPECT_EQ(line->GetLeading(), c.ascent + c.descent) << c.what;
+    }
+}
+
+// A host's object standing in text of its own set, 50 high above the baseline and 10 below.
+class CTallPicture : public TestSupport::CTestPicture {
+public:
+    int GetAscent(const CGlyphAtts*) const override { return 50; }
+    int GetDescent(const CGlyphAtts*) const override { return 10; }
+};
+
+// A glyph of its own metrics counts by them even among letters of the same set, wherever it
+// stands in the part.
+TEST_F(LinePartMetricsTest, AGlyphOfItsOwnMetricsAmongLettersOfItsSet) {
+    for (const int at : {0, 1, 2}) {
+        SetText(u"ab\nc");
+        const Kernel::CPtr<CGlyph> picture(new CTallPicture());
+        Paragraph(0)->Insert(Paragraph(0)->At(at), picture.get(), Paragraph(0)->GetState(0).GetAtts());
+        const auto line = FirstParagraph();
+        EXPECT_EQ(line->GetAscent(), 50) << at;
+        EXPECT_EQ(line->GetDescent(), 10) << at;
+        EXPECT_EQ(line->GetHeight(), 60) << at;
     }
 }
 
