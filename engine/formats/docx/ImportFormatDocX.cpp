@@ -65,9 +65,16 @@ CString NormalisePackagePath(const CString& path) {
 
 // ---- identity -----------------------------------------------------------------------------------
 
-CImportFormatDocX::CImportFormatDocX() = default;
+CImportFormatDocX::CImportFormatDocX() { SetLimits(m_limits); }
 
-CImportFormatDocX::CImportFormatDocX(const CImportFormatDocX& other) : CImportFormat(other) {}
+CImportFormatDocX::CImportFormatDocX(const CImportFormatDocX& other) : CImportFormat(other) {
+    SetLimits(other.m_limits);
+}
+
+void CImportFormatDocX::SetLimits(const DocX::CLimits& limits) {
+    m_limits = limits;
+    m_package.SetLimits(limits.ArchiveLimits());
+}
 
 CImportFormatDocX::~CImportFormatDocX() = default;
 
@@ -114,6 +121,7 @@ IClassProperty* CImportFormatDocX::ReadPart(const WCHAR* name, bool addExtension
     ZKXmlReadOptions options;
     options.keepBlankText = true;
     options.maxItems = m_itemsLeft;
+    options.maxDepth = m_limits.xmlDepth;
     bool damaged = false;
     std::size_t items = 0;
     IClassProperty* root = GetFromXMLInArchive(m_session, name, &m_package, addExtension, options, &damaged, &items);
@@ -136,7 +144,7 @@ public:
     explicit CSessionScope(CImportFormatDocX& format) : m_format(format) {
         m_format.m_session = ZKClassPropertySession::Create(nullptr);
         m_format.m_session->SetPhase(1);
-        m_format.m_itemsLeft = c_xmlItemBudget;
+        m_format.m_itemsLeft = m_format.m_limits.xmlItems;
     }
     ~CSessionScope() {
         m_format.m_session->Release();
@@ -166,6 +174,7 @@ void CImportFormatDocX::ImportAt(CGlyphSink* sink) {
     m_paraHasObject = false;
     m_frames = 0;
     m_frameNesting = 0;
+    m_framesReported = false;
     m_tableCells = 0;
     m_notes = 0;
     m_noteParagraphs = 0;

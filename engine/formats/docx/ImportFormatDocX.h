@@ -10,6 +10,7 @@
 
 #include "formats/ImportFormat.h"
 #include "formats/docx/DocXAttsCache.h"
+#include "formats/docx/DocXLimits.h"
 #include "formats/docx/DocXValues.h"
 #include "model/ImportedObjectProps.h"
 
@@ -55,19 +56,10 @@ public:
     static const CRuntimeClass s_runtimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
 
-    // XML items (elements, attributes and text nodes) of all the parts of one import together.
-    static constexpr std::size_t c_xmlItemBudget = 6'000'000;
-    // Frames the host makes for one import, and how deep they go inside one another.
-    static constexpr int c_maxFrames = 10'000;
-    static constexpr int c_maxFrameNesting = 16;
-    // Containers inside a paragraph (content controls, custom XML, moves) inside one another.
-    static constexpr int c_maxContainerDepth = 32;
-    // Note bodies made in one import, and the paragraphs read into them: each reference copies
-    // its note.
-    static constexpr int c_maxNotes = 10'000;
-    static constexpr std::int64_t c_maxNoteParagraphs = 100'000;
-
     CImportFormatDocX();
+    // The bounds of the imports that follow (see DocX::CLimits); a copy keeps them.
+    void SetLimits(const DocX::CLimits& limits);
+    const DocX::CLimits& GetLimits() const { return m_limits; }
     ~CImportFormatDocX() override;
 
     const WCHAR* GetDescription() const override;
@@ -178,11 +170,6 @@ protected:
 
     // ---- tables -------------------------------------------------------------------------------
     void ReadTable(IClassProperty* tbl);
-    // Each grid cell costs the host a flowing-text object: a grid wider than this, or a table or
-    // an import of more cells, is reported and left out.
-    static constexpr int c_maxTableColumns = 63;
-    static constexpr std::int64_t c_maxTableCells = 100'000;
-    static constexpr std::int64_t c_maxImportTableCells = 1'000'000;
     // The alignment goes to the scratch record's paragraph delta, the rest to the table.
     void ReadTableProperties(IClassProperty* tblPr, CDocXStyle& scratch, TableProps& table) const;
     void ReadTableCellMargins(IClassProperty* margins, CRect& rect) const;
@@ -213,10 +200,7 @@ protected:
     void ProcessField();
     void ReadHyperlink(IClassProperty* hyperlink);
     void ReadBookmarkStart(IClassProperty* bookmark);
-    // Units of instruction kept for each field, and fields inside one another that are told apart;
-    // the text of deeper fields is dropped.
-    static constexpr int c_maxFieldInstruction = 64 * 1024;
-    static constexpr std::size_t c_maxFieldNesting = 32;
+    // Fields deeper than the limits tell apart lose their text.
     // A field that is open: its instruction until its separator, and the link it set.
     struct CFieldState {
         CString instruction;
@@ -373,10 +357,15 @@ private:
     CDocXAttsCache m_atts;
     int m_frames = 0;
     int m_frameNesting = 0;
+    bool m_framesReported = false;
+    // Whether the host may be asked for one more frame or text box; the first refusal of an
+    // import is reported.
+    bool CanMakeFrame();
 
     // The session of one ImportAt, its item budget and the sheet changes it makes.
     Platform::ZKClassPropertySession* m_session = nullptr;
-    std::size_t m_itemsLeft = c_xmlItemBudget;
+    DocX::CLimits m_limits;
+    std::size_t m_itemsLeft = m_limits.xmlItems;
     std::unique_ptr<CStyleSheetChange> m_sheetChange;
     // The parts extracted for pictures and objects, by part name.
     std::map<CString, Kernel::CPtr<Kernel::RefRawData>> m_extracted;

@@ -163,7 +163,7 @@ void CImportFormatDocX::BeginField() {
         m_untrackedFields = 0;
     }
     ProcessField();
-    if (m_untrackedFields == 0 && m_fields.size() < c_maxFieldNesting)
+    if (m_untrackedFields == 0 && m_fields.size() < m_limits.fieldNesting)
         m_fields.emplace_back();
     else
         ++m_untrackedFields;
@@ -239,7 +239,7 @@ void CImportFormatDocX::AppendFieldText(const CString& text) {
     if (m_untrackedFields > 0)
         return;
     if (const CFieldState* field = FieldInstructionBeingRead()) {
-        const int room = c_maxFieldInstruction - field->instruction.GetLength() - m_fieldInstruction.GetLength();
+        const int room = m_limits.fieldInstruction - field->instruction.GetLength() - m_fieldInstruction.GetLength();
         if (room > 0)
             m_fieldInstruction += text.GetLength() <= room ? text : text.Left(room);
         return;

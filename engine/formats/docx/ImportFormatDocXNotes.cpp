@@ -131,7 +131,7 @@ void CImportFormatDocX::ReadNote(IClassProperty* note, Note::Type type, int id) 
     std::vector<IClassProperty*> paragraphs;
     note->GetChildren(paragraphs, u"w:p");
     // Each reference copies its note, so references inside notes multiply: the copies are bounded.
-    if (m_notes >= c_maxNotes || m_noteParagraphs + std::int64_t(paragraphs.size()) > c_maxNoteParagraphs) {
+    if (m_notes >= m_limits.notes || m_noteParagraphs + std::int64_t(paragraphs.size()) > m_limits.noteParagraphs) {
         if (!m_notesReported)
             ZKCompressionArchive::ReportError(ZKCompressionArchive::errTooLarge, c_tooManyNotes);
         m_notesReported = true;

@@ -28,8 +28,6 @@ namespace {
 
 // Documents number their levels 0 to 8; other indexes are ignored.
 constexpr int c_levels = 9;
-// Glyphs of one level's text; a document has no use for more.
-constexpr std::size_t c_maxLevelText = 256;
 constexpr WCHAR c_tab = 9;
 constexpr WCHAR c_space = 32;
 
@@ -43,12 +41,12 @@ int IntValueOf(IClassProperty* element) { return element->GetAttributeInt(u"w:va
 bool IsTextCharacter(WCHAR c) { return (c >= 0x20 || c == c_tab) && c != 0xFFFE && c != 0xFFFF; }
 
 void AddBounded(CGlyphString& text, CGlyph* glyph) {
-    if (text.size() < c_maxLevelText)
+    if (text.size() < DocX::c_maxLevelText)
         text.Add(glyph);
 }
 
 void AddBounded(CGlyphString& text, WCHAR character) {
-    if (text.size() < c_maxLevelText)
+    if (text.size() < DocX::c_maxLevelText)
         text.Add(character);
 }
 

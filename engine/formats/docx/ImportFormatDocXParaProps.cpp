@@ -20,8 +20,6 @@ using DocX::CNamedValue;
 
 namespace {
 
-// Tab stops one delta collects; a document cannot make a paragraph hold more.
-constexpr int c_maxTabStops = 256;
 constexpr int c_clearTab = 5;
 constexpr double c_singleLine = 240.0;
 
@@ -103,11 +101,11 @@ void ReadTab(IClassProperty* tab, CTabStopsDelta& stops, const DocX::CLengths& l
     const int type = DocX::Lookup(c_tabTypes, tab, u"w:val");
     const int position = lengths.FromTwips(tab->GetAttributeInt(u"w:pos"));
     if (type == c_clearTab) {
-        if (stops.deleted_size() < c_maxTabStops)
+        if (stops.deleted_size() < DocX::c_maxTabStops)
             stops.Delete(position);
         return;
     }
-    if (stops.added_size() >= c_maxTabStops)
+    if (stops.added_size() >= DocX::c_maxTabStops)
         return;
     CTabStop stop(position, Tab::Type(type));
     CString leader;

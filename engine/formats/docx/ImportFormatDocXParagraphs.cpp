@@ -86,7 +86,7 @@ Kernel::CPtr<CGlyph> CImportFormatDocX::ReadParagraph(IClassProperty* p, bool ad
     ReadFrameProperties(framePr, props);
     CVantri* text = nullptr;
     Kernel::CPtr<CGlyph> frame;
-    if (GetObjectFactory() != nullptr && m_frames < c_maxFrames && m_frameNesting < c_maxFrameNesting) {
+    if (GetObjectFactory() != nullptr && CanMakeFrame()) {
         ++m_frames;
         frame = Kernel::CPtr<CGlyph>(GetObjectFactory()->CreateFrameObject(props, text));
     }
@@ -158,10 +158,10 @@ void CImportFormatDocX::ReadParagraphContent(IClassProperty* parent, int depth) 
             ReadBookmarkStart(child);
         } else if (name == u"w:fldSimple" || name == u"w:ins") {
             ReadInsert(child);
-        } else if (depth < c_maxContainerDepth && (name == u"w:customXml" || name == u"w:moveTo" ||
+        } else if (depth < m_limits.containerDepth && (name == u"w:customXml" || name == u"w:moveTo" ||
                                                    name == u"w:dir" || name == u"w:bdo")) {
             ReadParagraphContent(child, depth + 1);
-        } else if (depth < c_maxContainerDepth && name == u"w:sdt") {
+        } else if (depth < m_limits.containerDepth && name == u"w:sdt") {
             DocX::ForEachChild(child, u"w:sdtContent", [&](IClassProperty* content) {
                 ReadParagraphContent(content, depth + 1);
             });

@@ -96,8 +96,8 @@ void CImportFormatDocX::ReadTable(IClassProperty* tbl) {
     if (columns.empty())
         return;
     const std::int64_t cellCount = std::int64_t(columns.size()) * std::int64_t(rows.size());
-    if (columns.size() > std::size_t(c_maxTableColumns) || cellCount > c_maxTableCells ||
-        m_tableCells + cellCount > c_maxImportTableCells) {
+    if (columns.size() > std::size_t(m_limits.tableColumns) || cellCount > m_limits.tableCells ||
+        m_tableCells + cellCount > m_limits.importTableCells) {
         ZKCompressionArchive::ReportError(ZKCompressionArchive::errTooLarge, c_tableTooLarge);
         return;
     }

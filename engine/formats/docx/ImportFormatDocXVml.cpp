@@ -39,6 +39,8 @@ constexpr DocX::CNamedValue c_strokeStyles[] = {
     {u"dash", ObFactLineStyle::Dashed},   {nullptr, ObFactLineStyle::None},
 };
 
+constexpr const WCHAR* c_tooManyFrames = u"word/document.xml: frames and text boxes beyond the bound are left out";
+
 // Picture adjustments: the grey-scale and black-and-white slots of the record and their values.
 constexpr int c_grayscaleSlot = 1;
 constexpr int c_grayscaleValue = -100;
@@ -264,7 +266,7 @@ void CImportFormatDocX::ReadTextBox(IClassProperty* textBox, BaseProps& props) {
     m_paraHasText = false;
 
     const ObjectFactory* factory = GetObjectFactory();
-    if (factory == nullptr || m_frames >= c_maxFrames || m_frameNesting >= c_maxFrameNesting)
+    if (factory == nullptr || !CanMakeFrame())
         return;
     ++m_frames;
     CVantri* text = nullptr;
@@ -276,6 +278,15 @@ void CImportFormatDocX::ReadTextBox(IClassProperty* textBox, BaseProps& props) {
     }
     factory->FinishFrameObject(frame, glyph.get());
     AddObjectGlyph(glyph);
+}
+
+bool CImportFormatDocX::CanMakeFrame() {
+    if (m_frames < m_limits.frames && m_frameNesting < m_limits.frameNesting)
+        return true;
+    if (!m_framesReported)
+        ZKCompressionArchive::ReportError(ZKCompressionArchive::errTooLarge, c_tooManyFrames);
+    m_framesReported = true;
+    return false;
 }
 
 // ---- objects ------------------------------------------------------------------------------------
@@ -352,9 +363,14 @@ Kernel::CPtr<Kernel::RefRawData> CImportFormatDocX::Extract(const CString& part)
     BYTE* bytes = nullptr;
     ULONG size = 0;
     Kernel::CPtr<Kernel::RefRawData> data;
-    if (m_package.Extract(bytes, size, part.GetString()))
+    if (m_package.Extract(bytes, size, part.GetString())) {
         data = Kernel::CPtr<Kernel::RefRawData>(new Kernel::RefRawData(bytes, size, false));
-    // A part that cannot be read is not tried again either.
+    } else {
+        CString text;
+        const LONG code = m_package.GetError(text);
+        ZKCompressionArchive::ReportError(code, text);
+    }
+    // A part that cannot be read is reported and not tried again either.
     m_extracted.emplace(part, data);
     return data;
 }

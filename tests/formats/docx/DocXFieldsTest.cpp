@@ -29,11 +29,7 @@ namespace {
 using namespace Vantri;
 using namespace DocXTest;
 
-class CDocXReader : public CImportFormatDocX {
-public:
-    using CImportFormatDocX::c_maxFieldInstruction;
-    using CImportFormatDocX::c_maxFieldNesting;
-};
+constexpr DocX::CLimits c_limits;
 
 class DocXFieldsTest : public testing::Test {
 protected:
@@ -91,7 +87,7 @@ protected:
 
     std::unique_ptr<CRoot> m_root;
     Kernel::CPtr<CVantri> m_vantri;
-    CDocXReader m_format;
+    CImportFormatDocX m_format;
 };
 
 // ---- the pieces of a body -----------------------------------------------------------------------
@@ -233,11 +229,11 @@ INSTANTIATE_TEST_SUITE_P(Bodies, DocXFieldsCases, testing::ValuesIn(c_fieldCases
 
 TEST_F(DocXFieldsTest, KeepsAnInstructionWithinItsBound) {
     const std::string prefix = "HYPERLINK \"http://";
-    Import(P(Field(prefix + std::string(std::size_t(CDocXReader::c_maxFieldInstruction), 'a') + "\"", "r")));
+    Import(P(Field(prefix + std::string(std::size_t(c_limits.fieldInstruction), 'a') + "\"", "r")));
     ASSERT_EQ(Imported(), 1);
     // The bound cuts the closing quote too: the target runs to the end of what is kept.
     const std::u16string target =
-        u"http://" + std::u16string(std::size_t(CDocXReader::c_maxFieldInstruction) - prefix.size(), u'a');
+        u"http://" + std::u16string(std::size_t(c_limits.fieldInstruction) - prefix.size(), u'a');
     EXPECT_EQ(Marked(0), u"<Url:" + target + u"|r>");
 }
 
@@ -253,13 +249,13 @@ std::string NestedFields(std::size_t depth) {
 }
 
 TEST_F(DocXFieldsTest, KeepsTheResultOfFieldsNestedToTheBound) {
-    Import(NestedFields(CDocXReader::c_maxFieldNesting));
+    Import(NestedFields(c_limits.fieldNesting));
     ASSERT_EQ(Imported(), 1);
     EXPECT_EQ(Marked(0), u"deepafter");
 }
 
 TEST_F(DocXFieldsTest, DropsTheTextOfFieldsNestedDeeper) {
-    Import(NestedFields(CDocXReader::c_maxFieldNesting + 1));
+    Import(NestedFields(c_limits.fieldNesting + 1));
     ASSERT_EQ(Imported(), 1);
     EXPECT_EQ(Marked(0), u"after");
 }

@@ -159,7 +159,7 @@ TEST_F(DocXNotesTest, NotesInsideNotesEndWithinTheBoundWithOneReport) {
     int bodies = 0;
     for (const Kernel::CPtr<CVantri>& vantri : m_root)
         bodies += vantri.get() != m_vantri.get() ? 1 : 0;
-    EXPECT_EQ(bodies, CImportFormatDocX::c_maxNotes);
+    EXPECT_EQ(bodies, DocX::CLimits().notes);
 }
 
 // A link in a note names a relationship of the notes part, not of the document.

@@ -327,20 +327,20 @@ TEST(DocXVmlTextBoxTest, TheBoxsParagraphsLandInItsText) {
 // Each box holds the next; the host is asked for at most the nesting bound.
 TEST(DocXVmlTextBoxTest, NestingIsBounded) {
     std::string box = "<w:p><w:r><w:t>innermost</w:t></w:r></w:p>";
-    constexpr int depth = CImportFormatDocX::c_maxFrameNesting + 4;
+    constexpr int depth = DocX::CLimits().frameNesting + 4;
     for (int i = 0; i < depth; ++i)
         box = RunParagraph(Pict(Shape("", "<v:textbox><w:txbxContent>" + box + "</w:txbxContent></v:textbox>")));
     CObjectImport import;
     import.Import(box);
-    EXPECT_EQ(int(import.m_factory.m_frames.size()), CImportFormatDocX::c_maxFrameNesting);
-    EXPECT_EQ(import.m_factory.m_finished, CImportFormatDocX::c_maxFrameNesting);
+    EXPECT_EQ(int(import.m_factory.m_frames.size()), DocX::CLimits().frameNesting);
+    EXPECT_EQ(import.m_factory.m_finished, DocX::CLimits().frameNesting);
     EXPECT_EQ(import.Text(0), u"[frame]");
 }
 
 TEST(DocXVmlTextBoxTest, TheNumberOfBoxesIsBounded) {
     std::string body;
     const std::string box = Pict(Shape("", "<v:textbox><w:txbxContent><w:p/></w:txbxContent></v:textbox>"));
-    for (int i = 0; i < CImportFormatDocX::c_maxFrames / 100 + 1; ++i) {
+    for (int i = 0; i < DocX::CLimits().frames / 100 + 1; ++i) {
         std::string run;
         for (int j = 0; j < 100; ++j)
             run += box;
@@ -348,8 +348,8 @@ TEST(DocXVmlTextBoxTest, TheNumberOfBoxesIsBounded) {
     }
     CObjectImport import;
     import.Import(body);
-    EXPECT_EQ(int(import.m_factory.m_frames.size()), CImportFormatDocX::c_maxFrames);
-    EXPECT_EQ(import.Imported(), CImportFormatDocX::c_maxFrames / 100 + 1);
+    EXPECT_EQ(int(import.m_factory.m_frames.size()), DocX::CLimits().frames);
+    EXPECT_EQ(import.Imported(), DocX::CLimits().frames / 100 + 1);
 }
 
 // ---- objects ------------------------------------------------------------------------------------
