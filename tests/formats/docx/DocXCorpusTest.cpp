@@ -2,8 +2,10 @@
 // from its file: each imports into a whole model, its paragraphs outside tables have the text, the
 // style names, the list levels, the links and the notes of the script's own reading
 // (readings.tsv), each table's cells, made by a host factory of the test's own, hold the reading's
-// paragraphs, and a few marked words keep the emphasis and font that the source gave them. The
-// model is checked whole after every test (ModelFixture).
+// paragraphs, and a few marked words keep the emphasis and font that the source gave them. Through
+// a host factory that records what it is asked for, its pictures, shapes and text boxes reach the
+// host as the script's reading of them says (objects.tsv). The model is checked whole after every
+// test.
 #include "formats/docx/ImportFormatDocX.h"
 #include "attributes/HyperLinkAtt.h"
 #include "attributes/ListAtts.h"
@@ -15,6 +17,8 @@
 #include "model/glyphs/GlyphNote.h"
 #include "support/CorpusText.h"
 
+#include "DocXObjectImport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,8 +26,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -356,30 +362,34 @@ public:
     mutable std::vector<CTable> m_tables;
 };
 
+// Imports the corpus file into the empty text, through the factory when one is given; false
+// with a failure when it raised an error.
+bool ImportCorpusFile(const std::string& name, CVantri& text, ObjectFactory* factory) {
+    CFile file;
+    if (!file.Open(CString::FromUtf8(c_corpus + name), CFile::modeRead | CFile::typeBinary)) {
+        ADD_FAILURE() << "cannot open " << name;
+        return false;
+    }
+    CImportFormatDocX format;
+    if (!format.SetFile(&file)) {
+        ADD_FAILURE() << name << " does not open as a package";
+        return false;
+    }
+    format.SetObjectFactory(factory);
+    const std::unique_ptr<CGlyphSink> sink(text.NewSink());
+    try {
+        format.ImportAt(sink.get());
+    } catch (const CException& e) {
+        ADD_FAILURE() << name << ": " << e.GetErrorText().ToUtf8();
+        return false;
+    }
+    return true;
+}
+
 class DocXCorpusFixture : public ModelFixture {
 protected:
-    // Imports the corpus file into the empty text, through the factory when one is given; false
-    // with a failure when it raised an error.
     bool ImportFile(const std::string& name, ObjectFactory* factory = nullptr) {
-        CFile file;
-        if (!file.Open(CString::FromUtf8(c_corpus + name), CFile::modeRead | CFile::typeBinary)) {
-            ADD_FAILURE() << "cannot open " << name;
-            return false;
-        }
-        CImportFormatDocX format;
-        if (!format.SetFile(&file)) {
-            ADD_FAILURE() << name << " does not open as a package";
-            return false;
-        }
-        format.SetObjectFactory(factory);
-        const std::unique_ptr<CGlyphSink> sink(m_vantri->NewSink());
-        try {
-            format.ImportAt(sink.get());
-        } catch (const CException& e) {
-            ADD_FAILURE() << name << ": " << e.GetErrorText().ToUtf8();
-            return false;
-        }
-        return true;
+        return ImportCorpusFile(name, *m_vantri, factory);
     }
 
     CParagraphText TextOf(int i) const { return ReadingText(*Paragraph(i)); }
@@ -495,9 +505,301 @@ TEST_P(DocXCorpusTest, FillsTheTableCellsOfTheIndependentReading) {
 INSTANTIATE_TEST_SUITE_P(Corpus, DocXCorpusTest, testing::ValuesIn(CorpusFiles()), c_testName);
 
 TEST(DocXCorpus, HoldsEveryConversion) {
-    EXPECT_EQ(CorpusFiles(), (std::vector<std::string>{"letter.libreoffice.docx", "memo.python-docx.docx",
-                                                       "recipe.libreoffice.docx", "regatta.libreoffice.docx",
-                                                       "roster.python-docx.docx", "trail.pandoc.docx"}));
+    EXPECT_EQ(CorpusFiles(),
+              (std::vector<std::string>{"ferry.python-docx.docx", "harbour.libreoffice.docx", "letter.libreoffice.docx",
+                                        "memo.python-docx.docx", "recipe.libreoffice.docx", "regatta.libreoffice.docx",
+                                        "roster.python-docx.docx", "trail.pandoc.docx"}));
+}
+
+// ---- pictures, shapes and text boxes ------------------------------------------------------------
+
+// An object of objects.tsv: a picture, a shape or a text box, in reading order.
+struct CReadingObject {
+    int object;
+    std::string kind;
+    // The paragraph it stands in, counted as readings.tsv counts them.
+    int paragraph;
+    // Empty where the reading writes "-"; bytes -1.
+    std::string name;
+    std::string part;
+    long long bytes;
+    // EMU ("540000") or points as a VML style writes them ("56.6pt").
+    std::string width;
+    std::string height;
+    // A text box's paragraphs.
+    std::vector<std::string> texts;
+};
+
+std::string Given(const std::string& field) { return field == "-" ? std::string() : field; }
+
+std::vector<CReadingObject> ObjectsOf(const std::string& file) {
+    std::ifstream in(c_corpus + "objects.tsv", std::ios::binary);
+    EXPECT_TRUE(in) << "objects.tsv is missing: run scripts/docx-corpus";
+    std::vector<CReadingObject> objects;
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        const std::vector<std::string> fields = Split(line, '\t');
+        const std::vector<std::string> extent = fields.size() == 9 ? Split(fields[7], ',') : std::vector<std::string>{};
+        if (fields.size() != 9 || extent.size() != 2) {
+            ADD_FAILURE() << "a line of objects.tsv without nine columns and an extent of two lengths: " << line;
+            continue;
+        }
+        if (fields[0] != file)
+            continue;
+        CReadingObject object{std::stoi(fields[1]), fields[2], std::stoi(fields[3]), Unescaped(Given(fields[4])),
+                              Given(fields[5]), fields[6] == "-" ? -1 : std::stoll(fields[6]), extent[0], extent[1],
+                              {}};
+        if (fields[8] != "-") {
+            for (const std::string& text : SplitEscaped(fields[8], 'p'))
+                object.texts.push_back(Unescaped(text));
+            // An empty box has one empty paragraph; SplitEscaped gives none for an empty field.
+            if (object.texts.empty())
+                object.texts.emplace_back();
+        }
+        if (object.object != int(objects.size()))
+            ADD_FAILURE() << "objects.tsv counts the objects of " << file << " out of order: " << line;
+        objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+// A length of objects.tsv in a root's unit, worked out exactly from its decimal digits: EMU are
+// 914400 to the inch and points 72, the result rounded half up. So 56.6pt is 1132 twips and
+// 1996.72, that is 1997, hundredths of a millimetre; 540000 EMU are 850.39, that is 850, twips
+// and exactly 1500 hundredths of a millimetre.
+long long InUnits(const std::string& length, long long unitsPerInch) {
+    const bool points = length.ends_with("pt");
+    long long digits = 0;
+    long long scale = 1;
+    bool fraction = false;
+    for (char c : std::string_view(length).substr(0, length.size() - (points ? 2 : 0))) {
+        if (c == '.') {
+            fraction = true;
+            continue;
+        }
+        digits = digits * 10 + (c - '0');
+        if (fraction)
+            scale *= 10;
+    }
+    const long long numerator = digits * unitsPerInch;
+    const long long denominator = scale * (points ? 72 : 914400);
+    return (2 * numerator + denominator) / (2 * denominator);
+}
+
+// The call the host is asked for an object of the reading's kind.
+DocXTest::CRecordingFactory::Call CallFor(const std::string& kind) {
+    using Call = DocXTest::CRecordingFactory::Call;
+    if (kind == "picture")
+        return Call::EmbeddedImage;
+    if (kind == "textbox")
+        return Call::Frame;
+    EXPECT_EQ(kind, "shape") << "a kind that objects.tsv does not have";
+    return Call::Shape;
+}
+
+const char* CallName(DocXTest::CRecordingFactory::Call call) {
+    using Call = DocXTest::CRecordingFactory::Call;
+    switch (call) {
+    case Call::LinkedImage: return "linked image";
+    case Call::EmbeddedImage: return "embedded image";
+    case Call::LinkedObject: return "linked object";
+    case Call::EmbeddedObject: return "embedded object";
+    case Call::Shape: return "shape";
+    case Call::Frame: return "frame";
+    }
+    return "?";
+}
+
+// The recording factory, keeping as well the glyph it answered each call with, so that the test
+// finds where the importer put it.
+class CCorpusObjectFactory : public DocXTest::CRecordingFactory {
+public:
+    using CRecordingFactory::CRecordingFactory;
+
+    CGlyph* CreateLinkedImage(const CString& link, const ImageProps& props) const override {
+        return Kept(CRecordingFactory::CreateLinkedImage(link, props));
+    }
+    CGlyph* CreateEmbeddedImage(const Kernel::RefRawData* data, const ImageProps& props) const override {
+        return Kept(CRecordingFactory::CreateEmbeddedImage(data, props));
+    }
+    CGlyph* CreateShape(const ImageProps& props) const override { return Kept(CRecordingFactory::CreateShape(props)); }
+    CGlyph* CreateLinkedObject(const CString& source, const ObjectProps& props) const override {
+        return Kept(CRecordingFactory::CreateLinkedObject(source, props));
+    }
+    CGlyph* CreateEmbeddedObject(const Kernel::RefRawData* data, const ObjectProps& props) const override {
+        return Kept(CRecordingFactory::CreateEmbeddedObject(data, props));
+    }
+    CGlyph* CreateFrameObject(const FrameProps& props, CVantri*& text) const override {
+        return Kept(CRecordingFactory::CreateFrameObject(props, text));
+    }
+
+    // In the order of m_calls.
+    mutable std::vector<const CGlyph*> m_glyphs;
+
+private:
+    CGlyph* Kept(CGlyph* glyph) const {
+        m_glyphs.push_back(glyph);
+        return glyph;
+    }
+};
+
+// A corpus file imported into a root of the unit through the recording factory: each call's
+// record, each object as the reading gives it, each glyph where the importer put it.
+class CCorpusObjectImport {
+public:
+    CCorpusObjectImport(const std::string& file, double unitsPerInch)
+        : m_root(std::make_unique<CRoot>(nullptr, CUnit(unitsPerInch))),
+          m_text(m_root->GetFactory()->NewVantri()),
+          m_factory(*m_root),
+          m_reading(ObjectsOf(file)) {
+        m_root->Append(m_text.get());
+        m_imported = ImportCorpusFile(file, *m_text, &m_factory);
+        // Objects are asked for one after the other: no corpus object holds another.
+        const auto kindsCall = [](const CReadingObject& object) { return CallFor(object.kind); };
+        m_made = m_imported && std::ranges::equal(m_factory.m_calls, m_reading, {}, {}, kindsCall);
+    }
+    ~CCorpusObjectImport() { EXPECT_TRUE(TestSupport::ModelIsWhole(*m_text)); }
+
+    // The record given for the object, by the index of the call among the calls of its kind.
+    int IndexAmongItsKind(std::size_t object) const {
+        const bool frame = m_factory.m_calls[object] == DocXTest::CRecordingFactory::Call::Frame;
+        return int(std::count_if(m_factory.m_calls.begin(), m_factory.m_calls.begin() + std::ptrdiff_t(object),
+                                 [&](DocXTest::CRecordingFactory::Call call) {
+                                     return (call == DocXTest::CRecordingFactory::Call::Frame) == frame;
+                                 }));
+    }
+    const BaseProps& Record(std::size_t object) const {
+        const int index = IndexAmongItsKind(object);
+        if (m_factory.m_calls[object] == DocXTest::CRecordingFactory::Call::Frame)
+            return m_factory.m_frames[std::size_t(index)];
+        return m_factory.m_images[std::size_t(index)].props;
+    }
+    // The body's paragraph (outside tables) whose glyphs hold the glyph; -1 for none.
+    int ParagraphOf(const CGlyph* glyph) const {
+        for (int i = 0; i + 1 < m_text->size(); ++i) {
+            const CParagraph& paragraph = *m_text->GetParagraph(i);
+            for (int g = 0; g + 1 < paragraph.size(); ++g) {
+                if (paragraph.GetState(g).GetGlyph() == glyph)
+                    return i;
+            }
+        }
+        return -1;
+    }
+
+    std::unique_ptr<CRoot> m_root;
+    Kernel::CPtr<CVantri> m_text;
+    CCorpusObjectFactory m_factory;
+    std::vector<CReadingObject> m_reading;
+    bool m_imported = false;
+    // The importer asked for the reading's objects, of their kinds, in their order.
+    bool m_made = false;
+};
+
+// The roots' units of the extents: twips, thousandths of a point, hundredths of a millimetre.
+constexpr long long c_unitsPerInch[] = {1440, 72000, 2540};
+
+class DocXCorpusObjectsTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(DocXCorpusObjectsTest, AsksTheHostForEachObjectOfTheIndependentReading) {
+    const CCorpusObjectImport import(GetParam(), 1440);
+    ASSERT_TRUE(import.m_imported);
+    std::vector<std::string> expected;
+    for (const CReadingObject& object : import.m_reading)
+        expected.push_back(CallName(CallFor(object.kind)));
+    std::vector<std::string> made;
+    for (DocXTest::CRecordingFactory::Call call : import.m_factory.m_calls)
+        made.push_back(CallName(call));
+    EXPECT_EQ(made, expected);
+}
+
+// The picture's part and all its bytes reach the host; a shape and a text box have none.
+TEST_P(DocXCorpusObjectsTest, HandsOnThePicturesOfTheIndependentReading) {
+    const CCorpusObjectImport import(GetParam(), 1440);
+    ASSERT_TRUE(import.m_made);
+    for (std::size_t i = 0; i < import.m_reading.size(); ++i) {
+        const CReadingObject& object = import.m_reading[i];
+        SCOPED_TRACE("object " + std::to_string(i) + ", a " + object.kind);
+        if (object.kind == "textbox")
+            continue;
+        const DocXTest::CRecordingFactory::CImage& image =
+            import.m_factory.m_images[std::size_t(import.IndexAmongItsKind(i))];
+        EXPECT_EQ(image.props.m_embeddedPart.ToUtf8(), object.part);
+        EXPECT_EQ(image.data ? static_cast<long long>(image.data->GetSize()) : -1LL, object.bytes);
+        if (object.part.ends_with(".png")) {
+            EXPECT_TRUE(DocXTest::CRecordingFactory::Bytes(image.data).starts_with("\x89PNG\r\n\x1a\n"));
+        }
+    }
+}
+
+TEST_P(DocXCorpusObjectsTest, GivesTheNamesAndExtentsOfTheIndependentReading) {
+    for (const long long unitsPerInch : c_unitsPerInch) {
+        const CCorpusObjectImport import(GetParam(), double(unitsPerInch));
+        ASSERT_TRUE(import.m_made);
+        for (std::size_t i = 0; i < import.m_reading.size(); ++i) {
+            const CReadingObject& object = import.m_reading[i];
+            SCOPED_TRACE("object " + std::to_string(i) + ", a " + object.kind + ", " +
+                         std::to_string(unitsPerInch) + " units to the inch");
+            const BaseProps& record = import.Record(i);
+            // A frame's record carries the object's name alone; the others, the picture's.
+            const CString& name = object.kind == "textbox"
+                                      ? record.m_name
+                                      : import.m_factory.m_images[std::size_t(import.IndexAmongItsKind(i))]
+                                            .props.m_pictureName;
+            EXPECT_EQ(name.ToUtf8(), object.name);
+            EXPECT_EQ(record.m_extent.cx, InUnits(object.width, unitsPerInch)) << object.width;
+            EXPECT_EQ(record.m_extent.cy, InUnits(object.height, unitsPerInch)) << object.height;
+        }
+    }
+}
+
+TEST_P(DocXCorpusObjectsTest, PlacesEachObjectInTheParagraphOfTheIndependentReading) {
+    const CCorpusObjectImport import(GetParam(), 1440);
+    ASSERT_TRUE(import.m_made);
+    const std::vector<CReadingRow> body = BodyReadingOf(GetParam());
+    for (std::size_t i = 0; i < import.m_reading.size(); ++i) {
+        const auto row = std::find_if(body.begin(), body.end(), [&](const CReadingRow& each) {
+            return each.paragraph == import.m_reading[i].paragraph;
+        });
+        ASSERT_NE(row, body.end()) << "object " << i << " stands in no paragraph of the body in readings.tsv";
+        EXPECT_EQ(import.ParagraphOf(import.m_factory.m_glyphs[i]), int(row - body.begin())) << "object " << i;
+    }
+}
+
+// A text box's paragraphs go to the flowing-text object the host gave for it, and none of them
+// to the body, whose paragraphs keep the reading's text.
+TEST_P(DocXCorpusObjectsTest, FillsTheTextBoxesOfTheIndependentReading) {
+    const CCorpusObjectImport import(GetParam(), 1440);
+    ASSERT_TRUE(import.m_made);
+    for (std::size_t i = 0; i < import.m_reading.size(); ++i) {
+        if (import.m_reading[i].kind != "textbox")
+            continue;
+        const CVantri& box = *import.m_factory.m_boxes[std::size_t(import.IndexAmongItsKind(i))];
+        EXPECT_EQ(ImportedParagraphs(box, box.size() - 2), import.m_reading[i].texts) << "object " << i;
+    }
+    std::vector<std::string> texts;
+    for (int i = 0; i < import.m_text->size() - 2; ++i)
+        texts.push_back(CString(ReadingText(*import.m_text->GetParagraph(i)).text.c_str()).ToUtf8());
+    std::vector<std::string> expected;
+    for (const CReadingRow& row : BodyReadingOf(GetParam()))
+        expected.push_back(row.text);
+    EXPECT_EQ(texts, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, DocXCorpusObjectsTest, testing::ValuesIn(CorpusFiles()), c_testName);
+
+// Every kind of object has a file that holds it, in DrawingML and in VML's fallback.
+TEST(DocXCorpusObjects, HoldsEveryKind) {
+    std::set<std::string> kinds;
+    std::set<bool> inPoints;
+    for (const std::string& file : CorpusFiles()) {
+        for (const CReadingObject& object : ObjectsOf(file)) {
+            kinds.insert(object.kind);
+            inPoints.insert(object.width.ends_with("pt"));
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"picture", "shape", "textbox"}));
+    EXPECT_EQ(inPoints, (std::set<bool>{false, true}));
 }
 
 // ---- marked words -----------------------------------------------------------------------------
