@@ -21,6 +21,7 @@
 #include "layout/Column.h"
 #include "layout/Layout.h"
 #include "model/Factory.h"
+#include "render/HostPicture.h"
 #include "model/GlyphSink.h"
 #include "win/Exception.h"
 
@@ -218,6 +219,7 @@ void SaveXhtml(CRoot& root, CVantri& text, const std::string& path) {
 CDocument::CDocument()
     : m_root(std::make_unique<CRoot>(nullptr, CUnit(), &m_objects)), m_text(m_root->GetFactory()->NewVantri()) {
     m_objects.SetRoot(m_root.get());
+    CHostPicture::Register();
     m_root->Append(m_text.get());
     m_root->AddDefaultImportExportFormats();
     // The property-tree form is the host's to add; it follows the native form, which "*.vqt"

@@ -1,5 +1,7 @@
 #include "HostObjectFactory.h"
 
+#include "render/HostPicture.h"
+
 #include "model/Factory.h"
 #include "model/GlyphSink.h"
 #include "model/Paragraph.h"
@@ -41,6 +43,38 @@ CVantri* CHostObjectFactory::NewText() const {
     const Kernel::CPtr<CVantri> text = m_root->GetFactory()->NewVantri();
     m_root->Append(text.get());
     return text.get();
+}
+
+CGlyph* CHostObjectFactory::NewPicture(int kind, const CString& name, const ImageProps& props,
+                                       const Kernel::RefRawData* data) const {
+    const double perInch = m_root != nullptr ? m_root->GetUnit().GetPerInch() : 1440.0;
+    return new CHostPicture(PictureKind::Type(kind), name, props.m_extent, perInch, data);
+}
+
+// A link is only named: nothing is fetched.
+CGlyph* CHostObjectFactory::CreateLinkedImage(const CString& link, const ImageProps& props) const {
+    return NewPicture(PictureKind::LinkedPicture, link, props);
+}
+
+CGlyph* CHostObjectFactory::CreateEmbeddedImage(const Kernel::RefRawData* data, const ImageProps& props) const {
+    return NewPicture(PictureKind::Picture, props.m_embeddedPart, props, data);
+}
+
+CGlyph* CHostObjectFactory::CreateLinkedObject(const CString& source, const ObjectProps& props) const {
+    return NewPicture(PictureKind::LinkedObject, source, props);
+}
+
+// The object's bytes are never run; it is named by its program and its part.
+CGlyph* CHostObjectFactory::CreateEmbeddedObject(const Kernel::RefRawData*, const ObjectProps& props) const {
+    CString name = props.m_programId;
+    if (!name.IsEmpty() && !props.m_source.IsEmpty())
+        name += u" ";
+    name += props.m_source;
+    return NewPicture(PictureKind::Object, name, props);
+}
+
+CGlyph* CHostObjectFactory::CreateShape(const ImageProps& props) const {
+    return NewPicture(PictureKind::Shape, props.m_name, props);
 }
 
 CGlyph* CHostObjectFactory::CreateTableObject(const TableProps& props, std::vector<CVantri*>& cells) const {

@@ -6,7 +6,9 @@
 #include "attributes/VAddFontsUsed.h"
 #include "common/FontMap.h"
 #include "model/Root.h"
+#include "model/Paragraph.h"
 #include "model/Vantri.h"
+#include "render/HostPicture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +53,30 @@ std::string FaceOf(const LOGFONTW& font) {
     return Vantri::CString(font.lfFaceName, int(end - font.lfFaceName)).ToUtf8();
 }
 
+void CountPictures(const Vantri::CVantri& text, CDocumentInfo& info) {
+    for (int p = 0; p < text.size(); ++p) {
+        const Vantri::CParagraph* paragraph = text.GetParagraph(p);
+        for (int g = 0; g < paragraph->size(); ++g) {
+            const Vantri::CGlyph* glyph = paragraph->GetState(g).GetGlyph();
+            if (glyph->AsPlaceHolder() == nullptr || glyph->GetRuntimeClass() != &CHostPicture::s_runtimeClass)
+                continue;
+            switch (static_cast<const CHostPicture*>(glyph)->GetKind()) {
+            case PictureKind::Picture:
+            case PictureKind::LinkedPicture:
+                ++info.pictures;
+                break;
+            case PictureKind::Shape:
+                ++info.shapes;
+                break;
+            case PictureKind::Object:
+            case PictureKind::LinkedObject:
+                ++info.embeddedObjects;
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 CDocumentInfo Describe(Vantri::CRoot& root) {
@@ -63,6 +89,7 @@ CDocumentInfo Describe(Vantri::CRoot& root) {
         ++info.objects;
         info.paragraphs += std::max(text->size() - 1, 0);
         info.glyphs += std::max(text->GetClientGlyphCount(), 0);
+        CountPictures(*text, info);
     }
     std::sort(info.paragraphStyles.begin(), info.paragraphStyles.end());
     std::sort(info.characterStyles.begin(), info.characterStyles.end());
@@ -86,6 +113,9 @@ std::string ToText(const CDocumentInfo& info) {
     line("objects: " + std::to_string(info.objects));
     line("paragraphs: " + std::to_string(info.paragraphs));
     line("glyphs: " + std::to_string(info.glyphs));
+    line("pictures: " + std::to_string(info.pictures));
+    line("shapes: " + std::to_string(info.shapes));
+    line("embedded or linked objects: " + std::to_string(info.embeddedObjects));
     line("paragraph styles: " + list(info.paragraphStyles));
     line("character styles: " + list(info.characterStyles));
     line("fonts:" + std::string(info.fonts.empty() ? " none" : ""));
@@ -104,6 +134,9 @@ std::string ToJson(const CDocumentInfo& info) {
         {"objects", info.objects},
         {"paragraphs", info.paragraphs},
         {"glyphs", info.glyphs},
+        {"pictures", info.pictures},
+        {"shapes", info.shapes},
+        {"embeddedObjects", info.embeddedObjects},
         {"paragraphStyles", info.paragraphStyles},
         {"characterStyles", info.characterStyles},
         {"fonts", fonts},

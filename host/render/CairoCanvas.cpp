@@ -149,6 +149,23 @@ void CCairoCanvas::HorizontalLine(double x0, double x1, double y, double thickne
     cairo_fill(m_cairo);
 }
 
+void CCairoCanvas::Picture(cairo_surface_t* picture, const CRect& rect) {
+    const int width = cairo_image_surface_get_width(picture);
+    const int height = cairo_image_surface_get_height(picture);
+    if (width <= 0 || height <= 0 || rect.IsRectEmpty())
+        return;
+    cairo_save(m_cairo);
+    cairo_rectangle(m_cairo, rect.left, rect.top, rect.Width(), rect.Height());
+    cairo_clip(m_cairo);
+    cairo_translate(m_cairo, rect.left, rect.top);
+    cairo_scale(m_cairo, double(rect.Width()) / width, double(rect.Height()) / height);
+    cairo_set_source_surface(m_cairo, picture, 0, 0);
+    // The edges keep their colour instead of fading into the page.
+    cairo_pattern_set_extend(cairo_get_source(m_cairo), CAIRO_EXTEND_PAD);
+    cairo_paint(m_cairo);
+    cairo_restore(m_cairo);
+}
+
 void CCairoCanvas::Glyphs(cairo_font_face_t* face, const cairo_matrix_t& matrix,
                           const std::vector<cairo_glyph_t>& glyphs, const CPaint& paint) {
     if (glyphs.empty() || face == nullptr)

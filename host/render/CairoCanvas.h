@@ -53,6 +53,8 @@ public:
     // A horizontal band from x0 to x1 centred on y, `thickness` document units high (at least a
     // pixel).
     void HorizontalLine(double x0, double x1, double y, double thickness, const CPaint& paint);
+    // The picture scaled into the rectangle, which must not be empty.
+    void Picture(cairo_surface_t* picture, const Vantri::CRect& rect);
     // Glyphs of the face at the font matrix (document units), unhinted.
     void Glyphs(cairo_font_face_t* face, const cairo_matrix_t& matrix, const std::vector<cairo_glyph_t>& glyphs,
                 const CPaint& paint);

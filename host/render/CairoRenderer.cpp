@@ -3,6 +3,7 @@
 #include "attributes/CharAtts.h"
 #include "layout/NotePlacement.h"
 #include "layout/WrapShape.h"
+#include "render/HostPicture.h"
 #include "model/glyphs/Glyph.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@ constexpr CPaint c_lineBox{0xD08030};
 constexpr CPaint c_baseline{0x30A030};
 constexpr CPaint c_invalidArea{0x0080FF, 0.25};
 constexpr CPaint c_noteSeparator{0x000000};
+constexpr CPaint c_pictureFrame{0x606060};
+constexpr CPaint c_pictureFace{0xF0F0F0};
 
 CPaint ColourOr(COLORREF colour, COLORREF otherwise) { return CPaint{colour == CLR_NONE ? otherwise : colour}; }
 
@@ -107,6 +110,7 @@ void CCairoRenderer::DrawRun(const CPlacedRun& run) {
         m_canvas->FillRect(band, c_highlight);
     const CPaint ink = ColourOr(atts.GetForeColorValue(), c_black);
     DrawGlyphs(run, ink);
+    DrawPictures(run);
     DrawLines(atts, run.left, run.right, run.baseline, ink);
 }
 
@@ -142,6 +146,29 @@ void CCairoRenderer::DrawInkBoxes(const CPlacedRun& run, const CPaint& paint) {
         m_canvas->FillRect(CRect(left, run.baseline - glyph->GetAscent(atts) + 1, left + int(abc.abcB),
                                  run.baseline + glyph->GetDescent(atts)),
                            paint);
+    }
+}
+
+namespace {
+const CHostPicture* PictureOf(const CGlyph* glyph) {
+    return glyph->AsPlaceHolder() != nullptr && glyph->GetRuntimeClass() == &CHostPicture::s_runtimeClass
+               ? static_cast<const CHostPicture*>(glyph)
+               : nullptr;
+}
+} // namespace
+
+void CCairoRenderer::DrawPictures(const CPlacedRun& run) {
+    for (std::size_t i = 0; i < run.x.size(); ++i) {
+        const CHostPicture* picture = PictureOf(run.first[i].GetGlyph());
+        if (picture == nullptr || !run.line->IsVisible(run.first[i]))
+            continue;
+        const CSize& extent = picture->GetExtent();
+        const CRect box(run.x[i], run.baseline - extent.cy, run.x[i] + extent.cx, run.baseline);
+        if (cairo_surface_t* surface = m_pictures.Get(picture->GetData()); surface != nullptr && !box.IsRectEmpty())
+            m_canvas->Picture(surface, box);
+        else
+            m_canvas->FillRect(box, c_pictureFace);
+        m_canvas->StrokeRect(box, c_pictureFrame, 1.0);
     }
 }
 

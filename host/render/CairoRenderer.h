@@ -1,12 +1,14 @@
 // CCairoRenderer: draws composed text on a cairo canvas for people to look at: each run's glyphs
 // from the font files the engine measured, at the engine's own positions, in their colours, with
-// background, selection highlight, underline and strike-out; and, around the text, the column
+// background, selection highlight, underline and strike-out; the host's pictures as framed boxes
+// of their extent, an embedded PNG drawn into its box; and, around the text, the column
 // frames, the outlines of the wrap shapes and the overlays asked for.
 #pragma once
 
 #include "render/CairoCanvas.h"
 #include "render/CairoFonts.h"
 #include "render/PageChain.h"
+#include "render/PngPictures.h"
 #include "render/RunRenderer.h"
 
 #include <vector>
@@ -38,6 +40,7 @@ protected:
 private:
     void DrawGlyphs(const CPlacedRun& run, const CPaint& paint);
     void DrawInkBoxes(const CPlacedRun& run, const CPaint& paint);
+    void DrawPictures(const CPlacedRun& run);
     void DrawLines(const Vantri::CGlyphAtts& atts, int left, int right, int baseline, const CPaint& paint);
     void DrawOverlays(const Vantri::CColumn& column);
     void DrawNotes(const Vantri::CColumn& column);
@@ -45,6 +48,7 @@ private:
     CCairoCanvas* m_canvas;
     CRenderOptions m_options;
     CCairoFonts m_fonts;
+    CPngPictures m_pictures;
     std::vector<cairo_glyph_t> m_glyphs;
 };
 

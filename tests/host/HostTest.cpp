@@ -151,6 +151,28 @@ TEST(HostTest, DocxTablesAreLaidIntoTheTextRowByRow) {
     EXPECT_EQ(Host("info " + regatta).out.rfind("objects: 3\n", 0), 0u);
 }
 
+// Pictures are named with their size (in twips, shown in points: 540,000 EMU are 850.4, so 850
+// twips or 42.5 pt), counted, and drawn as boxes; nothing linked is fetched.
+TEST(HostTest, DocxPicturesAreNamedCountedAndDrawn) {
+    const std::string ferry = std::string("'") + VANTRI_TEST_DATA + "/docx/corpus/ferry.python-docx.docx'";
+    const HostRun text = Host("text " + ferry);
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("The ferry [picture word/media/image1.png, 42.5 \u00D7 29.8 pt] leaves at nine.\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("\n[picture word/media/image1.png, 99.2 \u00D7 69.5 pt]\n"), std::string::npos) << text.out;
+    const HostRun info = Host("info " + ferry);
+    EXPECT_NE(info.out.find("pictures: 2\nshapes: 0\nembedded or linked objects: 0\n"), std::string::npos) << info.out;
+    const std::string harbour = std::string("'") + VANTRI_TEST_DATA + "/docx/corpus/harbour.libreoffice.docx'";
+    const HostRun json = Host("info --json " + harbour);
+    EXPECT_NE(json.out.find("\"pictures\": 2,"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"shapes\": 1"), std::string::npos) << json.out;
+    const TempFolder folder("vantri-host-pictures");
+    const HostRun png = Host("render " + harbour + " " + folder.Quoted("page.png") + " --pages 1 --dpi 30");
+    ASSERT_EQ(png.exitCode, 0) << png.err;
+    EXPECT_EQ(ReadFile(folder.path / "page.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
 // A page a browser opens: the XML part itself, not its archive.
 TEST(HostTest, ConvertWritesXhtml) {
     const TempFolder folder("vantri-host-xhtml");
