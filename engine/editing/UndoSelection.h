@@ -11,8 +11,9 @@
 #include "editing/UndoRange.h"
 #include "layout/ColumnSelecter.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <memory>
-#include <vector>
 
 namespace Vantri {
 
@@ -21,6 +22,9 @@ class CSelection;
 
 class CUndoSelection {
 public:
+    // Typing records one range at a time, kept without an allocation of its own.
+    using CRanges = boost::container::small_vector<CUndoRange, 1>;
+
     CUndoSelection() = default;
     explicit CUndoSelection(const CSelection* selection) { Set(selection); }
     CUndoSelection(const CUndoSelection& other);
@@ -41,7 +45,7 @@ public:
     bool IsCaretAtEnd() const { return m_caretAtEnd; }
     // Carets only: every range empty, a column selection without width, no root.
     bool empty() const;
-    const std::vector<CUndoRange>& GetRanges() const { return m_ranges; }
+    const CRanges& GetRanges() const { return m_ranges; }
     CRoot* GetRoot() const { return m_root; }
 
     bool operator==(const CUndoSelection& other) const {
@@ -69,7 +73,7 @@ private:
     bool IsSingleRangeLike(const CUndoSelection& other) const;
 
     CRoot* m_root = nullptr;
-    std::vector<CUndoRange> m_ranges;
+    CRanges m_ranges;
     std::unique_ptr<CUndoColumnSelection> m_columnSelection;
     bool m_caretAtEnd = true;
 };

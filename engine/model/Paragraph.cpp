@@ -239,7 +239,7 @@ void CParagraph::Uncompose(bool redraw) {
     if (m_vantri == nullptr)
         return;
     // A layout's uncomposition may raise events whose listeners change the list.
-    const std::vector<Kernel::CPtr<CLayout>> layouts(m_vantri->layout_begin(), m_vantri->layout_end());
+    const boost::container::small_vector<Kernel::CPtr<CLayout>, 4> layouts(m_vantri->layout_begin(), m_vantri->layout_end());
     for (const auto& layout : layouts)
         layout->Uncompose(this, redraw);
 }

@@ -887,10 +887,14 @@ CGlyphSink* CSelection::NewSink(int index) {
         return nullptr;
     CGlyphSink* sink = end.NewSink();
     if (range == &m_current) {
-        if (const Kernel::CValuePtr<CGlyphAtts> atts = GetGlyphAtts())
+        const Kernel::CValuePtr<CGlyphAtts> atts = GetGlyphAtts();
+        if (atts != nullptr && atts != sink->GetGlyphAtts())
             sink->SetGlyphAtts(atts.get());
     }
-    sink->ApplyToGlyphAtts(Delta(SpellStatus::NotChecked).get());
+    // Typing goes on after text not yet checked, whose set needs no new copy.
+    const CGlyphAtts* taken = sink->GetGlyphAtts().get();
+    if (taken == nullptr || taken->GetSpellStatus() != SpellStatus::NotChecked)
+        sink->ApplyToGlyphAtts(Delta(SpellStatus::NotChecked).get());
     return sink;
 }
 
