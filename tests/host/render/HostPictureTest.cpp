@@ -75,7 +75,7 @@ TEST(HostPictureTest, StoredFormsKeepKindNameAndExtent) {
 
     const auto read = GlyphTest::LoadGlyph<CHostPicture>(GlyphTest::StoreObject(picture.get()));
     ASSERT_NE(read, nullptr);
-    EXPECT_TRUE(*read == *picture);
+    EXPECT_TRUE(static_cast<const CGlyph&>(*read) == *picture);
     EXPECT_EQ(read->GetKind(), PictureKind::LinkedObject);
     EXPECT_EQ(read->GetValue(CLogPos(), nullptr), picture->GetValue(CLogPos(), nullptr));
     EXPECT_EQ(read->GetData(), nullptr);
