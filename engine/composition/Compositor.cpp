@@ -122,7 +122,17 @@ const CParagraph* CCompositor::GetRecomposeStart(const CParagraph* paragraph) co
             return true;
         const CLinePart* line = previous->GetFirstLine(m_layout);
         const CColumn* column = line != nullptr ? line->GetColumn() : nullptr;
-        return column != nullptr && column->GetVAlignType() != VAlign::TopBaseline && column->GetVAlignType() != VAlign::Top;
+        return column != nullptr && !IsTopAligned(column->GetVAlignType());
+    };
+    // An aligned column is aligned from its first line, which may continue an earlier paragraph.
+    const auto alignedFrom = [this, vantri](const CParagraph* start) {
+        const CLinePart* line = start->GetFirstLine(m_layout);
+        const CColumn* column = line != nullptr ? line->GetColumn() : nullptr;
+        if (column == nullptr || !column->HasText())
+            return start;
+        const CParagraph* owner = column->GetFirstLine()->GetParagraph();
+        const bool earlier = owner != nullptr && owner->GetVantri() == vantri && owner->GetIndex() < start->GetIndex();
+        return earlier && !IsTopAligned(column->GetVAlignType()) ? owner : start;
     };
     const CParagraph* start = paragraph;
     for (;;) {
@@ -130,7 +140,8 @@ const CParagraph* CCompositor::GetRecomposeStart(const CParagraph* paragraph) co
              previous = start->GetPrevParagraph())
             start = previous;
         // Each round moves strictly back, so the loop ends.
-        const CParagraph* affected = GetFirstAffectedByPlaceHolders(start);
+        const CParagraph* owner = alignedFrom(start);
+        const CParagraph* affected = GetFirstAffectedByPlaceHolders(owner);
         if (affected == start)
             return start;
         start = affected;

@@ -213,6 +213,9 @@ protected:
         };
     }
 
+    // The edits of the seed, each composed incrementally and compared with a fresh composition.
+    void RandomEdits(unsigned seed, int edits);
+
     void AddColumns(CLayout* layout) {
         for (int i = 0; i < 4; ++i) {
             const Kernel::CPtr<CColumn> column = m_root->GetFactory()->NewColumn();
@@ -657,16 +660,25 @@ std::vector<CLineRecord> Lines(const CLayout& layout) {
     return lines;
 }
 
-// Incremental composition after every edit gives the lines that composing the same text once
-// from scratch gives.
-TEST_F(CompositorTest, AfterRandomEditsEveryLineEqualsAFreshComposition) {
-    const unsigned seed = std::random_device{}();
-    std::cout << "seed " << seed << "\n";
+// The lines of the same text composed once from scratch into a fresh layout of the same columns.
+std::vector<CLineRecord> FreshLines(CRoot& root, CVantri& vantri, const std::function<void(CLayout*)>& addColumns) {
+    const Kernel::CPtr<CVantri> fresh = vantri.Clone(false);
+    root.Append(fresh.get());
+    const Kernel::CPtr<CLayout> layout = root.GetFactory()->NewLayout();
+    fresh->Append(layout.get());
+    addColumns(layout.get());
+    layout->Compose(true);
+    std::vector<CLineRecord> lines = Lines(*layout);
+    root.Remove(fresh.get());
+    return lines;
+}
+
+void CompositorTest::RandomEdits(unsigned seed, int edits) {
     std::mt19937 random(seed);
     const auto below = [&random](int n) { return int(random() % unsigned(n)); };
     SetDocument({{4}, {6, Flag::KeepWithNext}, {3, Flag::Widow}, {8}, {2, Flag::KeepTogether}});
     m_root->FullUpdate(false);
-    for (int edit = 0; edit < 2000; ++edit) {
+    for (int edit = 0; edit < edits; ++edit) {
         CParagraph* paragraph = m_vantri->GetParagraph(below(m_vantri->size() - 1));
         const CLogPos at(paragraph, below(paragraph->size()));
         switch (below(7)) {
@@ -704,21 +716,34 @@ TEST_F(CompositorTest, AfterRandomEditsEveryLineEqualsAFreshComposition) {
         }
         m_root->FullUpdate(false);
         ASSERT_TRUE(m_layout->IsComposed()) << "edit " << edit;
-
-        const Kernel::CPtr<CVantri> fresh = m_vantri->Clone(false);
-        m_root->Append(fresh.get());
-        const Kernel::CPtr<CLayout> layout = m_root->GetFactory()->NewLayout();
-        fresh->Append(layout.get());
-        AddColumns(layout.get());
-        layout->Compose(true);
-        const std::vector<CLineRecord> expected = Lines(*layout);
-        m_root->Remove(fresh.get());
-        ASSERT_EQ(Lines(*m_layout), expected) << "edit " << edit << ", seed " << seed;
+        ASSERT_EQ(Lines(*m_layout), FreshLines(*m_root, *m_vantri, [this](CLayout* l) { AddColumns(l); }))
+            << "edit " << edit << ", seed " << seed << ", aligned column " << m_pages.centred;
     }
+}
+
+// Incremental composition after every edit gives the lines that composing the same text once
+// from scratch gives: in top-aligned columns, and with one column centred, bottom-aligned or
+// justified.
+TEST_F(CompositorTest, AfterRandomEditsEveryLineEqualsAFreshComposition) {
+    const unsigned seed = std::random_device{}();
+    std::cout << "seed " << seed << "\n";
+    const struct {
+        int column;
+        VAlign::Type alignment;
+    } layouts[] = {{-1, VAlign::TopBaseline}, {1, VAlign::Center}, {2, VAlign::Bottom}, {1, VAlign::Justify}};
+    for (const auto& aligned : layouts) {
+        m_layout->Uncompose(false);
+        m_pages.centred = aligned.column;
+        m_pages.alignment = aligned.alignment;
+        RandomEdits(seed, 2000);
+    }
+    m_pages.centred = -1;
 }
 
 } // namespace
 } // namespace CompositionTest
+
+
 
 namespace Vantri {
 void PrintTo(const CVAlignAdvances& a, std::ostream* os) {

@@ -6,9 +6,16 @@
 #include "attributes/ParaAttsDelta.h"
 #include "support/ColumnRules.h"
 #include "support/PageChain.h"
+#include "layout/Frame.h"
+#include "layout/LayPos.h"
+#include "model/Factory.h"
+#include "model/GlyphSink.h"
+#include "model/Root.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <tuple>
 #include <vector>
 
 namespace CompositionTest {
@@ -109,6 +116,70 @@ TEST_F(DefaultCompositionTest, RulesAcrossColumnsPlaceEachLine) {
         chain.ComposeAll();
         EXPECT_EQ(LineColumns(), c.columns) << c.name << ", again";
         m_layout->Uncompose(false);
+    }
+}
+
+// Two columns of ten lines, the second aligned.
+class CAlignedSecondColumn : public CFrame {
+public:
+    explicit CAlignedSecondColumn(VAlign::Type alignment) : m_alignment(alignment) {}
+    VAlign::Type GetVAlignType(const CColumn* column) override {
+        return column->GetIndex() == 1 ? m_alignment : VAlign::TopBaseline;
+    }
+
+private:
+    VAlign::Type m_alignment;
+};
+
+// Each line's paragraph, first glyph, column and top.
+std::vector<std::tuple<int, int, int, int>> LineTops(const CLayout& layout) {
+    std::vector<std::tuple<int, int, int, int>> lines;
+    for (const auto& column : layout)
+        for (CLinePart* line : *column) {
+            const CLogPos first = CLayPos(line, 0).GetLogPos();
+            lines.emplace_back(first.GetParagraph()->GetIndex(), first.GetIGlyph(), column->GetIndex(),
+                               line->GetFlowBox().top);
+        }
+    return lines;
+}
+
+// The aligned column's first two lines continue the first column's paragraph: a line added to
+// the column's own paragraph aligns the column again from its first line, as composing the same
+// text from scratch does.
+TEST_F(DefaultCompositionTest, AnEditInAnAlignedColumnAlignsItAsFromScratch) {
+    const int pageHeight = TenLinePage();
+    for (const VAlign::Type alignment : {VAlign::Center, VAlign::Bottom, VAlign::Justify}) {
+        CAlignedSecondColumn frame(alignment);
+        const auto compose = [&](CLayout* layout) {
+            for (int i = 0; i < 2; ++i) {
+                const Kernel::CPtr<CColumn> column = m_root->GetFactory()->NewColumn();
+                column->SetFlowBox(CRect(1100 * i, 0, 1100 * i + 1000, pageHeight * 2));
+                column->SetFrame(&frame);
+                layout->ClientAppend(column);
+            }
+            layout->Compose(true);
+        };
+        m_layout->Remove(m_layout->begin(), m_layout->end());
+        SetDocument({{22}, {2}});
+        compose(m_layout.get());
+        ASSERT_EQ(LineColumns(), Repeat({{0, 20}, {1, 4}})) << alignment;
+        {
+            const std::unique_ptr<CGlyphSink> sink(CLogPos(m_vantri->GetParagraph(1), 0).NewSink());
+            sink->Add(CGlyphString(u"xxxx xxxx ").begin()->get());
+            for (const char16_t c : std::u16string(u"xxx xxxx "))
+                sink->Add(c);
+        }
+        m_layout->Compose(true);
+        const Kernel::CPtr<CVantri> fresh = m_vantri->Clone(false);
+        m_root->Append(fresh.get());
+        const Kernel::CPtr<CLayout> layout = m_root->GetFactory()->NewLayout();
+        fresh->Append(layout.get());
+        compose(layout.get());
+        EXPECT_EQ(LineTops(*m_layout), LineTops(*layout)) << alignment;
+        layout->Uncompose(false);
+        m_root->Remove(fresh.get());
+        m_layout->Uncompose(false);
+        m_layout->Remove(m_layout->begin(), m_layout->end());
     }
 }
 
