@@ -11,6 +11,7 @@
 #include "model/Root.h"
 #include "model/Vantri.h"
 #include "model/glyphs/GlyphClasses.h"
+#include "opentype/GsrClasses.h"
 #include "resources/ResourceModule.h"
 
 #include <atomic>
@@ -48,6 +49,7 @@ void RegisterEverything() {
     RegisterLayoutValueClasses();
     RegisterStyleClasses();
     RegisterGlyphClasses();
+    RegisterGsrClasses();
     RegisterTextModelClasses();
 
     RegisterClipboardFormats();

@@ -1,0 +1,85 @@
+// CGsrCoverage: the glyphs a GSUB subtable covers, each with its coverage index, which addresses
+// the subtable's own lists. Ranges {first, last, index of first, index of last} are kept ordered
+// by glyph, so a glyph's index is found by bisection; a bitmap over the covered span answers
+// "covered at all?" with one subtraction, one shift and one bit test, which is what rejects most
+// glyphs before any subtable is asked.
+//
+// Made by the GSUB reader and by the engine's own lookups; immutable once finished and shared by
+// every subtable and lookup that refers to it. Written to property trees for inspection only.
+#pragma once
+
+#include "attributes/Platform.h"
+#include "kernel/Ptr.h"
+#include "kernel/RefCount.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Vantri {
+
+class CGsrCoverage : public ZKObject, public Kernel::CRefCount {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+
+    struct CRange {
+        int first = 0;
+        int last = 0;
+        int firstIndex = 0;
+        int lastIndex = 0;
+        friend bool operator==(const CRange&, const CRange&) = default;
+    };
+
+    CGsrCoverage() = default;
+    CGsrCoverage(const CGsrCoverage& other);
+    CGsrCoverage& operator=(const CGsrCoverage&) = delete;
+
+    // The process-wide empty coverage, its bitmap built; a new lookup starts with it.
+    static CGsrCoverage* GetEmpty();
+    // The glyphs of both: either one when the other is missing, empty or the same object, else a
+    // new coverage whose ranges are the sorted, merged glyphs of both (their indexes count the
+    // glyphs in order: a union only answers whether a glyph is covered), its bitmap built.
+    static Kernel::CPtr<CGsrCoverage> Union(CGsrCoverage* a, CGsrCoverage* b);
+
+    // Inserted before the first range whose last glyph is not below `first`.
+    void AddRange(int first, int last, int firstIndex);
+    void BuildBitmap();
+
+    // The coverage index of the glyph, -1 when it is not covered.
+    int Find(int glyph) const;
+    // The glyph of a coverage index, -1 when no glyph has it.
+    int GetGlyph(int index) const;
+    // The bitmap test: false beyond the bitmap, and for every glyph before BuildBitmap.
+    bool IsCovered(int glyph) const {
+        const std::uint32_t bit = std::uint32_t(glyph) - std::uint32_t(m_base);
+        return bit < m_bitmap.size() * 32u && (m_bitmap[bit >> 5] >> (bit & 31u) & 1u) != 0;
+    }
+    // Whether any two ranges share a glyph, or a range ends before it starts.
+    bool HasBadRanges() const;
+
+    const std::vector<CRange>& GetRanges() const { return m_ranges; }
+    ULONG GetGlyphCount() const { return m_glyphCount; }
+    bool empty() const { return m_ranges.empty(); }
+    int GetBitmapBase() const { return m_base; }
+    int GetBitmapWords() const { return int(m_bitmap.size()); }
+
+    using ZKObject::Serialize;
+    // The base properties, then "Verify failed": a coverage is written by its ranges only where a
+    // context holds it (WriteRanges).
+    bool GetProperties(IClassProperty* node) const override;
+    // Never read: reports and answers true.
+    bool SetProperties(IClassProperty* node) override;
+    // "Ranges": one "first-last@index" text each.
+    void WriteRanges(IClassProperty* node) const;
+
+protected:
+    ~CGsrCoverage() override;
+
+private:
+    std::vector<CRange> m_ranges;
+    ULONG m_glyphCount = 0;
+    int m_base = 0;
+    std::vector<std::uint32_t> m_bitmap;
+};
+
+} // namespace Vantri
