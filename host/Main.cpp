@@ -1,7 +1,8 @@
 // vantri: the engine on the command line. Converts documents between the formats the engine
-// reads and writes, prints a document's text, describes its contents and styles, and draws it
-// composed into pages.
+// reads and writes, prints a document's text, describes its contents and styles, draws it
+// composed into pages, and edits it as a user at the keyboard would.
 #include "Document.h"
+#include "Edit.h"
 #include "Info.h"
 #include "Render.h"
 
@@ -114,6 +115,16 @@ int main(int argc, char** argv) {
     draw->add_option("--overlay", overlays, "also draw: lines (line boxes), baselines, invalid (invalid areas)")
         ->check(CLI::IsMember({"lines", "baselines", "invalid"}));
 
+    Host::CEditRequest edit;
+    CLI::App* editor =
+        app.add_subcommand("edit", "Replay an editing script on a document composed in pages, then write it.");
+    editor->add_option("IN", edit.in, "the document to edit")->required();
+    editor->add_option("OUT", edit.out, "the document to write")->required();
+    editor->add_option("--script", edit.script, "the editing steps, one a line (see below)")->required();
+    editor->add_option("--from", edit.from, "the input format");
+    editor->add_option("--to", edit.to, "the output format (default: from OUT's extension)");
+    editor->footer(Host::c_editScriptSyntax);
+
     CLI11_PARSE(app, argc, argv);
     for (const std::string& overlay : overlays) {
         render.options.lineBoxes |= overlay == "lines";
@@ -131,6 +142,8 @@ int main(int argc, char** argv) {
             Host::PrintStyles(in, from);
         else if (draw->parsed())
             Host::Render(render);
+        else if (editor->parsed() && Host::Edit(edit) > 0)
+            return 1;
     } catch (const Host::CUserError& e) {
         std::fprintf(stderr, "vantri: %s\n", e.what());
         return 1;

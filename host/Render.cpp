@@ -31,7 +31,6 @@ constexpr NamedSize c_pageSizes[] = {
 };
 constexpr double c_marginInches = 0.75;
 constexpr double c_gapInches = 0.25;
-constexpr int c_maxPages = 1000;
 
 double ParseInches(const std::string& text) {
     double value = 0;
@@ -53,18 +52,6 @@ std::pair<double, double> PageInches(const std::string& text) {
     return {ParseInches(text.substr(0, x)), ParseInches(text.substr(x + 1))};
 }
 
-CPageSetup SetupOf(const CRenderRequest& request, const CUnit& unit) {
-    const auto [width, height] = PageInches(request.pageSize);
-    const double perInch = unit.GetPerInch();
-    CPageSetup setup;
-    setup.page = CSize(RoundHalfUpToInt(width * perInch), RoundHalfUpToInt(height * perInch));
-    setup.margin = RoundHalfUpToInt(c_marginInches * perInch);
-    setup.gap = RoundHalfUpToInt(c_gapInches * perInch);
-    setup.columns = request.columns;
-    if (request.columns < 1 || !setup.IsValid())
-        throw CUserError("--columns: " + std::to_string(request.columns) + " columns do not fit on the page");
-    return setup;
-}
 
 // Written beside the target and renamed over it, so that a failure leaves nothing behind.
 void Draw(const CRenderRequest& request, CLayout* layout, const CPageSetup& setup, int pages, double scale) {
@@ -84,6 +71,19 @@ void Draw(const CRenderRequest& request, CLayout* layout, const CPageSetup& setu
 
 } // namespace
 
+CPageSetup PageSetupOf(const CRenderRequest& request, const CUnit& unit) {
+    const auto [width, height] = PageInches(request.pageSize);
+    const double perInch = unit.GetPerInch();
+    CPageSetup setup;
+    setup.page = CSize(RoundHalfUpToInt(width * perInch), RoundHalfUpToInt(height * perInch));
+    setup.margin = RoundHalfUpToInt(c_marginInches * perInch);
+    setup.gap = RoundHalfUpToInt(c_gapInches * perInch);
+    setup.columns = request.columns;
+    if (request.columns < 1 || !setup.IsValid())
+        throw CUserError("--columns: " + std::to_string(request.columns) + " columns do not fit on the page");
+    return setup;
+}
+
 void Render(const CRenderRequest& request) {
     if (!PictureFormatOf(request.out))
         throw CUserError(request.out + ": a picture is written as .png or .svg");
@@ -97,7 +97,7 @@ void Render(const CRenderRequest& request) {
     document.Load(request.in, request.from);
     CLayout* layout = document.GetText().GetFirstLayout();
     const CUnit& unit = document.GetRoot().GetUnit();
-    const CPageSetup setup = SetupOf(request, unit);
+    const CPageSetup setup = PageSetupOf(request, unit);
     chain.emplace(layout, setup, request.pages > 0 ? request.pages : c_maxPages);
     const int pages = chain->ComposeAll();
     // PNG pixels at the resolution asked for; SVG in points, which viewers show at 96 dpi.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "render/CairoRenderer.h"
+#include "render/PageChain.h"
 
 #include <string>
 
@@ -20,7 +21,13 @@ struct CRenderRequest {
     CRenderOptions options;
 };
 
+// The most pages a command composes.
+constexpr int c_maxPages = 1000;
+
 // Throws CUserError for what the user can mend.
 void Render(const CRenderRequest& request);
+// The request's pages in the document's unit, with the margin and the gap between columns;
+// throws CUserError for a page size or a column count that cannot be.
+CPageSetup PageSetupOf(const CRenderRequest& request, const Vantri::CUnit& unit);
 
 } // namespace Host

@@ -9,6 +9,8 @@ namespace Vantri {
 
 constinit const CRuntimeClass CSelecter::s_runtimeClass =
     MakeRuntimeClass<CSelecter, CObject>("Vantri::CSelecter", NO_SCHEMA, nullptr);
+constinit const CRuntimeClass CSelecterNoOp::s_runtimeClass =
+    MakeRuntimeClass<CSelecterNoOp, CSelecter>("Vantri::CSelecterNoOp");
 constinit const CRuntimeClass CSelecterRelative::s_runtimeClass =
     MakeRuntimeClass<CSelecterRelative, CSelecter>("Vantri::CSelecterRelative", NO_SCHEMA, nullptr);
 constinit const CRuntimeClass CSelecterLeftRightBase::s_runtimeClass =
@@ -38,13 +40,15 @@ bool CSelecterRelative::Apply(CSelection* selection, bool extend, unsigned count
     return wasMultiRange || selection->GetCaret() != caret || selection->GetAnchor() != anchor;
 }
 
-// The caret's place in its line part is known only in composed text; until lines exist the caret
-// closes a line only at the end of a text that holds some.
+// An uncomposed caret has no line part, so it closes no line.
 bool CSelecterRelative::IsEndOfPreviousLine(const CSelection* selection) {
     if (selection->empty() || !selection->IsCaretAtEnd())
         return false;
     const CLogPos& caret = selection->GetCaret();
-    return caret.IsVantriEnd() && !caret.GetVantri()->IsClientEmpty();
+    if (caret.IsVantriEnd())
+        return !caret.GetVantri()->IsClientEmpty();
+    const CLayPos shown(selection->GetLayout(), caret);
+    return shown.HasPosition() && shown.GetIndex() == 0;
 }
 
 bool CSelecter::EnsureIsComposed(CSelectPos* position) {

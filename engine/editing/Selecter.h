@@ -29,6 +29,15 @@ protected:
     static bool EnsureIsComposed(CSelectPos* position);
 };
 
+// Moves nothing: the controller's answer for a key it has no move for.
+class CSelecterNoOp : public CSelecter {
+public:
+    static const CRuntimeClass s_runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
+
+    bool Apply(CSelection* selection, bool extend, unsigned count) override { return false; }
+};
+
 // Moves from the caret, one step per count.
 class CSelecterRelative : public CSelecter {
 public:
@@ -44,7 +53,8 @@ public:
 protected:
     // A first step that replaces the first move; true when it did.
     virtual bool GetInitialMove(CSelectPos* move, CSelection* selection, bool extend) { return false; }
-    // Whether a forward selection's caret visually closes the previous line.
+    // Whether a forward selection's caret visually closes the previous line: it stands at the end
+    // of a text that holds some, or at the first glyph of a composed line part.
     static bool IsEndOfPreviousLine(const CSelection* selection);
     // The position in the layout, moved onto a selectable glyph: backwards first, or forwards.
     static CSelectPos Selectable(const CLogPos& position, CLayout* layout, bool forward);

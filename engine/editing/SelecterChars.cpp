@@ -9,20 +9,6 @@ constinit const CRuntimeClass CSelecterCharLeft::s_runtimeClass =
 constinit const CRuntimeClass CSelecterCharRight::s_runtimeClass =
     MakeRuntimeClass<CSelecterCharRight, CSelecterLeftRightBase>("Vantri::CSelecterCharRight");
 
-namespace {
-
-// One counted reference for the life of the process, made once on first use.
-template <class T>
-T* Shared() {
-    static const Kernel::CPtr<T> selecter(new T);
-    return selecter.get();
-}
-
-} // namespace
-
-CSelecterCharLeft* CSelecterCharLeft::GetShared() { return Shared<CSelecterCharLeft>(); }
-CSelecterCharRight* CSelecterCharRight::GetShared() { return Shared<CSelecterCharRight>(); }
-
 CSelectPos CSelecterCharLeft::GetMove(CSelectPos from, bool, bool) {
     const CLogPos& at = from.GetLogPos();
     if (!at.HasPosition() || at.IsVantriStart())

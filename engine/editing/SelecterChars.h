@@ -1,5 +1,5 @@
 // The character movers: one glyph left or right, onto a selectable glyph. The delete and backspace
-// commands share one of each, made once for the whole process.
+// commands share one of each, made at module start (SelecterShared.h).
 #pragma once
 
 #include "editing/Selecter.h"
@@ -11,7 +11,7 @@ public:
     static const CRuntimeClass s_runtimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
 
-    // The backspace command's mover.
+    // The backspace command's mover; null before the module started.
     static CSelecterCharLeft* GetShared();
 
     CSelectPos GetMove(CSelectPos from, bool extend, bool endOfLine) override;
@@ -23,7 +23,7 @@ public:
     static const CRuntimeClass s_runtimeClass;
     const CRuntimeClass* GetRuntimeClass() const override { return &s_runtimeClass; }
 
-    // The delete command's default mover.
+    // The delete command's default mover; null before the module started.
     static CSelecterCharRight* GetShared();
 
     CSelectPos GetMove(CSelectPos from, bool extend, bool endOfLine) override;

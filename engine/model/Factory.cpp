@@ -15,6 +15,7 @@
 #include "composition/ParagraphCompositorME.h"
 #include "composition/ParagraphCompositorOriginal.h"
 #include "composition/Scheduler.h"
+#include "editing/ControllerKey.h"
 #include "formats/Exporter.h"
 #include "formats/Importer.h"
 #include "layout/Column.h"
@@ -62,6 +63,8 @@ CParagraph* CFactory::NewParagraph() { return new CParagraph(); }
 CCompositor* CFactory::NewCompositor(CLayout* layout) { return new CCompositor(layout); }
 
 CFieldExpander* CFactory::NewFieldExpander() { return new CFieldExpander(); }
+
+CControllerKey* CFactory::NewControllerKey() { return new CControllerKey(); }
 
 IParagraphCompositor* CFactory::NewParagraphCompositor(CCompositor*, ParagraphCompositor::Type type) {
     switch (type) {

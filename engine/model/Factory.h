@@ -16,6 +16,7 @@ namespace Vantri {
 class CColorAtt;
 class CColumn;
 class CCompositor;
+class CControllerKey;
 class CExporter;
 class CFieldExpander;
 class CGlyphAtts;
@@ -61,6 +62,8 @@ public:
     virtual IParagraphCompositor* NewParagraphCompositor(CCompositor* compositor, ParagraphCompositor::Type type);
     // The layout owns it.
     virtual CFieldExpander* NewFieldExpander();
+    // A root's keyboard controller, count 0.
+    virtual CControllerKey* NewControllerKey();
     // The root's scheduler, nothing pending; the root owns it.
     virtual CScheduler* NewScheduler(CRoot* root);
     // A new root with this factory, the unit and the default object factory.

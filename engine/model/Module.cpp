@@ -5,6 +5,7 @@
 #include "attributes/SharedPool.h"
 #include "attributes/StyleSheet.h"
 #include "common/FontMap.h"
+#include "editing/SelecterShared.h"
 #include "kernel/ArchiveMaps.h"
 #include "layout/LayoutValueClasses.h"
 #include "model/MailMergeProvider.h"
@@ -51,6 +52,7 @@ void RegisterEverything() {
     RegisterGlyphClasses();
     RegisterGsrClasses();
     RegisterTextModelClasses();
+    CreateSharedSelecters();
 
     RegisterClipboardFormats();
     InitResourceModule();

@@ -1,7 +1,8 @@
-// The engine's start-up. InitModule makes every persistent class known by its name, registers
-// the engine's clipboard formats and chooses the resource module, once per process. The shared
-// library runs it when it is loaded; a host of the static library calls it before anything
-// else. Calling it again, from any thread, waits for the first run and then does nothing.
+// The engine's start-up. InitModule makes every persistent class known by its name, makes the
+// selecters that the delete, backspace and select-all commands share, registers the engine's
+// clipboard formats and chooses the resource module, once per process. The shared library runs
+// it when it is loaded; a host of the static library calls it before anything else. Calling it
+// again, from any thread, waits for the first run and then does nothing.
 #pragma once
 
 #include "attributes/Platform.h"

@@ -5,6 +5,7 @@
 #include "composition/Hyphenator.h"
 #include "composition/Scheduler.h"
 #include "composition/Spell.h"
+#include "editing/ControllerKey.h"
 #include "formats/Exporter.h"
 #include "formats/Importer.h"
 #include "model/EventRouter.h"
@@ -59,6 +60,7 @@ void CRoot::SetUp() {
     m_exporter.reset(m_factory->NewExporter(this));
     m_scheduler.reset(m_factory->NewScheduler(this));
     m_rootSelection.reset(m_factory->NewRootSelection(this));
+    m_controllerKey = m_factory->NewControllerKey();
     m_hyphenator = new CHyphenator();
     m_spellChecker = new CSpell();
     m_eventRouter = new CEventRouter();
@@ -78,6 +80,7 @@ void CRoot::TearDown() {
     m_importer.reset();
     m_exporter.reset();
     m_rootSelection.reset();
+    m_controllerKey = nullptr;
     m_styleSheet = nullptr;
 }
 

@@ -17,6 +17,7 @@
 
 namespace Vantri {
 
+class CControllerKey;
 class CEventRouter;
 class CExporter;
 class CFactory;
@@ -93,6 +94,8 @@ public:
     CSpell* GetSpellChecker() const { return m_spellChecker.get(); }
     CHyphenator* GetHyphenator() const { return m_hyphenator.get(); }
     CScheduler* GetScheduler() const { return m_scheduler.get(); }
+    // Turns the host's key and character messages into commands; made by SetUp.
+    CControllerKey* GetControllerKey() const { return m_controllerKey.get(); }
     IDocument* GetDocument() const { return m_document; }
     ZKCriticalSection* GetCriticalSection() const { return m_activeLock; }
     bool IsSpellCheckEnabled() const { return m_spellCheckEnabled; }
@@ -199,6 +202,7 @@ private:
     Kernel::CPtr<CSpell> m_spellChecker;
     Kernel::CPtr<CHyphenator> m_hyphenator;
     std::unique_ptr<CSelection> m_rootSelection;
+    Kernel::CPtr<CControllerKey> m_controllerKey;
     CSelection* m_currentSelection = nullptr;
     CUnit m_unit;
     IDocument* m_document = nullptr;

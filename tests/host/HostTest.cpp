@@ -1,4 +1,6 @@
 // The command-line host as its users run it: a process, its output, its exit code, its files.
+#include "HostProgram.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -12,36 +14,12 @@
 
 namespace {
 
-struct HostRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using HostTest::HostRun;
+using HostTest::ReadFile;
+using TempFolder = HostTest::HostFolder;
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs the host with the arguments (already quoted for the shell).
-HostRun Host(const std::string& arguments) {
-    // ctest runs the cases as parallel processes: each its own file.
-    const std::filesystem::path err =
-        std::filesystem::temp_directory_path() / ("vantri-host-test-" + std::to_string(getpid()) + ".err");
-    const std::string command = std::string("'") + VANTRI_HOST_PROGRAM + "' " + arguments + " 2>'" + err.string() + "'";
-    HostRun run{-1, {}, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-        run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = ReadFile(err);
-    std::filesystem::remove(err);
-    return run;
-}
-
-std::string Data(const char* name) { return std::string("'") + VANTRI_TEST_DATA + "/host/" + name + "'"; }
+HostRun Host(const std::string& arguments) { return HostTest::RunHost(arguments); }
+std::string Data(const char* name) { return HostTest::HostData(name); }
 
 int Lines(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
@@ -111,16 +89,6 @@ TEST(HostTest, FailuresSayOneLineAndLeaveNoFile) {
     std::filesystem::remove_all(folder);
 }
 
-// A folder of the test's own, since ctest runs the cases side by side.
-struct TempFolder {
-    explicit TempFolder(const char* name)
-        : path(std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    std::string Quoted(const char* name) const { return "'" + (path / name).string() + "'"; }
-    std::filesystem::path path;
-};
 
 // Plain text → the native form → the property tree, each read back by its content alone.
 // A package another program wrote: its text, its styles, and a conversion to RTF.

@@ -1,0 +1,103 @@
+// `vantri edit`: editing scripts replayed on the sample, their text and selection worked out by hand,
+// and the edited document drawn. The sample is "The quick brown fox¶jumps over the lazy dog.¶"
+// and an empty last paragraph: offsets 0 to 19 in the first paragraph (19 its end), 20 to 44 in
+// the second, 45 the last paragraph end, 46 the end of the text.
+#include "host/HostProgram.h"
+
+#include <string>
+
+namespace HostTest {
+namespace {
+
+struct EditRun {
+    HostRun edit;
+    std::string text;
+};
+
+// Replays the script on the sample into the native form, and reads the text back.
+EditRun Edit(const HostFolder& folder, const std::string& script) {
+    EditRun run;
+    run.edit = RunHost("edit " + HostData("sample.txt") + " " + folder.Quoted("out.vqt") + " --script " + script);
+    run.text = RunHost("text " + folder.Quoted("out.vqt")).out;
+    return run;
+}
+
+TEST(EditTest, WordsTypedMovedOverSelectedDeletedUndoneAndRedone) {
+    const HostFolder folder("vantri-edit-words");
+    const EditRun run = Edit(folder, HostData("words.script"));
+    ASSERT_EQ(run.edit.exitCode, 0) << run.edit.err;
+    EXPECT_EQ(run.edit.err, "");
+    // "Small steps make a long road " (29 glyphs) typed at the start; two words left is "long" (19),
+    // the selection "long " (19 to 24) is deleted and given back; the second undo takes the typing
+    // back as one step, and the redo types it again, leaving the caret after it.
+    EXPECT_EQ(run.text, "Small steps make a long road The quick brown fox\njumps over the lazy dog.\n");
+    EXPECT_EQ(run.edit.out, "selection 29 29\n");
+
+    // The edited document renders.
+    const HostRun render = RunHost("render " + folder.Quoted("out.vqt") + " " + folder.Quoted("page.png") +
+                                   " --pages 1 --dpi 30");
+    EXPECT_EQ(render.exitCode, 0) << render.err;
+    EXPECT_EQ(ReadFile(folder.path / "page.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST(EditTest, AFailingStepSaysWhyAndTheReplayGoesOn) {
+    const HostFolder folder("vantri-edit-lines");
+    const EditRun run = Edit(folder, HostData("lines.script"));
+    // "quick" (4 to 9) becomes "slow", the caret goes from 8 to 10, Shift+End takes the rest of the
+    // line and its paragraph end (to 19), Delete joins the paragraphs, and the undo gives the text
+    // back with that selection.
+    EXPECT_EQ(run.edit.exitCode, 1);
+    EXPECT_EQ(run.edit.err, "vantri: " + std::string(VANTRI_TEST_DATA) + "/host/lines.script:9: the key gives no command\n");
+    EXPECT_EQ(run.text, "The slow brown fox\njumps over the lazy dog.\n");
+    EXPECT_EQ(run.edit.out, "selection 10 19\n");
+}
+
+TEST(EditTest, EveryMalformedStepFailsAloneAndChangesNothing) {
+    const HostFolder folder("vantri-edit-malformed");
+    const char* const steps[] = {
+        "undo",          "redo 2",          "repeat",       "frobnicate", "key",      "key left 0",
+        "key left 10001", "key alt+left",   "key f5",       "type",       "type a\\q", "type trailing\\",
+        "select 3",      "select 0 47",     "select -1 2",  "undo x",     "repeat 2", "key pageup 1 2",
+    };
+    std::string script = "# each of these fails\n\n";
+    for (const char* step : steps)
+        script += std::string(step) + "\n";
+    // The last step is sound: the replay reached it.
+    script += "select 20 20\nkey left\n";
+    folder.Write("malformed.script", script);
+    const EditRun run = Edit(folder, folder.Quoted("malformed.script"));
+    EXPECT_EQ(run.edit.exitCode, 1);
+    int lines = 0;
+    for (const char c : run.edit.err)
+        lines += c == '\n';
+    EXPECT_EQ(lines, int(std::size(steps))) << run.edit.err;
+    EXPECT_NE(run.edit.err.find("malformed.script:3: nothing to undo\n"), std::string::npos) << run.edit.err;
+    EXPECT_NE(run.edit.err.find("malformed.script:16: offset 47 is beyond the text (46)\n"), std::string::npos)
+        << run.edit.err;
+    EXPECT_EQ(run.text, "The quick brown fox\njumps over the lazy dog.\n");
+    // Left from the start of the second paragraph: before the first one's end.
+    EXPECT_EQ(run.edit.out, "selection 19 19\n");
+}
+
+TEST(EditTest, TheHelpGivesTheScriptSyntax) {
+    const HostRun help = RunHost("edit --help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* step : {"type TEXT", "key [ctrl+][shift+]NAME [COUNT]", "undo [N], redo [N]", "repeat",
+                             "select all", "select FROM TO"})
+        EXPECT_NE(help.out.find(step), std::string::npos) << step;
+}
+
+TEST(EditTest, TypingTakesAnyCharacterEnterAndRepeat) {
+    const HostFolder folder("vantri-edit-typing");
+    folder.Write("typing.script", "type caf\xc3\xa9\\n\xf0\x9f\x98\x80\\s\nrepeat\nkey enter\n");
+    const EditRun run = Edit(folder, folder.Quoted("typing.script"));
+    ASSERT_EQ(run.edit.exitCode, 0) << run.edit.err;
+    // "café", a paragraph end, the pair of surrogates and a blank, typed again by the repeat, then
+    // Enter: 2 × 8 units and one more paragraph end.
+    EXPECT_EQ(run.text, "caf\xc3\xa9\n\xf0\x9f\x98\x80 caf\xc3\xa9\n\xf0\x9f\x98\x80 \nThe quick brown fox\n"
+                        "jumps over the lazy dog.\n");
+    EXPECT_EQ(run.edit.out, "selection 17 17\n");
+}
+
+} // namespace
+} // namespace HostTest
