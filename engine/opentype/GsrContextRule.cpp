@@ -1,5 +1,7 @@
 #include "opentype/GsrContextRule.h"
 
+#include "opentype/GsrLookup.h"
+
 #include <algorithm>
 
 namespace Vantri {
@@ -9,6 +11,14 @@ double CGsrContextRule::GetCost() const {
         return 0.0;
     const auto length = [](const std::vector<WORD>& values) { return double(std::max<std::size_t>(1, values.size())); };
     return length(backtrack) * length(input) * length(lookahead);
+}
+
+void GsrContext::ApplyRecordsToGlyphIds(const std::vector<CGsrSubstitution>& records, int& counter, const WORD* first,
+                                        const WORD* end, const WORD* position) {
+    for (const CGsrSubstitution& record : records) {
+        const WORD* at = position;
+        record.lookup->ApplyToGlyphIds(counter, first, end, at);
+    }
 }
 
 } // namespace Vantri

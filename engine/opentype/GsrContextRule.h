@@ -11,6 +11,7 @@
 #include "layout/LinePart.h"
 #include "kernel/Ptr.h"
 
+#include <utility>
 #include <vector>
 
 namespace Vantri {
@@ -93,6 +94,44 @@ const WORD* MatchIds(const WORD* first, const WORD* end, const WORD* position, i
     }
     return position + (inputCount - 1);
 }
+
+// The first of the rules whose context matches with its first input glyph at `it`, and that match's
+// last input glyph's state; no rule (and the line part's end) when none matches. testOf(rule)
+// gives the test Match takes for the rule.
+template <class TestOf>
+std::pair<const CGsrContextRule*, CLinePart::iterator> FirstMatch(const std::vector<CGsrContextRule>* rules,
+                                                                  CLinePart& line, CLinePart::iterator it,
+                                                                  CLinePart::iterator runEnd, TestOf&& testOf) {
+    if (rules != nullptr) {
+        for (const CGsrContextRule& rule : *rules) {
+            const CLinePart::iterator lastInput = Match(line, it, runEnd, int(rule.backtrack.size()),
+                                                        int(rule.input.size()), int(rule.lookahead.size()), testOf(rule));
+            if (lastInput != line.end())
+                return {&rule, lastInput};
+        }
+    }
+    return {nullptr, line.end()};
+}
+
+// The same over plain glyph ids: the rule and its last input id, or no rule and null.
+template <class TestOf>
+std::pair<const CGsrContextRule*, const WORD*> FirstMatchIds(const std::vector<CGsrContextRule>* rules,
+                                                            const WORD* first, const WORD* end, const WORD* position,
+                                                            TestOf&& testOf) {
+    if (rules != nullptr) {
+        for (const CGsrContextRule& rule : *rules) {
+            const WORD* last = MatchIds(first, end, position, int(rule.backtrack.size()), int(rule.input.size()),
+                                        int(rule.lookahead.size()), testOf(rule));
+            if (last != nullptr)
+                return {&rule, last};
+        }
+    }
+    return {nullptr, nullptr};
+}
+
+// Each record's nested lookup counted over the ids from the match's first input id.
+void ApplyRecordsToGlyphIds(const std::vector<CGsrSubstitution>& records, int& counter, const WORD* first,
+                            const WORD* end, const WORD* position);
 
 } // namespace GsrContext
 

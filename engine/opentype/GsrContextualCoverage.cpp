@@ -107,10 +107,7 @@ bool CGsrContextualCoverage::ApplyToGlyphIds(int& counter, const WORD* first, co
                                             int(m_lookahead.size()), test);
     if (last == nullptr)
         return false;
-    for (const CGsrSubstitution& record : m_records) {
-        const WORD* at = position;
-        record.lookup->ApplyToGlyphIds(counter, first, end, at);
-    }
+    GsrContext::ApplyRecordsToGlyphIds(m_records, counter, first, end, position);
     position = last;
     return true;
 }

@@ -90,38 +90,21 @@ void CGsrContextualGlyphClass::PrepareCoverage(const ZKTrueTypeUnicodeCMap&) {
 
 bool CGsrContextualGlyphClass::Apply(CLinePart* line, iterator begin, iterator& it, iterator end,
                                      OpenTypeFeature::Type feature) const {
-    const std::vector<CGsrContextRule>* rules = RulesOf(GlyphOf(*it));
-    if (rules == nullptr)
+    const auto [rule, lastInput] = GsrContext::FirstMatch(RulesOf(GlyphOf(*it)), *line, it, end, [this](const CGsrContextRule& r) { return ClassTest(r); });
+    if (rule == nullptr)
         return false;
-    for (const CGsrContextRule& rule : *rules) {
-        const iterator lastInput = GsrContext::Match(*line, it, end, int(rule.backtrack.size()), int(rule.input.size()),
-                                                     int(rule.lookahead.size()), ClassTest(rule));
-        if (lastInput == line->end())
-            continue;
-        ApplySubstitutions(rule.records, line, begin, it, end, feature, lastInput, int(rule.input.size()));
-        return true;
-    }
-    return false;
+    ApplySubstitutions(rule->records, line, begin, it, end, feature, lastInput, int(rule->input.size()));
+    return true;
 }
 
 bool CGsrContextualGlyphClass::ApplyToGlyphIds(int& counter, const WORD* first, const WORD* end,
                                                const WORD*& position) const {
-    const std::vector<CGsrContextRule>* rules = RulesOf(*position);
-    if (rules == nullptr)
+    const auto [rule, last] = GsrContext::FirstMatchIds(RulesOf(*position), first, end, position, [this](const CGsrContextRule& r) { return ClassTest(r); });
+    if (rule == nullptr)
         return false;
-    for (const CGsrContextRule& rule : *rules) {
-        const WORD* last = GsrContext::MatchIds(first, end, position, int(rule.backtrack.size()), int(rule.input.size()),
-                                                int(rule.lookahead.size()), ClassTest(rule));
-        if (last == nullptr)
-            continue;
-        for (const CGsrSubstitution& record : rule.records) {
-            const WORD* at = position;
-            record.lookup->ApplyToGlyphIds(counter, first, end, at);
-        }
-        position = last;
-        return true;
-    }
-    return false;
+    GsrContext::ApplyRecordsToGlyphIds(rule->records, counter, first, end, position);
+    position = last;
+    return true;
 }
 
 } // namespace Vantri
