@@ -438,18 +438,22 @@ COpenTypeGSubParser::Offset COpenTypeGSubParser::ParseCoverageArray(Offset subta
     return at + 2 + 2 * Offset(count);
 }
 
+// Format 1 of both kinds: rule sets by the coverage index of their first glyph.
+Kernel::CPtr<CGsrBase> COpenTypeGSubParser::ParseContextByGlyph(Offset at, bool chained) {
+    const Kernel::CPtr<CGsrCoverage> coverage = CoverageAt(at, at + 2);
+    const WORD count = ReadArrayCount(at + 4, 2);
+    Check(count == coverage->GetGlyphCount(), c_glyphCountLine);
+    const Kernel::CPtr<CGsrContextualGlyphIndex> kind = new CGsrContextualGlyphIndex(coverage);
+    const std::vector<int> firstGlyphs = GlyphsByIndex(*coverage);
+    ParseRuleSets(at, at + 6, count, chained, *kind, [&](WORD i) { return firstGlyphs[i]; });
+    return kind;
+}
+
 Kernel::CPtr<CGsrBase> COpenTypeGSubParser::ParseContext(Offset at) {
     const WORD format = ReadWord(at);
     Check(format >= 1 && format <= 3, c_formatLine);
-    if (format == 1) {
-        const Kernel::CPtr<CGsrCoverage> coverage = CoverageAt(at, at + 2);
-        const WORD count = ReadArrayCount(at + 4, 2);
-        Check(count == coverage->GetGlyphCount(), c_glyphCountLine);
-        const Kernel::CPtr<CGsrContextualGlyphIndex> kind = new CGsrContextualGlyphIndex(coverage);
-        const std::vector<int> firstGlyphs = GlyphsByIndex(*coverage);
-        ParseRuleSets(at, at + 6, count, false, *kind, [&](WORD i) { return firstGlyphs[i]; });
-        return kind;
-    }
+    if (format == 1)
+        return ParseContextByGlyph(at, false);
     if (format == 2) {
         const Kernel::CPtr<CGsrCoverage> coverage = CoverageAt(at, at + 2);
         CGsrClassDef classes = ClassDefAt(at, at + 4);
@@ -473,15 +477,8 @@ Kernel::CPtr<CGsrBase> COpenTypeGSubParser::ParseContext(Offset at) {
 Kernel::CPtr<CGsrBase> COpenTypeGSubParser::ParseChainContext(Offset at) {
     const WORD format = ReadWord(at);
     Check(format >= 1 && format <= 3, c_formatLine);
-    if (format == 1) {
-        const Kernel::CPtr<CGsrCoverage> coverage = CoverageAt(at, at + 2);
-        const WORD count = ReadArrayCount(at + 4, 2);
-        Check(count == coverage->GetGlyphCount(), c_glyphCountLine);
-        const Kernel::CPtr<CGsrContextualGlyphIndex> kind = new CGsrContextualGlyphIndex(coverage);
-        const std::vector<int> firstGlyphs = GlyphsByIndex(*coverage);
-        ParseRuleSets(at, at + 6, count, true, *kind, [&](WORD i) { return firstGlyphs[i]; });
-        return kind;
-    }
+    if (format == 1)
+        return ParseContextByGlyph(at, true);
     if (format == 2) {
         const Kernel::CPtr<CGsrCoverage> coverage = CoverageAt(at, at + 2);
         CGsrClassDef backtrack = ClassDefAt(at, at + 4);

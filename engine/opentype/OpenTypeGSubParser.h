@@ -130,6 +130,7 @@ private:
     Kernel::CPtr<CGsrBase> ParseLigatureSubst(Offset at);
     void ParseLigature(Offset at, WORD first, class CGsrLigature& ligatures);
     Kernel::CPtr<CGsrBase> ParseContext(Offset at);
+    Kernel::CPtr<CGsrBase> ParseContextByGlyph(Offset at, bool chained);
     Kernel::CPtr<CGsrBase> ParseChainContext(Offset at);
     Kernel::CPtr<CGsrBase> ParseExtension(Offset at);
     // Sets of rules of format 1 and 2 (glyphs or classes): one offset per set from `sets`, set i's
