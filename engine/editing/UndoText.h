@@ -78,6 +78,8 @@ public:
     // position when there is none). An entry that no longer fits the text is reported and
     // skipped. Restoring leaves the record as it was, so undo and redo may alternate.
     CLogPos Restore(CSelection* selection);
+    // Re-inserts the one entry alone, for a command whose ranges go back one at a time.
+    CLogPos Restore(int index, CSelection* selection) { return RestoreEntry(m_entries[std::size_t(index)], selection); }
     // Adds the text of every entry, the last first, to the sink.
     void ImportAt(CGlyphSink* sink) const;
     // Removes every entry, as a command does before it deletes again.
