@@ -1,12 +1,17 @@
-// The reader and the lookups against an independent reading: for EB Garamond 12 and Linux
-// Libertine O, the records, lookup kinds and first glyphs that fontTools reads from their GSUB
-// tables, and the glyphs hb-shape gives single-run lines under one feature. scripts/gsub-fixtures
-// wrote both (tests/data/opentype, with the tools' versions).
+// The reader and the lookups against an independent reading: for EB Garamond 12, Linux
+// Libertine O and two small fonts built where those lack a case (contexts of type 5, chaining
+// formats 1-3, extensions, GSUB 1.1, ENG, rand, falt), the records, lookup kinds and first
+// glyphs that fontTools reads from their GSUB tables, and the glyphs hb-shape gives single-run
+// lines under one feature. scripts/gsub-fixtures built the small fonts (tests/data/fonts, from
+// the feature files in tests/data/opentype/fonts) and wrote both readings (tests/data/opentype,
+// with the tools' versions).
 #include "opentype/GsubTestUtil.h"
 
 #include "attributes/OpenTypeAtt.h"
 #include "common/Font.h"
 #include "model/ModelFixture.h"
+#include "model/glyphs/GlyphGlyphIndex.h"
+#include "opentype/GsrAlternate.h"
 #include "opentype/GsrContextualCoverage.h"
 #include "opentype/GsrContextualGlyphClass.h"
 #include "opentype/GsrContextualGlyphIndex.h"
@@ -25,9 +30,13 @@ namespace {
 
 struct CFont {
     const char16_t* face;
-    const char* fixture;  // in tests/data/opentype
+    const char* fixture;    // in tests/data/opentype
+    bool listsAlternates;   // the fixture lists the alternate sets too
 };
-const CFont c_fonts[] = {{u"EB Garamond 12", "EBGaramond12-Regular"}, {u"Linux Libertine O", "LinLibertine_R"}};
+const CFont c_garamond = {u"EB Garamond 12", "EBGaramond12-Regular", false};
+const CFont c_context = {u"Vantri Gsub Context", "VantriGsubContext", true};
+const CFont c_variations = {u"Vantri Gsub Variations", "VantriGsubVariations", true};
+const CFont c_fonts[] = {c_garamond, {u"Linux Libertine O", "LinLibertine_R", false}, c_context, c_variations};
 
 std::vector<std::string> Lines(const std::string& path) {
     std::ifstream in(path);
@@ -55,6 +64,25 @@ std::string SubtableText(const CGsrBase& subtable) {
     return text;
 }
 
+// "alternates GLYPH ALTERNATE..." for each glyph the subtable covers, in glyph order.
+void AddAlternateTexts(const CGsrBase& subtable, std::vector<std::string>& texts) {
+    const auto* alternate = dynamic_cast<const CGsrAlternate*>(&subtable);
+    if (alternate == nullptr)
+        return;
+    for (const CGsrCoverage::CRange& range : alternate->GetCoverage()->GetRanges()) {
+        for (int glyph = range.first; glyph <= range.last; ++glyph) {
+            std::string text = "alternates " + std::to_string(glyph);
+            const CGsrBase::CGlyphList& set = alternate->GetSets().at(std::size_t(alternate->GetCoverage()->Find(glyph)));
+            for (const Kernel::CPtr<CGlyph>& each : set) {
+                // Glyphs with a character are made as characters; the fixtures' alternates have none.
+                const CGlyphGlyphIndex* index = each->AsGlyphIndex();
+                text += " " + (index != nullptr ? std::to_string(index->GetGlyphIndex()) : std::string("?"));
+            }
+            texts.push_back(text);
+        }
+    }
+}
+
 CGlyphSubstitutionRules RulesOf(const CFont& font) {
     CGlyphSubstitutionRules rules;
     const Platform::ZKFontDC context(FontOf(font.face));
@@ -72,6 +100,7 @@ TEST(GsubOracleTest, TheReaderReadsWhatFontToolsReads) {
         ASSERT_GT(fixture.size(), 10u) << font.fixture;
         std::vector<std::string> records;
         std::map<int, std::vector<std::string>> subtables;
+        std::map<int, std::vector<std::string>> alternates;
         int lookup = -1;
         for (const std::string& line : fixture) {
             std::istringstream words(line);
@@ -88,30 +117,57 @@ TEST(GsubOracleTest, TheReaderReadsWhatFontToolsReads) {
                 std::string rest;
                 std::getline(words, rest);
                 subtables[lookup].push_back(rest.substr(1));
+            } else if (word == "alternates") {
+                alternates[lookup].push_back(line);
             }
         }
         const CGlyphSubstitutionRules rules = RulesOf(font);
         std::vector<std::string> read;
         std::map<int, std::vector<std::string>> readSubtables;
+        std::map<int, std::vector<std::string>> readAlternates;
         for (const auto& record : rules.GetRecords()) {
             std::string text = "record " + TagText(record.script) + " " + LanguageText(record.language) + " " +
                                TagText(record.feature);
             for (const Kernel::CPtr<CGsrLookup>& each : record.lookups) {
                 text += " " + std::to_string(each->GetIndex());
                 std::vector<std::string> kinds;
-                for (const Kernel::CPtr<CGsrBase>& subtable : each->GetSubtables())
+                std::vector<std::string> sets;
+                for (const Kernel::CPtr<CGsrBase>& subtable : each->GetSubtables()) {
                     kinds.push_back(SubtableText(*subtable));
+                    if (font.listsAlternates)
+                        AddAlternateTexts(*subtable, sets);
+                }
                 readSubtables[int(each->GetIndex())] = kinds;
+                if (!sets.empty())
+                    readAlternates[int(each->GetIndex())] = sets;
             }
             read.push_back(text);
         }
         EXPECT_EQ(read, records) << font.fixture;
         EXPECT_EQ(readSubtables, subtables) << font.fixture;
+        if (font.listsAlternates) {
+            EXPECT_EQ(readAlternates, alternates) << font.fixture;
+        }
     }
 }
 
+// Version 1.1 with feature variations is read as 1.0: the default lookups, the variations left
+// out (the oracle line for ss08 shows the default substitute too).
+TEST(GsubOracleTest, VersionOnePointOneIsReadAsOnePointZero) {
+    const std::vector<std::string> fixture = Lines(FixturePath(c_variations, ".gsub.txt"));
+    ASSERT_FALSE(fixture.empty());
+    EXPECT_NE(fixture[0].find("GSUB version 0x00010001"), std::string::npos) << fixture[0];
+    const CGlyphSubstitutionRules rules = RulesOf(c_variations);
+    std::set<std::string> ss08;
+    for (const std::string& text : RecordTexts(rules)) {
+        if (text.find("/ss08:") != std::string::npos)
+            ss08.insert(text);
+    }
+    EXPECT_EQ(ss08, (std::set<std::string>{"DFLT/-/ss08:4", "latn/-/ss08:4", "latn/ENG /ss08:4"}));
+}
+
 TEST(GsubOracleTest, EbGaramondKeepsThreeLanguageSystems) {
-    const CGlyphSubstitutionRules rules = RulesOf(c_fonts[0]);
+    const CGlyphSubstitutionRules rules = RulesOf(c_garamond);
     std::set<std::string> systems;
     for (const auto& record : rules.GetRecords())
         systems.insert(TagText(record.script) + "/" + LanguageText(record.language));
@@ -168,13 +224,16 @@ protected:
         m_line = nullptr;
     }
 
-    // The lookups of latn's default system for the feature (else DFLT's), in lookup order, each
-    // offered every state of the line once, as composition applies a run's lookups.
-    static void ApplyFeature(CLinePart* line, const CGlyphSubstitutionRules& rules, OpenTypeFeature::Type feature) {
+    // The lookups of latn's system of the language (0: the default one) for the feature, else
+    // DFLT's, in lookup order, each offered every state of the line once, as composition applies a
+    // run's lookups.
+    static void ApplyFeature(CLinePart* line, const CGlyphSubstitutionRules& rules, OpenTypeFeature::Type feature,
+                             OpenTypeFeature::Type language = OpenTypeFeature::Type(0)) {
         std::vector<Kernel::CPtr<CGsrLookup>> lookups;
         for (const char* script : {"latn", "DFLT"}) {
             for (const auto& record : rules.GetRecords()) {
-                if (lookups.empty() && TagText(record.script) == script && record.language == 0 && record.feature == feature)
+                if (lookups.empty() && TagText(record.script) == script && record.language == language &&
+                    record.feature == feature)
                     lookups = record.lookups;
             }
         }
@@ -204,23 +263,95 @@ protected:
     CLinePart* m_line = nullptr;
 };
 
+// A row of a .shape.tsv: feature, text, hb-shape's glyphs and, for a language system other than
+// the default, its tag.
+struct CShapeRow {
+    std::string feature;
+    std::string text;
+    std::string glyphs;
+    std::string language;
+};
+
+std::vector<CShapeRow> ShapeRows(const CFont& font) {
+    std::vector<CShapeRow> rows;
+    for (const std::string& line : Lines(FixturePath(font, ".shape.tsv"))) {
+        std::vector<std::string> fields;
+        std::size_t from = 0;
+        for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+            fields.push_back(line.substr(from, tab - from));
+        fields.push_back(line.substr(from));
+        fields.resize(4);
+        rows.push_back({fields[0], fields[1], fields[2], fields[3]});
+    }
+    return rows;
+}
+
+OpenTypeFeature::Type TagOf(const std::string& text) {
+    if (text.empty())
+        return OpenTypeFeature::Type(0);
+    const std::string padded = (text + "    ").substr(0, 4);
+    return OpenTypeFeature::MakeTag(padded[0], padded[1], padded[2], padded[3]);
+}
+
+std::vector<int> Ids(const std::string& text) {
+    std::istringstream words(text);
+    std::vector<int> ids;
+    for (int id = 0; words >> id;)
+        ids.push_back(id);
+    return ids;
+}
+
+// Every row but rand's, whose choice hb-shape makes at random. falt was given to hb-shape for the
+// last glyph that is not a space only, where the engine's line end acts.
 TEST_F(GsubShapeTest, SingleRunLinesGiveTheGlyphsHbShapeGives) {
     for (const CFont& font : c_fonts) {
         const CGlyphSubstitutionRules rules = RulesOf(font);
-        const std::vector<std::string> rows = Lines(FixturePath(font, ".shape.tsv"));
-        ASSERT_GE(rows.size(), 10u) << font.fixture;
-        for (const std::string& row : rows) {
-            const std::size_t tab1 = row.find('\t');
-            const std::size_t tab2 = row.find('\t', tab1 + 1);
-            const std::string feature = row.substr(0, tab1);
-            const std::string text = row.substr(tab1 + 1, tab2 - tab1 - 1);
-            const std::string expected = row.substr(tab2 + 1);
-            const OpenTypeFeature::Type tag = OpenTypeFeature::MakeTag(feature[0], feature[1], feature[2], feature[3]);
-            CLinePart* line = Line(font, text, tag);
-            ApplyFeature(line, rules, tag);
-            EXPECT_EQ(ShownGlyphs(*line), expected) << font.fixture << " " << feature << " \"" << text << "\"";
+        const std::vector<CShapeRow> rows = ShapeRows(font);
+        ASSERT_GE(rows.size(), 8u) << font.fixture;
+        for (const CShapeRow& row : rows) {
+            if (row.feature == "rand")
+                continue;
+            const OpenTypeFeature::Type tag = TagOf(row.feature);
+            CLinePart* line = Line(font, row.text, tag);
+            ApplyFeature(line, rules, tag, TagOf(row.language));
+            EXPECT_EQ(ShownGlyphs(*line), row.glyphs)
+                << font.fixture << " " << row.feature << " \"" << row.text << "\" " << row.language;
         }
     }
+}
+
+// rand at the value 1 (n = 1), in column 0 as the line's first part (c = 0, l = 0):
+// h = ((s x 43) x 43) x 43 + 1 = 79507 s + 1, s counting the substitutes inserted before the
+// glyph. a has three alternates (11 12 13): h mod 4 = (3 s + 1) mod 4; e two (14 15):
+// h mod 3 = (s + 1) mod 3.
+//   aaaa: s = 0 -> 1, 2 -> 7 mod 4 = 3, 4 -> 1, 6 -> 3.
+//   eae:  e at 0 -> 1, a at 2 -> 3, e at 4 -> 5 mod 3 = 2.
+// hb-shape's own choice only has to be one of the same alternates.
+TEST_F(GsubShapeTest, RandChoosesOneOfTheAlternatesByPlace) {
+    const std::map<std::string, std::string> byHand = {{"aaaa", "11 13 11 13"}, {"eae", "14 13 15"}};
+    const std::map<int, std::set<int>> alternates = {{2, {11, 12, 13}}, {6, {14, 15}}};
+    const CGlyphSubstitutionRules rules = RulesOf(c_variations);
+    const OpenTypeFeature::Type rand = TagOf("rand");
+    int seen = 0;
+    for (const CShapeRow& row : ShapeRows(c_variations)) {
+        if (row.feature != "rand")
+            continue;
+        ++seen;
+        CLinePart* line = Line(c_variations, row.text, rand);
+        const std::vector<int> original = Ids(ShownGlyphs(*line));
+        ApplyFeature(line, rules, rand);
+        const std::vector<int> engine = Ids(ShownGlyphs(*line));
+        const std::vector<int> oracle = Ids(row.glyphs);
+        ASSERT_EQ(engine.size(), original.size()) << row.text;
+        ASSERT_EQ(oracle.size(), original.size()) << row.text;
+        for (std::size_t i = 0; i < original.size(); ++i) {
+            const std::set<int>& choices = alternates.at(original[i]);
+            EXPECT_TRUE(choices.count(engine[i]) == 1) << row.text << " at " << i << ": " << engine[i];
+            EXPECT_TRUE(choices.count(oracle[i]) == 1) << row.text << " at " << i << ": " << oracle[i];
+        }
+        EXPECT_EQ(ShownGlyphs(*line), byHand.at(row.text)) << row.text;
+    }
+    EXPECT_EQ(seen, 2);
 }
 
 } // namespace
