@@ -4,10 +4,25 @@
 #include "Render.h"
 #include "render/PageChain.h"
 
+#include "editing/CmdApplyGlyphDelta.h"
+#include "editing/CmdApplyParaDelta.h"
+#include "editing/CmdChangeCase.h"
+#include "editing/CmdCharCode.h"
+#include "editing/CmdCopy.h"
+#include "editing/CmdExportFile.h"
+#include "editing/CmdImportFile.h"
+#include "editing/CmdIndentMore.h"
+#include "editing/CmdInsertGlyphs.h"
+#include "editing/CmdMoveText.h"
+#include "editing/CmdPaste.h"
 #include "editing/CmdSelect.h"
 #include "editing/CommandManager.h"
 #include "editing/ControllerKey.h"
+#include "attributes/Delta.h"
+#include "formats/ExportFormat.h"
+#include "formats/Exporter.h"
 #include "layout/Layout.h"
+#include "model/glyphs/GlyphSymbol.h"
 #include "model/Factory.h"
 #include "model/Root.h"
 #include "model/Selection.h"
@@ -38,6 +53,19 @@ const char* const c_editScriptSyntax = R"(The script: one step a line; blank lin
   select all            selects the whole text
   select FROM TO        puts the anchor at FROM and the caret at TO, in glyphs from the start of
                         the text, each paragraph end counting one (as a pointer would)
+  move TO               moves the selected text to TO (counted before the move)
+  case MODE             changes the selection's case: upper lower toggle title sentence
+  code                  turns the code before the caret ("U+00E9") into its character, or the
+                        character into its code
+  symbol HEX [FONT]     inserts the character of the hexadecimal code as a symbol in FONT
+                        (default Symbol)
+  bold, italic          makes the selection bold or italic
+  size POINTS           sets the selection's size
+  align MODE            aligns the selected paragraphs: left center right justify
+  indent [-]STEPS       moves the selected paragraphs' left indent by so many tab positions
+  copy, paste           copies the selection and pastes it, through this run's clipboard
+  import FILE           inserts a document at the selection
+  export FILE           writes the selection to FILE, in the format its extension names
 The caret starts at the start of the text. Typing and keys go through the engine's keyboard
 controller, and the commands it answers through one command manager, so consecutive typing undoes
 as one step. Afterwards the document is written to OUT and "selection ANCHOR CARET" is printed in
@@ -199,7 +227,7 @@ public:
             Repeat(Words(rest));
         else if (verb == "select")
             Select(Words(rest));
-        else
+        else if (!Formatting(verb, Words(rest)))
             throw CStepError("unknown step \"" + verb + "\"");
     }
 
@@ -259,6 +287,109 @@ private:
             throw CStepError("select needs \"all\" or two offsets");
         const CLogPos anchor = At(words[0]), caret = At(words[1]);
         m_selection->SetRange(anchor, caret, &m_layout);
+    }
+
+    // The steps of the commands on selected text; false for a verb of none of them.
+    bool Formatting(const std::string& verb, const std::vector<std::string>& words) {
+        const auto needs = [&](std::size_t least, std::size_t most, const char* what) {
+            if (words.size() < least || words.size() > most)
+                throw CStepError(verb + " needs " + what);
+        };
+        if (verb == "move") {
+            needs(1, 1, "an offset");
+            Run(new CCmdMoveText(At(words[0]), false), "");
+        } else if (verb == "case") {
+            needs(1, 1, "a mode");
+            Run(new CCmdChangeCase(CaseOf(words[0])), "");
+        } else if (verb == "code") {
+            needs(0, 0, "nothing");
+            Run(new CCmdCharCode(), "");
+        } else if (verb == "symbol") {
+            needs(1, 2, "a hexadecimal code and at most a font");
+            const Kernel::CPtr<CGlyph> symbol(new CGlyphSymbol(HexCode(words[0]), CString::FromUtf8(words.size() > 1 ? words[1] : "Symbol")));
+            Run(new CCmdInsertGlyphs(symbol.get(), true), "");
+        } else if (verb == "bold" || verb == "italic") {
+            needs(0, 0, "nothing");
+            Run(new CCmdApplyGlyphDelta(verb == "bold" ? Delta(GlyphInt::Weight, 700).get() : Delta(GlyphBool::IsItalic, true).get()), "");
+        } else if (verb == "size") {
+            needs(1, 1, "a size in points");
+            const unsigned points = ParseCount(words[0], 1);
+            const double perPoint = m_root.GetUnit().GetPerInch() / 72.0;
+            Run(new CCmdApplyGlyphDelta(Delta(GlyphInt::Height, RoundHalfUpToInt(points * perPoint)).get()), "");
+        } else if (verb == "align") {
+            needs(1, 1, "a mode");
+            Run(new CCmdApplyParaDelta(Delta(AlignOf(words[0])).get()), "");
+        } else if (verb == "indent") {
+            needs(0, 1, "at most a step count");
+            Run(new CCmdIndentMore(CCmdIndentMore::LeftIndent, words.empty() ? 1 : Steps(words[0])), "");
+        } else if (verb == "copy") {
+            needs(0, 0, "nothing");
+            Run(new CCmdCopy(m_root.GetExporter()), "");
+        } else if (verb == "paste") {
+            needs(0, 0, "nothing");
+            Run(new CCmdPaste(), "");
+        } else if (verb == "import") {
+            needs(1, 1, "a file");
+            Run(new CCmdImportFile(CString::FromUtf8(words[0])), "");
+        } else if (verb == "export") {
+            needs(1, 1, "a file");
+            Run(new CCmdExportFile(m_root.GetExporter(), CString::FromUtf8(words[0]), FileFormatIndex(words[0]), true), "");
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    static ChangeCase::Type CaseOf(const std::string& word) {
+        constexpr std::pair<const char*, ChangeCase::Type> c_modes[] = {
+            {"upper", ChangeCase::Upper}, {"lower", ChangeCase::Lower}, {"toggle", ChangeCase::Toggle},
+            {"title", ChangeCase::Title}, {"sentence", ChangeCase::Sentence}};
+        for (const auto& [name, mode] : c_modes)
+            if (word == name)
+                return mode;
+        throw CStepError("unknown case \"" + word + "\"");
+    }
+
+    static Align::Type AlignOf(const std::string& word) {
+        constexpr std::pair<const char*, Align::Type> c_modes[] = {
+            {"left", Align::Left}, {"center", Align::Center}, {"right", Align::Right}, {"justify", Align::Justify}};
+        for (const auto& [name, mode] : c_modes)
+            if (word == name)
+                return mode;
+        throw CStepError("unknown alignment \"" + word + "\"");
+    }
+
+    static WCHAR HexCode(const std::string& word) {
+        unsigned code = 0;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), code, 16);
+        if (error != std::errc() || end != word.data() + word.size() || code == 0 || code > 0xFFFF)
+            throw CStepError("\"" + word + "\" is no hexadecimal code from 1 to FFFF");
+        return WCHAR(code);
+    }
+
+    static int Steps(const std::string& word) {
+        const bool back = !word.empty() && word[0] == '-';
+        const int steps = int(ParseCount(back ? word.substr(1) : word, 1));
+        return back ? -steps : steps;
+    }
+
+    // The index among the exporter's file formats of the first whose extensions name the file's.
+    int FileFormatIndex(const std::string& file) const {
+        const std::size_t dot = file.rfind('.');
+        if (dot == std::string::npos || file.find('/', dot) != std::string::npos)
+            throw CStepError("\"" + file + "\" has no extension to name its format");
+        const CString pattern = CString::FromUtf8("*" + file.substr(dot));
+        int index = 0;
+        for (const Kernel::CPtr<CExportFormat>& format : *m_root.GetExporter()) {
+            if (!format->IsFile())
+                continue;
+            CString extensions = format->GetFileExtensions();
+            CString wanted = pattern;
+            if (extensions.MakeLower().Find(wanted.MakeLower().GetString()) >= 0)
+                return index;
+            ++index;
+        }
+        throw CStepError("no format writes \"" + file.substr(dot) + "\"");
     }
 
     CLogPos At(const std::string& word) const {

@@ -58,6 +58,7 @@ TEST(EditTest, EveryMalformedStepFailsAloneAndChangesNothing) {
         "undo",          "redo 2",          "repeat",       "frobnicate", "key",      "key left 0",
         "key left 10001", "key alt+left",   "key f5",       "type",       "type a\\q", "type trailing\\",
         "select 3",      "select 0 47",     "select -1 2",  "undo x",     "repeat 2", "key pageup 1 2",
+        "case shout",    "symbol zz",       "align middle", "export noextension",     "size 0",   "move 99",
     };
     std::string script = "# each of these fails\n\n";
     for (const char* step : steps)
@@ -77,6 +78,29 @@ TEST(EditTest, EveryMalformedStepFailsAloneAndChangesNothing) {
     EXPECT_EQ(run.text, "The quick brown fox\njumps over the lazy dog.\n");
     // Left from the start of the second paragraph: before the first one's end.
     EXPECT_EQ(run.edit.out, "selection 19 19\n");
+}
+
+// The commands on selected text, worked on the sample: "quick" (4 to 9) in capitals; "brown" (10
+// to 15) bold, copied and pasted after "dog." (44); "The " (0 to 4) moved before "over" (26, counted
+// before the move); "U+00E9" typed at the start and turned into its character; "éQUICK" (0 to 6)
+// exported and its paragraph formatted; a symbol "A" (code 41) inserted after it.
+TEST(EditTest, SelectedTextIsRecasedFormattedCopiedMovedAndExported) {
+    const HostFolder folder("vantri-edit-format");
+    const std::string part = (folder.path / "part.txt").string();
+    folder.Write("format.script", "select 4 9\ncase upper\nselect 10 15\nbold\ncopy\nselect 44 44\npaste\n"
+                                  "select 0 4\nmove 26\nselect 0 0\ntype U+00E9\ncode\nselect 0 6\nexport " +
+                                      part + "\nalign center\nsize 18\nindent 2\nitalic\nselect 6 6\nsymbol 41\n");
+    const EditRun run = Edit(folder, folder.Quoted("format.script"));
+    ASSERT_EQ(run.edit.exitCode, 0) << run.edit.err;
+    EXPECT_EQ(run.text, "\xc3\xa9QUICKA brown fox\njumps The over the lazy dog.brown\n");
+    EXPECT_EQ(run.edit.out, "selection 7 7\n");
+    // The plain text export is in the ANSI code page, 1252.
+    EXPECT_EQ(ReadFile(part), "\xe9QUICK");
+    ASSERT_EQ(RunHost("convert " + folder.Quoted("out.vqt") + " " + folder.Quoted("out.rtf")).exitCode, 0);
+    const std::string rtf = ReadFile(folder.path / "out.rtf");
+    // Centred, 18 points, two default tab stops (720 twips each) in, italic; "brown" bold.
+    for (const char* keyword : {"\\qc", "\\fs36", "\\li1440", "\\i", "\\b"})
+        EXPECT_NE(rtf.find(keyword), std::string::npos) << keyword;
 }
 
 TEST(EditTest, TheHelpGivesTheScriptSyntax) {
