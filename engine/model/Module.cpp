@@ -5,6 +5,8 @@
 #include "attributes/SharedPool.h"
 #include "attributes/StyleSheet.h"
 #include "common/FontMap.h"
+#include "editing/IndexAtts.h"
+#include "editing/TocAtts.h"
 #include "editing/SelecterShared.h"
 #include "kernel/ArchiveMaps.h"
 #include "layout/LayoutValueClasses.h"
@@ -30,6 +32,8 @@ void RegisterTextModelClasses() {
     RegisterRuntimeClass(CRoot::s_runtimeClass);
     RegisterRuntimeClass(CVantri::s_runtimeClass);
     RegisterRuntimeClass(CMailMergeProvider::s_runtimeClass);
+    RegisterRuntimeClass(CIndexAtts::s_runtimeClass);
+    RegisterRuntimeClass(CTocAtts::s_runtimeClass);
 }
 
 void RegisterClipboardFormats() {
