@@ -3,6 +3,7 @@
 #include "attributes/AttValueClasses.h"
 #include "attributes/Delta.h"
 #include "attributes/SharedPool.h"
+#include "autocorrect/AutocorrectClasses.h"
 #include "attributes/StyleSheet.h"
 #include "common/FontMap.h"
 #include "editing/IndexAtts.h"
@@ -56,6 +57,7 @@ void RegisterEverything() {
     RegisterGlyphClasses();
     RegisterGsrClasses();
     RegisterTextModelClasses();
+    RegisterAutocorrectClasses();
     CreateSharedSelecters();
 
     RegisterClipboardFormats();
