@@ -5,6 +5,8 @@
 #include "Document.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +19,9 @@ const std::filesystem::path& Folder() {
         std::filesystem::path path = std::filesystem::temp_directory_path() / ("vantri-fuzz-edit-" + std::to_string(getpid()));
         std::filesystem::create_directories(path);
         std::ofstream(path / "in.txt", std::ios::binary) << "First paragraph of words.\nSecond one, shorter.\n";
+        // The selection each replay prints is no finding; the fuzzer reports on stderr.
+        if (std::freopen("/dev/null", "w", stdout) == nullptr)
+            std::abort();
         return path;
     }();
     return folder;
