@@ -11,6 +11,8 @@ namespace {
 struct Provider {
     std::mutex mutex;
     KeyStateProvider provider;
+    CapsLockHandler capsLock;
+    int capsLockRequests = 0;
 };
 
 Provider& GetProvider() {
@@ -37,6 +39,41 @@ KeyStateProvider SetKeyStateProvider(KeyStateProvider provider) {
     std::lock_guard lock(current.mutex);
     std::swap(current.provider, provider);
     return provider;
+}
+
+void GetKeyboardState(BYTE (&state)[256]) {
+    for (int key = 0; key < 256; ++key) {
+        const SHORT value = GetKeyState(key);
+        state[key] = BYTE(((value & c_keyDown) != 0 ? 0x80 : 0) | ((value & c_keyToggled) != 0 ? 0x01 : 0));
+    }
+}
+
+// Like the provider, the handler is called outside the lock.
+void RequestCapsLockToggle() {
+    CapsLockHandler handler;
+    {
+        Provider& current = GetProvider();
+        std::lock_guard lock(current.mutex);
+        if (!current.capsLock) {
+            ++current.capsLockRequests;
+            return;
+        }
+        handler = current.capsLock;
+    }
+    handler();
+}
+
+CapsLockHandler SetCapsLockHandler(CapsLockHandler handler) {
+    Provider& current = GetProvider();
+    std::lock_guard lock(current.mutex);
+    std::swap(current.capsLock, handler);
+    return handler;
+}
+
+int GetCapsLockToggleRequests() {
+    Provider& current = GetProvider();
+    std::lock_guard lock(current.mutex);
+    return current.capsLockRequests;
 }
 
 CScopedKeyState::CScopedKeyState(std::vector<int> down)

@@ -1,6 +1,8 @@
 // The keyboard's state as the engine reads it at the time of a call: whether Ctrl or Shift is down
-// while a key message is turned into a command. There is no message queue to ask, so the host
-// installs a provider; without one no key is down. A provider answers for every thread.
+// while a key message is turned into a command, whether caps lock is on. There is no message
+// queue to ask, so the host installs a provider; without one no key is down. A provider answers
+// for every thread. The engine never synthesises input: switching caps lock is a request the host
+// may carry out, which by default is only counted.
 #pragma once
 
 #include "win/WinTypes.h"
@@ -42,6 +44,18 @@ using KeyStateProvider = std::function<SHORT(int virtualKey)>;
 SHORT GetKeyState(int virtualKey);
 // An empty provider restores the default; answers the one it replaces.
 KeyStateProvider SetKeyStateProvider(KeyStateProvider provider);
+
+// The state of all 256 virtual keys, each 0x80 while down and 0x01 while toggled on, from the
+// provider.
+void GetKeyboardState(BYTE (&state)[256]);
+
+// Asks the host to switch caps lock; without a handler the request is counted.
+using CapsLockHandler = std::function<void()>;
+void RequestCapsLockToggle();
+// An empty handler restores the counting default; answers the one it replaces.
+CapsLockHandler SetCapsLockHandler(CapsLockHandler handler);
+// The requests the counting default has taken since the process started.
+int GetCapsLockToggleRequests();
 
 // For a scope, exactly the given keys are down (and no toggle is on); the previous provider comes
 // back when it ends. Scopes nest.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace PlatformTest {
 namespace {
 
@@ -38,6 +41,38 @@ TEST(KeyStateTest, AHostProviderAnswersUntilItIsReplaced) {
     ASSERT_TRUE(mine);
     EXPECT_EQ(mine(VK_CAPITAL), c_keyToggled);
     EXPECT_EQ(GetKeyState(VK_CAPITAL), 0);
+}
+
+// The whole keyboard as one array: caps lock toggled on while Shift is down.
+TEST(KeyStateTest, TheKeyboardStateHoldsEveryKeyDownAndToggled) {
+    const KeyStateProvider before = SetKeyStateProvider([](int key) {
+        return key == VK_CAPITAL ? c_keyToggled : key == VK_SHIFT ? c_keyDown : SHORT(0);
+    });
+    BYTE state[256];
+    GetKeyboardState(state);
+    SetKeyStateProvider(before);
+    EXPECT_EQ(state[VK_CAPITAL], 0x01);
+    EXPECT_EQ(state[VK_SHIFT], 0x80);
+    EXPECT_EQ(std::count(std::begin(state), std::end(state), BYTE(0)), 254);
+    GetKeyboardState(state);
+    EXPECT_EQ(std::count(std::begin(state), std::end(state), BYTE(0)), 256);
+}
+
+// Switching caps lock is the host's to do: without a handler the request is only counted.
+TEST(KeyStateTest, ACapsLockRequestGoesToTheHostOrIsCounted) {
+    const int counted = GetCapsLockToggleRequests();
+    RequestCapsLockToggle();
+    EXPECT_EQ(GetCapsLockToggleRequests(), counted + 1);
+    int handled = 0;
+    const CapsLockHandler before = SetCapsLockHandler([&handled] { ++handled; });
+    EXPECT_FALSE(before);
+    RequestCapsLockToggle();
+    RequestCapsLockToggle();
+    EXPECT_EQ(handled, 2);
+    EXPECT_EQ(GetCapsLockToggleRequests(), counted + 1);
+    SetCapsLockHandler(nullptr);
+    RequestCapsLockToggle();
+    EXPECT_EQ(GetCapsLockToggleRequests(), counted + 2);
 }
 
 } // namespace
