@@ -13,6 +13,8 @@
 #include "editing/CmdImportFile.h"
 #include "editing/CmdIndentMore.h"
 #include "editing/CmdInsertGlyphs.h"
+#include "editing/CmdInsertIndex.h"
+#include "editing/CmdInsertToc.h"
 #include "editing/CmdMoveText.h"
 #include "editing/CmdPaste.h"
 #include "editing/CmdSelect.h"
@@ -22,6 +24,7 @@
 #include "formats/ExportFormat.h"
 #include "formats/Exporter.h"
 #include "layout/Layout.h"
+#include "model/glyphs/GlyphString.h"
 #include "model/glyphs/GlyphSymbol.h"
 #include "model/Factory.h"
 #include "model/Root.h"
@@ -66,6 +69,9 @@ const char* const c_editScriptSyntax = R"(The script: one step a line; blank lin
   copy, paste           copies the selection and pastes it, through this run's clipboard
   import FILE           inserts a document at the selection
   export FILE           writes the selection to FILE, in the format its extension names
+  index                 inserts the index of the text's index entries, with their pages
+  contents              inserts the table of contents of the headings of levels 1 to 3 ("Heading 1"
+                        or "heading 1" and so on), with their pages
 The caret starts at the start of the text. Typing and keys go through the engine's keyboard
 controller, and the commands it answers through one command manager, so consecutive typing undoes
 as one step. Afterwards the document is written to OUT and "selection ANCHOR CARET" is printed in
@@ -334,10 +340,35 @@ private:
         } else if (verb == "export") {
             needs(1, 1, "a file");
             Run(new CCmdExportFile(m_root.GetExporter(), CString::FromUtf8(words[0]), FileFormatIndex(words[0]), true), "");
+        } else if (verb == "index") {
+            needs(0, 0, "nothing");
+            Kernel::CPtr<CIndexAtts> index(new CIndexAtts());
+            index->SetTitle(CGlyphString(u"Index"));
+            Run(new CCmdInsertIndex(index.get(), nullptr), "");
+        } else if (verb == "contents") {
+            needs(0, 0, "nothing");
+            Run(new CCmdInsertToc(Contents().get(), nullptr), "");
         } else {
             return false;
         }
         return true;
+    }
+
+    // Headings of three levels, either case, to the contents styles of their level, with pages
+    // after a dotted leader.
+    static Kernel::CPtr<CTocAtts> Contents() {
+        TocAtts::CStyleMap map;
+        for (int level = 1; level <= 3; ++level) {
+            const CString entry = CString::FromUtf8("TOC " + std::to_string(level));
+            map[CString::FromUtf8("Heading " + std::to_string(level))] = entry;
+            map[CString::FromUtf8("heading " + std::to_string(level))] = entry;
+        }
+        Kernel::CPtr<CTocAtts> contents(new CTocAtts());
+        contents->SetStyleMap(map);
+        contents->SetTitle(CGlyphString(u"Contents"));
+        contents->SetIsDisplayPageNumbers(true);
+        contents->SetLeader(TabLeader::Character, u'.');
+        return contents;
     }
 
     static ChangeCase::Type CaseOf(const std::string& word) {

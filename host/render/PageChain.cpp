@@ -42,6 +42,12 @@ bool CPageFrame::IsBegin(const CColumn* column, Break::Type type) {
     return type == Break::Column || column->GetIndex() % m_columnsPerPage == 0;
 }
 
+int CPageFrame::GetPageNumber(const CColumn* column) {
+    if (column == nullptr || column->IsOverflow() || column->GetIndex() < 0)
+        return 0;
+    return column->GetIndex() / m_columnsPerPage + 1;
+}
+
 CPageChain::CPageChain(CLayout* layout, const CPageSetup& setup, int maxPages)
     : m_layout(layout), m_setup(setup), m_maxPages(maxPages), m_frame(setup.columns) {}
 

@@ -27,6 +27,8 @@ class CPageFrame : public Vantri::CFrame {
 public:
     explicit CPageFrame(int columnsPerPage = 1) : m_columnsPerPage(columnsPerPage) {}
     bool IsBegin(const Vantri::CColumn* column, Vantri::Break::Type type) override;
+    // Pages count from 1; a column on no page (an overflow column) has number 0.
+    int GetPageNumber(const Vantri::CColumn* column) override;
 
 private:
     int m_columnsPerPage;

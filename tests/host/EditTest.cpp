@@ -103,6 +103,27 @@ TEST(EditTest, SelectedTextIsRecasedFormattedCopiedMovedAndExported) {
         EXPECT_NE(rtf.find(keyword), std::string::npos) << keyword;
 }
 
+// An index and a table of contents take their page numbers from the pages the document is
+// composed into: "beta" is marked on page 1 and "alpha" after a page break on page 2; the memo's
+// second heading follows a page break.
+TEST(EditTest, AnIndexAndContentsCarryThePagesOfTheirEntries) {
+    const HostFolder folder("vantri-edit-index");
+    folder.Write("marked.rtf", "{\\rtf1\\ansi Beta{\\xe {beta}} comes first.\\par\\page Alpha{\\xe {alpha}} later.\\par}");
+    folder.Write("index.script", "select 0 0\nindex\n");
+    RunHost("edit " + folder.Quoted("marked.rtf") + " " + folder.Quoted("index.vqt") + " --script " +
+            folder.Quoted("index.script"));
+    const std::string index = RunHost("text " + folder.Quoted("index.vqt")).out;
+    // Letters as separators, each entry, a tab and its page.
+    EXPECT_EQ(index.rfind("Index\nA\nalpha\t 2\nB\nbeta\t 1\n", 0), 0u) << index;
+
+    folder.Write("contents.script", "contents\n");
+    const HostRun run = RunHost("edit " + std::string("'") + VANTRI_TEST_DATA + "/docx/corpus/memo.python-docx.docx' " +
+                                folder.Quoted("contents.vqt") + " --script " + folder.Quoted("contents.script"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string contents = RunHost("text " + folder.Quoted("contents.vqt")).out;
+    EXPECT_EQ(contents.rfind("Contents\nWeekly memo\t1\nMinutes of the meeting\t2\nWeekly memo\n", 0), 0u) << contents;
+}
+
 TEST(EditTest, TheHelpGivesTheScriptSyntax) {
     const HostRun help = RunHost("edit --help");
     EXPECT_EQ(help.exitCode, 0);
