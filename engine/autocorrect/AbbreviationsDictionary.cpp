@@ -128,22 +128,15 @@ bool AbbreviationsDictionary::SaveDefaultConfiguration() {
 bool AbbreviationsDictionary::LoadDefaultConfiguration() {
     FreeAll();
     m_unreadable.clear();
-    std::vector<LanguageCode::Type> codes;
-    ProofReaderLanguages::GetInstance().GetCodes(codes);
     bool loaded = true;
-    std::set<LanguageCode::Type> done;
-    for (const LanguageCode::Type code : codes) {
-        ZKFileName name;
-        if (!done.insert(code).second ||
-            !AutoCorrectDataFiles::GetLanguageFile(code, AutoCorrectDataFiles::c_abbreviationsValue, name) ||
-            !name.Exists())
-            continue;
-        m_currentLanguage = code;
-        if (!LoadObject(name, *this, this)) {
-            m_unreadable.insert(code);
-            loaded = false;
-        }
-    }
+    AutoCorrectDataFiles::ForEachLanguageFile(AutoCorrectDataFiles::c_abbreviationsValue,
+                                              [&](LanguageCode::Type code, const ZKFileName& name) {
+                                                  m_currentLanguage = code;
+                                                  if (!LoadObject(name, *this, this)) {
+                                                      m_unreadable.insert(code);
+                                                      loaded = false;
+                                                  }
+                                              });
     return loaded;
 }
 

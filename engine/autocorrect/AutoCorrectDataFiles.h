@@ -7,6 +7,8 @@
 #include "attributes/Platform.h"
 #include "common/FileName.h"
 
+#include <functional>
+
 namespace Vantri {
 
 namespace AutoCorrectDataFiles {
@@ -17,6 +19,8 @@ constexpr const WCHAR* c_replacementsValue = u"AutoCorrect";
 // The file the registry names for the proofing language of that code; false when the code is
 // no proofing language or no file is named.
 bool GetLanguageFile(LanguageCode::Type code, const WCHAR* valueName, ZKFileName& name);
+// Each proofing language once, in the list's order, whose named file exists, with that file.
+void ForEachLanguageFile(const WCHAR* valueName, const std::function<void(LanguageCode::Type, const ZKFileName&)>& visit);
 
 } // namespace AutoCorrectDataFiles
 

@@ -155,22 +155,15 @@ bool AutoCorrectReplacementMap::LoadDefaultConfiguration() {
     FreeAll();
     m_unreadable.clear();
     m_generalUnreadable = false;
-    std::vector<LanguageCode::Type> codes;
-    ProofReaderLanguages::GetInstance().GetCodes(codes);
     bool loaded = true;
-    std::set<LanguageCode::Type> done;
-    for (const LanguageCode::Type code : codes) {
-        ZKFileName name;
-        if (!done.insert(code).second ||
-            !AutoCorrectDataFiles::GetLanguageFile(code, AutoCorrectDataFiles::c_replacementsValue, name) ||
-            !name.Exists())
-            continue;
-        m_currentLanguage = code;
-        if (!LoadObject(name, *this, this)) {
-            m_unreadable.insert(code);
-            loaded = false;
-        }
-    }
+    AutoCorrectDataFiles::ForEachLanguageFile(AutoCorrectDataFiles::c_replacementsValue,
+                                              [&](LanguageCode::Type code, const ZKFileName& name) {
+                                                  m_currentLanguage = code;
+                                                  if (!LoadObject(name, *this, this)) {
+                                                      m_unreadable.insert(code);
+                                                      loaded = false;
+                                                  }
+                                              });
     if (!IsEmpty())
         return loaded;
     m_currentLanguage = m_defaultLanguage;
