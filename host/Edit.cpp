@@ -409,7 +409,10 @@ private:
         const std::size_t dot = file.rfind('.');
         if (dot == std::string::npos || file.find('/', dot) != std::string::npos)
             throw CStepError("\"" + file + "\" has no extension to name its format");
-        const CString pattern = CString::FromUtf8("*" + file.substr(dot));
+        // Built piece by piece: a string addition here trips a false restrict warning at -O3.
+        std::string extension(1, '*');
+        extension.append(file, dot);
+        const CString pattern = CString::FromUtf8(extension);
         int index = 0;
         for (const Kernel::CPtr<CExportFormat>& format : *m_root.GetExporter()) {
             if (!format->IsFile())

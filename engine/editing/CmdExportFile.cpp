@@ -35,7 +35,10 @@ constexpr UINT c_openFlags = CFile::modeWrite | CFile::shareDenyWrite | CFile::m
 // A new empty file beside the target, with the mode the target has (or a new file would get).
 CString MakeTemporaryBeside(const CString& target) {
     const std::filesystem::path path(target.ToUtf8());
-    std::string name = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    // Built piece by piece: a chain of string additions trips a false restrict warning at -O3.
+    std::string leaf(1, '.');
+    leaf.append(path.filename().string()).append(".XXXXXX");
+    std::string name = (path.parent_path() / leaf).string();
     const int fd = mkstemp(name.data());
     if (fd < 0)
         ThrowFileError(target);
