@@ -6,6 +6,7 @@
 
 #include "editing/CmdApplyGlyphDelta.h"
 #include "editing/CmdApplyParaDelta.h"
+#include "editing/CmdAutoFit.h"
 #include "editing/CmdChangeCase.h"
 #include "editing/CmdCharCode.h"
 #include "editing/CmdCopy.h"
@@ -17,10 +18,13 @@
 #include "editing/CmdInsertToc.h"
 #include "editing/CmdMoveText.h"
 #include "editing/CmdPaste.h"
+#include "editing/CmdScaleText.h"
 #include "editing/CmdSelect.h"
+#include "editing/CmdSetStyle.h"
 #include "editing/CommandManager.h"
 #include "editing/ControllerKey.h"
 #include "attributes/Delta.h"
+#include "attributes/StyleSheet.h"
 #include "formats/ExportFormat.h"
 #include "formats/Exporter.h"
 #include "layout/Layout.h"
@@ -33,6 +37,7 @@
 #include "win/KeyState.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -64,6 +69,17 @@ const char* const c_editScriptSyntax = R"(The script: one step a line; blank lin
                         (default Symbol)
   bold, italic          makes the selection bold or italic
   size POINTS           sets the selection's size
+  scale FACTOR [VERTICAL]
+                        scales all the text of the selected objects, with their notes, by FACTOR
+                        (a decimal above 0, 0.5 halves); with VERTICAL, FACTOR is the horizontal
+                        factor alone and VERTICAL scales heights, leading and spacing
+  autofit [best]        scales the text of the selected objects until it fills the pages it has:
+                        point sizes, then leading, then paragraph spacing; with best, by the
+                        one factor the layout's own best fit finds
+  style NAME            gives the selected paragraphs the paragraph style NAME (which may hold
+                        blanks); the document must define it
+  define NAME           defines or redefines the paragraph style NAME from the formatting at the
+                        selection, based on the style in use there
   align MODE            aligns the selected paragraphs: left center right justify
   indent [-]STEPS       moves the selected paragraphs' left indent by so many tab positions
   copy, paste           copies the selection and pastes it, through this run's clipboard
@@ -233,6 +249,8 @@ public:
             Repeat(Words(rest));
         else if (verb == "select")
             Select(Words(rest));
+        else if (verb == "style" || verb == "define")
+            Style(verb == "define", rest);
         else if (!Formatting(verb, Words(rest)))
             throw CStepError("unknown step \"" + verb + "\"");
     }
@@ -295,6 +313,24 @@ private:
         m_selection->SetRange(anchor, caret, &m_layout);
     }
 
+    // The name is the rest of the line: style names hold blanks.
+    void Style(bool define, const std::string& rest) {
+        const std::vector<std::string> words = Words(rest);
+        if (words.empty())
+            throw CStepError(std::string(define ? "define" : "style") + " needs a style name");
+        std::string joined = words[0];
+        for (std::size_t i = 1; i < words.size(); ++i)
+            joined += " " + words[i];
+        const CString name = CString::FromUtf8(joined);
+        if (define) {
+            Run(new CCmdSetStyle(name, true, false), "");
+            return;
+        }
+        if (m_root.GetStyleSheet()->Get(name, true) == nullptr)
+            throw CStepError("no paragraph style \"" + joined + "\"");
+        Run(new CCmdApplyParaDelta(Delta(ParaString::Style, name).get()), "");
+    }
+
     // The steps of the commands on selected text; false for a verb of none of them.
     bool Formatting(const std::string& verb, const std::vector<std::string>& words) {
         const auto needs = [&](std::size_t least, std::size_t most, const char* what) {
@@ -322,6 +358,14 @@ private:
             const unsigned points = ParseCount(words[0], 1);
             const double perPoint = m_root.GetUnit().GetPerInch() / 72.0;
             Run(new CCmdApplyGlyphDelta(Delta(GlyphInt::Height, RoundHalfUpToInt(points * perPoint)).get()), "");
+        } else if (verb == "scale") {
+            needs(1, 2, "a factor or a horizontal and a vertical factor");
+            Run(words.size() == 1 ? new CCmdScaleText(Factor(words[0])) : new CCmdScaleText(Factor(words[0]), Factor(words[1])), "");
+        } else if (verb == "autofit") {
+            needs(0, 1, "nothing or \"best\"");
+            if (!words.empty() && words[0] != "best")
+                throw CStepError("autofit takes nothing or \"best\"");
+            Run(new CCmdAutoFit(!words.empty()), "");
         } else if (verb == "align") {
             needs(1, 1, "a mode");
             Run(new CCmdApplyParaDelta(Delta(AlignOf(words[0])).get()), "");
@@ -396,6 +440,14 @@ private:
         if (error != std::errc() || end != word.data() + word.size() || code == 0 || code > 0xFFFF)
             throw CStepError("\"" + word + "\" is no hexadecimal code from 1 to FFFF");
         return WCHAR(code);
+    }
+
+    static double Factor(const std::string& word) {
+        double factor = 0.0;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), factor);
+        if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(factor) || factor <= 0.0)
+            throw CStepError("\"" + word + "\" is no factor above 0");
+        return factor;
     }
 
     static int Steps(const std::string& word) {

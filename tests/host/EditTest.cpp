@@ -4,6 +4,7 @@
 // the second, 45 the last paragraph end, 46 the end of the text.
 #include "host/HostProgram.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace HostTest {
@@ -59,6 +60,8 @@ TEST(EditTest, EveryMalformedStepFailsAloneAndChangesNothing) {
         "key left 10001", "key alt+left",   "key f5",       "type",       "type a\\q", "type trailing\\",
         "select 3",      "select 0 47",     "select -1 2",  "undo x",     "repeat 2", "key pageup 1 2",
         "case shout",    "symbol zz",       "align middle", "export noextension",     "size 0",   "move 99",
+        "scale 0",       "scale -1",        "scale nan",    "scale 1 0.5 2",          "style",    "style No Such",
+        "define",        "autofit worst",
     };
     std::string script = "# each of these fails\n\n";
     for (const char* step : steps)
@@ -124,11 +127,56 @@ TEST(EditTest, AnIndexAndContentsCarryThePagesOfTheirEntries) {
     EXPECT_EQ(contents.rfind("Contents\nWeekly memo\t1\nMinutes of the meeting\t2\nWeekly memo\n", 0), 0u) << contents;
 }
 
+// A style defined from the second paragraph's formatting and given to the first; "quick" (4 to 9)
+// at 21 points (420 twips) and then all the text halved: 210 twips, 10.5 points, \fs21.
+TEST(EditTest, StylesAreDefinedAndGivenAndTheTextIsScaled) {
+    const HostFolder folder("vantri-edit-style");
+    folder.Write("style.script", "select 20 20\ndefine Small Print\nselect 0 0\nstyle Small Print\n"
+                                 "select 4 9\nsize 21\nscale 0.5\nstyle Missing\n");
+    const EditRun run = Edit(folder, folder.Quoted("style.script"));
+    EXPECT_EQ(run.edit.exitCode, 1);
+    EXPECT_NE(run.edit.err.find("style.script:8: no paragraph style \"Missing\"\n"), std::string::npos) << run.edit.err;
+    EXPECT_EQ(run.text, "The quick brown fox\njumps over the lazy dog.\n");
+    EXPECT_EQ(run.edit.out, "selection 4 9\n");
+    const std::string info = RunHost("info " + folder.Quoted("out.vqt")).out;
+    EXPECT_NE(info.find("Small Print"), std::string::npos) << info;
+    ASSERT_EQ(RunHost("convert " + folder.Quoted("out.vqt") + " " + folder.Quoted("out.rtf")).exitCode, 0);
+    const std::string rtf = ReadFile(folder.path / "out.rtf");
+    EXPECT_NE(rtf.find("\\fs21"), std::string::npos);
+    EXPECT_EQ(rtf.find("\\fs42"), std::string::npos);
+}
+
+// The first size the RTF names, in half points; without one, the 12 points that \plain restores.
+int FirstFontSize(const std::string& rtf) {
+    const std::size_t at = rtf.find("\\fs");
+    return at == std::string::npos ? 24 : std::atoi(rtf.c_str() + at + 3);
+}
+
+// The two sample paragraphs fill a fraction of their page: each way of fitting enlarges them, and
+// undo gives the document back.
+TEST(EditTest, AutoFitFillsThePageAndUndoGivesTheTextBack) {
+    const HostFolder folder("vantri-edit-autofit");
+    const auto rtfAfter = [&](const std::string& script) {
+        folder.Write("fit.script", script);
+        const EditRun run = Edit(folder, folder.Quoted("fit.script"));
+        EXPECT_EQ(run.edit.exitCode, 0) << run.edit.err;
+        EXPECT_EQ(run.text, "The quick brown fox\njumps over the lazy dog.\n");
+        EXPECT_EQ(RunHost("convert " + folder.Quoted("out.vqt") + " " + folder.Quoted("out.rtf")).exitCode, 0);
+        return ReadFile(folder.path / "out.rtf");
+    };
+    const std::string unchanged = rtfAfter("select 0 0\n");
+    const int size = FirstFontSize(unchanged);
+    EXPECT_GT(FirstFontSize(rtfAfter("autofit\n")), size);
+    EXPECT_GT(FirstFontSize(rtfAfter("autofit best\n")), size);
+    EXPECT_EQ(rtfAfter("autofit\nundo\n"), unchanged);
+}
+
 TEST(EditTest, TheHelpGivesTheScriptSyntax) {
     const HostRun help = RunHost("edit --help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* step : {"type TEXT", "key [ctrl+][shift+]NAME [COUNT]", "undo [N], redo [N]", "repeat",
-                             "select all", "select FROM TO"})
+                             "select all", "select FROM TO", "scale FACTOR [VERTICAL]", "style NAME", "define NAME",
+                             "autofit [best]"})
         EXPECT_NE(help.out.find(step), std::string::npos) << step;
 }
 
