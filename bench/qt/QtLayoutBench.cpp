@@ -2,12 +2,15 @@
 // benchmarks, in Liberation Serif at 16 pixels in lines of 624 pixels, laid out by the engine (with
 // its FreeType backend and the default paragraph compositor, into page columns) and by Qt's
 // QTextLayout (shaped and broken into lines, nothing drawn). Both count time per composed line;
-// the engine's should be at most half of Qt's.
+// the engine's should be at most half of Qt's. A second pair does the same in Linux Libertine O
+// with words that form ligatures, liga and kern switched on on both sides (Qt shapes with both by
+// default; the engine applies liga from the font's GSUB table and kerns from its pair table).
 //
 // And one for loading: the 1,000-page story of the model benchmarks as UTF-8 bytes, read by the
 // engine's plain-text import into a new object and by QString::fromUtf8 and
 // QTextDocument::setPlainText into a new document; the engine's time should be at most Qt's.
 #include "attributes/Delta.h"
+#include "attributes/OpenTypeAtt.h"
 #include "composition/Compositor.h"
 #include "layout/Layout.h"
 #include "formats/ImportFormatPlain.h"
@@ -49,12 +52,23 @@ constexpr int c_pixelSize = 16;
 constexpr int c_lineWidth = 624;
 constexpr int c_pageHeight = 40 * 19;
 
-std::u16string Paragraph() {
+std::u16string Paragraph(const char16_t* word = u"word") {
     std::u16string text;
     for (int w = 0; w < c_wordsPerParagraph; ++w)
-        text += w + 1 < c_wordsPerParagraph ? u"word " : u"word";
+        text += w + 1 < c_wordsPerParagraph ? word + std::u16string(u" ") : std::u16string(word);
     return text;
 }
+
+// What a story is made of: its face, its word and whether liga and kern are on.
+struct CStorySpec {
+    const char16_t* face = u"Liberation Serif";
+    const char16_t* word = u"word";
+    bool ligaKern = false;
+};
+// A word with two ligatures in Libertine, ffi and fl.
+constexpr CStorySpec c_libertineLigatures{u"Linux Libertine O", u"ffifl", true};
+// The same story with no feature on: what substitution adds to the engine's side.
+constexpr CStorySpec c_libertinePlain{u"Linux Libertine O", u"ffifl", false};
 
 double PerLine(benchmark::State& state, int lines) {
     return double(lines) * double(state.iterations());
@@ -63,17 +77,24 @@ double PerLine(benchmark::State& state, int lines) {
 // The engine's story, composed once so that a run can uncompose and recompose it.
 class CVantriStory {
 public:
-    CVantriStory()
+    explicit CVantriStory(const CStorySpec& spec = {})
         : m_root(std::make_unique<CRoot>()), m_vantri(m_root->GetFactory()->NewVantri()), m_layout(m_root->GetFactory()->NewLayout()) {
         m_root->Append(m_vantri.get());
         m_vantri->Append(m_layout.get());
         std::u16string text;
         for (int p = 0; p < c_paragraphs; ++p)
-            text += p + 1 < c_paragraphs ? Paragraph() + u"\n" : Paragraph();
+            text += p + 1 < c_paragraphs ? Paragraph(spec.word) + u"\n" : Paragraph(spec.word);
         m_vantri->SetText(CString(text));
         const Kernel::CPtr<CGlyphAttsDelta> face = CGlyphAttsDelta::Make();
-        face->Add(GlyphString::FontFace, CString(u"Liberation Serif"));
+        face->Add(GlyphString::FontFace, CString(spec.face));
         face->Add(GlyphInt::Height, c_pixelSize);
+        if (spec.ligaKern) {
+            const Kernel::CPtr<COpenTypeAtt> settings = new COpenTypeAtt();
+            settings->SetValue(OpenTypeFeature::MakeTag("liga"), 1);
+            settings->SetValue(OpenTypeFeature::MakeTag("kern"), 1);
+            face->Add(GlyphAtt::OpenType, settings.get());
+            face->Add(GlyphInt::MinKerningHeight, 0);
+        }
         m_vantri->ApplyDelta(face.get());
         m_chain = std::make_unique<TestSupport::CPageChain>(m_layout.get(), CSize(c_lineWidth, c_pageHeight));
         m_chain->ComposeAll();
@@ -104,9 +125,10 @@ private:
 // The same paragraphs laid out by QTextLayout.
 class CQtStory {
 public:
-    CQtStory() : m_font(QStringLiteral("Liberation Serif")) {
+    explicit CQtStory(const CStorySpec& spec = {})
+        : m_font(QString::fromUtf16(spec.face, qsizetype(std::char_traits<char16_t>::length(spec.face)))) {
         m_font.setPixelSize(c_pixelSize);
-        const std::u16string paragraph = Paragraph();
+        const std::u16string paragraph = Paragraph(spec.word);
         m_text = QString::fromUtf16(paragraph.data(), qsizetype(paragraph.size()));
     }
 
@@ -160,9 +182,9 @@ void BM_QtTextLayoutLines(benchmark::State& state) {
 // both sides alike. Counters: `ratio`, the engine's time per line over Qt's; `best ratio`, the
 // same of each side's fastest iteration, which leaves out most of the time a shared machine takes
 // from either side.
-void BM_VantriOverQt(benchmark::State& state) {
-    CVantriStory vantri;
-    CQtStory qt;
+void VantriOverQt(benchmark::State& state, const CStorySpec& spec) {
+    CVantriStory vantri(spec);
+    CQtStory qt(spec);
     double vantriTime = 0;
     double qtTime = 0;
     double vantriBest = std::numeric_limits<double>::infinity();
@@ -180,6 +202,31 @@ void BM_VantriOverQt(benchmark::State& state) {
     state.counters["ratio"] = perLine(vantriTime, qtTime);
     state.counters["best ratio"] = perLine(vantriBest, qtBest);
 }
+
+void BM_VantriOverQt(benchmark::State& state) { VantriOverQt(state, {}); }
+
+void BM_VantriLigaKernLines(benchmark::State& state) {
+    CVantriStory story(c_libertineLigatures);
+    for (auto _ : state)
+        state.SetIterationTime(story.Recompose());
+    SetPerLine(state, story.Lines());
+}
+
+void BM_VantriLigaKernPlainLines(benchmark::State& state) {
+    CVantriStory story(c_libertinePlain);
+    for (auto _ : state)
+        state.SetIterationTime(story.Recompose());
+    SetPerLine(state, story.Lines());
+}
+
+void BM_QtLigaKernLines(benchmark::State& state) {
+    CQtStory story(c_libertineLigatures);
+    for (auto _ : state)
+        state.SetIterationTime(story.Layout());
+    SetPerLine(state, story.Lines());
+}
+
+void BM_VantriLigaKernOverQt(benchmark::State& state) { VantriOverQt(state, c_libertineLigatures); }
 
 // Seconds of this thread's time to read the bytes into a new object of a new root, which is made
 // and let go untimed.
@@ -256,6 +303,10 @@ void BM_PlainImportOverQt(benchmark::State& state) {
 BENCHMARK(BM_VantriLines)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtTextLayoutLines)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VantriOverQt)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VantriLigaKernLines)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VantriLigaKernPlainLines)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtLigaKernLines)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VantriLigaKernOverQt)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VantriPlainImport)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtSetPlainText)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainImportOverQt)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include "attributes/Delta.h"
 #include "attributes/Persistence.h"
+#include "opentype/GsrLookups.h"
 #include "attributes/PropertyHelpers.h"
 #include "attributes/SharedPool.h"
 #include "attributes/Style.h"

@@ -24,6 +24,7 @@
 namespace Vantri {
 
 class CGlyph;
+class CGsrLookups;
 class CStyleSheet;
 }
 namespace Platform {
@@ -191,8 +192,10 @@ public:
     double GetSmallCapsScale() const;
     bool IsCaps(bool allCapsOnly) const;
     // Whether the font's substitution lookups hold the feature (tag in memory order, 'smcp'
-    // as 0x706D6373). No lookups are built yet, so no feature is found.
+    // as 0x706D6373).
     virtual bool LookupsContain(DWORD featureTag) const;
+    // The substitution lookups the set switches on; complete once the set is measured.
+    const CGsrLookups* GetGsrLookups() const { return m_gsrLookups.get(); }
 
     virtual void AddBBox(CRect* box, const CPoint& origin, const CRect& line, WCHAR c, const CGlyphAtts* other,
                          WCHAR otherChar) const;
@@ -227,7 +230,6 @@ protected:
     virtual void UpdateCodePage(const COsFontMetrics& metrics) const;
     virtual void UpdateCharAtts(const COsFontMetrics& metrics, double scale) const;
     virtual void UpdateKernPairs(const COsFontMetrics& metrics, double scale) const;
-    // The substitution lookups arrive with the OpenType support; until then there are none.
     virtual void UpdateGsrLookups(const COsFontMetrics& metrics) const;
     virtual void UpdateBBoxLogic() const;
     virtual void GetCharAttsUncached(const COsFontMetrics& metrics, WCHAR first, WCHAR end, CCharAtts* out,
@@ -292,6 +294,7 @@ private:
     mutable std::unique_ptr<std::array<BYTE, 256>> m_kernTable;
     // Held so that what the set reads from it cannot be evicted under it.
     mutable Kernel::CValuePtr<COsFontMetrics> m_fontMetrics;
+    mutable Kernel::CPtr<CGsrLookups> m_gsrLookups;
 };
 
 // Folds an address into 32 bits for the hashes of the sets.

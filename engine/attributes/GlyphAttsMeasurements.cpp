@@ -9,6 +9,9 @@
 #include "common/PanoseMapper.h"
 #include "common/RecursiveLock.h"
 #include "model/glyphs/Glyph.h"
+#include "opentype/GlyphSubstitutionRules.h"
+#include "opentype/GsrLookups.h"
+#include "opentype/VantriGsrLookups.h"
 #include "win/Arithmetic.h"
 #include "win/CharClass.h"
 #include "win/Locale.h"
@@ -54,7 +57,9 @@ constexpr SpaceWidth c_spaceWidths[] = {
 
 // ---- decisions that depend on the font's features ------------------------------------------
 
-bool CGlyphAtts::LookupsContain(DWORD) const { return false; }
+bool CGlyphAtts::LookupsContain(DWORD featureTag) const {
+    return m_gsrLookups && m_gsrLookups->Contains(OpenTypeFeature::Type(int(featureTag)));
+}
 
 double CGlyphAtts::GetSmallCapsScale() const {
     if (!Get(GlyphBool::IsSmallCaps))
@@ -149,6 +154,7 @@ void CGlyphAtts::ClearMeasurements() const {
     m_kernPairs.clear();
     m_kernTable.reset();
     m_fontMetrics = nullptr;
+    m_gsrLookups = nullptr;
 }
 
 void CGlyphAtts::UpdateMetrics() const {
@@ -187,6 +193,11 @@ void CGlyphAtts::UpdateSquareWidth() const {
     } else {
         LOGFONTW lf;
         FillLogFont(&lf, RoundHalfUpToInt(width * scale), 0);
+        // The rules must come from the face that is drawn.
+        if (const ZKFontMap* map = GetFontMap()) {
+            const LOGFONTW wanted = lf;
+            map->GetClosestInstalled(lf, wanted, m_panose);
+        }
         metrics = COsFontMetricsManager::Instance().Get(lf);
         if (metrics)
             m_metrics.effectiveWidth = Scaled(metrics->GetTextMetricsW().tmAveCharWidth, scale);
@@ -195,7 +206,20 @@ void CGlyphAtts::UpdateSquareWidth() const {
         UpdateGsrLookups(*metrics);
 }
 
-void CGlyphAtts::UpdateGsrLookups(const COsFontMetrics&) const {}
+// The engine's own lookups come after the font's, so that they only fill what the font lacks.
+void CGlyphAtts::UpdateGsrLookups(const COsFontMetrics& metrics) const {
+    m_gsrLookups = Kernel::CPtr<CGsrLookups>(new CGsrLookups());
+    const CGlyphAttsFlat& values = m_cache;
+    if (CGlyphSubstitutionRules::NeedsLookups(values)) {
+        if (const CGlyphSubstitutionRules* rules = metrics.GetOpenTypeRules())
+            rules->GetLookups(*m_gsrLookups, values);
+    }
+    if (CVantriGsrLookups::NeedsLookups(values)) {
+        if (const CVantriGsrLookups* own = metrics.GetVantriGsrLookups())
+            own->GetLookups(*m_gsrLookups, values);
+    }
+    m_gsrLookups->OnComplete();
+}
 
 void CGlyphAtts::UpdateSuperSubMetrics() const {
     const int type = GetAppliedSuperSubType();

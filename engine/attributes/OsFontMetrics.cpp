@@ -1,6 +1,8 @@
 #include "attributes/OsFontMetrics.h"
 
 #include "common/FontUnicodeRanges.h"
+#include "opentype/GlyphSubstitutionRules.h"
+#include "opentype/VantriGsrLookups.h"
 #include "common/RecursiveLock.h"
 #include "common/TrueTypeUnicodeCMap.h"
 #include "kernel/Conversion.h"
@@ -85,7 +87,12 @@ COsFontMetrics::COsFontMetrics(const LOGFONTW& lf) : m_logFont(lf), m_serial(Nex
     MakeImmutable();
 }
 
-COsFontMetrics::~COsFontMetrics() = default;
+COsFontMetrics::~COsFontMetrics() {
+    if (const CGlyphSubstitutionRules* rules = m_openTypeRules.load(std::memory_order_acquire))
+        rules->Release();
+    if (const CVantriGsrLookups* lookups = m_vantriGsrLookups.load(std::memory_order_acquire))
+        lookups->Release();
+}
 
 void COsFontMetrics::ReadMetrics(HDC dc) {
     const UINT needed = Platform::GetOutlineTextMetricsW(dc, 0, nullptr);
@@ -328,9 +335,38 @@ bool COsFontMetrics::Covers(HDC dc, WCHAR ch) const {
 
 // ---- Substitution seams ----
 
-const CGlyphSubstitutionRules* COsFontMetrics::GetOpenTypeRules() const { return nullptr; }
+const CGlyphSubstitutionRules* COsFontMetrics::GetOpenTypeRules() const {
+    if (const CGlyphSubstitutionRules* rules = m_openTypeRules.load(std::memory_order_acquire))
+        return rules;
+    return MakeOpenTypeRules();
+}
 
-const CVantriGsrLookups* COsFontMetrics::GetVantriGsrLookups() const { return nullptr; }
+// Tested again under the lock: another thread may have made them meanwhile.
+const CGlyphSubstitutionRules* COsFontMetrics::MakeOpenTypeRules() const {
+    ZKRecursiveLock lock(&m_lock, true);
+    if (const CGlyphSubstitutionRules* rules = m_openTypeRules.load(std::memory_order_relaxed))
+        return rules;
+    const CGlyphSubstitutionRules* rules = WithDcDo([&](HDC dc) { return new CGlyphSubstitutionRules(dc, m_logFont); });
+    rules->AddRef();
+    m_openTypeRules.store(rules, std::memory_order_release);
+    return rules;
+}
+
+const CVantriGsrLookups* COsFontMetrics::GetVantriGsrLookups() const {
+    if (const CVantriGsrLookups* lookups = m_vantriGsrLookups.load(std::memory_order_acquire))
+        return lookups;
+    return MakeVantriGsrLookups();
+}
+
+const CVantriGsrLookups* COsFontMetrics::MakeVantriGsrLookups() const {
+    ZKRecursiveLock lock(&m_lock, true);
+    if (const CVantriGsrLookups* lookups = m_vantriGsrLookups.load(std::memory_order_relaxed))
+        return lookups;
+    const CVantriGsrLookups* lookups = WithDcDo([&](HDC dc) { return new CVantriGsrLookups(dc, m_logFont); });
+    lookups->AddRef();
+    m_vantriGsrLookups.store(lookups, std::memory_order_release);
+    return lookups;
+}
 
 // ---- Immutable value ----
 

@@ -17,6 +17,7 @@
 #include "win/Gdi.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -24,8 +25,7 @@
 
 namespace Vantri {
 
-// Made from a font's GSUB table and by the engine itself; they arrive with the OpenType
-// substitution code.
+// Made from a font's GSUB table and by the engine itself.
 class CGlyphSubstitutionRules;
 class CVantriGsrLookups;
 
@@ -74,9 +74,9 @@ public:
     const CCharAtts* GetCharAttsByIndex(int glyphIndex) const;
     ZKCriticalSection* GetCriticalSection() const { return &m_lock; }
 
-    // Seams for the OpenType substitution code: the font's GSUB rules and the engine's own
-    // ligature and fraction lookups, to be made on first use under the object's lock from
-    // WithDcDo's context and held by one reference. Null until that code exists.
+    // The font's GSUB rules, made once on first use under the object's lock from WithDcDo's
+    // context and held by one reference; read-only afterwards, so other threads read them
+    // without the lock. The engine's own ligature and fraction lookups: the same.
     const CGlyphSubstitutionRules* GetOpenTypeRules() const;
     const CVantriGsrLookups* GetVantriGsrLookups() const;
 
@@ -109,6 +109,8 @@ private:
     UINT GlyphIndexOf(HDC dc, WCHAR ch) const;
     UINT AnsiGlyphIndexOf(HDC dc, BYTE ansi) const;
     bool Covers(HDC dc, WCHAR ch) const;
+    const CGlyphSubstitutionRules* MakeOpenTypeRules() const;
+    const CVantriGsrLookups* MakeVantriGsrLookups() const;
 
     const LOGFONTW m_logFont;
     const ULONGLONG m_serial;
@@ -130,6 +132,9 @@ private:
     BYTE m_ansiDefaultChar = 0;
     BYTE m_ansiBreakChar = 0;
     int m_codePage = -1;
+    // Published with release once complete; the object holds one reference.
+    mutable std::atomic<const CGlyphSubstitutionRules*> m_openTypeRules{nullptr};
+    mutable std::atomic<const CVantriGsrLookups*> m_vantriGsrLookups{nullptr};
 };
 
 } // namespace Vantri

@@ -129,7 +129,10 @@ std::pair<const CGsrContextRule*, const WORD*> FirstMatchIds(const std::vector<C
     return {nullptr, nullptr};
 }
 
-// Each record's nested lookup counted over the ids from the match's first input id.
+// Each record's nested lookup counted over the ids from the match's first input id. Records fan
+// out at every level, so the outermost call opens a budget as an application does: nesting and
+// nested lookups asked are bounded by CGsrApplyBudget's limits (the ids counting as the states);
+// past them counting stops, reported once per outermost call.
 void ApplyRecordsToGlyphIds(const std::vector<CGsrSubstitution>& records, int& counter, const WORD* first,
                             const WORD* end, const WORD* position);
 

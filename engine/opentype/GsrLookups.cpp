@@ -2,6 +2,7 @@
 
 #include "attributes/PropertyHelpers.h"
 #include "common/AssertFailed.h"
+#include "model/glyphs/Glyph.h"
 
 #include <algorithm>
 
@@ -22,6 +23,46 @@ bool ComesBefore(const Kernel::CPtr<const CGsrLookup>& a, const Kernel::CPtr<con
     if (aFalt != bFalt)
         return bFalt;
     return a->GetIndex() < b->GetIndex();
+}
+
+using iterator = CLinePart::iterator;
+
+// Sets that differ only in what never changes a glyph's shape (spelling status, the layout marks)
+// shape alike; the object test first, as neighbouring states mostly share their set.
+bool ShapesAlike(const CGlyphAtts* a, const CGlyphAtts* b) {
+    return a == b || a->GetCache().IsEqualIgnoreTrivial(b->GetCache());
+}
+
+iterator RunEnd(iterator from, iterator end) {
+    const CGlyphAtts* atts = from->GetAtts();
+    return std::find_if(from + 1, end, [atts](const CLayGlyphState& state) { return !ShapesAlike(state.GetAtts(), atts); });
+}
+
+// Where the drop cap of the part ends, or the part's first state when it has none.
+iterator DropCapEnd(CLinePart* line) {
+    const bool hasDropCap = line->GetParaAtts()->GetDropCapType() != DropCap::None &&
+                            line->GetFirstInFormattingParagraph() == line && line->IsParagraphFormattable();
+    if (!hasDropCap)
+        return line->begin();
+    const CLinePart& part = *line;
+    return line->begin() + (part.GetDropCapEnd(part.GetDropCapBegin()) - part.begin());
+}
+
+bool IsFreeSubstitute(const CLayGlyphState& state) {
+    return state.Get(GlyphBool::IsLaySubstitution) && !state.Get(GlyphBool::IsLaySubstituted);
+}
+
+bool HasNoWidth(const CLayGlyphState& state) {
+    return CGlyph::GetABCWidth(state.GetGlyph()->GetABCWidths(state.GetAtts())) == 0;
+}
+
+// A zero-width substitute (a mark a multiple substitution made) belongs after the glyphs it
+// replaced, where it is drawn over what precedes it; it moves on as long as replaced ones follow.
+void MoveZeroWidthSubstitutes(CLinePart* line) {
+    for (iterator it = line->begin(); it != line->end() && it + 1 != line->end(); ++it) {
+        if (IsFreeSubstitute(*it) && it[1].Get(GlyphBool::IsLaySubstituted) && HasNoWidth(*it))
+            std::swap(it[0], it[1]);
+    }
 }
 
 } // namespace
@@ -46,7 +87,33 @@ bool CGsrLookups::Contains(OpenTypeFeature::Type feature) const {
     return std::find(m_features.begin(), m_features.end(), feature) != m_features.end();
 }
 
-void CGsrLookups::Apply(CLinePart*, CLinePart::iterator) {}
+void CGsrLookups::Apply(CLinePart* line, CLinePart::iterator from) {
+    // A set not measured has no collection: it substitutes nothing.
+    const auto applyRun = [line](iterator begin, iterator end) {
+        const CGsrLookups* lookups = begin->GetAtts()->GetGsrLookups();
+        return lookups != nullptr ? lookups->ApplyToRun(line, begin, end) : end;
+    };
+    // A drop cap is one run in the set of its first glyph, whatever fonts its glyphs have.
+    const auto dropCapEnd = DropCapEnd(line) - line->begin();
+    if (from - line->begin() < dropCapEnd)
+        from = applyRun(from, line->begin() + dropCapEnd);
+    while (from != line->end())
+        from = applyRun(from, RunEnd(from, line->end()));
+    MoveZeroWidthSubstitutes(line);
+}
+
+CLinePart::iterator CGsrLookups::ApplyToRun(CLinePart* line, CLinePart::iterator begin, CLinePart::iterator end) const {
+    // Substitutions insert and delete states and may move the storage: the run is kept as the
+    // distances from the part's ends, which they leave alone.
+    const auto first = begin - line->begin();
+    const auto behind = line->end() - end;
+    for (const Kernel::CPtr<const CGsrLookup>& lookup : m_lookups) {
+        // A lookup leaves the iterator on the last state it handled: the next match starts behind.
+        for (iterator it = line->begin() + first; it != line->end() - behind; ++it)
+            lookup->Apply(line, line->begin() + first, line->end() - behind, lookup->GetFeature(), it);
+    }
+    return line->end() - behind;
+}
 
 bool CGsrLookups::GetProperties(IClassProperty* node) const {
     Kernel::CRefCount::GetProperties(node);

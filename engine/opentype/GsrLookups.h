@@ -3,8 +3,9 @@
 // complete once by OnComplete: ordered by lookup index with `falt` last, each index once. Only a
 // complete collection is read, and then from any thread.
 //
-// Composition calls Apply over each freshly expanded line part; no line part is substituted yet,
-// as text in a font without substitutions is not.
+// Composition calls Apply over each freshly expanded line part and over what re-expansion adds:
+// it cuts the part into runs that shape alike and offers each run's lookups every state of the
+// run once. It only inserts, marks and reorders glyph states; the text stays as it is.
 #pragma once
 
 #include "layout/LinePart.h"
@@ -30,7 +31,9 @@ public:
     bool empty() const { return m_lookups.empty(); }
     const std::vector<Kernel::CPtr<const CGsrLookup>>& GetLookups() const { return m_lookups; }
 
-    // Substitutes in the part from the state on, run by run of equal attribute sets.
+    // Substitutes in the part from the state on, run by run of sets that shape alike (a drop cap
+    // as one run), then moves zero-width substitutes behind the glyphs they replaced, over the
+    // whole part.
     static void Apply(CLinePart* line, CLinePart::iterator from);
 
     using ZKObject::Serialize;
@@ -44,6 +47,9 @@ protected:
     ~CGsrLookups() override;
 
 private:
+    // Each lookup in order over [begin, end); answers the run's end after the changes.
+    CLinePart::iterator ApplyToRun(CLinePart* line, CLinePart::iterator begin, CLinePart::iterator end) const;
+
     std::vector<Kernel::CPtr<const CGsrLookup>> m_lookups;
     // Every feature added, duplicates included; few, so a plain list.
     std::vector<OpenTypeFeature::Type> m_features;

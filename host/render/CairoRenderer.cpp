@@ -28,9 +28,12 @@ constexpr CPaint c_pictureFace{0xF0F0F0};
 
 CPaint ColourOr(COLORREF colour, COLORREF otherwise) { return CPaint{colour == CLR_NONE ? otherwise : colour}; }
 
-// The font's glyph of the state, or nothing to draw: controls, glyphs that are no characters, and
-// characters the font has no glyph for.
+// The font's glyph of the state, or nothing to draw: controls, glyphs that are no characters,
+// characters the font has no glyph for, and glyphs that substitutes replace (the substitutes stand
+// in the line beside them and are drawn by their own glyph ids).
 std::optional<unsigned long> GlyphIndexOf(const CLayGlyphState& state) {
+    if (state.Get(GlyphBool::IsLaySubstituted))
+        return std::nullopt;
     const CGlyph* glyph = state.GetGlyph();
     if (glyph->AsChar() != nullptr && glyph->GetUnicode() < 0x20)
         return std::nullopt;

@@ -253,6 +253,22 @@ TEST(HostTest, RenderDrawsTheComposedPages) {
     EXPECT_NE(vector.find("glyph"), std::string::npos);
 }
 
+// A sample whose spans switch OpenType features on (opentype.vqt, tests/data/host/README.md) in
+// two faces renders.
+TEST(HostTest, RenderDrawsASampleWithOpenTypeSettings) {
+    const TempFolder folder("vantri-host-render-opentype");
+    const HostRun info = Host("info --json " + Data("opentype.vqt"));
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    const nlohmann::json fonts = nlohmann::json::parse(info.out)["fonts"];
+    std::vector<std::string> faces;
+    for (const auto& font : fonts)
+        faces.push_back(font["face"]);
+    EXPECT_EQ(faces, (std::vector<std::string>{"EB Garamond 12", "Linux Libertine O", "Times New Roman"})) << info.out;
+    const HostRun png = Host("render " + Data("opentype.vqt") + " " + folder.Quoted("page.png") + " --pages 1");
+    ASSERT_EQ(png.exitCode, 0) << png.err;
+    EXPECT_EQ(ReadFile(folder.path / "page.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
 TEST(HostTest, RenderRefusesWhatItCannotDraw) {
     const TempFolder folder("vantri-host-render-failures");
     const std::string sample = Data("sample.txt") + " ";

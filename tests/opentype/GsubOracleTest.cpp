@@ -6,6 +6,7 @@
 // the feature files in tests/data/opentype/fonts) and wrote both readings (tests/data/opentype,
 // with the tools' versions).
 #include "opentype/GsubTestUtil.h"
+#include "opentype/GsubFixtureFiles.h"
 
 #include "attributes/OpenTypeAtt.h"
 #include "common/Font.h"
@@ -27,28 +28,6 @@
 
 namespace GsubTest {
 namespace {
-
-struct CFont {
-    const char16_t* face;
-    const char* fixture;    // in tests/data/opentype
-    bool listsAlternates;   // the fixture lists the alternate sets too
-};
-const CFont c_garamond = {u"EB Garamond 12", "EBGaramond12-Regular", false};
-const CFont c_context = {u"Vantri Gsub Context", "VantriGsubContext", true};
-const CFont c_variations = {u"Vantri Gsub Variations", "VantriGsubVariations", true};
-const CFont c_fonts[] = {c_garamond, {u"Linux Libertine O", "LinLibertine_R", false}, c_context, c_variations};
-
-std::vector<std::string> Lines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::string FixturePath(const CFont& font, const char* suffix) {
-    return std::string(VANTRI_TEST_DATA) + "/opentype/" + font.fixture + suffix;
-}
 
 std::string LanguageText(OpenTypeFeature::Type tag) { return tag == 0 ? "dflt" : TagText(tag); }
 
@@ -262,44 +241,6 @@ protected:
     TestSupport::CComposedLines m_lines;
     CLinePart* m_line = nullptr;
 };
-
-// A row of a .shape.tsv: feature, text, hb-shape's glyphs and, for a language system other than
-// the default, its tag.
-struct CShapeRow {
-    std::string feature;
-    std::string text;
-    std::string glyphs;
-    std::string language;
-};
-
-std::vector<CShapeRow> ShapeRows(const CFont& font) {
-    std::vector<CShapeRow> rows;
-    for (const std::string& line : Lines(FixturePath(font, ".shape.tsv"))) {
-        std::vector<std::string> fields;
-        std::size_t from = 0;
-        for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
-            fields.push_back(line.substr(from, tab - from));
-        fields.push_back(line.substr(from));
-        fields.resize(4);
-        rows.push_back({fields[0], fields[1], fields[2], fields[3]});
-    }
-    return rows;
-}
-
-OpenTypeFeature::Type TagOf(const std::string& text) {
-    if (text.empty())
-        return OpenTypeFeature::Type(0);
-    const std::string padded = (text + "    ").substr(0, 4);
-    return OpenTypeFeature::MakeTag(padded[0], padded[1], padded[2], padded[3]);
-}
-
-std::vector<int> Ids(const std::string& text) {
-    std::istringstream words(text);
-    std::vector<int> ids;
-    for (int id = 0; words >> id;)
-        ids.push_back(id);
-    return ids;
-}
 
 // Every row but rand's, whose choice hb-shape makes at random. falt was given to hb-shape for the
 // last glyph that is not a space only, where the engine's line end acts.
