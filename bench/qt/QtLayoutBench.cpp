@@ -60,15 +60,15 @@ std::u16string Paragraph(const char16_t* word = u"word") {
 }
 
 // What a story is made of: its face, its word and whether liga and kern are on.
-struct CStorySpec {
+struct CStoryShape {
     const char16_t* face = u"Liberation Serif";
     const char16_t* word = u"word";
     bool ligaKern = false;
 };
 // A word with two ligatures in Libertine, ffi and fl.
-constexpr CStorySpec c_libertineLigatures{u"Linux Libertine O", u"ffifl", true};
+constexpr CStoryShape c_libertineLigatures{u"Linux Libertine O", u"ffifl", true};
 // The same story with no feature on: what substitution adds to the engine's side.
-constexpr CStorySpec c_libertinePlain{u"Linux Libertine O", u"ffifl", false};
+constexpr CStoryShape c_libertinePlain{u"Linux Libertine O", u"ffifl", false};
 
 double PerLine(benchmark::State& state, int lines) {
     return double(lines) * double(state.iterations());
@@ -77,18 +77,18 @@ double PerLine(benchmark::State& state, int lines) {
 // The engine's story, composed once so that a run can uncompose and recompose it.
 class CVantriStory {
 public:
-    explicit CVantriStory(const CStorySpec& spec = {})
+    explicit CVantriStory(const CStoryShape& shape = {})
         : m_root(std::make_unique<CRoot>()), m_vantri(m_root->GetFactory()->NewVantri()), m_layout(m_root->GetFactory()->NewLayout()) {
         m_root->Append(m_vantri.get());
         m_vantri->Append(m_layout.get());
         std::u16string text;
         for (int p = 0; p < c_paragraphs; ++p)
-            text += p + 1 < c_paragraphs ? Paragraph(spec.word) + u"\n" : Paragraph(spec.word);
+            text += p + 1 < c_paragraphs ? Paragraph(shape.word) + u"\n" : Paragraph(shape.word);
         m_vantri->SetText(CString(text));
         const Kernel::CPtr<CGlyphAttsDelta> face = CGlyphAttsDelta::Make();
-        face->Add(GlyphString::FontFace, CString(spec.face));
+        face->Add(GlyphString::FontFace, CString(shape.face));
         face->Add(GlyphInt::Height, c_pixelSize);
-        if (spec.ligaKern) {
+        if (shape.ligaKern) {
             const Kernel::CPtr<COpenTypeAtt> settings = new COpenTypeAtt();
             settings->SetValue(OpenTypeFeature::MakeTag("liga"), 1);
             settings->SetValue(OpenTypeFeature::MakeTag("kern"), 1);
@@ -125,10 +125,10 @@ private:
 // The same paragraphs laid out by QTextLayout.
 class CQtStory {
 public:
-    explicit CQtStory(const CStorySpec& spec = {})
-        : m_font(QString::fromUtf16(spec.face, qsizetype(std::char_traits<char16_t>::length(spec.face)))) {
+    explicit CQtStory(const CStoryShape& shape = {})
+        : m_font(QString::fromUtf16(shape.face, qsizetype(std::char_traits<char16_t>::length(shape.face)))) {
         m_font.setPixelSize(c_pixelSize);
-        const std::u16string paragraph = Paragraph(spec.word);
+        const std::u16string paragraph = Paragraph(shape.word);
         m_text = QString::fromUtf16(paragraph.data(), qsizetype(paragraph.size()));
     }
 
@@ -182,9 +182,9 @@ void BM_QtTextLayoutLines(benchmark::State& state) {
 // both sides alike. Counters: `ratio`, the engine's time per line over Qt's; `best ratio`, the
 // same of each side's fastest iteration, which leaves out most of the time a shared machine takes
 // from either side.
-void VantriOverQt(benchmark::State& state, const CStorySpec& spec) {
-    CVantriStory vantri(spec);
-    CQtStory qt(spec);
+void VantriOverQt(benchmark::State& state, const CStoryShape& shape) {
+    CVantriStory vantri(shape);
+    CQtStory qt(shape);
     double vantriTime = 0;
     double qtTime = 0;
     double vantriBest = std::numeric_limits<double>::infinity();
