@@ -43,6 +43,7 @@ protected:
     // Loading with no language registered and no general file empties the map and forgets
     // unreadable files.
     ~ReplacementMapTest() override {
+        std::filesystem::remove_all(m_data.Path() / "Data");
         ZKAppRegistry::UseMemory();
         Reload();
         Map().LoadDefaultConfiguration();
