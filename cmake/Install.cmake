@@ -7,6 +7,8 @@ install(TARGETS vantri EXPORT VantriTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The data files that hosts find under $XDG_DATA_DIRS/vantri (the autocorrect defaults).
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/vantri/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vantri)
 foreach(tree platform engine)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/${tree}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantri
     FILES_MATCHING PATTERN "*.h")

@@ -1,6 +1,7 @@
 #include "Edit.h"
 
 #include "Document.h"
+#include "HostAutoCorrect.h"
 #include "Render.h"
 #include "render/PageChain.h"
 
@@ -92,6 +93,10 @@ The caret starts at the start of the text. Typing and keys go through the engine
 controller, and the commands it answers through one command manager, so consecutive typing undoes
 as one step. Afterwards the document is written to OUT and "selection ANCHOR CARET" is printed in
 the same counting. A step that fails says why and the replay goes on; the exit status is then 1.
+With --autocorrect, every character and key goes through the autocorrect engine first, with the
+English defaults the installation keeps in vantri/autocorrect under its data folder (or under
+$XDG_DATA_DIRS); a text without a language becomes English (United States). A correction is a
+step of its own: one undo takes it back and leaves the typed text.
 )";
 
 namespace {
@@ -219,11 +224,13 @@ KeyPress ParseKey(const std::string& word) {
 
 class CReplay {
 public:
-    CReplay(CRoot& root, CVantri& text, CLayout& layout, CPageChain& chain)
+    CReplay(CRoot& root, CVantri& text, CLayout& layout, CPageChain& chain, bool autocorrect)
         : m_root(root), m_text(text), m_layout(layout), m_chain(chain),
           m_selection(root.GetFactory()->NewSelection(&layout)) {
         m_chain.ComposeAll();
         m_root.SetCurrentSelection(m_selection.get());
+        if (autocorrect)
+            m_autoCorrect = Kernel::CPtr<CHostAutoCorrect>(new CHostAutoCorrect(m_commands, m_selection.get()));
     }
     CReplay(const CReplay&) = delete;
     CReplay& operator=(const CReplay&) = delete;
@@ -264,7 +271,17 @@ private:
         if (characters.empty())
             throw CStepError("type needs a text");
         for (const unsigned character : characters)
-            Run(m_root.GetControllerKey()->OnChar(character, 1, 0), "the character gives no command");
+            TypeCharacter(character, 1, "the character gives no command");
+    }
+
+    // The host's order: the engine may consume the character; the controller types it; the engine
+    // corrects after it.
+    void TypeCharacter(unsigned character, unsigned count, const char* none) {
+        if (m_autoCorrect != nullptr && m_autoCorrect->PreOnChar(character, count, 0))
+            return;
+        Run(m_root.GetControllerKey()->OnChar(character, count, 0), none);
+        if (m_autoCorrect != nullptr)
+            m_autoCorrect->OnChar(character, count, 0);
     }
 
     void Key(const std::vector<std::string>& words) {
@@ -278,10 +295,15 @@ private:
         if (press.shift)
             down.push_back(VK_SHIFT);
         const CScopedKeyState keys(down);
+        // A key the engine consumes is handled: the controller never sees it.
+        if (m_autoCorrect != nullptr && m_autoCorrect->PreOnKeyDown(press.key->vk, count, 0))
+            return;
         CControllerKey* controller = m_root.GetControllerKey();
         CCmd* command = controller->OnKeyDown(press.key->vk, count, 0);
-        if (command == nullptr && press.key->character != 0)
-            command = controller->OnChar(press.key->character, count, 0);
+        if (command == nullptr && press.key->character != 0) {
+            TypeCharacter(press.key->character, count, "the key gives no command");
+            return;
+        }
         Run(command, "the key gives no command");
     }
 
@@ -499,6 +521,8 @@ private:
     CPageChain& m_chain;
     std::unique_ptr<CSelection> m_selection;
     CCommandManager m_commands;
+    // After the manager and the selection, so that it goes first.
+    Kernel::CPtr<CHostAutoCorrect> m_autoCorrect;
 };
 
 std::vector<std::string> ReadScript(const std::string& path) {
@@ -545,7 +569,9 @@ int Edit(const CEditRequest& request) {
     int failed = 0;
     int anchor = 0, caret = 0;
     {
-        CReplay replay(document.GetRoot(), document.GetText(), *layout, *chain);
+        if (request.autocorrect && !CHostAutoCorrect::InstallDefaults(document.GetRoot()))
+            std::fprintf(stderr, "vantri: the autocorrect defaults were not found; no text is replaced\n");
+        CReplay replay(document.GetRoot(), document.GetText(), *layout, *chain, request.autocorrect);
         for (std::size_t i = 0; i < script.size(); ++i) {
             if (IsSkipped(script[i]))
                 continue;

@@ -16,6 +16,8 @@ struct CEditRequest {
     std::string from;
     std::string to;
     std::string script;
+    // Typing goes through the autocorrect engine with the installed English defaults.
+    bool autocorrect = false;
 };
 
 // The script's syntax, for --help and the README.

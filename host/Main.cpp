@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     editor->add_option("--script", edit.script, "the editing steps, one a line (see below)")->required();
     editor->add_option("--from", edit.from, "the input format");
     editor->add_option("--to", edit.to, "the output format (default: from OUT's extension)");
+    editor->add_flag("--autocorrect", edit.autocorrect, "correct the typing as it is typed (see below)");
     editor->footer(Host::c_editScriptSyntax);
 
     CLI11_PARSE(app, argc, argv);

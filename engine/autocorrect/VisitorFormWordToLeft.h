@@ -1,0 +1,44 @@
+// VisitorFormWordToLeft: reads the word of letters and digits left of the typed character, for
+// the capital-letter, ordinal and text-replacement rules. White space and other characters
+// before the word are passed over; anything that is neither a letter nor a digit, and any glyph
+// that is no character, ends it.
+#pragma once
+
+#include "attributes/Platform.h"
+#include "model/LogPos.h"
+#include "model/glyphs/VisitorGlyph.h"
+
+namespace Vantri {
+
+class VisitorFormWordToLeft : public CVisitorGlyph {
+public:
+    explicit VisitorFormWordToLeft(WCHAR typed) : m_typed(typed) {}
+
+    void VisitChar(CGlyphChar* glyph, const CLogGlyphState* state) override;
+    void VisitGlyph(CGlyph* glyph, const CLogGlyphState* state) override;
+
+    // Whether the character before the typed one is neither a delimiter nor white space; pos is
+    // left on that character.
+    bool IsPossibleWord(CLogPos& pos);
+    // The word that ends before the typed character at `end`; on success begin..end covers it
+    // exactly.
+    bool GetWordToLeft(CLogPos& begin, CLogPos& end, CString& word);
+
+    WCHAR GetCurrentChar() const { return m_current; }
+
+private:
+    void Clear();
+    // Visits the glyph at pos; true for a character.
+    bool Visit(const CLogPos& pos);
+    static bool IsLetterOrDigit(WCHAR ch);
+
+    WCHAR m_current = 0;
+    CString m_word;
+    bool m_started = false;
+    bool m_ended = false;
+    bool m_visited = false;
+    bool m_isChar = false;
+    WCHAR m_typed;
+};
+
+} // namespace Vantri
