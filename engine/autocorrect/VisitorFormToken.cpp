@@ -16,9 +16,7 @@ bool IsWordChar(WCHAR ch) { return !iswspace(ch) && !AutoCorrectRule::IsWordDeli
 
 void VisitorFormToken::VisitChar(CGlyphChar* glyph, const CLogGlyphState*) {
     const WCHAR ch = glyph->GetChar();
-    m_current = ch;
-    m_visited = true;
-    m_isChar = true;
+    SeeChar(ch);
     if (m_ended)
         return;
     if (!HasFirst()) {
@@ -37,33 +35,12 @@ void VisitorFormToken::VisitChar(CGlyphChar* glyph, const CLogGlyphState*) {
         m_ended = true;
 }
 
-void VisitorFormToken::VisitGlyph(CGlyph*, const CLogGlyphState*) {
-    m_current = 0;
-    m_isChar = false;
-    m_ended = true;
-}
-
 void VisitorFormToken::Clear() {
     m_spaceCount = 0;
     m_current = 0;
     m_first = c_noChar;
     m_token.Empty();
     m_ended = false;
-    m_visited = false;
-}
-
-bool VisitorFormToken::Visit(const CLogPos& pos) {
-    pos->Accept(this);
-    return m_isChar;
-}
-
-bool VisitorFormToken::StepToCharToLeft(CLogPos& pos) {
-    while (!Visit(pos)) {
-        if (pos.IsParagraphStart())
-            return false;
-        --pos;
-    }
-    return true;
 }
 
 bool VisitorFormToken::PossibleTokenToLeft(const CLogPos& pos) {

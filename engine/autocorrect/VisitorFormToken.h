@@ -9,12 +9,12 @@
 #pragma once
 
 #include "attributes/Platform.h"
+#include "autocorrect/VisitorCharRun.h"
 #include "model/LogPos.h"
-#include "model/glyphs/VisitorGlyph.h"
 
 namespace Vantri {
 
-class VisitorFormToken : public CVisitorGlyph {
+class VisitorFormToken : public VisitorCharRun {
 public:
     // While no first character is known.
     static constexpr WCHAR c_noChar = 0xFFFF;
@@ -22,7 +22,6 @@ public:
     explicit VisitorFormToken(WCHAR typed) : m_typed(typed) {}
 
     void VisitChar(CGlyphChar* glyph, const CLogGlyphState* state) override;
-    void VisitGlyph(CGlyph* glyph, const CLogGlyphState* state) override;
 
     // Whether something other than white space stands just before the typed character.
     bool PossibleTokenToLeft(const CLogPos& pos);
@@ -37,25 +36,16 @@ public:
     // it is at index 0 or there is none.
     bool GetNextLeftNoneDelimiter(const CLogPos& pos, CLogPos& out);
 
-    WCHAR GetCurrentChar() const { return m_current; }
     int GetSpaceCount() const { return m_spaceCount; }
 
 private:
     void Clear();
-    // Visits the glyph at pos; true for a character. The current character is 0 for none.
-    bool Visit(const CLogPos& pos);
-    // Steps pos left over glyphs that are no character; false when index 0 stops it first.
-    bool StepToCharToLeft(CLogPos& pos);
     bool HasFirst() const { return m_first != c_noChar; }
 
     bool m_letterMode = false;
     int m_spaceCount = 0;
-    WCHAR m_current = 0;
     WCHAR m_first = c_noChar;
     CString m_token;
-    bool m_ended = false;
-    bool m_visited = false;
-    bool m_isChar = false;
     WCHAR m_typed;
 };
 

@@ -8,8 +8,7 @@ namespace Vantri {
 
 void VisitorFormTokensRight::VisitChar(CGlyphChar* glyph, const CLogGlyphState*) {
     const WCHAR ch = glyph->GetChar();
-    m_current = ch;
-    m_isChar = true;
+    SeeChar(ch);
     if (!m_started) {
         if (iswspace(ch))
             m_ended = true;
@@ -21,17 +20,6 @@ void VisitorFormTokensRight::VisitChar(CGlyphChar* glyph, const CLogGlyphState*)
     if (m_isWord && !AutoCorrectRule::IsWordDelimiter(ch) && !iswdigit(ch))
         return;
     m_ended = true;
-}
-
-void VisitorFormTokensRight::VisitGlyph(CGlyph*, const CLogGlyphState*) {
-    m_current = 0;
-    m_isChar = false;
-    m_ended = true;
-}
-
-bool VisitorFormTokensRight::Visit(const CLogPos& pos) {
-    pos->Accept(this);
-    return m_isChar;
 }
 
 bool VisitorFormTokensRight::GetPartialTokenStart(CLogPos& pos, const CLogPos& end) {

@@ -5,15 +5,14 @@
 #pragma once
 
 #include "attributes/Platform.h"
+#include "autocorrect/VisitorCharRun.h"
 #include "model/LogPos.h"
-#include "model/glyphs/VisitorGlyph.h"
 
 namespace Vantri {
 
-class VisitorFormTokensRight : public CVisitorGlyph {
+class VisitorFormTokensRight : public VisitorCharRun {
 public:
     void VisitChar(CGlyphChar* glyph, const CLogGlyphState* state) override;
-    void VisitGlyph(CGlyph* glyph, const CLogGlyphState* state) override;
 
     // Moves pos right, not beyond end, to the first non-white-space character and remembers
     // both; false when there is none.
@@ -23,17 +22,10 @@ public:
     bool GetPartialTokenNext(CLogPos& pos);
 
     bool IsWord() const { return m_isWord; }
-    WCHAR GetCurrentChar() const { return m_current; }
 
 private:
-    // Visits the glyph at pos; true for a character.
-    bool Visit(const CLogPos& pos);
-
-    WCHAR m_current = 0;
     bool m_started = false;
-    bool m_ended = false;
     bool m_isWord = false;
-    bool m_isChar = false;
     CLogPos m_position;
     CLogPos m_end;
 };

@@ -14,9 +14,7 @@ bool VisitorFormWordToLeft::IsLetterOrDigit(WCHAR ch) { return iswalpha(ch) || i
 
 void VisitorFormWordToLeft::VisitChar(CGlyphChar* glyph, const CLogGlyphState*) {
     const WCHAR ch = glyph->GetChar();
-    m_current = ch;
-    m_visited = true;
-    m_isChar = true;
+    SeeChar(ch);
     if (m_ended)
         return;
     if (!m_started) {
@@ -32,23 +30,11 @@ void VisitorFormWordToLeft::VisitChar(CGlyphChar* glyph, const CLogGlyphState*) 
         m_ended = true;
 }
 
-void VisitorFormWordToLeft::VisitGlyph(CGlyph*, const CLogGlyphState*) {
-    m_current = 0;
-    m_isChar = false;
-    m_ended = true;
-}
-
 void VisitorFormWordToLeft::Clear() {
     m_current = 0;
     m_word.Empty();
     m_started = false;
     m_ended = false;
-    m_visited = false;
-}
-
-bool VisitorFormWordToLeft::Visit(const CLogPos& pos) {
-    pos->Accept(this);
-    return m_isChar;
 }
 
 bool VisitorFormWordToLeft::IsPossibleWord(CLogPos& pos) {
@@ -57,11 +43,8 @@ bool VisitorFormWordToLeft::IsPossibleWord(CLogPos& pos) {
     // Onto the typed character, which a carriage return has not left here.
     if (m_typed != c_carriageReturn) {
         --pos;
-        while (!Visit(pos)) {
-            if (pos.IsParagraphStart())
-                return false;
-            --pos;
-        }
+        if (!StepToCharToLeft(pos))
+            return false;
     }
     if (pos.IsParagraphStart())
         return false;

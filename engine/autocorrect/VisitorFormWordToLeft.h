@@ -5,17 +5,16 @@
 #pragma once
 
 #include "attributes/Platform.h"
+#include "autocorrect/VisitorCharRun.h"
 #include "model/LogPos.h"
-#include "model/glyphs/VisitorGlyph.h"
 
 namespace Vantri {
 
-class VisitorFormWordToLeft : public CVisitorGlyph {
+class VisitorFormWordToLeft : public VisitorCharRun {
 public:
     explicit VisitorFormWordToLeft(WCHAR typed) : m_typed(typed) {}
 
     void VisitChar(CGlyphChar* glyph, const CLogGlyphState* state) override;
-    void VisitGlyph(CGlyph* glyph, const CLogGlyphState* state) override;
 
     // Whether the character before the typed one is neither a delimiter nor white space; pos is
     // left on that character.
@@ -24,20 +23,12 @@ public:
     // exactly.
     bool GetWordToLeft(CLogPos& begin, CLogPos& end, CString& word);
 
-    WCHAR GetCurrentChar() const { return m_current; }
-
 private:
     void Clear();
-    // Visits the glyph at pos; true for a character.
-    bool Visit(const CLogPos& pos);
     static bool IsLetterOrDigit(WCHAR ch);
 
-    WCHAR m_current = 0;
     CString m_word;
     bool m_started = false;
-    bool m_ended = false;
-    bool m_visited = false;
-    bool m_isChar = false;
     WCHAR m_typed;
 };
 

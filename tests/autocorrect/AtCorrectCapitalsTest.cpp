@@ -12,13 +12,6 @@
 namespace AutocorrectTest {
 namespace {
 
-struct CTyped {
-    const char* name;
-    std::u16string_view typed;
-    // The text afterwards, '|' the caret.
-    std::u16string_view expected;
-};
-
 const std::string c_insertText = "CmdAtCorrectInsertText";
 
 class CapitalsTest : public AutoCorrectTyping {
@@ -30,13 +23,7 @@ protected:
         m_engine->Init();
         return rule;
     }
-    // Types each case into an empty text.
-    void Expect(const CTyped& c) {
-        SCOPED_TRACE(c.name);
-        Set(u"|");
-        Type(c.typed);
-        EXPECT_EQ(Text(), c.expected);
-    }
+    void Expect(const CTyped& c) { ExpectTyped(c); }
 
     ScopedThreadLocale m_locale{1033};
 };

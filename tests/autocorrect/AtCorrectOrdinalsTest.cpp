@@ -75,7 +75,7 @@ TEST(Ordinals, AgreeWithIcuFrom0To10000) {
     }
 }
 
-struct CTyped {
+struct COrdinal {
     const char* name;
     std::u16string_view typed;
     std::u16string_view expected;
@@ -90,11 +90,9 @@ protected:
         m_engine->AddRule(new AtCorrectOrdinals(m_engine.get()));
         m_engine->Init();
     }
-    void Expect(const CTyped& c, LanguageCode::Type language = c_english) {
+    void Expect(const COrdinal& c, LanguageCode::Type language = c_english) {
         SCOPED_TRACE(c.name);
-        Set(u"|");
-        m_vantri->ApplyDelta(Delta(GlyphInt::LanguageCode, language).get());
-        Type(c.typed);
+        TypeIntoEmpty(c.typed, language);
         EXPECT_EQ(Text(), c.expected);
         const CParagraph* paragraph = Paragraph(0);
         for (int glyph = 0; glyph + 1 < paragraph->size(); ++glyph) {
@@ -107,7 +105,7 @@ protected:
 };
 
 TEST_F(OrdinalsTest, TypedOrdinals) {
-    const CTyped cases[] = {
+    const COrdinal cases[] = {
         {"after a space", u"1st ", u"1st |", {1, 3}, {0, 3}},
         {"after a delimiter", u"22nd,", u"22nd,|", {2, 4}, {0, 4}},
         {"the second word", u"the 113th ", u"the 113th |", {7, 9}, {4, 9}},
@@ -118,7 +116,7 @@ TEST_F(OrdinalsTest, TypedOrdinals) {
         {"a letter first", u"x1st ", u"x1st |", {}, {}},
         {"not yet ended", u"1st", u"1st|", {}, {}},
     };
-    for (const CTyped& c : cases)
+    for (const COrdinal& c : cases)
         Expect(c);
     EXPECT_EQ(m_engine->GetCommandSessionName(), u"Auto Format");
 }

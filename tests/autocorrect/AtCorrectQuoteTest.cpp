@@ -18,12 +18,6 @@ constexpr LanguageCode::Type c_french = LanguageCode::Type(1036);
 constexpr LanguageCode::Type c_swedish = LanguageCode::Type(1053);
 constexpr LanguageCode::Type c_italian = LanguageCode::Type(1040);
 
-struct CTyped {
-    const char* name;
-    std::u16string_view typed;
-    std::u16string_view expected;
-};
-
 class QuoteTest : public AutoCorrectTyping {
 protected:
     QuoteTest() {
@@ -47,13 +41,7 @@ protected:
         EXPECT_TRUE(ZKAppRegistry::GetAppMachine().Set(u"Languages\\" + key, u"Id", int(code)));
         EXPECT_TRUE(ZKAppRegistry::GetAppUser().Set(u"Languages\\" + key, u"Smart Quotes", quotes));
     }
-    void Expect(const CTyped& c, LanguageCode::Type language) {
-        SCOPED_TRACE(c.name);
-        Set(u"|");
-        m_vantri->ApplyDelta(Delta(GlyphInt::LanguageCode, language).get());
-        Type(c.typed);
-        EXPECT_EQ(Text(), c.expected);
-    }
+    void Expect(const CTyped& c, LanguageCode::Type language) { ExpectTyped(c, language); }
 
     AtCorrectQuote* m_rule = nullptr;
 };

@@ -17,12 +17,6 @@ namespace {
 constexpr LanguageCode::Type c_english = LanguageCode::Type(1033);
 constexpr LanguageCode::Type c_german = LanguageCode::Type(1031);
 
-struct CTyped {
-    const char* name;
-    std::u16string_view typed;
-    std::u16string_view expected;
-};
-
 class SentenceTest : public AutoCorrectTyping {
 protected:
     SentenceTest() {
@@ -39,14 +33,7 @@ protected:
             list->Add(word);
         list->GenerateEndingWith();
     }
-    // An empty text in the language, typed into.
-    void Expect(const CTyped& c, LanguageCode::Type language = c_english) {
-        SCOPED_TRACE(c.name);
-        Set(u"|");
-        m_vantri->ApplyDelta(Delta(GlyphInt::LanguageCode, language).get());
-        Type(c.typed);
-        EXPECT_EQ(Text(), c.expected);
-    }
+    void Expect(const CTyped& c, LanguageCode::Type language = c_english) { ExpectTyped(c, language); }
     SpellStatus::Type StatusAt(int paragraph, int glyph) const {
         return Paragraph(paragraph)->GetState(glyph).GetAtts()->GetSpellStatus();
     }

@@ -17,12 +17,6 @@ namespace {
 constexpr LanguageCode::Type c_english = LanguageCode::Type(1033);
 constexpr LanguageCode::Type c_french = LanguageCode::Type(1036);
 
-struct CTyped {
-    const char* name;
-    std::u16string_view typed;
-    std::u16string_view expected;
-};
-
 class TextReplaceTest : public AutoCorrectTyping {
 protected:
     TextReplaceTest() {
@@ -35,13 +29,7 @@ protected:
     ~TextReplaceTest() override { Map().FreeAll(); }
 
     static AutoCorrectReplacementMap& Map() { return AutoCorrectReplacementMap::Instance(); }
-    void Expect(const CTyped& c, LanguageCode::Type language = c_english) {
-        SCOPED_TRACE(c.name);
-        Set(u"|");
-        m_vantri->ApplyDelta(Delta(GlyphInt::LanguageCode, language).get());
-        Type(c.typed);
-        EXPECT_EQ(Text(), c.expected);
-    }
+    void Expect(const CTyped& c, LanguageCode::Type language = c_english) { ExpectTyped(c, language); }
 
     AtCorrectTextReplace* m_rule = nullptr;
     ScopedThreadLocale m_locale{1033};

@@ -6,6 +6,7 @@
 
 #include "editing/EditingFixture.h"
 
+#include "attributes/Delta.h"
 #include "autocorrect/AutoCorrectEngine.h"
 #include "autocorrect/AutoCorrectRule.h"
 #include "autocorrect/ProofReaderLanguages.h"
@@ -18,6 +19,7 @@
 #include "win/KeyState.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,6 +64,13 @@ private:
     std::vector<CRun> m_runs;
     int m_sessionsEnded = 0;
     Kernel::CPtr<CParaAttsDelta> m_listPreset;
+};
+
+// A row of a typing table: what is typed into an empty text and the text it gives, '|' the caret.
+struct CTyped {
+    const char* name;
+    std::u16string_view typed;
+    std::u16string_view expected;
 };
 
 // The fixture: text, selection and command manager of the editing fixture, and an engine on
@@ -111,6 +120,19 @@ protected:
             return;
         RunFromController(m_root->GetControllerKey()->OnChar(ch, 1, 0));
         m_engine->OnChar(ch, 1, 0);
+    }
+
+    // Types into an empty text, set in the language when one is given.
+    void TypeIntoEmpty(std::u16string_view typed, std::optional<LanguageCode::Type> language = std::nullopt) {
+        Set(u"|");
+        if (language)
+            m_vantri->ApplyDelta(Delta(GlyphInt::LanguageCode, *language).get());
+        Type(typed);
+    }
+    void ExpectTyped(const CTyped& c, std::optional<LanguageCode::Type> language = std::nullopt) {
+        SCOPED_TRACE(c.name);
+        TypeIntoEmpty(c.typed, language);
+        EXPECT_EQ(Text(), c.expected);
     }
 
     // Sets the text from marked text in which '#' is a field, '|' the caret and '^' the anchor
