@@ -30,10 +30,7 @@ bool AtCorrect2Caps::ApplyCorrection(WCHAR typed) {
     CString token;
     if (!visitor.GetTokenToLeft(begin, end, token, true) || !HasTwoInitialCaps(token))
         return false;
-    SetSessionName(LoadResourceString(c_autoCorrectName));
-    const AtCorrectCaret kept(engine->GetSelection());
-    ReplaceWord(begin, end, Capitalised(token));
-    kept.Restore();
+    ReplaceKeepingCaret(*this, c_autoCorrectName, begin, end, Capitalised(token));
     return true;
 }
 

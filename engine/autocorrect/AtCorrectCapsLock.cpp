@@ -37,10 +37,7 @@ bool AtCorrectCapsLock::ApplyCorrection(WCHAR typed) {
     CString token;
     if (!visitor.GetTokenToLeft(begin, end, token, true) || !IsInvertedWord(token))
         return false;
-    SetSessionName(LoadResourceString(c_autoFormatName));
-    const AtCorrectCaret kept(engine->GetSelection());
-    ReplaceWord(begin, end, Capitalised(token));
-    kept.Restore();
+    ReplaceKeepingCaret(*this, c_autoFormatName, begin, end, Capitalised(token));
     // The host switches it; the engine never synthesises input.
     RequestCapsLockToggle();
     return true;

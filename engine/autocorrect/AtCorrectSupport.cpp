@@ -1,9 +1,11 @@
 #include "autocorrect/AtCorrectSupport.h"
 
 #include "attributes/GlyphAtts.h"
+#include "autocorrect/AutoCorrectEngine.h"
 #include "autocorrect/AutoCorrectRule.h"
 #include "autocorrect/VisitorFormToken.h"
 #include "model/Selection.h"
+#include "resources/ResourceModule.h"
 #include "win/CharClass.h"
 #include "win/Locale.h"
 
@@ -30,5 +32,13 @@ AtCorrectCaret::AtCorrectCaret(CSelection* selection) : m_selection(selection), 
 void AtCorrectCaret::Restore() const { RestoreAfter(0); }
 
 void AtCorrectCaret::RestoreAfter(int glyphs) const { m_selection->SetCaret(m_caret + glyphs, false, nullptr); }
+
+void ReplaceKeepingCaret(AutoCorrectRule& rule, UINT sessionName, const CLogPos& begin, const CLogPos& end,
+                         const CString& text) {
+    rule.SetSessionName(LoadResourceString(sessionName));
+    const AtCorrectCaret kept(rule.GetAutoCorrectEngine()->GetSelection());
+    rule.ReplaceWord(begin, end, text);
+    kept.Restore();
+}
 
 } // namespace Vantri

@@ -9,6 +9,7 @@
 
 namespace Vantri {
 
+class AutoCorrectRule;
 class CSelection;
 
 // The names under which the host groups the commands of a correction.
@@ -41,5 +42,9 @@ private:
     CSelection* m_selection;
     CLogPos m_caret;
 };
+
+// Replaces begin..end by the text under the named command session, the caret kept in place.
+void ReplaceKeepingCaret(AutoCorrectRule& rule, UINT sessionName, const CLogPos& begin, const CLogPos& end,
+                         const CString& text);
 
 } // namespace Vantri

@@ -54,10 +54,7 @@ bool AtCorrectWeekday::ApplyCorrection(WCHAR typed) {
     const CString* name = FindDayName(token);
     if (name == nullptr)
         return false;
-    SetSessionName(LoadResourceString(c_autoFormatName));
-    const AtCorrectCaret kept(engine->GetSelection());
-    ReplaceWord(begin, end, *name);
-    kept.Restore();
+    ReplaceKeepingCaret(*this, c_autoFormatName, begin, end, *name);
     return true;
 }
 
