@@ -7,6 +7,7 @@
 // with the tools' versions).
 #include "opentype/GsubTestUtil.h"
 #include "opentype/GsubFixtureFiles.h"
+#include "opentype/GsubLineFixture.h"
 
 #include "attributes/OpenTypeAtt.h"
 #include "common/Font.h"
@@ -166,41 +167,15 @@ TEST(GsubOracleTest, EbGaramondKeepsThreeLanguageSystems) {
 }
 
 // Lines of the real fonts, laid by hand as composition would leave them.
-class GsubShapeTest : public ModelTest::ModelFixture {
+class GsubShapeTest : public GsubLineFixture {
 protected:
-    GsubShapeTest() : m_layout(m_root->GetFactory()->NewLayout()), m_lines(m_layout.get()) {
-        m_vantri->Append(m_layout.get());
-        const Kernel::CPtr<CColumn> column = m_root->GetFactory()->NewColumn();
-        column->SetFlowBox(CRect(0, 0, 2000, 100));
-        m_layout->ClientAppend(column);
-    }
-    ~GsubShapeTest() override {
-        DropLine();
-        EXPECT_TRUE(TestSupport::ModelIsWhole(*m_vantri));
-    }
-
     CLinePart* Line(const CFont& font, const std::string& text, OpenTypeFeature::Type feature) {
-        DropLine();
-        m_vantri->SetText(CString::FromUtf8(text));
         const Kernel::CPtr<CGlyphAttsDelta> delta = CGlyphAttsDelta::Make();
-        delta->Add(GlyphString::FontFace, CString(font.face));
-        delta->Add(GlyphFloat::RelWidth, 1.0);
-        delta->Add(GlyphInt::Height, 20);
         // The feature's value 1, as hb-shape was given it (alternate features choose by it).
         const Kernel::CPtr<COpenTypeAtt> settings = new COpenTypeAtt();
         settings->SetValue(feature, 1);
         delta->Add(GlyphAtt::OpenType, settings.get());
-        m_vantri->SetDeltas(nullptr, delta.get());
-        m_line = m_lines.Expand(0);
-        m_lines.Place(m_line, 0, CRect(0, 0, 2000, 20), 16);
-        return m_line;
-    }
-    void DropLine() {
-        if (m_line == nullptr)
-            return;
-        m_line->RemoveFromColumn();
-        delete m_line;
-        m_line = nullptr;
+        return LineOf(text, CString(font.face), delta.get());
     }
 
     // The lookups of latn's system of the language (0: the default one) for the feature, else
@@ -217,13 +192,8 @@ protected:
             }
         }
         std::stable_sort(lookups.begin(), lookups.end(), [](const auto& x, const auto& y) { return x->GetIndex() < y->GetIndex(); });
-        for (const Kernel::CPtr<CGsrLookup>& lookup : lookups) {
-            for (int i = 0; i < line->size(); ++i) {
-                CLinePart::iterator it = line->begin() + i;
-                if (lookup->Apply(line, line->begin(), line->end(), feature, it))
-                    i = int(it - line->begin());
-            }
-        }
+        for (const Kernel::CPtr<CGsrLookup>& lookup : lookups)
+            OfferEveryState(line, *lookup, feature);
     }
 
     // The glyph ids shown: every state but the replaced ones and the paragraph end.
@@ -237,9 +207,6 @@ protected:
         return ids;
     }
 
-    Kernel::CPtr<CLayout> m_layout;
-    TestSupport::CComposedLines m_lines;
-    CLinePart* m_line = nullptr;
 };
 
 // Every row but rand's, whose choice hb-shape makes at random. falt was given to hb-shape for the

@@ -12,6 +12,7 @@
 #include "attributes/OsFontMetricsManager.h"
 #include "model/ModelFixture.h"
 #include "opentype/GsrFraction.h"
+#include "opentype/GsubLineFixture.h"
 #include "opentype/GsrLookups.h"
 #include "opentype/VantriGsrLookups.h"
 #include "support/ComposedLines.h"
@@ -41,43 +42,17 @@ struct CRun {
     bool italic = false;
 };
 
-class VantriGsrLookupsTest : public ModelTest::ModelFixture {
+class VantriGsrLookupsTest : public GsubLineFixture {
 protected:
-    VantriGsrLookupsTest() : m_layout(m_root->GetFactory()->NewLayout()), m_lines(m_layout.get()) {
-        m_vantri->Append(m_layout.get());
-        const Kernel::CPtr<CColumn> column = m_root->GetFactory()->NewColumn();
-        column->SetFlowBox(CRect(0, 0, 2000, 100));
-        m_layout->ClientAppend(column);
-    }
-    ~VantriGsrLookupsTest() override {
-        DropLine();
-        EXPECT_TRUE(TestSupport::ModelIsWhole(*m_vantri));
-    }
-
     CLinePart* Line(const CRun& run) {
-        DropLine();
-        m_vantri->SetText(CString::FromUtf8(run.text));
         const Kernel::CPtr<CGlyphAttsDelta> delta = CGlyphAttsDelta::Make();
-        delta->Add(GlyphString::FontFace, CString(run.face));
-        delta->Add(GlyphFloat::RelWidth, 1.0);
-        delta->Add(GlyphInt::Height, 20);
         delta->Add(GlyphInt::Weight, run.weight);
         delta->Add(GlyphBool::IsItalic, run.italic);
         delta->Add(GlyphInt::LanguageCode, run.language);
         delta->Add(GlyphBool::IsLigatures, run.ligatures);
         delta->Add(GlyphBool::IsFractions, run.fractions);
         delta->Add(GlyphBool::IsAutoOpenTypeFeatures, run.autoFeatures);
-        m_vantri->SetDeltas(nullptr, delta.get());
-        m_line = m_lines.Expand(0);
-        m_lines.Place(m_line, 0, CRect(0, 0, 2000, 20), 16);
-        return m_line;
-    }
-    void DropLine() {
-        if (m_line == nullptr)
-            return;
-        m_line->RemoveFromColumn();
-        delete m_line;
-        m_line = nullptr;
+        return LineOf(run.text, CString(run.face), delta.get());
     }
 
     // The metrics of the face the set is drawn in.
@@ -109,13 +84,8 @@ protected:
 
     // Each lookup in order offered every state of the line once.
     static void Apply(CLinePart* line, const CGsrLookups& lookups) {
-        for (const auto& lookup : lookups.GetLookups()) {
-            for (int i = 0; i < line->size(); ++i) {
-                CLinePart::iterator it = line->begin() + i;
-                if (lookup->Apply(line, line->begin(), line->end(), lookup->GetFeature(), it))
-                    i = int(it - line->begin());
-            }
-        }
+        for (const auto& lookup : lookups.GetLookups())
+            OfferEveryState(line, *lookup, lookup->GetFeature());
     }
     void ApplyChosen(CLinePart* line) { Apply(line, *ChooseLookups(*line->GetState(0).GetAtts())); }
 
@@ -137,9 +107,6 @@ protected:
         return text;
     }
 
-    Kernel::CPtr<CLayout> m_layout;
-    TestSupport::CComposedLines m_lines;
-    CLinePart* m_line = nullptr;
 };
 
 const std::string c_ligatureIndex = std::to_string(CVantriGsrLookups::c_ligatureIndex);
