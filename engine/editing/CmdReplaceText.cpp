@@ -8,6 +8,8 @@
 #include "model/VDelete.h"
 #include "model/Vantri.h"
 
+#include <utility>
+
 namespace Vantri {
 
 constinit const CRuntimeClass CCmdReplaceText::s_runtimeClass =
@@ -38,7 +40,14 @@ CCmdReplaceText::CCmdReplaceText(const CCmdReplaceText& other)
 CCmdReplaceText::~CCmdReplaceText() = default;
 
 void CCmdReplaceText::Apply(CSelection* selection) {
+    // Run from Do, the selection is still as Do recorded it: the deletion copies that record.
+    m_recordOfSelection = GetRecordBeforeApply();
+    struct CForgetRecord {
+        const CUndoSelection*& record;
+        ~CForgetRecord() { record = nullptr; }
+    } forget{m_recordOfSelection};
     ApplyDelete(selection);
+    m_recordOfSelection = nullptr;
     ApplyInsert(selection);
 }
 
@@ -58,7 +67,10 @@ void CCmdReplaceText::ApplyDelete(CSelection* selection) {
     m_setAttsBefore = selection->HasSetGlyphAtts() ? selection->GetGlyphAtts() : nullptr;
     m_reachedEnd = !selection->empty() && InSentinel(selection->gend());
     m_deletedText.reset();
-    m_deletedRange.Set(selection);
+    if (const CUndoSelection* recorded = std::exchange(m_recordOfSelection, nullptr))
+        m_deletedRange = *recorded;
+    else
+        m_deletedRange.Set(selection);
     if (!m_smartTrimEop || selection->TrimSmartEop() == 0)
         selection->TrimSmartWord();
     if (selection->empty())

@@ -28,6 +28,8 @@ public:
     bool IsEdit() const override { return true; }
     bool CanUndo() const override { return true; }
 
+    // The deletion takes Do's record of the selection: an override that changes the selection
+    // first calls ApplyDelete and ApplyInsert itself.
     void Apply(CSelection* selection) override;
     void Unapply(CSelection* selection) override;
     void Reapply(CSelection* selection) override;
@@ -78,6 +80,8 @@ private:
     void RestoreParaAttsBeforeInsert(const CLogPos& at) const;
 
     CUndoSelection m_deletedRange;
+    // Do's record of the selection, while Apply hands the selection to ApplyDelete untouched.
+    const CUndoSelection* m_recordOfSelection = nullptr;
     std::unique_ptr<CUndoText> m_deletedText;
     std::unique_ptr<CUndoText> m_removedInsertedText;
     CUndoSelection m_insertedRange;

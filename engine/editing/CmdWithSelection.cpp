@@ -29,6 +29,12 @@ void CCmdWithSelection::Do(CSelection* selection) {
     m_oldSelection.Set(selection);
     if (!Verify(selection != nullptr && selection->GetRoot() != nullptr, CCmdReport::source, CCmdReport::noSelection))
         return;
+    struct CRecordBeforeApply {
+        bool& recorded;
+        ~CRecordBeforeApply() { recorded = false; }
+    };
+    m_recordedBeforeApply = true;
+    const CRecordBeforeApply scope{m_recordedBeforeApply};
     Apply(selection);
 }
 

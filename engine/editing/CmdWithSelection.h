@@ -30,8 +30,18 @@ protected:
     CCmdWithSelection(const CCmdWithSelection& other) : CCmd(other) {}
 
     const CUndoSelection& GetOldSelection() const { return m_oldSelection; }
-    void SetOldSelection(const CUndoSelection& selection) { m_oldSelection = selection; }
-    void SetOldSelection(const CSelection* selection) { m_oldSelection.Set(selection); }
+    void SetOldSelection(const CUndoSelection& selection) {
+        m_oldSelection = selection;
+        m_recordedBeforeApply = false;
+    }
+    void SetOldSelection(const CSelection* selection) {
+        m_oldSelection.Set(selection);
+        m_recordedBeforeApply = false;
+    }
+    // While Do runs Apply and Apply has stored no selection yet: Do's record of the selection as
+    // Apply received it, which an Apply that has not changed the selection may copy instead of
+    // recording it again. Null otherwise.
+    const CUndoSelection* GetRecordBeforeApply() const { return m_recordedBeforeApply ? &m_oldSelection : nullptr; }
     // The recorded column selection, when there is one, goes back on the selection.
     void RestoreColumnSelection(CSelection* selection) const;
 
@@ -41,6 +51,7 @@ private:
     void Replay(Step step);
 
     CUndoSelection m_oldSelection;
+    bool m_recordedBeforeApply = false;
 };
 
 // Hides a selection for the length of a scope and shows it again on every exit.

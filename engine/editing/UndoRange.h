@@ -4,10 +4,9 @@
 
 #include "editing/UndoPos.h"
 #include "layout/Layout.h"
+#include "model/Selection.h"
 
 namespace Vantri {
-
-class CSelection;
 
 class CUndoRange {
 public:
@@ -27,7 +26,7 @@ public:
     // In the object of begin's paragraph, without a layout.
     CUndoRange(const CLogPos& begin, const CLogPos& end, bool smart);
     // Range `index` of the selection.
-    CUndoRange(const CSelection* selection, int index);
+    CUndoRange(const CSelection* selection, int index) : CUndoRange(selection->GetRange(index)) {}
 
     CLogPos gbegin() const { return m_begin.GetLogPos(m_vantri.get()); }
     CLogPos gend() const { return m_end.GetLogPos(m_vantri.get()); }
@@ -47,6 +46,9 @@ public:
     // This range ends where the other begins, in the same object.
     bool IsContiguous(const CUndoRange& other) const { return m_end == other.m_begin && m_vantri == other.m_vantri; }
     bool HasSameBegin(const CUndoRange& other) const { return m_begin == other.m_begin && m_vantri == other.m_vantri; }
+    // Takes the selection's range in place, keeping the counted object and layout when they are
+    // the ones held already.
+    void Assign(const CSelection::CRange& range);
     // Reaches to the other's end, with its smart-word flag.
     void Merge(const CUndoRange& other) {
         m_end = other.m_end;
@@ -54,6 +56,10 @@ public:
     }
 
 private:
+    // A missing range gives no position. Typing records several ranges a keystroke: each is
+    // looked up once.
+    explicit CUndoRange(const CSelection::CRange* range);
+
     bool m_smartWord = false;
     Kernel::CPtr<CVantri> m_vantri;
     Kernel::CPtr<CLayout> m_layout;

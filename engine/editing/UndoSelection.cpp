@@ -46,6 +46,13 @@ void CUndoSelection::clear() {
 }
 
 void CUndoSelection::Set(const CSelection* selection) {
+    // A command records the one range of a caret again after each step: it is updated in place.
+    if (m_ranges.size() == 1 && m_root == nullptr && m_columnSelection == nullptr && selection != nullptr &&
+        !selection->IsRootSelection() && selection->GetColumnSelecter() == nullptr && selection->GetRangeCount() == 1) {
+        m_caretAtEnd = selection->IsCaretAtEnd();
+        m_ranges.front().Assign(*selection->GetRange(0));
+        return;
+    }
     clear();
     if (selection == nullptr)
         return;

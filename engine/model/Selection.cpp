@@ -14,6 +14,7 @@
 #include "model/glyphs/Glyph.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace Vantri {
 
@@ -263,7 +264,8 @@ bool CSelection::HasLayouts() const {
 }
 
 bool CSelection::empty() const {
-    return m_current.empty() && std::all_of(m_further.begin(), m_further.end(), [](const CRange& r) { return r.empty(); });
+    return m_current.empty() &&
+           (m_further.empty() || std::all_of(m_further.begin(), m_further.end(), [](const CRange& r) { return r.empty(); }));
 }
 
 int CSelection::GetGlyphCount() const {
@@ -289,6 +291,11 @@ bool CSelection::IsCurrent() const {
 }
 
 namespace {
+
+template <class Ranges, class Test>
+void EraseIf(Ranges& ranges, Test test) {
+    ranges.erase(std::remove_if(ranges.begin(), ranges.end(), test), ranges.end());
+}
 
 // Whether any range of the selection satisfies the test; the further ranges first.
 template <class Ranges, class Test>
@@ -542,6 +549,27 @@ void CSelection::SetRange(CLogPos a, CLogPos b, CLayout* layout) {
 void CSelection::SetRange(const CLogRange& range, CLayout* layout) { SetRange(range.gbegin(), range.gend(), layout); }
 
 void CSelection::AddRange(CLogPos a, CLogPos b, CLayout* layout) {
+    // A plain selection without a position that shows nothing takes its first range directly:
+    // the round trips of SetCaret (hiding, overlaps, the word the caret left) have nothing to act
+    // on here, and typing records one such range a keystroke.
+    if (typeid(*this) == typeid(CSelection) && !m_current.HasPosition() && m_further.empty() &&
+        m_multiRangeDepth == 0 && IsCaretHidden() && m_highlightHideCount > 0 && m_columnSelecter == nullptr &&
+        a.HasPosition() && b.HasPosition() && a.IsSameVantri(b)) {
+        const CLogPos anchor = OutOfSentinel(a);
+        m_caretMoved = true;
+        m_current.smartWord = false;
+        m_current.anchor = anchor;
+        m_current.caret = b;
+        if (layout != nullptr)
+            m_current.layout = layout;
+        else
+            KeepOrClearLayout();
+        if (anchor != b)
+            KeepOrClearLayout();
+        m_targetX = m_unknownTargetX;
+        UpdateAtts();
+        return;
+    }
     StartMultiRange();
     SetRange(a, b, layout);
     CompleteMultiRange();
@@ -599,7 +627,7 @@ void CSelection::EnsureNonoverlappingRanges() {
     if (m_current.empty())
         return;
     const CLogRange current = GetCurrent();
-    std::erase_if(m_further, [&](const CRange& r) { return r.HasPosition() && r.GetCurrent().Overlaps(current); });
+    EraseIf(m_further, [&](const CRange& r) { return r.HasPosition() && r.GetCurrent().Overlaps(current); });
 }
 
 void CSelection::FastAddRange(const CLogRange& added, CLayout* layout) {
@@ -657,7 +685,7 @@ void CSelection::RemoveRange(CLogPos position) {
 }
 
 void CSelection::MakeSingleVantri(const CVantri* vantri) {
-    std::erase_if(m_further, [&](const CRange& r) { return r.GetVantri() != vantri; });
+    EraseIf(m_further, [&](const CRange& r) { return r.GetVantri() != vantri; });
     if (GetVantri() != vantri) {
         if (!m_further.empty()) {
             m_current = m_further.back();
@@ -715,7 +743,7 @@ void CSelection::OnNewVantri() {
 }
 
 void CSelection::OnDelete() {
-    std::erase_if(m_further, [](const CRange& r) { return r.empty(); });
+    EraseIf(m_further, [](const CRange& r) { return r.empty(); });
     if (m_current.empty() && m_current.caret->IsLastParagraph())
         CollapseOnto(m_current.caret->GetLastEop());
     UpdateAtts();

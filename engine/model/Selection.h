@@ -18,8 +18,9 @@
 #include "model/AnchorPos.h"
 #include "model/LogRange.h"
 
+#include <boost/container/deque.hpp>
+
 #include <climits>
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -155,6 +156,8 @@ public:
 
     // 0 without a root.
     int GetRangeCount() const;
+    // Range `index` of 0 to n; outside them reported and null.
+    const CRange* GetRange(int index) const { return RangeAt(index); }
     bool IsMultiRange() const { return !m_further.empty(); }
     CLogPos gbegin() const { return m_current.gbegin(); }
     CLogPos gend() const { return m_current.gend(); }
@@ -304,8 +307,9 @@ protected:
     CRange* RangeAt(int index);
 
     CRange m_current;
-    // Grows without moving its ranges, so their anchors stay where they registered.
-    std::deque<CRange> m_further;
+    // Grows without moving its ranges, so their anchors stay where they registered; empty, it
+    // holds no memory (a temporary selection is made for every keystroke).
+    boost::container::deque<CRange> m_further;
 
 private:
     friend class CRoot;

@@ -291,6 +291,50 @@ TEST_F(SelectionTest, MultiRangeBuilds) {
     EXPECT_EQ(reports.GetCount(), 2u);
 }
 
+// A plain selection that has no position and shows nothing takes its first range in one step;
+// a derived one goes the long way through SetCaret. Both must end alike.
+TEST_F(SelectionTest, TheFirstRangeOfAFreshSelectionIsWhatTheLongWayGives) {
+    const Kernel::CPtr<CVantri> other = NewVantri(u"other");
+    const Kernel::CPtr<CLayout> otherLayout = NewLayout(other.get());
+    const CLogPos eos = m_vantri->gend(), lastEop = Pos(1, 3);
+    struct Case {
+        const char* name;
+        CLogPos a, b;
+        CLayout* layout;
+        CLogPos anchor, caret;
+        CLayout* layoutAfter;
+    };
+    const Case cases[] = {
+        {"forward", Pos(0, 1), Pos(0, 4), m_layout.get(), Pos(0, 1), Pos(0, 4), m_layout.get()},
+        {"backward, no layout", Pos(1, 2), Pos(0, 1), nullptr, Pos(1, 2), Pos(0, 1), nullptr},
+        {"a caret", Pos(0, 2), Pos(0, 2), m_layout.get(), Pos(0, 2), Pos(0, 2), m_layout.get()},
+        // The anchor leaves the sentinel for the last paragraph end.
+        {"from the sentinel", eos, Pos(1, 1), m_layout.get(), lastEop, Pos(1, 1), m_layout.get()},
+        {"another object's layout, a range", Pos(0, 0), Pos(0, 3), otherLayout.get(), Pos(0, 0), Pos(0, 3), nullptr},
+        {"another object's layout, a caret", Pos(0, 3), Pos(0, 3), otherLayout.get(), Pos(0, 3), Pos(0, 3),
+         otherLayout.get()},
+    };
+    for (const Case& c : cases) {
+        CSelection plain;
+        CLaidOutSelection derived;
+        for (CSelection* s : {static_cast<CSelection*>(&plain), static_cast<CSelection*>(&derived)}) {
+            s->SetGlyphAtts(Bold().get());
+            s->AddRange(c.a, c.b, c.layout);
+            EXPECT_EQ(s->GetAnchor(), c.anchor) << c.name;
+            EXPECT_EQ(s->GetCaret(), c.caret) << c.name;
+            EXPECT_EQ(s->GetLayout(), c.layoutAfter) << c.name;
+            EXPECT_EQ(s->GetRangeCount(), 1) << c.name;
+            EXPECT_TRUE(s->IsCaretMoved()) << c.name;
+            EXPECT_FALSE(s->IsSmartWord()) << c.name;
+            EXPECT_FALSE(s->HasSetGlyphAtts()) << c.name;
+            EXPECT_FALSE(s->CreatingMultiRange()) << c.name;
+            EXPECT_EQ(s->GetTargetX(), CSelection::m_unknownTargetX) << c.name;
+            EXPECT_TRUE(s->IsCaretHidden()) << c.name;
+        }
+        EXPECT_FALSE(IsVisible(&plain)) << c.name;
+    }
+}
+
 TEST_F(SelectionTest, ManyRangesFollowAnEditAsTheirStorageGrows) {
     m_vantri->SetText(CString(std::u16string(200, u'x')));
     CSelection selection(m_layout.get(), Pos(0, 0), Pos(0, 1));
