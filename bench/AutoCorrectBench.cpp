@@ -10,15 +10,10 @@
 #include "editing/Cmd.h"
 #include "editing/CommandManager.h"
 #include "editing/ControllerKey.h"
-#include "layout/Layout.h"
-#include "model/Factory.h"
 #include "model/GlyphSink.h"
-#include "model/Paragraph.h"
-#include "model/Root.h"
 #include "model/Selection.h"
-#include "model/Vantri.h"
 
-#include "Stories.h"
+#include "TypingStory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,26 +29,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int c_typedBetweenUndos = 64;
 constexpr std::u16string_view c_typed = u"abcd ";
 
-struct CorrectedStory {
-    std::unique_ptr<CRoot> root = std::make_unique<CRoot>();
-    Kernel::CPtr<CVantri> vantri;
-    Kernel::CPtr<CLayout> layout;
-    std::unique_ptr<CSelection> selection;
-
-    explicit CorrectedStory(int pages) : vantri(root->GetFactory()->NewVantri()), layout(root->GetFactory()->NewLayout()) {
-        root->Append(vantri.get());
-        vantri->Append(layout.get());
-        const std::u16string text = Bench::PagesText(pages);
-        const std::unique_ptr<CGlyphSink> sink(vantri->NewSink());
-        sink->Add(text.data(), text.data() + text.size());
-        selection = std::make_unique<CSelection>(layout.get(), CLogPos(), CLogPos());
-        root->SetCurrentSelection(selection.get());
-        Host::CHostAutoCorrect::InstallDefaults(*root);
-    }
-    ~CorrectedStory() { root->SetCurrentSelection(nullptr); }
-    CLogPos Middle() const {
-        return CLogPos(vantri->GetParagraph(vantri->size() / 2), Bench::c_unitsPerParagraph / 2);
-    }
+// The typing story with the host's defaults installed.
+struct CorrectedStory : Bench::TypingStory {
+    explicit CorrectedStory(int pages) : TypingStory(pages) { Host::CHostAutoCorrect::InstallDefaults(*root); }
 };
 
 using CorrectedStories = Bench::CStories<CorrectedStory>;

@@ -4,15 +4,9 @@
 // 64 characters the merged typing is undone untimed, so the paragraph keeps its length.
 #include "editing/CmdInsertText.h"
 #include "editing/CommandManager.h"
-#include "layout/Layout.h"
-#include "model/Factory.h"
 #include "model/GlyphSink.h"
-#include "model/Paragraph.h"
-#include "model/Root.h"
-#include "model/Selection.h"
-#include "model/Vantri.h"
 
-#include "Stories.h"
+#include "TypingStory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,26 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int c_typedBetweenUndos = 64;
 
-struct TypingStory {
-    std::unique_ptr<CRoot> root = std::make_unique<CRoot>();
-    Kernel::CPtr<CVantri> vantri;
-    Kernel::CPtr<CLayout> layout;
-    std::unique_ptr<CSelection> selection;
-
-    explicit TypingStory(int pages) : vantri(root->GetFactory()->NewVantri()), layout(root->GetFactory()->NewLayout()) {
-        root->Append(vantri.get());
-        vantri->Append(layout.get());
-        const std::u16string text = Bench::PagesText(pages);
-        const std::unique_ptr<CGlyphSink> sink(vantri->NewSink());
-        sink->Add(text.data(), text.data() + text.size());
-        selection = std::make_unique<CSelection>(layout.get(), CLogPos(), CLogPos());
-        root->SetCurrentSelection(selection.get());
-    }
-    ~TypingStory() { root->SetCurrentSelection(nullptr); }
-    CLogPos Middle() const {
-        return CLogPos(vantri->GetParagraph(vantri->size() / 2), Bench::c_unitsPerParagraph / 2);
-    }
-};
+using Bench::TypingStory;
 
 using TypingStories = Bench::CStories<TypingStory>;
 
