@@ -6,6 +6,7 @@
 #include "common/CriticalSection.h"
 #include "common/RecursiveLock.h"
 #include "opentype/GsrApplyBudget.h"
+#include "opentype/GsrAttsCache.h"
 #include "opentype/GsrContextRule.h"
 #include "opentype/GsrLookup.h"
 
@@ -37,6 +38,17 @@ Kernel::CValuePtr<CGlyphAttsDelta> MakeBoolDelta(std::initializer_list<GlyphBool
     for (GlyphBool::Type type : types)
         delta->Add(type, true);
     return Kernel::CValuePtr<CGlyphAttsDelta>(delta->GetImmutable());
+}
+
+// The mark changes neither whether the state is logical nor its small capitals, so the part's
+// counts stay as they are and the state only takes the set.
+void MarkSubstituted(CLayGlyphState& state) {
+    const CGlyphAtts* atts = CGsrAttsCache::GetSubstituted(state.GetAtts());
+    if (atts == state.GetAtts())
+        return;
+    atts->AddRef();
+    state.GetAtts()->Release();
+    state.SetAtts(atts);
 }
 
 } // namespace
@@ -96,16 +108,17 @@ CGsrBase::iterator CGsrBase::Substitute(CLinePart* line, iterator at, int replac
                                         const Kernel::CPtr<CGlyph>* substitutes, int count) {
     if (!CGsrApplyBudget::TakeInsertions(count))
         return at;
-    const Kernel::CValuePtr<CGlyphAtts> atts = at->GetAtts()->ApplyToCopy(GetSubstitutionDelta());
+    const CGsrAttsCache::CScope cache;
+    const CGlyphAtts* atts = CGsrAttsCache::GetSubstitution(at->GetAtts());
     int index = int(at - line->begin());
     for (int i = 0; i < count; ++i)
-        line->Insert(line->begin() + index++, substitutes[i].get(), atts.get());
+        line->Insert(line->begin() + index++, substitutes[i].get(), atts);
     for (int k = 0; k < replaceCount && index < line->size(); ++k) {
         const iterator state = line->begin() + index;
         if (state->Get(GlyphBool::IsLaySubstitution)) {
             line->Delete(state, state + 1);
         } else {
-            line->Apply(state, state + 1, GetSubstitutedDelta());
+            MarkSubstituted(*state);
             ++index;
         }
     }

@@ -3,6 +3,7 @@
 #include "attributes/PropertyHelpers.h"
 #include "common/AssertFailed.h"
 #include "model/glyphs/Glyph.h"
+#include "opentype/GsrAttsCache.h"
 
 #include <algorithm>
 
@@ -88,6 +89,8 @@ bool CGsrLookups::Contains(OpenTypeFeature::Type feature) const {
 }
 
 void CGsrLookups::Apply(CLinePart* line, CLinePart::iterator from) {
+    // The part's few sets derive their substitution sets once for all its runs.
+    const CGsrAttsCache::CScope cache;
     // A set not measured has no collection: it substitutes nothing.
     const auto applyRun = [line](iterator begin, iterator end) {
         const CGsrLookups* lookups = begin->GetAtts()->GetGsrLookups();
