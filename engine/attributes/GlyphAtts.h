@@ -24,6 +24,7 @@
 namespace Vantri {
 
 class CGlyph;
+class CGlyphSubstitutionRules;
 class CGsrLookups;
 class CStyleSheet;
 }
@@ -196,6 +197,9 @@ public:
     virtual bool LookupsContain(DWORD featureTag) const;
     // The substitution lookups the set switches on; complete once the set is measured.
     const CGsrLookups* GetGsrLookups() const { return m_gsrLookups.get(); }
+    // The substitution rules of the font this set is measured in; they belong to its metrics
+    // object, which the metrics manager keeps.
+    const CGlyphSubstitutionRules* GetOpenTypeRules() const;
 
     virtual void AddBBox(CRect* box, const CPoint& origin, const CRect& line, WCHAR c, const CGlyphAtts* other,
                          WCHAR otherChar) const;

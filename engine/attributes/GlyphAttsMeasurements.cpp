@@ -221,6 +221,11 @@ void CGlyphAtts::UpdateGsrLookups(const COsFontMetrics& metrics) const {
     m_gsrLookups->OnComplete();
 }
 
+const CGlyphSubstitutionRules* CGlyphAtts::GetOpenTypeRules() const {
+    const Kernel::CValuePtr<COsFontMetrics> metrics = GetFontMetrics(GetScale());
+    return metrics ? metrics->GetOpenTypeRules() : nullptr;
+}
+
 void CGlyphAtts::UpdateSuperSubMetrics() const {
     const int type = GetAppliedSuperSubType();
     if (type == 0)

@@ -79,6 +79,15 @@ TEST_F(GlyphAttsLookupsTest, TheFontsSmallCapitalsReplaceTheEnginesOwn) {
     }
 }
 
+TEST_F(GlyphAttsLookupsTest, ASetHandsOutItsFontsRules) {
+    const Kernel::CPtr<CGlyphAtts> atts = Measure({});
+    const CGlyphSubstitutionRules* rules = atts->GetOpenTypeRules();
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(Measure({.autoFeatures = true})->GetOpenTypeRules(), rules);
+    EXPECT_TRUE(rules->IsAvailable(LanguageCode::Type(0), MakeTag("ss08")));
+    EXPECT_FALSE(rules->IsAvailable(LanguageCode::Type(0), MakeTag("c2sc")));
+}
+
 TEST_F(GlyphAttsLookupsTest, AFontsRulesAreMadeOnceForAllThreads) {
     // A size no other test asks for, so the metrics object is fresh.
     const Kernel::CValuePtr<COsFontMetrics> metrics =
