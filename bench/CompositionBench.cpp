@@ -114,16 +114,12 @@ Story& ComposedStory(int paragraphs) {
     return *story;
 }
 
-// Start (0), middle (1) or end (2) of a story of 100 or 10,000 paragraphs: the character goes in
-// (uncomposing from its paragraph), FastUpdate composes the caret's paragraph, and PartialUpdate
-// steps follow until the caret's column, composed down to its bottom, is drawn. Counters: the
-// time to the end of FastUpdate and the steps after it.
-void BM_Keystroke(benchmark::State& state) {
-    Story& story = ComposedStory(int(state.range(0)));
-    CVantri* vantri = story.vantri.get();
-    const int place = int(state.range(1));
-    const int paragraph = place == 0 ? 0 : place == 1 ? vantri->size() / 2 : vantri->size() - 2;
-    const CLogPos at(vantri->GetParagraph(paragraph), 200);
+// What a host does after input: one FastUpdate, then PartialUpdate steps until the caret's column,
+// composed down to its bottom, is drawn. The edit and the host's updates are timed; `undo` (which
+// puts the text back) and composing the whole story again are not. Counters: the time to the end
+// of FastUpdate and the steps after it.
+template <class Edit, class Undo>
+void TimeEdits(benchmark::State& state, Story& story, const CLogPos& at, Edit edit, Undo undo) {
     const CColumn* caretColumn = at.GetParagraph()->GetFirstLine(story.layout.get())->GetColumn();
     CSelection caret(story.layout.get(), at, at);
     story.root->SetCurrentSelection(&caret);
@@ -136,10 +132,7 @@ void BM_Keystroke(benchmark::State& state) {
                                [caretColumn](const CDrawEvent& event) { return event.column == caretColumn; });
         };
         const auto start = Clock::now();
-        {
-            const std::unique_ptr<CGlyphSink> sink(at.NewSink());
-            sink->Add(u'x');
-        }
+        edit();
         story.root->FastUpdate();
         const auto afterFast = Clock::now();
         int partials = 0;
@@ -151,12 +144,56 @@ void BM_Keystroke(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         fast += std::chrono::duration<double, std::micro>(afterFast - start).count();
         steps += partials;
-        vantri->Delete(at, at + 1, false);
+        undo();
         story.root->FullUpdate(false);
     }
     story.root->SetCurrentSelection(nullptr);
     state.counters["fast_us"] = benchmark::Counter(fast, benchmark::Counter::kAvgIterations);
     state.counters["steps"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+}
+
+void AddThroughSink(const CLogPos& at, const std::u16string& text) {
+    const std::unique_ptr<CGlyphSink> sink(at.NewSink());
+    sink->Add(text.data(), text.data() + text.size());
+}
+
+// Start (0), middle (1) or end (2) of a story of 100 or 10,000 paragraphs: the character goes in
+// (uncomposing from its paragraph), then the host's updates.
+void BM_Keystroke(benchmark::State& state) {
+    Story& story = ComposedStory(int(state.range(0)));
+    CVantri* vantri = story.vantri.get();
+    const int place = int(state.range(1));
+    const int paragraph = place == 0 ? 0 : place == 1 ? vantri->size() / 2 : vantri->size() - 2;
+    const CLogPos at(vantri->GetParagraph(paragraph), 200);
+    TimeEdits(state, story, at, [&at] { AddThroughSink(at, u"x"); }, [vantri, &at] { vantri->Delete(at, at + 1, false); });
+}
+
+// At the start of a story of 100 or 10,000 paragraphs: a Return typed in the first paragraph (0),
+// a paragraph of the story's kind pasted there through one sink (1), or the first paragraph's end
+// deleted, joining it to the second (2); then the host's updates, as for a keystroke.
+void BM_EditAtStart(benchmark::State& state) {
+    Story& story = ComposedStory(int(state.range(0)));
+    CVantri* vantri = story.vantri.get();
+    const CLogPos at(vantri->GetParagraph(0), 200);
+    std::u16string paragraph;
+    for (int w = 0; w < c_wordsPerParagraph; ++w)
+        paragraph += w + 1 < c_wordsPerParagraph ? u"word " : u"word";
+    paragraph += u"\n";
+    const int pasted = int(paragraph.size());
+    switch (state.range(1)) {
+    case 0:
+        TimeEdits(state, story, at, [&at] { AddThroughSink(at, u"\n"); }, [vantri, &at] { vantri->Delete(at, at + 1, false); });
+        break;
+    case 1:
+        TimeEdits(state, story, at, [&at, &paragraph] { AddThroughSink(at, paragraph); },
+                  [vantri, &at, pasted] { vantri->Delete(at, at + pasted, false); });
+        break;
+    default: {
+        CParagraph* first = vantri->GetParagraph(0);
+        const CLogPos end(first, first->size() - 1);
+        TimeEdits(state, story, at, [vantri, &end] { vantri->Delete(end, end + 1, false); }, [&end] { AddThroughSink(end, u"\n"); });
+    }
+    }
 }
 
 // A story of 100, 1,000 or 10,000 paragraphs composed again whole by PartialUpdate steps, each
@@ -191,4 +228,6 @@ BENCHMARK(BM_ComposeStory)->DenseRange(1, 3)->UseManualTime()->Unit(benchmark::k
 BENCHMARK(BM_Keystroke)->ArgsProduct({{100}, {0, 1, 2}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 // Each keystroke is followed by composing the whole story again, untimed: a few suffice.
 BENCHMARK(BM_Keystroke)->ArgsProduct({{10000}, {0, 1, 2}})->Iterations(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditAtStart)->ArgsProduct({{100}, {0, 1, 2}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditAtStart)->ArgsProduct({{10000}, {0, 1, 2}})->Iterations(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongestPartialUpdate)->DenseRange(1, 3)->Iterations(3)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -867,6 +867,9 @@ void CCompositor::ComposeGroup(CParagraph* group) {
         if (CLinePart* start = GetSecondToLastLineStart(group); start != nullptr && !IsLineEndKept(start))
             ComposeParagraphFrom(group, start);
     }
+    // A group that laid no line still counts as laid since the latest cut.
+    if (group->GetFirstLine(m_layout) == nullptr)
+        group->SetFirstLine(m_layout, nullptr);
     m_currentParagraph = group->GetIndex() + 1;
 }
 
@@ -1045,6 +1048,7 @@ void CCompositor::ResetTo(const CParagraph* paragraph) {
 }
 
 void CCompositor::MoveBackToColumn(CColumn* column, CLinePart* line) {
+    const CDiscardedLines::CCutSeries cut(m_discarded);
     const int previousCurrent = m_currentColumn;
     const int last = std::min(previousCurrent, m_layout->size() - 1);
     // Backwards, so that each cut leaves the chain ending in the column before.

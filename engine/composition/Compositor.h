@@ -16,7 +16,9 @@
 #include "layout/VAlign.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace Vantri {
@@ -127,6 +129,11 @@ public:
     // A line that uncomposition cut out of its column: detached now, deleted by later runs a
     // batch at a time, so that a cut costs the columns it touches, not the lines they held.
     void DiscardLine(CLinePart* line) { m_discarded.Add(line); }
+    // A column's lines from a cut on, as one block: not visited, so that the cut costs the
+    // columns it touches; the paragraphs from the block's first one on lose their first lines.
+    void DiscardLines(std::span<CLinePart* const> lines) { m_discarded.AddBlock(lines); }
+    // A paragraph's first line laid at that stamp, in the group ending at that index, was cut.
+    bool IsFirstLineCut(std::uint64_t laidAt, int paragraph) const { return m_discarded.IsCut(laidAt, paragraph); }
     std::size_t GetDiscardedLineCount() const { return m_discarded.size(); }
     // At once, for a host that wants the memory back now.
     void DeleteDiscardedLines() { m_discarded.ReleaseAll(); }

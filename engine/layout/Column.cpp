@@ -202,11 +202,21 @@ const CRect& CColumn::GetBBox() const {
     return m_bbox;
 }
 
-CRect CColumn::GetLineBBox() const {
-    CRect box(0, 0, 0, 0);
-    for (const CLinePart* line : m_lines)
-        box.UnionRect(box, line->GetBBox());
-    return box;
+CRect CColumn::GetLineBBox() const { return m_lineBBoxes.empty() ? CRect(0, 0, 0, 0) : m_lineBBoxes.back(); }
+
+// Boxes change as lines are justified, just after they were laid: the search starts at the end.
+void CColumn::OnLineBBoxChanged(const CLinePart* line) {
+    const auto at = std::find(m_lines.rbegin(), m_lines.rend(), line);
+    if (at != m_lines.rend())
+        UpdateLineBBoxes(std::size_t(m_lines.rend() - at) - 1);
+}
+
+void CColumn::UpdateLineBBoxes(std::size_t from) {
+    m_lineBBoxes.resize(m_lines.size());
+    for (std::size_t i = from; i < m_lines.size(); ++i) {
+        const CRect before = i > 0 ? m_lineBBoxes[i - 1] : CRect(0, 0, 0, 0);
+        m_lineBBoxes[i].UnionRect(before, m_lines[i]->GetBBox());
+    }
 }
 
 void CColumn::SetFlowBoxNoUncompose(const CRect& box) {
@@ -521,13 +531,16 @@ void CColumn::Append(CLinePart* line) {
     if (last != nullptr)
         last->SetNextLine(line);
     line->OwnerSetColumn(this);
+    UpdateLineBBoxes(m_lines.size() - 1);
     FlushBBox();
 }
 
 void CColumn::Remove(iterator first, iterator last) {
     for (auto it = first; it != last; ++it)
         (*it)->OwnerSetColumn(nullptr);
+    const std::size_t from = std::size_t(first - begin());
     m_lines.erase(first, last);
+    UpdateLineBBoxes(from);
     FlushBBox();
 }
 
@@ -555,7 +568,7 @@ void CColumn::SetComposedEnd(CLinePart* line) {
 // Objects anchored in the text cut away are placed again when it is composed again; those that
 // pushed earlier text keep their shapes while that text is composed again.
 void CColumn::ForgetPlaceHoldersFrom(iterator from) const {
-    if (from == end() || m_layout == nullptr || m_layout->GetPlaceHolders() == nullptr)
+    if (from == end() || m_layout == nullptr || m_layout->GetPlaceHolders() == nullptr || m_layout->GetPlaceHolders()->empty())
         return;
     m_layout->GetPlaceHolders()->Remove((*from)->GetParagraph(), true);
 }
@@ -563,19 +576,22 @@ void CColumn::ForgetPlaceHoldersFrom(iterator from) const {
 void CColumn::DeleteFrom(iterator from) {
     if (from == end())
         return;
-    // Out of the list first: a part that goes never finds itself still named here.
-    const Lines cut(from, end());
-    m_lines.erase(from, end());
-    CCompositor* compositor = m_layout != nullptr ? m_layout->GetCompositor() : nullptr;
-    for (CLinePart* line : cut) {
-        line->OwnerSetColumn(nullptr);
-        if (compositor != nullptr)
-            compositor->DiscardLine(line);
-        else
+    if (CCompositor* compositor = m_layout != nullptr ? m_layout->GetCompositor() : nullptr) {
+        // One block, its parts not visited: a cut costs the column, not the lines it held.
+        compositor->DiscardLines(std::span<CLinePart* const>(&*from, std::size_t(end() - from)));
+        m_lines.erase(from, end());
+    } else {
+        // Out of the list first: a part that goes never finds itself still named here.
+        const Lines cut(from, end());
+        m_lines.erase(from, end());
+        for (CLinePart* line : cut) {
+            line->OwnerSetColumn(nullptr);
             delete line;
+        }
     }
     if (CLinePart* last = GetPrevLastLine())
         last->SetNextLine(nullptr);
+    m_lineBBoxes.resize(m_lines.size());
     FlushBBox();
 }
 

@@ -155,8 +155,11 @@ public:
     int GetMeasure() const;
     // The flow box and the ink of the lines.
     const CRect& GetBBox() const;
-    // The union of the lines' ink boxes, from (0, 0, 0, 0).
+    // The union of the lines' ink boxes, from (0, 0, 0, 0). Kept as lines come and go, so that
+    // invalidating a whole column costs one rectangle rather than a walk over its lines.
     CRect GetLineBBox() const;
+    // A part of this column changed its ink box (the line parts tell their column).
+    void OnLineBBoxChanged(const CLinePart* line);
     // The widest line's total width and the host shapes counted in it; at least 1.
     int GetTextWidthUsed(bool withTrailingWhiteSpace) const;
     // From the flow box's top to the last line's advance (and the shapes counted in it), less what
@@ -284,6 +287,8 @@ private:
     CLinePart* GetPrevLastLine() const;
     // Deletes the parts from the position on.
     void DeleteFrom(iterator from);
+    // The unions beside the lines from the given one on, after the lines or their boxes changed.
+    void UpdateLineBBoxes(std::size_t from);
     void ForgetPlaceHoldersFrom(iterator from) const;
     bool IsShapeOfThisText(const CWrapShape& shape) const;
     bool IsWrapShapesEqual(const WrapShapes& shapes, WrapSource::Type mask) const;
@@ -301,6 +306,8 @@ private:
     bool m_isOverflow = false;
     bool m_isSingleLineOnly = false;
     mutable CRect m_bbox;
+    // Beside each line, the union of its ink box and those of the lines before it.
+    std::vector<CRect> m_lineBBoxes;
     CRect m_invalidRect;
     CVAlignAdvances m_vAlignAdvances;
     int m_advanceUsed = 0;

@@ -115,6 +115,13 @@ void CLinePart::Detach() {
     m_next = nullptr;
 }
 
+void CLinePart::ForgetLinks() {
+    m_column = nullptr;
+    m_paragraph = nullptr;
+    m_layout = nullptr;
+    m_next = nullptr;
+}
+
 CLinePart* CLinePart::NewLine() const {
     CFactory* factory = GetFactory();
     return factory != nullptr ? factory->NewLine() : new CLinePart();
@@ -567,13 +574,19 @@ void CLinePart::Reexpand(CFieldExpander* expander) {
 
 void CLinePart::SetComposed(ComposeState state) {
     m_composeState = state;
+    const CRect before = m_bbox;
     if (state == Composed) {
         m_bbox = GetBBox(begin(), end());
+        if (m_column != nullptr && m_bbox != before)
+            m_column->OnLineBBoxChanged(this);
         return;
     }
     m_bbox.SetRectEmpty();
-    if (m_column != nullptr)
+    if (m_column != nullptr) {
+        if (m_bbox != before)
+            m_column->OnLineBBoxChanged(this);
         m_column->FlushBBox();
+    }
 }
 
 } // namespace Vantri

@@ -71,6 +71,9 @@ public:
     // Out of its column, paragraph and layout, holding only its counted glyphs and attributes, so
     // that it can be deleted later, when the paragraph and the layout may be gone.
     void Detach();
+    // Lets go of its column, paragraph, layout and successor without telling them: for a part cut
+    // out as part of a block, whose paragraph no longer counts it (CDiscardedLines).
+    void ForgetLinks();
 
     // ---- links --------------------------------------------------------------------------------
     CLayout* GetLayout() const { return m_layout; }

@@ -23,6 +23,9 @@ public:
 
     // The box starts empty for each column, and the column's box goes to VisitBBox.
     void VisitColumn(CColumn* column, CLayPos begin, CLayPos end) override;
+    // A whole column: the union its lines' boxes make, which the column keeps, so a range over
+    // many columns costs the columns and not their lines.
+    void VisitColumn(CColumn* column) override;
     // The part's whole ink box, whatever share of it the range holds.
     void VisitLine(CLinePart* line, const_iterator first, const_iterator last) override;
     virtual void VisitBBox(CColumn* column, const CRect& box) = 0;

@@ -5,6 +5,7 @@
 #include "attributes/ParaAtts.h"
 #include "attributes/ParaAttsDelta.h"
 #include "attributes/StyleSheet.h"
+#include "composition/Compositor.h"
 #include "composition/Spell.h"
 #include "layout/Layout.h"
 #include "model/AnchorPos.h"
@@ -188,10 +189,16 @@ const CParagraph* CParagraph::GetPrevCombinedBack(const CLayout* layout) const {
     return GetCombinedFront(layout)->GetPrevParagraph();
 }
 
+// A first line that uncomposition cut away answers as none: the cut does not visit the paragraphs.
 const CParagraph::CLayNode* CParagraph::GetLayNode(const CLayout* layout) const {
-    for (const CLayNode* node = GetCombinedBack(layout)->m_layNodes; node != nullptr; node = node->next) {
-        if (node->layout == layout)
-            return node;
+    const CParagraph* back = GetCombinedBack(layout);
+    for (const CLayNode* node = back->m_layNodes; node != nullptr; node = node->next) {
+        if (node->layout != layout)
+            continue;
+        const CCompositor* compositor = layout->GetCompositor();
+        if (node->firstLine != nullptr && compositor != nullptr && compositor->IsFirstLineCut(node->laidAt, back->GetIndex()))
+            return &m_pDefaultLayNode;
+        return node;
     }
     return &m_pDefaultLayNode;
 }
@@ -207,7 +214,11 @@ CParagraph::CLayNode* CParagraph::MakeLayNode(CLayout* layout) {
 
 CLinePart* CParagraph::GetFirstLine(const CLayout* layout) const { return GetLayNode(layout)->firstLine; }
 
-void CParagraph::SetFirstLine(CLayout* layout, CLinePart* line) { MakeLayNode(layout)->firstLine = line; }
+void CParagraph::SetFirstLine(CLayout* layout, CLinePart* line) {
+    CLayNode* node = MakeLayNode(layout);
+    node->firstLine = line;
+    node->laidAt = CDiscardedLines::GetStamp();
+}
 
 void CParagraph::ClearLayoutInfo(const CLayout* layout) {
     for (CLayNode** link = &m_layNodes; *link != nullptr; link = &(*link)->next) {

@@ -14,6 +14,7 @@
 
 #include <boost/operators.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace Vantri {
@@ -45,6 +46,9 @@ public:
         CLayNode* next = nullptr;
         CLayout* layout = nullptr;
         CLinePart* firstLine = nullptr;
+        // When the first line was laid: one laid before the layout's latest cut from this
+        // paragraph or an earlier one is gone (CDiscardedLines::IsCut).
+        std::uint64_t laidAt = 0;
     };
     // Answers for a layout without a node of its own.
     static const CLayNode m_pDefaultLayNode;
