@@ -126,9 +126,6 @@ public:
     void AddWrapShape(CPlaceHolder& record);
     // Every column lets go of the shapes of the record's object.
     void RemoveWrapShapes(const CPlaceHolder& record);
-    // A line that uncomposition cut out of its column: detached now, deleted by later runs a
-    // batch at a time, so that a cut costs the columns it touches, not the lines they held.
-    void DiscardLine(CLinePart* line) { m_discarded.Add(line); }
     // A column's lines from a cut on, as one block: not visited, so that the cut costs the
     // columns it touches; the paragraphs from the block's first one on lose their first lines.
     void DiscardLines(std::span<CLinePart* const> lines) { m_discarded.AddBlock(lines); }

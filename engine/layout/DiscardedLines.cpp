@@ -31,11 +31,6 @@ void CDiscardedLines::OnCut(int fromParagraph) {
     m_cutFrom = fromParagraph;
 }
 
-void CDiscardedLines::Add(CLinePart* line) {
-    line->Detach();
-    m_lines.push_back(line);
-}
-
 // The group's first line is what its paragraph names; a cut inside a group leaves it.
 void CDiscardedLines::OnCut(const CLinePart* first) {
     const CParagraph* paragraph = first->GetParagraph();

@@ -32,8 +32,6 @@ public:
     CDiscardedLines& operator=(const CDiscardedLines&) = delete;
     ~CDiscardedLines() { ReleaseAll(); }
 
-    // Detaches the line and keeps it.
-    void Add(CLinePart* line);
     // Keeps a column's lines from the cut on, in chain order, without visiting them but the first,
     // which names the first paragraph whose first line goes.
     void AddBlock(std::span<CLinePart* const> lines);
