@@ -20,7 +20,57 @@ constexpr int c_quoteRoom = 3;
 constexpr int c_shortestQuote = 5;
 constexpr unsigned c_lastCodePoint = 0x10FFFF;
 
+// Set when the thread's kept storage is gone: a command dropped later, while the thread's other
+// objects end, goes to the heap.
+thread_local bool t_freeCommandsEnded = false;
+
+// Dropped commands' storage, kept for the next command made on the same thread.
+class CFreeCommands {
+public:
+    static constexpr std::size_t c_kept = 8;
+
+    ~CFreeCommands() {
+        t_freeCommandsEnded = true;
+        while (m_count > 0)
+            ::operator delete(m_blocks[--m_count]);
+    }
+    void* Take() { return m_count > 0 ? m_blocks[--m_count] : nullptr; }
+    bool Keep(void* block) {
+        if (m_count == c_kept)
+            return false;
+        m_blocks[m_count++] = block;
+        return true;
+    }
+
+private:
+    void* m_blocks[c_kept] = {};
+    std::size_t m_count = 0;
+};
+
+CFreeCommands* FreeCommands() {
+    if (t_freeCommandsEnded)
+        return nullptr;
+    thread_local CFreeCommands free;
+    return &free;
+}
+
 } // namespace
+
+void* CCmdInsertText::operator new(std::size_t size) {
+    if (CFreeCommands* free = FreeCommands(); free != nullptr && size == sizeof(CCmdInsertText)) {
+        if (void* block = free->Take())
+            return block;
+    }
+    return ::operator new(size);
+}
+
+void CCmdInsertText::operator delete(void* storage, std::size_t size) noexcept {
+    if (storage == nullptr)
+        return;
+    CFreeCommands* free = size == sizeof(CCmdInsertText) ? FreeCommands() : nullptr;
+    if (free == nullptr || !free->Keep(storage))
+        ::operator delete(storage);
+}
 
 CString CCmdInsertText::GetDescription(int maxLen) const {
     CString description = LoadResourceString(c_typingDescription);

@@ -7,6 +7,7 @@
 #include "attributes/GlyphAttsDelta.h"
 #include "editing/CmdReplaceText.h"
 
+#include <cstddef>
 #include <string>
 
 namespace Vantri {
@@ -29,6 +30,11 @@ public:
     bool CanMerge(const ZKCmd* next) const override;
     void Merge(ZKCmd* next) override;
     CCmdInsertText* BaseClone() const override { return new CCmdInsertText(*this); }
+
+    // Typing makes and drops one command a keystroke: the storage of a dropped one is kept, per
+    // thread, for the next. Derived commands of another size use the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* storage, std::size_t size) noexcept;
 
     // n < 0: up to the terminating null; otherwise exactly n units, nulls included.
     void Append(const WCHAR* text, int n);

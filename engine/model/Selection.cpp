@@ -906,6 +906,30 @@ void CSelection::SelectAllFrom(const CSelection& other) {
 
 // ---- sinks and changes ------------------------------------------------------------------------------------
 
+namespace {
+
+// A caret without a set of its own gives its sink the set of the selectable glyph before it. Where
+// that glyph is the one just before the caret, both can be selected, they share one set and the
+// sink holds that very set already, the caret's look-up would change nothing.
+bool SinkHoldsCaretAtts(const CSelection& selection, const CGlyphSink& sink) {
+    if (selection.HasSetGlyphAtts() || !selection.empty())
+        return false;
+    const CLogPos& caret = selection.GetCaret();
+    if (!caret.HasPosition())
+        return false;
+    const int index = caret.GetIGlyph();
+    if (index <= 0 || index >= caret.GetParagraph()->size())
+        return false;
+    const CLogGlyphState& here = caret.GetParagraph()->GetState(index);
+    const CLogGlyphState& before = caret.GetParagraph()->GetState(index - 1);
+    if (here.GetAtts() != before.GetAtts() || sink.GetGlyphAtts().get() != before.GetAtts())
+        return false;
+    const CLayout* layout = selection.GetLayout();
+    return layout == nullptr || (layout->IsSelectable(&here) && layout->IsSelectable(&before));
+}
+
+} // namespace
+
 CGlyphSink* CSelection::NewSink(int index) {
     const CRange* range = RangeAt(index);
     if (range == nullptr || !range->HasPosition())
@@ -914,7 +938,7 @@ CGlyphSink* CSelection::NewSink(int index) {
     if (!end.HasPosition())
         return nullptr;
     CGlyphSink* sink = end.NewSink();
-    if (range == &m_current) {
+    if (range == &m_current && !SinkHoldsCaretAtts(*this, *sink)) {
         const Kernel::CValuePtr<CGlyphAtts> atts = GetGlyphAtts();
         if (atts != nullptr && atts != sink->GetGlyphAtts())
             sink->SetGlyphAtts(atts.get());
