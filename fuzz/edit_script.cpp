@@ -1,6 +1,6 @@
 // The edit command's scripts: any bytes as a script, replayed on a short document of two
-// paragraphs. Steps that fail are the script's to report; nothing else may escape, and the
-// model must stay whole for the next input.
+// paragraphs, through autocorrect when the first byte is odd. Steps that fail are the script's to
+// report; nothing else may escape, and the model must stay whole for the next input.
 #include "Edit.h"
 #include "Document.h"
 
@@ -37,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.in = (folder / "in.txt").string();
     request.out = (folder / "out.txt").string();
     request.script = (folder / "script").string();
+    // Half the inputs type through autocorrect as well.
+    request.autocorrect = size > 0 && (data[0] & 1) != 0;
     try {
         Host::Edit(request);
     } catch (const Host::CUserError&) {

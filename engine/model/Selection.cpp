@@ -128,7 +128,10 @@ CSelection& CSelection::operator=(const CSelection& other) {
         return *this;
     Show(false);
     m_caretMoved = true;
-    m_further = other.m_further;
+    if (other.m_further.empty())
+        ClearFurther();
+    else
+        m_further = other.m_further;
     m_current = other.m_current;
     m_setAtts = other.m_setAtts;
     m_targetX = other.m_targetX;
@@ -205,6 +208,12 @@ CScheduler* CSelection::GetScheduler() const {
 }
 
 // ---- ranges by index -------------------------------------------------------------------------------
+
+// The deque's clear steps past its null map when it never held a range.
+void CSelection::ClearFurther() {
+    if (!m_further.empty())
+        m_further.clear();
+}
 
 int CSelection::GetRangeCount() const { return GetRoot() != nullptr ? int(m_further.size()) + 1 : 0; }
 
@@ -294,7 +303,11 @@ namespace {
 
 template <class Ranges, class Test>
 void EraseIf(Ranges& ranges, Test test) {
-    ranges.erase(std::remove_if(ranges.begin(), ranges.end(), test), ranges.end());
+    const auto kept = std::remove_if(ranges.begin(), ranges.end(), test);
+    // Erasing everything clears, and the deque's clear steps past its null map when it never held
+    // a range.
+    if (kept != ranges.end())
+        ranges.erase(kept, ranges.end());
 }
 
 // Whether any range of the selection satisfies the test; the further ranges first.
@@ -489,7 +502,7 @@ void CSelection::SetCaret(CLogPos position, bool extend, CLayout* layout) {
     if (CreatingMultiRange())
         EnsureNonoverlappingRanges();
     else
-        m_further.clear();
+        ClearFurther();
     m_targetX = m_unknownTargetX;
     if (m_columnSelecter != nullptr && !m_columnSelecting)
         m_columnSelecter->Clear();
@@ -734,7 +747,7 @@ void CSelection::OnNewVantri() {
     if (vantri == nullptr || vantri->empty()) {
         m_current.caret.SetNoPosition();
         m_current.anchor.SetNoPosition();
-        m_further.clear();
+        ClearFurther();
         return;
     }
     if (GetRoot() == nullptr || GetVantri() != vantri)

@@ -305,6 +305,7 @@ protected:
     // Reports an index outside 0..n and answers null.
     const CRange* RangeAt(int index) const;
     CRange* RangeAt(int index);
+    void ClearFurther();
 
     CRange m_current;
     // Grows without moving its ranges, so their anchors stay where they registered; empty, it
