@@ -51,16 +51,34 @@ TEST(EditAutoCorrectTest, TypingKeysAndUndoGoThroughTheEngine) {
     EXPECT_EQ(run.edit.out, "selection 29 29\n");
 }
 
-// Every rule of the defaults at work in one typed line: the shipped map ("teh", "(c)"), the day
-// name, the sentence starts (also the first word of the text), the ordinal and the quotes.
+// The rules of the defaults at work in one typed line: the shipped map ("teh", "(c)"), the day
+// name, the sentence starts (also the first word of the text), the ordinal, the quotes and two
+// initial capitals.
 TEST(EditAutoCorrectTest, TheShippedRulesCorrectATypedLine) {
     const HostFolder folder("vantri-edit-autocorrect-rules");
     const DataFolders data(folder, c_projectData);
-    folder.Write("line.script", "type i saw teh cat on monday. it was my 2nd \"visit\" (c)\\s\n");
+    folder.Write("line.script", "type i saw teh cat on monday. it was my 2nd \"visit\" (c) and THis was it.\\s\n");
     const Edited run = EditWithAutoCorrect(folder, folder.Quoted("line.script"));
     ASSERT_EQ(run.edit.exitCode, 0) << run.edit.err;
-    EXPECT_EQ(run.text, "I saw the cat on Monday. It was my 2nd \u201Cvisit\u201D \u00A9 The quick brown fox\n"
+    EXPECT_EQ(run.text, "I saw the cat on Monday. It was my 2nd \u201Cvisit\u201D \u00A9 and This was it. The quick "
+                        "brown fox\n"
                         "jumps over the lazy dog.\n");
+}
+
+// Tab at a paragraph's start indents its first line to the next stop (half an inch) instead of
+// typing a tab.
+TEST(EditAutoCorrectTest, TabAtAParagraphStartIndents) {
+    const HostFolder folder("vantri-edit-autocorrect-tab");
+    const DataFolders data(folder, c_projectData);
+    folder.Write("tab.script", "key tab\n");
+    const Edited run = EditWithAutoCorrect(folder, folder.Quoted("tab.script"));
+    ASSERT_EQ(run.edit.exitCode, 0) << run.edit.err;
+    EXPECT_EQ(run.text, "The quick brown fox\njumps over the lazy dog.\n");
+    ASSERT_EQ(RunHost("convert " + folder.Quoted("out.vqt") + " " + folder.Quoted("out.rtf")).exitCode, 0);
+    const std::string rtf = ReadFile(folder.path / "out.rtf");
+    const std::size_t first = rtf.find("\\pard");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(rtf.substr(first, 18), "\\pard\\plain\\fi720 ");
 }
 
 TEST(EditAutoCorrectTest, WithoutTheDefaultsTheRunSaysSoAndGoesOn) {
