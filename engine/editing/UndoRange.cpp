@@ -11,12 +11,12 @@ CUndoRange::CPos::CPos(const CLogPos& position)
 CUndoRange::CUndoRange(const CLogPos& begin, const CLogPos& end, bool smart)
     : m_smartWord(smart), m_vantri(begin.GetVantri()), m_begin(begin), m_end(end) {}
 
-CUndoRange::CUndoRange(const CSelection::CRange* range)
-    : m_smartWord(range != nullptr && range->smartWord),
-      m_vantri(range != nullptr ? range->GetVantri() : nullptr),
-      m_layout(range != nullptr ? range->GetLayout() : nullptr),
-      m_begin(range != nullptr ? range->gbegin() : CLogPos()),
-      m_end(range != nullptr ? range->gend() : CLogPos()) {}
+CUndoRange::CUndoRange(const CSelection::CRange* range) {
+    if (range != nullptr)
+        Assign(*range);
+    else
+        m_begin = m_end = CPos(CLogPos());
+}
 
 void CUndoRange::Assign(const CSelection::CRange& range) {
     m_smartWord = range.smartWord;
@@ -24,6 +24,12 @@ void CUndoRange::Assign(const CSelection::CRange& range) {
         m_vantri = vantri;
     if (CLayout* layout = range.GetLayout(); layout != m_layout.get())
         m_layout = layout;
+    // A caret's two ends are one position, looked up once.
+    if (range.empty()) {
+        m_begin = CPos(range.caret.GetLogPos());
+        m_end = m_begin;
+        return;
+    }
     m_begin = CPos(range.gbegin());
     m_end = CPos(range.gend());
 }

@@ -49,13 +49,13 @@ void CUndoSelection::Set(const CSelection* selection) {
     // A command records the one range of a caret again after each step: it is updated in place.
     // A fresh record of such a selection takes the range directly.
     if (m_ranges.size() <= 1 && m_root == nullptr && m_columnSelection == nullptr && selection != nullptr &&
-        !selection->IsRootSelection() && selection->GetColumnSelecter() == nullptr && selection->GetRangeCount() == 1 &&
-        (!m_ranges.empty() || selection->GetRoot() != nullptr)) {
-        m_caretAtEnd = selection->IsCaretAtEnd();
+        !selection->IsRootSelection() && selection->GetColumnSelecter() == nullptr && !selection->IsMultiRange() &&
+        selection->GetRoot() != nullptr) {
+        const CSelection::CRange& range = selection->GetCurrentRange();
+        m_caretAtEnd = range.empty() || selection->IsCaretAtEnd();
         if (m_ranges.empty())
-            m_ranges.emplace_back(selection, 0);
-        else
-            m_ranges.front().Assign(*selection->GetRange(0));
+            m_ranges.emplace_back();
+        m_ranges.front().Assign(range);
         return;
     }
     clear();

@@ -326,8 +326,10 @@ void CParagraph::ReduceCapacity() {
 }
 
 void CParagraph::GrowCapacity(int n) {
+    // Geometrically, as an insertion grows: a sink made for every typed character would
+    // otherwise copy the paragraph every n characters.
     if (n > 0)
-        m_states.reserve(m_states.size() + std::size_t(n));
+        ReserveFor(n);
 }
 
 CGlyphSink* CParagraph::NewSink(iterator it) { return new CVantriGlyphSink(this, it); }

@@ -39,6 +39,12 @@ CLogPos SkipUnselectable(const CLogPos& position, CLayout* layout) {
     return p.GetLogPos();
 }
 
+// A selectable glyph just before the position: the position cannot stand at the object's start.
+bool FollowsSelectableGlyph(const CLogPos& position, const CLayout& layout) {
+    const int index = position.GetIGlyph();
+    return index > 0 && layout.IsSelectable(&position.GetParagraph()->GetState(index - 1));
+}
+
 } // namespace
 
 constinit const CRuntimeClass CSelection::s_runtimeClass =
@@ -52,7 +58,8 @@ CLogPos CSelection::CRange::gbegin() const {
     if (empty())
         return caret;
     const CLogPos& lesser = anchor < caret ? anchor.GetLogPos() : caret.GetLogPos();
-    if (layout != nullptr && lesser.HasPosition() && CSelectPos(lesser, layout).IsVantriStart())
+    if (layout != nullptr && lesser.HasPosition() && !FollowsSelectableGlyph(lesser, *layout) &&
+        CSelectPos(lesser, layout).IsVantriStart())
         return lesser.GetVantri()->gbegin();
     return lesser;
 }

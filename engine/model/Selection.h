@@ -158,6 +158,8 @@ public:
     int GetRangeCount() const;
     // Range `index` of 0 to n; outside them reported and null.
     const CRange* GetRange(int index) const { return RangeAt(index); }
+    // Range n, the current one, without the check of an index.
+    const CRange& GetCurrentRange() const { return m_current; }
     bool IsMultiRange() const { return !m_further.empty(); }
     CLogPos gbegin() const { return m_current.gbegin(); }
     CLogPos gend() const { return m_current.gend(); }

@@ -233,5 +233,22 @@ TEST_F(ParagraphTest, LayoutNodesAndCopies) {
     EXPECT_TRUE(copy->IsSpellingDirty());
 }
 
+TEST_F(ParagraphTest, TypingOneSinkAtATimeMovesTheParagraphRarely) {
+    // A sink made per typed character asks for room for ten; an exact reservation would copy the
+    // paragraph every ten characters, which makes typing in a long paragraph quadratic.
+    int moves = 0;
+    const CLogGlyphState* states = Paragraph(0)->data();
+    for (int i = 0; i < 1000; ++i) {
+        const std::unique_ptr<CGlyphSink> sink(Pos(0, i).NewSink());
+        sink->Add(u'a');
+        if (Paragraph(0)->data() != states) {
+            ++moves;
+            states = Paragraph(0)->data();
+        }
+    }
+    EXPECT_EQ(Paragraph(0)->size(), 1001);  // the typed text and the paragraph end
+    EXPECT_LE(moves, 12);                   // doubling from one state to 1,001 takes ten
+}
+
 } // namespace
 } // namespace ModelTest
