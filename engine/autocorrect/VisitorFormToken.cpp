@@ -102,17 +102,23 @@ bool VisitorFormToken::GetTokenToLeft(CLogPos& begin, CLogPos& end, CString& tok
     return true;
 }
 
-bool VisitorFormToken::GetNextCharToLeft(const CLogPos& pos, CLogPos& out) {
-    m_letterMode = false;
+template <class Test>
+bool VisitorFormToken::FindToLeft(const CLogPos& pos, Test test, CLogPos& at) {
     if (!pos.HasPosition())
         return false;
-    CLogPos at = pos;
-    while (!(Visit(at) && IsWordChar(m_current))) {
+    at = pos;
+    while (!(Visit(at) && test(m_current))) {
         if (at.IsParagraphStart())
             return false;
         --at;
     }
-    if (at.IsParagraphStart())
+    return !at.IsParagraphStart();
+}
+
+bool VisitorFormToken::GetNextCharToLeft(const CLogPos& pos, CLogPos& out) {
+    m_letterMode = false;
+    CLogPos at;
+    if (!FindToLeft(pos, IsWordChar, at))
         return false;
     out = at;
     ++out;
@@ -120,15 +126,8 @@ bool VisitorFormToken::GetNextCharToLeft(const CLogPos& pos, CLogPos& out) {
 }
 
 bool VisitorFormToken::GetNextLeftNoneDelimiter(const CLogPos& pos, CLogPos& out) {
-    if (!pos.HasPosition())
-        return false;
-    CLogPos at = pos;
-    while (!(Visit(at) && AutoCorrectRule::IsWordDelimiter(m_current))) {
-        if (at.IsParagraphStart())
-            return false;
-        --at;
-    }
-    if (at.IsParagraphStart())
+    CLogPos at;
+    if (!FindToLeft(pos, AutoCorrectRule::IsWordDelimiter, at))
         return false;
     out = at;
     return true;

@@ -41,6 +41,10 @@ public:
 private:
     void Clear();
     bool HasFirst() const { return m_first != c_noChar; }
+    // Visits leftwards from pos to the first glyph that is a character passing the test; false
+    // when a paragraph start comes first or the glyph found stands at one.
+    template <class Test>
+    bool FindToLeft(const CLogPos& pos, Test test, CLogPos& at);
 
     bool m_letterMode = false;
     int m_spaceCount = 0;

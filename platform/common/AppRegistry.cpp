@@ -1,6 +1,7 @@
 #include "common/AppRegistry.h"
 
-#include <cstdlib>
+#include "common/XdgFolders.h"
+
 #include <dlfcn.h>
 #include <mutex>
 
@@ -8,16 +9,7 @@ namespace Platform {
 
 namespace {
 
-const char* const c_folder = "vantri";
 const char* const c_fileName = "registry.xml";
-
-std::filesystem::path AbsoluteVariable(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == 0)
-        return {};
-    std::filesystem::path path(value);
-    return path.is_absolute() ? path : std::filesystem::path();
-}
 
 std::filesystem::path LibraryFolder() {
     Dl_info info{};
@@ -66,14 +58,8 @@ void ZKAppRegistry::UseFiles(const std::filesystem::path& user, const std::files
 void ZKAppRegistry::UseMemory() { UseFiles({}, {}); }
 
 std::filesystem::path ZKAppRegistry::GetDefaultUserPath() {
-    std::filesystem::path config = AbsoluteVariable("XDG_CONFIG_HOME");
-    if (config.empty()) {
-        const std::filesystem::path home = AbsoluteVariable("HOME");
-        if (home.empty())
-            return {};
-        config = home / ".config";
-    }
-    return config / c_folder / c_fileName;
+    const std::filesystem::path folder = XdgHomeFolder("XDG_CONFIG_HOME", ".config");
+    return folder.empty() ? std::filesystem::path() : folder / c_fileName;
 }
 
 std::filesystem::path ZKAppRegistry::GetDefaultMachinePath() {
@@ -84,7 +70,7 @@ std::filesystem::path ZKAppRegistry::GetDefaultMachinePath() {
         folder = folder.parent_path();
     const std::filesystem::path prefix = folder.parent_path();
     const std::filesystem::path sysconf = prefix == "/usr" ? std::filesystem::path("/etc") : prefix / "etc";
-    return sysconf / c_folder / c_fileName;
+    return sysconf / c_vantriFolderName / c_fileName;
 }
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "common/AppUserFile.h"
 
 #include "common/AppRegistry.h"
+#include "common/XdgFolders.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -9,26 +10,7 @@ namespace Platform {
 
 namespace {
 
-const char* const c_folder = "vantri";
-
-std::filesystem::path AbsoluteVariable(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == 0)
-        return {};
-    std::filesystem::path path(value);
-    return path.is_absolute() ? path : std::filesystem::path();
-}
-
-std::filesystem::path EnvironmentUserFolder() {
-    std::filesystem::path data = AbsoluteVariable("XDG_DATA_HOME");
-    if (data.empty()) {
-        const std::filesystem::path home = AbsoluteVariable("HOME");
-        if (home.empty())
-            return {};
-        data = home / ".local" / "share";
-    }
-    return data / c_folder;
-}
+std::filesystem::path EnvironmentUserFolder() { return XdgHomeFolder("XDG_DATA_HOME", ".local/share"); }
 
 // Relative entries are ignored, as the XDG rules ask.
 std::vector<std::filesystem::path> EnvironmentInstalledFolders() {
@@ -42,7 +24,7 @@ std::vector<std::filesystem::path> EnvironmentInstalledFolders() {
             end = list.size();
         const std::filesystem::path folder(list.substr(start, end - start));
         if (folder.is_absolute())
-            folders.push_back(folder / c_folder);
+            folders.push_back(folder / c_vantriFolderName);
         start = end + 1;
     }
     return folders;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -110,6 +111,31 @@ int ResolveBase(const WCHAR*& p, int base) {
 }
 
 bool ValidBase(int base) { return base == 0 || (base >= 2 && base <= 36); }
+
+struct SignedDigits {
+    bool negative;
+    Digits digits;
+};
+
+// What wcstol and wcstoul share: white space, a sign, a base prefix and the digits, read with the
+// limit that limitOf gives for the sign. *end goes past the digits; without any (or without text,
+// or with a bad base) it stays at s and nothing is answered.
+template <class LimitOf>
+std::optional<SignedDigits> ReadInteger(const WCHAR* s, WCHAR** end, int base, LimitOf limitOf) {
+    SetEnd(end, s);
+    if (!s || !ValidBase(base)) {
+        return std::nullopt;
+    }
+    const WCHAR* p = SkipSpace(s);
+    const bool negative = ReadSign(p);
+    base = ResolveBase(p, base);
+    const Digits d = ReadDigits(p, base, limitOf(negative));
+    if (!d.any) {
+        return std::nullopt;
+    }
+    SetEnd(end, d.end);
+    return SignedDigits{negative, d};
+}
 
 // Case-insensitive match of an ASCII lower-case word at p.
 bool MatchWord(const WCHAR* p, std::u16string_view word) {
@@ -234,38 +260,21 @@ double wcstod(const WCHAR* s, WCHAR** end) {
 double _wtof(const WCHAR* s) { return wcstod(s, nullptr); }
 
 LONG wcstol(const WCHAR* s, WCHAR** end, int base) {
-    SetEnd(end, s);
-    if (!s || !ValidBase(base)) {
-        return 0;
-    }
-    const WCHAR* p = SkipSpace(s);
-    const bool negative = ReadSign(p);
-    base = ResolveBase(p, base);
-    const Digits d = ReadDigits(p, base, MagnitudeLimit<LONG>(negative));
-    if (!d.any) {
-        return 0;
-    }
-    SetEnd(end, d.end);
-    return ApplySign<LONG>(negative, d.value);
+    const std::optional<SignedDigits> read = ReadInteger(s, end, base, MagnitudeLimit<LONG>);
+    return read ? ApplySign<LONG>(read->negative, read->digits.value) : 0;
 }
 
 ULONG wcstoul(const WCHAR* s, WCHAR** end, int base) {
-    SetEnd(end, s);
-    if (!s || !ValidBase(base)) {
+    const std::optional<SignedDigits> read =
+        ReadInteger(s, end, base, [](bool) -> std::uint64_t { return std::numeric_limits<ULONG>::max(); });
+    if (!read) {
         return 0;
     }
-    const WCHAR* p = SkipSpace(s);
-    const bool negative = ReadSign(p);
-    base = ResolveBase(p, base);
-    const Digits d = ReadDigits(p, base, std::numeric_limits<ULONG>::max());
-    if (!d.any) {
-        return 0;
-    }
-    SetEnd(end, d.end);
-    if (d.overflow) {
+    if (read->digits.overflow) {
         return std::numeric_limits<ULONG>::max();
     }
-    return negative ? ULONG(0) - ULONG(d.value) : ULONG(d.value);
+    const ULONG magnitude = ULONG(read->digits.value);
+    return read->negative ? ULONG(0) - magnitude : magnitude;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "AttTestUtil.h"
 
 #include "attributes/TabStopsDelta.h"
+#include "support/RandomSeed.h"
 
 #include <random>
 
@@ -88,7 +89,9 @@ CTabStops RandomList(std::mt19937& random) {
 }
 
 TEST_F(TabStopsDeltaTest, TheDifferencesOfTwoListsTurnOneIntoTheOther) {
-    std::mt19937 random(20240601);
+    const unsigned seed = TestSupport::RandomSeed(20240601);
+    SCOPED_TRACE(TestSupport::SeedTrace(seed));
+    std::mt19937 random(seed);
     for (int round = 0; round < 500; ++round) {
         const CTabStops wanted = RandomList(random);
         const CTabStops current = RandomList(random);

@@ -19,6 +19,7 @@
 #include "support/CompositorTestAccess.h"
 #include "support/ColumnRules.h"
 #include "support/PageChain.h"
+#include "support/RandomSeed.h"
 #include "support/RecordingAssertHandler.h"
 #include "support/TestPlaceHolder.h"
 #include "layout/PlaceHolders.h"
@@ -725,8 +726,7 @@ void CompositorTest::RandomEdits(unsigned seed, int edits) {
 // from scratch gives: in top-aligned columns, and with one column centred, bottom-aligned or
 // justified.
 TEST_F(CompositorTest, AfterRandomEditsEveryLineEqualsAFreshComposition) {
-    const unsigned seed = std::random_device{}();
-    std::cout << "seed " << seed << "\n";
+    const unsigned seed = TestSupport::RandomSeed(20261228);
     const struct {
         int column;
         VAlign::Type alignment;

@@ -3,6 +3,7 @@
 // table pins where it differs by design.
 #include "composition/LineBreakerFixture.h"
 #include "model/glyphs/GlyphMerge.h"
+#include "support/RandomSeed.h"
 
 #include <gtest/gtest.h>
 #include <unicode/brkiter.h>
@@ -107,8 +108,7 @@ std::u16string MakeCorpus(std::mt19937& random) {
 }
 
 TEST_F(LineBreakUax14Test, RaggedLinesAreGreedyOverUax14Opportunities) {
-    const unsigned seed = std::random_device()();
-    std::printf("seed %u\n", seed);
+    const unsigned seed = TestSupport::RandomSeed(20261228);
     std::mt19937 random(seed);
     for (int corpus = 0; corpus < 3; ++corpus) {
         const std::u16string text = MakeCorpus(random);

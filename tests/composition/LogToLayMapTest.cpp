@@ -5,6 +5,7 @@
 #include "composition/LogToLayMap.h"
 #include "layout/LayRange.h"
 #include "layout/VisitorLayout.h"
+#include "support/RandomSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -83,8 +84,7 @@ TEST_F(LogToLayMapTest, PositionsBeyondAPartAreLookedUpInTheParts) {
 // Random paragraphs with layout-only text among them and random line ends: every logical position
 // is shown on its own glyph and reads back as itself.
 TEST_F(LogToLayMapTest, RoundTripOverRandomParts) {
-    const unsigned seed = std::random_device{}();
-    std::cout << "seed " << seed << "\n";
+    const unsigned seed = TestSupport::RandomSeed(20261228);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     const auto below = [&random](int n) { return int(random() % unsigned(n)); };
@@ -262,8 +262,7 @@ TEST_F(VisualOrderMapTest, LogicalRangesArriveAsOneRangePerDirection) {
 // found in visual order are the runs that were reversed. The paragraph is left to right; a glyph
 // without override takes its direction.
 TEST_F(VisualOrderMapTest, EveryLogicalGlyphHasOneState) {
-    const unsigned seed = std::random_device{}();
-    std::cout << "seed " << seed << "\n";
+    const unsigned seed = TestSupport::RandomSeed(20261228);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     const auto below = [&random](int n) { return int(random() % unsigned(n)); };

@@ -12,6 +12,7 @@
 #include "model/glyphs/GlyphNote.h"
 #include "support/ArchiveBytes.h"
 #include "support/NoteGlyphs.h"
+#include "support/RandomSeed.h"
 #include "support/RecordingAssertHandler.h"
 
 #include <gtest/gtest.h>
@@ -474,8 +475,7 @@ CShown ShownBy(const CLayout& layout) {
 // After every edit, footnotes inserted and deleted among them, incremental composition shows what
 // composing the same text once from scratch shows.
 TEST_F(NotePlacerTest, AfterRandomEditsTheLinesAndNotesEqualAFreshComposition) {
-    const unsigned seed = std::random_device{}();
-    std::cout << "seed " << seed << "\n";
+    const unsigned seed = TestSupport::RandomSeed(20261228);
     std::mt19937 random(seed);
     const auto below = [&random](int n) { return int(random() % unsigned(n)); };
     // Enough columns that nothing overflows: in an overflow column text and notes interleave in

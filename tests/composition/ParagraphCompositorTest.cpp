@@ -11,6 +11,7 @@
 #include "composition/ParagraphCompositorOriginal.h"
 #include "composition/ParagraphCompositorTest.h"
 #include "model/glyphs/GlyphFactory.h"
+#include "support/RandomSeed.h"
 
 #include <unicode/ubidi.h>
 
@@ -425,8 +426,7 @@ TEST_F(GreedyCompositorTest, ComposingFromALineAgainKeepsTheVisualOrder) {
 // line is the one ICU's bidi algorithm gives the same characters, and the map reads it back. (Runs
 // of one set that visual order brings together would read as one group: every run's set differs.)
 TEST_F(GreedyCompositorTest, VisualOrderAgreesWithIcu) {
-    const unsigned seed = std::random_device{}();
-    std::cout << "seed " << seed << "\n";
+    const unsigned seed = TestSupport::RandomSeed(20261228);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     const auto below = [&random](int n) { return int(random() % unsigned(n)); };

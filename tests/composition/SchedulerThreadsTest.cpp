@@ -9,6 +9,7 @@
 #include "model/Paragraph.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
+#include "support/RandomSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,8 @@ TEST(SchedulerThreadsTest, AWorkerComposesWhileTheEditorTypesUnderTheRootLock) {
                 std::this_thread::yield();
         }
     });
-    const unsigned seed = std::random_device{}();
-    std::cout << "seed " << seed << "\n";
+    const unsigned seed = TestSupport::RandomSeed(20261228);
+    SCOPED_TRACE(TestSupport::SeedTrace(seed));
     std::mt19937 random(seed);
     for (int i = 0; i < 400; ++i) {
         ZKRecursiveLock lock(root.GetCriticalSection(), true);

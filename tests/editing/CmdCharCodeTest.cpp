@@ -7,6 +7,7 @@
 #include "model/glyphs/GlyphFactory.h"
 #include "model/glyphs/GlyphGlyphIndex.h"
 #include "model/glyphs/GlyphSymbol.h"
+#include "support/RandomSeed.h"
 #include "support/RecordingSink.h"
 
 #include <cstdio>
@@ -88,10 +89,7 @@ protected:
 // Text through the to-code filter and back through the from-code filter comes out as it went in,
 // for every character that converts back (controls but the tab, U+FEFF and U+FFFE stay code text).
 TEST_F(CharCodeFilterTest, ARandomStringThroughBothFiltersComesBackUnchanged) {
-    unsigned seed = 4711;
-    if (const char* env = std::getenv("VANTRI_EDITING_SEED"))
-        seed = unsigned(std::strtoul(env, nullptr, 10));
-    std::printf("character code filter seed %u\n", seed);
+    const unsigned seed = TestSupport::RandomSeed(4711);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> unit(0x20, 0xFFFD);

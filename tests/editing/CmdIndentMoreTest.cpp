@@ -9,6 +9,7 @@
 #include "attributes/StyleSheet.h"
 #include "attributes/TabStop.h"
 #include "editing/CmdIndentMore.h"
+#include "support/RandomSeed.h"
 
 #include <chrono>
 #include <climits>
@@ -117,9 +118,7 @@ TEST_F(CmdIndentMoreTest, StepsFromAHugeIndentAreQuick) {
 
 // The steps up and back against the walks they stand for, position by position.
 TEST_F(CmdIndentMoreTest, StepsAreTheWalkedTabPositions) {
-    unsigned seed = 48;
-    if (const char* env = std::getenv("VANTRI_SEED"))
-        seed = unsigned(std::strtoul(env, nullptr, 10));
+    const unsigned seed = TestSupport::RandomSeed(48);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     const int widths[] = {0, 1, 2, 3, 7, 720};

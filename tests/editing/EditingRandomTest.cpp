@@ -7,6 +7,7 @@
 #include "editing/CmdBackSpace.h"
 #include "editing/CmdDeleteText.h"
 #include "editing/CmdInsertText.h"
+#include "support/RandomSeed.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,14 +31,8 @@ constexpr CWeighted c_actions[] = {
     {Action::Replace, 2}, {Action::Paste, 1}, {Action::Undo, 3}, {Action::Redo, 2},
 };
 
-unsigned SeedFromEnvironment() {
-    const char* text = std::getenv("VANTRI_EDITING_SEED");
-    return text != nullptr ? unsigned(std::strtoul(text, nullptr, 10)) : 20240611u;
-}
-
 TEST_F(EditingRandomTest, UndoAndRedoWalkBackAndForthThroughTheStates) {
-    const unsigned seed = SeedFromEnvironment();
-    std::printf("editing random test seed %u\n", seed);
+    const unsigned seed = TestSupport::RandomSeed(20240611);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     std::vector<double> weights;

@@ -2,6 +2,7 @@
 // of one storage edited apart, joins of parts that meet and of parts that do not, and the capacity
 // that reserving and shrinking leave.
 #include "layout/LayGlyphStates.h"
+#include "support/RandomSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -125,8 +126,7 @@ TEST(LayGlyphStatesTest, ShrinkLeavesCapacityEqualToSizeInStorageOfItsOwn) {
 // Random edits on up to four parts split from one another, joined in any order, reserved and
 // shrunk, each against its plain vector; the seed is printed so that a failure can be repeated.
 TEST(LayGlyphStatesTest, RandomEditsOfPartsMatchPlainVectors) {
-    const unsigned seed = std::random_device{}();
-    std::cout << "seed " << seed << "\n";
+    const unsigned seed = TestSupport::RandomSeed(20261228);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     const auto below = [&random](int n) { return n <= 0 ? 0 : int(random() % unsigned(n)); };

@@ -8,6 +8,7 @@
 #include "model/ModelFixture.h"
 #include "support/ArchiveBytes.h"
 #include "support/CompositorTestAccess.h"
+#include "support/RandomSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ protected:
 };
 
 TEST_F(LayoutColumnsTest, TheChainFollowsAPlainModelUnderRandomSteps) {
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = TestSupport::RandomSeed(20261228);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     const auto below = [&](int n) { return int(random() % unsigned(n)); };

@@ -3,6 +3,7 @@
 // x-extents of the pieces, widened by the borders, are what text must keep clear of.
 #include "layout/WrapShape.h"
 
+#include "support/RandomSeed.h"
 #include "support/TestWrapLine.h"
 
 // Boost's envelope strategies trip gcc's flow analysis in optimised builds.
@@ -278,8 +279,7 @@ std::vector<CSpan> FreeSpans(const CTestWrapLine& line) {
 }
 
 TEST(WrapShapeOracleTest, FreeIntervalsOfAFullLineMatchTheClippedArea) {
-    const unsigned seed = std::random_device{}();
-    std::cout << "seed " << seed << "\n";
+    const unsigned seed = TestSupport::RandomSeed(20261228);
     SCOPED_TRACE("seed " + std::to_string(seed));
     CShapeMaker maker(seed);
     int compared = 0;

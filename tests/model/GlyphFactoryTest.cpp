@@ -7,6 +7,7 @@
 #include "model/glyphs/GlyphChar.h"
 #include "model/glyphs/GlyphEop.h"
 #include "model/glyphs/GlyphGlyphIndex.h"
+#include "support/RandomSeed.h"
 #include "support/RecordingAssertHandler.h"
 #include "win/Locale.h"
 
@@ -124,9 +125,8 @@ TEST_F(GlyphFactoryTest, AnOverriddenMakerSeesOnlyWhatTheTableDoesNotHold) {
 }
 
 TEST_F(GlyphFactoryTest, ThreadsAskingAtOnceGetOnePointerPerKey) {
-    const unsigned seed = std::random_device()();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::printf("glyph factory threads: seed %u\n", seed);
+    const unsigned seed = TestSupport::RandomSeed(20261228);
+    SCOPED_TRACE(TestSupport::SeedTrace(seed));
     CGlyphFactory factory;
     constexpr int c_threads = 8;
     constexpr int c_rounds = 4000;

@@ -10,6 +10,7 @@
 #include "model/AnchorPos.h"
 #include "model/GlyphSink.h"
 #include "model/VDelete.h"
+#include "support/RandomSeed.h"
 #include "win/MemFile.h"
 
 #include <memory>
@@ -121,7 +122,7 @@ protected:
 };
 
 TEST_F(ModelRandomTest, EditsAndUndoAgreeWithAPlainModel) {
-    const unsigned seed = 20261226;
+    const unsigned seed = TestSupport::RandomSeed(20261226);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };

@@ -14,6 +14,7 @@
 #include "support/CompositorTestAccess.h"
 #include "support/ColumnRules.h"
 #include "support/PageChain.h"
+#include "support/RandomSeed.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -231,11 +232,6 @@ std::vector<std::pair<int, std::string>> FreshLines(CRoot& root, const CVantri& 
     return lines;
 }
 
-unsigned SeedFromEnvironment() {
-    const char* text = std::getenv("VANTRI_GSUB_SEED");
-    return text != nullptr ? unsigned(std::strtoul(text, nullptr, 10)) : 20261228u;
-}
-
 enum class Edit { Type, Delete, NewParagraph, Resize, Rules };
 struct CWeighted {
     Edit edit;
@@ -249,8 +245,8 @@ constexpr CWeighted c_edits[] = {{Edit::Type, 8}, {Edit::Delete, 4}, {Edit::NewP
 // the column's ("f" in even columns, "i" in odd ones): after each, the incrementally composed lines
 // are those a fresh composition of the same text gives.
 TEST_F(GsrLookupsApplyTest, AfterRandomEditsTheLinesEqualAFreshComposition) {
-    const unsigned seed = SeedFromEnvironment();
-    std::printf("gsub random test seed %u\n", seed);
+    const unsigned seed = TestSupport::RandomSeed(20261228);
+    SCOPED_TRACE(TestSupport::SeedTrace(seed));
     std::mt19937 random(seed);
     const auto below = [&random](int n) { return int(random() % unsigned(n)); };
     std::vector<double> weights;

@@ -74,6 +74,19 @@ bool CGlyphFactory::HasInstance() {
     return Slot().published.load(std::memory_order_acquire) != nullptr;
 }
 
+template <class Make>
+CGlyph* CGlyphFactory::FindOrMake(CGlyphPages& table, WORD key, Make make) {
+    if (CGlyph* found = table.Find(key))
+        return found;
+    ZKRecursiveLock lock(&m_lock, true);
+    if (CGlyph* found = table.Find(key))
+        return found;
+    const Kernel::CPtr<CGlyph> made = make();
+    if (made)
+        table.Store(key, made);
+    return made;
+}
+
 CGlyph* CGlyphFactory::GetChar(WCHAR character) {
     if (character < c_tableSize) {
         // A line feed always means a new paragraph.
@@ -83,15 +96,7 @@ CGlyph* CGlyphFactory::GetChar(WCHAR character) {
         return m_table[character].get();
     }
     MarkHandedOut();
-    if (CGlyph* found = m_characters.Find(character))
-        return found;
-    ZKRecursiveLock lock(&m_lock, true);
-    if (CGlyph* found = m_characters.Find(character))
-        return found;
-    const Kernel::CPtr<CGlyph> made = NewChar(character);
-    if (made)
-        m_characters.Store(character, made);
-    return made;
+    return FindOrMake(m_characters, character, [this, character] { return NewChar(character); });
 }
 
 CGlyph* CGlyphFactory::GetGlyphIndex(int index, WCHAR character) {
@@ -99,14 +104,7 @@ CGlyph* CGlyphFactory::GetGlyphIndex(int index, WCHAR character) {
         return GetChar(character);
     MarkHandedOut();
     const auto key = WORD(index & 0xFFFF);
-    if (CGlyph* found = m_glyphIndexes.Find(key))
-        return found;
-    ZKRecursiveLock lock(&m_lock, true);
-    if (CGlyph* found = m_glyphIndexes.Find(key))
-        return found;
-    const Kernel::CPtr<CGlyph> made = new CGlyphGlyphIndex(key);
-    m_glyphIndexes.Store(key, made);
-    return made;
+    return FindOrMake(m_glyphIndexes, key, [key] { return new CGlyphGlyphIndex(key); });
 }
 
 CGlyph* CGlyphFactory::GetBreak(Break::Type kind) {

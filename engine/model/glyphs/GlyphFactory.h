@@ -75,6 +75,11 @@ protected:
     virtual CGlyph* NewBreak(Break::Type kind);
 
 private:
+    // The table's glyph for the key, found without the lock once made; a missing one is looked
+    // for again and made under the lock, so that every thread gets the same glyph.
+    template <class Make>
+    CGlyph* FindOrMake(CGlyphPages& table, WORD key, Make make);
+
     void MarkHandedOut() {
         if (!m_handedOut.load(std::memory_order_relaxed))
             m_handedOut.store(true, std::memory_order_relaxed);
