@@ -1051,9 +1051,7 @@ void CCompositor::MoveBackToColumn(CColumn* column, CLinePart* line) {
     const CDiscardedLines::CCutSeries cut(m_discarded);
     const int previousCurrent = m_currentColumn;
     const int last = std::min(previousCurrent, m_layout->size() - 1);
-    // Backwards, so that each cut leaves the chain ending in the column before.
-    for (int i = last; i > column->GetIndex(); --i)
-        m_layout->GetColumn(i)->SetComposedEnd(nullptr);
+    column->CutFollowing(last);
     column->SetComposedEnd(line);
     CColumn* at = column;
     while (!at->HasText()) {

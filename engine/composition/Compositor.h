@@ -129,6 +129,8 @@ public:
     // A column's lines from a cut on, as one block: not visited, so that the cut costs the
     // columns it touches; the paragraphs from the block's first one on lose their first lines.
     void DiscardLines(std::span<CLinePart* const> lines) { m_discarded.AddBlock(lines); }
+    // A column's whole list, not even read.
+    void DiscardLines(std::vector<CLinePart*>&& lines) { m_discarded.AddBlock(std::move(lines)); }
     // A paragraph's first line laid at that stamp, in the group ending at that index, was cut.
     bool IsFirstLineCut(std::uint64_t laidAt, int paragraph) const { return m_discarded.IsCut(laidAt, paragraph); }
     std::size_t GetDiscardedLineCount() const { return m_discarded.size(); }

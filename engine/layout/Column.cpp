@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
 
 namespace Vantri {
@@ -202,7 +203,7 @@ const CRect& CColumn::GetBBox() const {
     return m_bbox;
 }
 
-CRect CColumn::GetLineBBox() const { return m_lineBBoxes.empty() ? CRect(0, 0, 0, 0) : m_lineBBoxes.back(); }
+CRect CColumn::GetLineBBox() const { return m_lineBBox; }
 
 // Boxes change as lines are justified, just after they were laid: the search starts at the end.
 void CColumn::OnLineBBoxChanged(const CLinePart* line) {
@@ -217,6 +218,7 @@ void CColumn::UpdateLineBBoxes(std::size_t from) {
         const CRect before = i > 0 ? m_lineBBoxes[i - 1] : CRect(0, 0, 0, 0);
         m_lineBBoxes[i].UnionRect(before, m_lines[i]->GetBBox());
     }
+    m_lineBBox = m_lineBBoxes.empty() ? CRect(0, 0, 0, 0) : m_lineBBoxes.back();
 }
 
 void CColumn::SetFlowBoxNoUncompose(const CRect& box) {
@@ -578,8 +580,12 @@ void CColumn::DeleteFrom(iterator from) {
         return;
     if (CCompositor* compositor = m_layout != nullptr ? m_layout->GetCompositor() : nullptr) {
         // One block, its parts not visited: a cut costs the column, not the lines it held.
-        compositor->DiscardLines(std::span<CLinePart* const>(&*from, std::size_t(end() - from)));
-        m_lines.erase(from, end());
+        if (from == begin()) {
+            compositor->DiscardLines(std::exchange(m_lines, Lines()));
+        } else {
+            compositor->DiscardLines(std::span<CLinePart* const>(&*from, std::size_t(end() - from)));
+            m_lines.erase(from, end());
+        }
     } else {
         // Out of the list first: a part that goes never finds itself still named here.
         const Lines cut(from, end());
@@ -591,8 +597,38 @@ void CColumn::DeleteFrom(iterator from) {
     }
     if (CLinePart* last = GetPrevLastLine())
         last->SetNextLine(nullptr);
-    m_lineBBoxes.resize(m_lines.size());
+    UpdateLineBBoxes(m_lines.size());
     FlushBBox();
+}
+
+void CColumn::CutFollowing(int last) {
+    if (m_layout == nullptr)
+        return;
+    bool cut = false;
+    for (int i = std::min(last, m_layout->size() - 1); i > m_index; --i) {
+        CColumn* later = m_layout->GetColumn(i);
+        cut = cut || later->HasText();
+        later->CutInRun();
+    }
+    if (CLinePart* end = cut ? GetPrevLastLine() : nullptr)
+        end->SetNextLine(nullptr);
+}
+
+void CColumn::CutInRun() {
+    CCompositor* compositor = m_layout != nullptr ? m_layout->GetCompositor() : nullptr;
+    if (typeid(*this) != typeid(CColumn) || compositor == nullptr) {
+        SetComposedEnd(nullptr);
+        return;
+    }
+    m_advanceUsed = 0;
+    m_linesAdvanced = 0;
+    if (m_lines.empty())
+        return;
+    ForgetPlaceHoldersFrom(begin());
+    compositor->DiscardLines(std::exchange(m_lines, Lines()));
+    m_lineBBoxes.clear();
+    m_lineBBox = CRect(0, 0, 0, 0);
+    CColumn::FlushBBox();
 }
 
 // ---- text extents ---------------------------------------------------------------------------------------

@@ -233,6 +233,11 @@ public:
     // Deletes the parts from the given one on (all of them for null; none for a part that is not
     // here); the part that then ends the chain gets no successor.
     virtual void SetComposedEnd(CLinePart* line);
+    // SetComposedEnd(nullptr) for the columns after this one up to the given index, from the last
+    // backwards. The parts go to the compositor as the lists they are, unread, and the chain is
+    // ended once, before them: the cut costs little more than the columns it passes. A column of
+    // a derived class gets its own SetComposedEnd.
+    void CutFollowing(int last);
     virtual void FlushBBox() { m_bbox.SetRectEmpty(); }
     // Replaces the shapes whose source the mask holds; nothing when they equal the given ones of
     // that source, in order and by value.
@@ -287,6 +292,8 @@ private:
     CLinePart* GetPrevLastLine() const;
     // Deletes the parts from the position on.
     void DeleteFrom(iterator from);
+    // SetComposedEnd(nullptr) but the chain's end, for a column of CutFollowing.
+    void CutInRun();
     // The unions beside the lines from the given one on, after the lines or their boxes changed.
     void UpdateLineBBoxes(std::size_t from);
     void ForgetPlaceHoldersFrom(iterator from) const;
@@ -308,6 +315,8 @@ private:
     mutable CRect m_bbox;
     // Beside each line, the union of its ink box and those of the lines before it.
     std::vector<CRect> m_lineBBoxes;
+    // The last of them, kept here too: invalidating a whole column reads no other block.
+    CRect m_lineBBox{0, 0, 0, 0};
     CRect m_invalidRect;
     CVAlignAdvances m_vAlignAdvances;
     int m_advanceUsed = 0;

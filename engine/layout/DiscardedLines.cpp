@@ -41,32 +41,50 @@ void CDiscardedLines::OnCut(const CLinePart* first) {
 void CDiscardedLines::AddBlock(std::span<CLinePart* const> lines) {
     if (lines.empty())
         return;
-    m_lines.insert(m_lines.end(), lines.begin(), lines.end());
+    m_blocks.push_back(CBlock{std::vector<CLinePart*>(lines.begin(), lines.end())});
+    OnBlockAdded();
+}
+
+void CDiscardedLines::AddBlock(std::vector<CLinePart*>&& lines) {
+    if (lines.empty())
+        return;
+    m_blocks.push_back(CBlock{std::move(lines)});
+    lines.clear();
+    OnBlockAdded();
+}
+
+void CDiscardedLines::OnBlockAdded() {
+    m_count += m_blocks.back().lines.size();
     if (m_series > 0)
-        m_seriesFirst = lines.front();
+        m_seriesCut = true;
     else
-        OnCut(lines.front());
+        OnCut(m_blocks.back().lines.front());
+}
+
+std::size_t CDiscardedLines::ReleaseOne() {
+    CBlock& block = m_blocks.front();
+    CLinePart* line = block.lines[block.released++];
+    if (block.released == block.lines.size())
+        m_blocks.pop_front();
+    --m_count;
+    const std::size_t states = std::size_t(line->size());
+    DeleteLine(line);
+    return states;
 }
 
 bool CDiscardedLines::Release(std::size_t states) {
     if (empty())
         return false;
     std::size_t released = 0;
-    do {
-        CLinePart* line = m_lines.front();
-        m_lines.pop_front();
-        released += std::size_t(line->size());
-        DeleteLine(line);
-    } while (!empty() && released < states);
+    do
+        released += ReleaseOne();
+    while (!empty() && released < states);
     return true;
 }
 
 void CDiscardedLines::ReleaseAll() {
-    while (!empty()) {
-        CLinePart* line = m_lines.front();
-        m_lines.pop_front();
-        DeleteLine(line);
-    }
+    while (!empty())
+        ReleaseOne();
 }
 
 } // namespace Vantri

@@ -18,6 +18,7 @@
 #include <deque>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace Vantri {
 
@@ -35,6 +36,8 @@ public:
     // Keeps a column's lines from the cut on, in chain order, without visiting them but the first,
     // which names the first paragraph whose first line goes.
     void AddBlock(std::span<CLinePart* const> lines);
+    // A column's whole list, taken over as it is: not even read while cuts of a series go on.
+    void AddBlock(std::vector<CLinePart*>&& lines);
     // Blocks added while it lives are one cut, told once at its end by the last block's first
     // line: columns cut one after another, backwards, each cut earlier than the one before.
     class CCutSeries {
@@ -43,8 +46,8 @@ public:
         CCutSeries(const CCutSeries&) = delete;
         CCutSeries& operator=(const CCutSeries&) = delete;
         ~CCutSeries() {
-            if (--m_lines.m_series == 0 && m_lines.m_seriesFirst != nullptr)
-                m_lines.OnCut(std::exchange(m_lines.m_seriesFirst, nullptr));
+            if (--m_lines.m_series == 0 && std::exchange(m_lines.m_seriesCut, false))
+                m_lines.OnCut(m_lines.m_blocks.back().lines.front());
         }
 
     private:
@@ -56,8 +59,8 @@ public:
     bool Release(std::size_t states);
     void ReleaseAll();
 
-    bool empty() const { return m_lines.empty(); }
-    std::size_t size() const { return m_lines.size(); }
+    bool empty() const { return m_blocks.empty(); }
+    std::size_t size() const { return m_count; }
 
     // The first line laid at `laidAt` (a GetStamp value) for the paragraph group ending at the
     // given index went with a cut since.
@@ -73,13 +76,24 @@ private:
     // From the first line cut.
     void OnCut(const CLinePart* first);
 
-    // Oldest first.
-    std::deque<CLinePart*> m_lines;
+    // After the latest block was added.
+    void OnBlockAdded();
+    // Deletes the oldest line.
+    std::size_t ReleaseOne();
+
+    // A cut's lines, the first `released` of them deleted already.
+    struct CBlock {
+        std::vector<CLinePart*> lines;
+        std::size_t released = 0;
+    };
+    // Oldest first; none empty.
+    std::deque<CBlock> m_blocks;
+    std::size_t m_count = 0;
     std::uint64_t m_cutStamp = 0;
     int m_cutFrom = 0;
     int m_series = 0;
-    // The first line of the series' latest block.
-    const CLinePart* m_seriesFirst = nullptr;
+    // A block was added in the series; the latest is the earliest cut.
+    bool m_seriesCut = false;
 };
 
 } // namespace Vantri

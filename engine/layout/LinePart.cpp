@@ -577,8 +577,11 @@ void CLinePart::SetComposed(ComposeState state) {
     const CRect before = m_bbox;
     if (state == Composed) {
         m_bbox = GetBBox(begin(), end());
-        if (m_column != nullptr && m_bbox != before)
+        // The column's box holds the lines' ink: one asked for while the line was laid is stale.
+        if (m_column != nullptr && m_bbox != before) {
             m_column->OnLineBBoxChanged(this);
+            m_column->FlushBBox();
+        }
         return;
     }
     m_bbox.SetRectEmpty();

@@ -117,7 +117,7 @@ CLogRange CParagraph::GetAll() { return CLogRange(gbegin(), gend()); }
 
 int CParagraph::GetIndex() const {
     if (m_vantri != nullptr && !m_vantri->HoldsAt(m_index, this))
-        m_vantri->RenumberParagraphs();
+        m_vantri->RenumberParagraphs(this);
     return m_index;
 }
 

@@ -244,11 +244,15 @@ void CVantri::UpdateParagraphIndexes(iterator from) {
         (*it)->SetIndex(int(it - begin()));
 }
 
-void CVantri::RenumberParagraphs() const {
+void CVantri::RenumberParagraphs(const CParagraph* upTo) const {
+    while (m_renumberFrom < size()) {
+        CParagraph* paragraph = m_paragraphs[std::size_t(m_renumberFrom)];
+        paragraph->SetIndex(m_renumberFrom++);
+        if (paragraph == upTo)
+            break;
+    }
     if (m_renumberFrom >= size())
-        return;
-    auto* self = const_cast<CVantri*>(this);
-    self->UpdateParagraphIndexes(self->begin() + m_renumberFrom);
+        m_renumberFrom = INT_MAX;
 }
 
 void CVantri::Delete(iterator first, iterator last) {

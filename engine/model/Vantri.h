@@ -113,8 +113,10 @@ public:
     bool HoldsAt(int index, const CParagraph* paragraph) const {
         return index >= 0 && index < size() && m_paragraphs[std::size_t(index)] == paragraph;
     }
-    // Gives the paragraphs that edits moved since the last renumbering their indexes.
-    void RenumberParagraphs() const;
+    // Gives the paragraphs that edits moved since the last renumbering their indexes, in order,
+    // as far as the given one: text is read in order, so an edit near the start costs the
+    // paragraphs read after it, not the whole text.
+    void RenumberParagraphs(const CParagraph* upTo) const;
 
     // ---- positions and contents --------------------------------------------------------------------
     CLogPos gbegin() const;

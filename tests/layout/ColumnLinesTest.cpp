@@ -146,6 +146,38 @@ TEST_F(ColumnLinesTest, TheTextsExtents) {
     m_layout->SetColumnWrapping(ColumnWrapping::Wrap);
 }
 
+// The column's box (flow box and ink) follows a line whose ink changes when it is composed,
+// also after the box was asked for while the line was being laid; the union of the lines' boxes
+// follows every change, whole column cuts included.
+TEST_F(ColumnLinesTest, TheColumnsBoxFollowsItsLinesInk) {
+    SetText(u"aaaaaaaaaaaaaaaaaaaaaaaaa\nb");
+    const std::vector<CLinePart*> lines = m_lines.BreakParagraph(0, 26);
+    ASSERT_EQ(lines.size(), 1u);
+    CLinePart* line = lines[0];
+    line->SetFlowBox(CRect(0, 0, 200, 20), 0, true);
+    line->SetLineHeightMetrics(20, 16, 0);
+    Column(0)->Append(line);
+    // Laid but not composed: no ink yet, the flow box alone.
+    EXPECT_EQ(Column(0)->GetBBox(), CRect(0, 0, 200, 100));
+    line->SetComposed(CLinePart::Composed);
+    // 25 glyphs of 10 reach past the flow box's right.
+    const CRect ink = line->GetBBox();
+    ASSERT_GT(ink.right, 240);
+    CRect both;
+    both.UnionRect(CRect(0, 0, 200, 100), ink);
+    EXPECT_EQ(Column(0)->GetLineBBox(), ink);
+    EXPECT_EQ(Column(0)->GetBBox(), both);
+    line->SetComposed(CLinePart::Broken);
+    EXPECT_EQ(Column(0)->GetLineBBox(), CRect(0, 0, 0, 0));
+    EXPECT_EQ(Column(0)->GetBBox(), CRect(0, 0, 200, 100));
+    line->SetComposed(CLinePart::Composed);
+    EXPECT_EQ(Column(0)->GetBBox(), both);
+    m_lines.ComposedTo(1, 1);
+    m_layout->Uncompose(false);
+    EXPECT_EQ(Column(0)->GetLineBBox(), CRect(0, 0, 0, 0));
+    EXPECT_EQ(Column(0)->GetBBox(), CRect(0, 0, 200, 100));
+}
+
 // The spread extra space goes out gap by gap; a cut keeps the share of the lines kept.
 TEST_F(ColumnLinesTest, VerticalAlignmentAdvances) {
     struct Case {
