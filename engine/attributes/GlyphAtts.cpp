@@ -2,6 +2,7 @@
 
 #include "attributes/Delta.h"
 #include "attributes/Persistence.h"
+#include "attributes/Reports.h"
 #include "opentype/GsrLookups.h"
 #include "attributes/PropertyHelpers.h"
 #include "attributes/SharedPool.h"
@@ -19,7 +20,6 @@ constinit const CRuntimeClass CGlyphAtts::s_runtimeClass = MakeRuntimeClass<CGly
     "Vantri::CGlyphAtts", 10 | VERSIONABLE_SCHEMA, &CGlyphAtts::CreateObject);
 
 namespace {
-constexpr const char* c_source = ".\\GlyphAtts";
 const CString c_emptyName;
 } // namespace
 
@@ -290,7 +290,7 @@ double CGlyphAtts::GetRelWidth() const {
     case 1:
         return double(Get(GlyphInt::AbsWidth)) / double(Get(GlyphInt::Height));
     default:
-        Verify(false, c_source, 643);
+        Verify(false, c_glyphAttsUnknownWidthType);
         return Get(GlyphFloat::RelWidth);
     }
 }
@@ -422,12 +422,12 @@ void CGlyphAtts::UpdateCache() const {
 }
 
 void CGlyphAtts::UpdateCache(CGlyphAttsFlat* flat) const {
-    if (!Verify(bool(m_delta), c_source, 602))
+    if (!Verify(bool(m_delta), c_glyphAttsNoDelta))
         return;
     const CString style = GetStyleName();
     *flat = CGlyphAttsFlat();
     const IStyleResolution* resolution = GetStyleResolution();
-    if (Verify(m_styleSheet != nullptr, c_source, 612) && resolution != nullptr)
+    if (Verify(m_styleSheet != nullptr, c_glyphAttsNoStyleSheet) && resolution != nullptr)
         resolution->ApplyTo(m_styleSheet, flat, m_paraStyleName, style);
     m_delta->ApplyTo(flat);
     ApplyTargetPrecision(flat);

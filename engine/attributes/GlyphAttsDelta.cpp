@@ -10,6 +10,7 @@
 #include "attributes/OsFontMetricsManager.h"
 #include "attributes/PanoseAtt.h"
 #include "attributes/Persistence.h"
+#include "attributes/Reports.h"
 #include "attributes/RtfFont.h"
 #include "common/Translate.h"
 #include "model/Factory.h"
@@ -27,7 +28,6 @@ constinit const CRuntimeClass CGlyphAttsDelta::s_runtimeClass = MakeRuntimeClass
 
 namespace {
 
-constexpr const char* c_source = ".\\GlyphAttsDelta";
 constexpr int c_schema = 13;
 constexpr int c_oldBoolCapacity = 29;
 constexpr const WCHAR* c_resetGlyphName = u"ResetGlyph";
@@ -140,7 +140,7 @@ bool CGlyphAttsDelta::Contains(GlyphBool::Type type) const {
         return m_ints.Contains(GlyphInt::Weight);
     if (type == GlyphBool::IsUnderline)
         return m_ints.Contains(GlyphInt::UnderlineType);
-    if (!Verify(IsSlotType(type), c_source, 701))
+    if (!Verify(IsSlotType(type), c_glyphAttsDeltaContainsBadType))
         return false;
     return m_bools.Contains(type);
 }
@@ -150,7 +150,7 @@ bool CGlyphAttsDelta::Get(GlyphBool::Type type) const {
         return m_ints.Get(GlyphInt::Weight) >= 600;
     if (type == GlyphBool::IsUnderline)
         return m_ints.Get(GlyphInt::UnderlineType) == Underline::Single;
-    if (!Verify(IsSlotType(type), c_source, 719))
+    if (!Verify(IsSlotType(type), c_glyphAttsDeltaGetBadType))
         return false;
     return m_bools.Get(type);
 }
@@ -158,7 +158,7 @@ bool CGlyphAttsDelta::Get(GlyphBool::Type type) const {
 bool CGlyphAttsDelta::Get(GlyphBool::Type type, bool defaultValue) const {
     if (IsPseudoBool(type))
         return Contains(type) ? Get(type) : defaultValue;
-    if (!Verify(IsSlotType(type), c_source, 719))
+    if (!Verify(IsSlotType(type), c_glyphAttsDeltaGetBadType))
         return false;
     return m_bools.Get(type, defaultValue);
 }
@@ -345,7 +345,7 @@ void CGlyphAttsDelta::Add(GlyphBool::Type type, bool value) {
         Add(GlyphInt::UnderlineType, value ? 1 : 0);
         return;
     }
-    if (Verify(IsSlotType(type), c_source, 744))
+    if (Verify(IsSlotType(type), c_glyphAttsDeltaAddBadType))
         m_bools.Set(type, value);
 }
 
@@ -392,7 +392,7 @@ void CGlyphAttsDelta::Remove(GlyphBool::Type type) {
         Remove(GlyphInt::UnderlineType);
         return;
     }
-    if (Verify(IsSlotType(type), c_source, 894))
+    if (Verify(IsSlotType(type), c_glyphAttsDeltaRemoveBadType))
         m_bools.Remove(type);
 }
 
@@ -451,7 +451,7 @@ void CGlyphAttsDelta::EnsureNewAttDefaults() {}
 void CGlyphAttsDelta::SetForComposeTarget(ComposeTarget::Type target) {
     if (target == ComposeTarget::Normal)
         return;
-    if (!Verify(target == ComposeTarget::Web, c_source, 200))
+    if (!Verify(target == ComposeTarget::Web, c_glyphAttsDeltaNotWeb))
         return;
     Add(GlyphInt::MinKerningHeight, 0);
     Add(GlyphBool::IsTabsAsSpaces, true);

@@ -10,6 +10,7 @@
 #include "attributes/AttributeFamilies.h"
 #include "attributes/AttributeValues.h"
 #include "attributes/PairList.h"
+#include "base/Report.h"
 #include "kernel/CachedHash.h"
 #include "kernel/IsImmutable.h"
 #include "kernel/ValuePtr.h"
@@ -19,6 +20,9 @@
 #include <boost/operators.hpp>
 
 namespace Vantri {
+
+// Setting the default for an absent style sheet.
+inline constexpr CReport c_glyphAttsDeltaNoStyleSheet{".\\GlyphAttsDelta", 0};
 
 class CFactory;
 class CGlyphAttsFlat;
@@ -156,7 +160,7 @@ public:
     template <class StyleSheet>
         requires requires(const StyleSheet* sheet) { CString(sheet->GetDefaultGlyphName()); }
     void SetToRtfDefault(const StyleSheet* sheet, const CUnit& unit, CFactory* factory) {
-        if (Verify(sheet != nullptr, ".\\GlyphAttsDelta", 0))
+        if (Verify(sheet != nullptr, c_glyphAttsDeltaNoStyleSheet))
             SetToRtfDefault(CString(sheet->GetDefaultGlyphName()), unit, factory);
     }
     virtual void EnsureNewAttDefaults();

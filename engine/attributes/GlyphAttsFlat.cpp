@@ -6,6 +6,7 @@
 #include "attributes/OpenTypeAtt.h"
 #include "attributes/PairList.h"
 #include "attributes/Persistence.h"
+#include "attributes/Reports.h"
 #include "common/Translate.h"
 #include "kernel/FixedArrayUtils.h"
 #include "kernel/Hash.h"
@@ -119,7 +120,7 @@ bool CGlyphAttsFlat::GetDerivedOrInvalid(GlyphBool::Type type) const {
         return m_ints[GlyphInt::Weight] >= 600;
     if (type == GlyphBool::IsUnderline)
         return m_ints[GlyphInt::UnderlineType] == Underline::Single;
-    if (!Verify(IsSlotType(type), ".\\GlyphAttsFlat", 212))
+    if (!Verify(IsSlotType(type), c_glyphAttsFlatGetBadType))
         return false;
     return m_bools[type];
 }
@@ -157,7 +158,7 @@ void CGlyphAttsFlat::Set(GlyphBool::Type type, bool value) {
         Set(GlyphInt::UnderlineType, value ? 1 : 0);
         return;
     }
-    if (Verify(IsSlotType(type), ".\\GlyphAttsFlat", 229))
+    if (Verify(IsSlotType(type), c_glyphAttsFlatSetBadType))
         m_bools[type] = value;
 }
 

@@ -2,6 +2,7 @@
 
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
+#include "attributes/Reports.h"
 #include "common/Translate.h"
 #include "kernel/Hash.h"
 #include "win/Scan.h"
@@ -82,7 +83,7 @@ void CHyperLinkAtt::GetAnchor(int& index, CString& name) const {
     name.Empty();
     if (m_type != GlyphHyperLink::Anchor)
         return;
-    if (!Verify(!m_string.IsEmpty(), ".\\HyperLinkAtt", 312))
+    if (!Verify(!m_string.IsEmpty(), c_hyperLinkNoAnchor))
         return;
     index = _wtoi(m_string);
     const int hash = m_string.Find(u'#');

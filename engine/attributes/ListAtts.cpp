@@ -5,6 +5,7 @@
 #include "attributes/Delta.h"
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
+#include "attributes/Reports.h"
 #include "attributes/RtfFont.h"
 #include "composition/FieldExpander.h"
 #include "composition/Numberer.h"
@@ -22,8 +23,6 @@ constinit const CRuntimeClass CListAtts::s_runtimeClass =
     MakeRuntimeClass<CListAtts, CAtt>("Vantri::CListAtts", 10 | VERSIONABLE_SCHEMA, &CreateAtt<CListAtts>);
 
 namespace {
-
-constexpr const char* c_source = ".\\ListAtts";
 
 // The bullet of a default level, by level modulo their number.
 constexpr WCHAR c_bullets[] = {0xF0B7, 0xF071, 0xF0FC, 0xF06E, 0xF076, 0xF077, 0xF0AD, 0xF0AE, 0xF0A8};
@@ -108,7 +107,7 @@ const CListAtt* CListAtts::GetAt(int level) const {
 }
 
 void CListAtts::SetAt(int level, const CListAtt* att) {
-    if (!Verify(level >= 0 && level < c_maxLevels, c_source, 0))
+    if (!Verify(level >= 0 && level < c_maxLevels, c_listAttsLevelRefused))
         return;
     if (level >= GetSize())
         m_levels.resize(std::size_t(level) + 1);
@@ -153,7 +152,7 @@ bool CListAtts::IsMulti() const {
 // The new level takes its kind from the nearest level at or above it that exists (None becoming
 // Number), its first-line indent from a level above it, and a text that fits its kind.
 void CListAtts::SetDefaultAt(int level, int indent) {
-    if (!Verify(level >= 0 && level < c_maxLevels, c_source, 0))
+    if (!Verify(level >= 0 && level < c_maxLevels, c_listAttsLevelRefused))
         return;
     const int prior = std::min(level, GetSize() - 1);
     ParaList::Type type = ParaList::None;
@@ -172,7 +171,7 @@ void CListAtts::SetDefaultAt(int level, int indent) {
         AddNumberText(text, *this, level);
         break;
     default:
-        Verify(false, c_source, 184);
+        Verify(false, c_listAttsUnknownListType);
         break;
     }
     made->SetString(text);
@@ -184,7 +183,7 @@ void CListAtts::SetDefaultAt(int level, int indent) {
 }
 
 void CListAtts::Append(Kernel::CValuePtr<CListAtt> level) {
-    if (Verify(GetSize() < c_maxLevels, c_source, 0))
+    if (Verify(GetSize() < c_maxLevels, c_listAttsLevelRefused))
         m_levels.push_back(std::move(level));
 }
 

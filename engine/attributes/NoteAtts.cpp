@@ -2,6 +2,7 @@
 
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
+#include "attributes/Reports.h"
 #include "resources/ResourceModule.h"
 
 const Platform::CString Kernel::EnumTraits<Vantri::Note::Type>::c_names[] = {u"Footnote", u"Endnote", u""};
@@ -61,7 +62,7 @@ CNoteAtts::~CNoteAtts() = default;
 
 void CNoteAtts::Init() {
     int index = int(m_type);
-    if (!Verify(IsNoteType(index), ".\\NoteAtts", 38))
+    if (!Verify(IsNoteType(index), c_noteAttsInitType))
         index = Note::Footnote;
     const NoteDefaults& defaults = c_defaults[index];
     m_numberFormat = NumberFormat::Decimal;
@@ -126,7 +127,7 @@ void CNoteAtts::Serialize(CArchive& ar) {
     SerializeAsWord(ar, type);
     // A reference glyph indexes the style sheet's settings by this type.
     if (ar.IsLoading())
-        m_type = Verify(IsNoteType(type), ".\\NoteAtts", 0) ? type : Note::Footnote;
+        m_type = Verify(IsNoteType(type), c_noteAttsStoredType) ? type : Note::Footnote;
     SerializeValue(ar, m_startAt);
     Vantri::Serialize(ar, m_restart);
     SerializeAsByte(ar, m_numberFormat);

@@ -2,6 +2,7 @@
 
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
+#include "attributes/Reports.h"
 #include "kernel/Hash.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ void COpticalJustifyAtt::Serialize(CArchive& ar) {
     CAtt::Serialize(ar);
     if (ar.IsStoring()) {
         int count = int(m_entries.size());
-        if (!Verify(count <= c_maxStoredEntries, ".\\OpticalJustifyAtt", 0))
+        if (!Verify(count <= c_maxStoredEntries, c_opticalJustifyTooManyEntries))
             count = c_maxStoredEntries;
         SerializeAsByte(ar, count);
         for (int i = 0; i < count; ++i)

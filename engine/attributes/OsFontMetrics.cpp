@@ -1,5 +1,6 @@
 #include "attributes/OsFontMetrics.h"
 
+#include "attributes/Reports.h"
 #include "common/FontUnicodeRanges.h"
 #include "opentype/GlyphSubstitutionRules.h"
 #include "opentype/VantriGsrLookups.h"
@@ -378,7 +379,7 @@ std::size_t COsFontMetrics::Measure() const {
 }
 
 Kernel::CIsImmutable* COsFontMetrics::BaseGetMutable() const {
-    Verify(false, ".\\OsFontMetrics", 158);
+    Verify(false, c_osFontMetricsNotMutable);
     return nullptr;
 }
 

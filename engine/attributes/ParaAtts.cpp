@@ -6,6 +6,7 @@
 #include "attributes/ListAtts.h"
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
+#include "attributes/Reports.h"
 #include "attributes/SharedPool.h"
 #include "attributes/StyleResolution.h"
 #include "attributes/Style.h"
@@ -23,7 +24,6 @@ constinit const CRuntimeClass CParaAtts::s_runtimeClass = MakeRuntimeClass<CPara
     "Vantri::CParaAtts", 10 | VERSIONABLE_SCHEMA, &CParaAtts::CreateObject);
 
 namespace {
-constexpr const char* c_source = ".\\ParaAtts";
 } // namespace
 
 CObject* CParaAtts::CreateObject() { return new CParaAtts(); }
@@ -337,7 +337,7 @@ int CParaAtts::GetLeading(int height) const {
     case Leading::Exactly:
         return Get(ParaInt::AbsLeading);
     default:
-        Verify(false, c_source, 621);
+        Verify(false, c_paraAttsUnknownLeading);
         return height;
     }
 }

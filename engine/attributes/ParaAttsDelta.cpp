@@ -6,6 +6,7 @@
 #include "attributes/ListAtts.h"
 #include "attributes/ParaAttsFlat.h"
 #include "attributes/Persistence.h"
+#include "attributes/Reports.h"
 #include "common/Translate.h"
 #include "model/Unit.h"
 
@@ -378,7 +379,7 @@ void CParaAttsDelta::EnsureNewAttDefaults() {
 void CParaAttsDelta::SetForComposeTarget(ComposeTarget::Type target) {
     if (target == ComposeTarget::Normal)
         return;
-    if (!Verify(target == ComposeTarget::Web, ".\\ParaAttsDelta", 184))
+    if (!Verify(target == ComposeTarget::Web, c_paraAttsDeltaNotWeb))
         return;
     Add(ParaBool::IsAutoHyphenation, false);
     Add(ParaBool::DoesHeightUseNonMarkingGlyphs, true);

@@ -12,6 +12,7 @@
 #include "attributes/AttributeValues.h"
 #include "attributes/PairList.h"
 #include "attributes/TabStopsDelta.h"
+#include "base/Report.h"
 #include "kernel/CachedHash.h"
 #include "kernel/IsImmutable.h"
 #include "kernel/ValuePtr.h"
@@ -22,6 +23,9 @@
 #include <memory>
 
 namespace Vantri {
+
+// Setting the default for an absent style sheet.
+inline constexpr CReport c_paraAttsDeltaNoStyleSheet{".\\ParaAttsDelta", 0};
 
 class CDropCapAtts;
 class CGlyphAttsDelta;
@@ -161,7 +165,7 @@ public:
     template <class StyleSheet>
         requires requires(const StyleSheet* sheet) { CString(sheet->GetDefaultParaName()); }
     void SetToRtfDefault(const StyleSheet* sheet, const CUnit& unit) {
-        if (Verify(sheet != nullptr, ".\\ParaAttsDelta", 0))
+        if (Verify(sheet != nullptr, c_paraAttsDeltaNoStyleSheet))
             SetToRtfDefault(CString(sheet->GetDefaultParaName()), unit);
     }
     // Letter spacing limits of 1.0 where the delta sets none.

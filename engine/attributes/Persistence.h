@@ -3,6 +3,7 @@
 #pragma once
 
 #include "attributes/Platform.h"
+#include "base/Report.h"
 
 #include <type_traits>
 
@@ -31,15 +32,15 @@ void SerializeAsByte(CArchive& ar, E& value) {
 }
 
 // An enumerator of lowest..highest by its low 8 bits. A byte read outside that range gives
-// defaultValue, reported under the source word.
+// defaultValue, reported.
 template <class E>
     requires std::is_enum_v<E>
-void SerializeKnownByte(CArchive& ar, E& value, int lowest, int highest, E defaultValue, const char* source) {
+void SerializeKnownByte(CArchive& ar, E& value, int lowest, int highest, E defaultValue, const CReport& report) {
     int number = int(value);
     SerializeAsByte(ar, number);
     if (ar.IsStoring())
         return;
-    value = Verify(number >= lowest && number <= highest, source, 0) ? static_cast<E>(number) : defaultValue;
+    value = Verify(number >= lowest && number <= highest, report) ? static_cast<E>(number) : defaultValue;
 }
 
 // Storing writes the low 16 bits; loading reads a WORD, zero-extended.

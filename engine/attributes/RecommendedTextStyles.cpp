@@ -2,6 +2,7 @@
 
 #include "attributes/GlyphAtts.h"
 #include "attributes/ParaAtts.h"
+#include "attributes/Reports.h"
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
 #include "model/EventRouter.h"
@@ -69,7 +70,7 @@ RecommendedTextStyles::~RecommendedTextStyles() {
     try {
         OnEventBase(1, ZKArgWrapper1<RecommendedTextStyles*>(this));
     } catch (...) {
-        Verify(false, "RecommendedTextStyles", 0);
+        Verify(false, c_recommendedTextStylesReport);
     }
     if (m_router)
         m_router->RemoveListeners(this);

@@ -7,6 +7,7 @@
 #include "attributes/ParaAttsFlat.h"
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
+#include "attributes/Reports.h"
 #include "kernel/Hash.h"
 
 namespace Vantri {
@@ -104,7 +105,7 @@ void CStyle::Add(const CGlyphAttsDelta* delta) {
 }
 
 void CStyle::Add(const CParaAttsDelta* delta) {
-    if (delta == nullptr || !Verify(IsPara(), ".\\Style", 0))
+    if (delta == nullptr || !Verify(IsPara(), c_styleNotPara))
         return;
     SetParaDelta(ChangedCopy(m_paraDelta.get(), [&](CParaAttsDelta& copy) { delta->AddTo(&copy); }));
 }
@@ -124,7 +125,7 @@ void CStyle::ApplyTo(CGlyphAttsFlat* flat) const {
 }
 
 void CStyle::ApplyTo(CParaAttsFlat* flat) const {
-    if (flat != nullptr && Verify(IsPara(), ".\\Style", 0))
+    if (flat != nullptr && Verify(IsPara(), c_styleNotPara))
         m_paraDelta->ApplyTo(flat);
 }
 

@@ -4,6 +4,7 @@
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/ParaAtts.h"
 #include "attributes/ParaAttsDelta.h"
+#include "attributes/Reports.h"
 #include "attributes/StyleResolution.h"
 #include "common/FontMap.h"
 #include "model/Factory.h"
@@ -20,19 +21,16 @@ constexpr UINT c_normalId = 23;
 constexpr UINT c_defaultParagraphFontId = 24;
 constexpr UINT c_placeholderId = 74;
 
-constexpr int c_glyphChainLine = 726;
-constexpr int c_paraChainLine = 737;
-
 bool IsNoteType(int type) { return type >= 0 && type < Note::c_count; }
 
 // The style that `lookup` gives for the name, then those of its base names, until a root style,
 // a style met before or a base that gives none (reported).
 template <class Lookup>
-std::vector<const CStyle*> BaseChain(const CString& name, Lookup lookup, int line) {
+std::vector<const CStyle*> BaseChain(const CString& name, Lookup lookup, const CReport& report) {
     std::vector<const CStyle*> chain;
     std::unordered_set<const CStyle*> met;
     const CStyle* style = lookup(name);
-    if (!Verify(style != nullptr, ".\\StyleSheet", line))
+    if (!Verify(style != nullptr, report))
         return chain;
     while (met.insert(style).second) {
         chain.push_back(style);
@@ -40,7 +38,7 @@ std::vector<const CStyle*> BaseChain(const CString& name, Lookup lookup, int lin
             break;
         style = lookup(style->GetBaseName());
         if (style == nullptr) {
-            Verify(false, ".\\StyleSheet", line);
+            Verify(false, report);
             break;
         }
     }
@@ -235,7 +233,7 @@ bool CStyleSheet::CanReplace(const CString& oldName, const CString& newName, boo
 }
 
 CNoteAtts* CStyleSheet::GetNoteAtts(Note::Type type) const {
-    return Verify(IsNoteType(type), ".\\StyleSheet", 0) ? m_noteAtts[type].get() : nullptr;
+    return Verify(IsNoteType(type), c_styleSheetReport) ? m_noteAtts[type].get() : nullptr;
 }
 
 // ---- changes ------------------------------------------------------------------------------------
@@ -318,7 +316,7 @@ void CStyleSheet::SetFontMap(ZKFontMap* fontMap) {
 }
 
 void CStyleSheet::SetNoteAtts(const CNoteAtts* noteAtts) {
-    if (noteAtts == nullptr || !Verify(IsNoteType(noteAtts->GetType()), ".\\StyleSheet", 0))
+    if (noteAtts == nullptr || !Verify(IsNoteType(noteAtts->GetType()), c_styleSheetReport))
         return;
     m_noteAtts[noteAtts->GetType()] = noteAtts->Clone();
 }
@@ -326,7 +324,7 @@ void CStyleSheet::SetNoteAtts(const CNoteAtts* noteAtts) {
 // ---- resolution ---------------------------------------------------------------------------------
 
 void CStyleSheet::ApplyTo(CGlyphAttsFlat* flat, const CString& name, bool para) const {
-    const auto chain = BaseChain(name, [&](const CString& n) { return SafeGet(n, para); }, c_glyphChainLine);
+    const auto chain = BaseChain(name, [&](const CString& n) { return SafeGet(n, para); }, c_styleSheetGlyphChain);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         (*it)->ApplyTo(flat);
 }
@@ -341,7 +339,7 @@ void CStyleSheet::ApplyTo(CParaAttsFlat* flat, const CString& paraStyleName) con
         CStyle* style = Get(n, true);
         return style != nullptr ? style : Get(m_defaultParaName);
     };
-    const auto chain = BaseChain(paraStyleName, lookup, c_paraChainLine);
+    const auto chain = BaseChain(paraStyleName, lookup, c_styleSheetParaChain);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if ((*it)->IsPara())
             (*it)->ApplyTo(flat);

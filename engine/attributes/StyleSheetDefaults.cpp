@@ -1,5 +1,6 @@
 // The style sheet's default styles and attribute sets, the styles made on demand, the repair after
 // a document is read, and the current language.
+#include "attributes/Reports.h"
 #include "attributes/StyleSheet.h"
 
 #include "attributes/Delta.h"
@@ -12,12 +13,6 @@
 #include "model/Root.h"
 
 namespace Vantri {
-
-namespace {
-
-constexpr int c_ensureNewAttDefaultsLine = 350;
-
-} // namespace
 
 // ---- default styles -----------------------------------------------------------------------------
 
@@ -53,7 +48,7 @@ void CStyleSheet::SetToDefault(CFactory* factory, const CUnit& unit) {
 Kernel::CPtr<CStyle> CStyleSheet::NewStyle(const CString& name, const CString& baseName, bool para) const {
     const CStyle* model = para ? GetDefaultParaStyle() : GetDefaultGlyphStyle();
     // The repair after loading guarantees both defaults; without one the factory's plain style serves.
-    if (!Verify(model != nullptr, ".\\StyleSheet", 0))
+    if (!Verify(model != nullptr, c_styleSheetReport))
         return Factory()->NewStyle(name, baseName, para);
     const Kernel::CPtr<CStyle> style = model->BaseClone();
     style->Reset(name);
@@ -63,7 +58,7 @@ Kernel::CPtr<CStyle> CStyleSheet::NewStyle(const CString& name, const CString& b
 
 void CStyleSheet::EnsureNewAttDefaults() {
     CStyle* style = GetDefaultParaStyle();
-    if (Verify(style != nullptr, ".\\StyleSheet", c_ensureNewAttDefaultsLine))
+    if (Verify(style != nullptr, c_styleSheetNoNewAttDefaults))
         style->EnsureNewAttDefaults();
 }
 
@@ -223,7 +218,7 @@ void CStyleSheet::AddAnnouncingStyles(CRoot* root, CStyle* style) {
 
 void CStyleSheet::SetCurrentLanguage(LanguageCode::Type language) {
     CStyle* style = GetDefaultParaStyle();
-    if (!Verify(style != nullptr, ".\\StyleSheet", 0))
+    if (!Verify(style != nullptr, c_styleSheetReport))
         return;
     style->Add(Delta(GlyphInt::LanguageCode, int(language)).get());
     RefreshAllAtts();
@@ -231,7 +226,7 @@ void CStyleSheet::SetCurrentLanguage(LanguageCode::Type language) {
 
 LanguageCode::Type CStyleSheet::GetCurrentLanguage() const {
     const CStyle* style = GetDefaultParaStyle();
-    if (!Verify(style != nullptr, ".\\StyleSheet", 0))
+    if (!Verify(style != nullptr, c_styleSheetReport))
         return LanguageCode::Unknown;
     const CGlyphAttsDelta* delta = style->GetGlyphDelta();
     return delta != nullptr && delta->Contains(GlyphInt::LanguageCode) ? delta->GetLanguageCode()

@@ -71,7 +71,7 @@ void AutoCorrectEngine::Init() {
 bool AutoCorrectEngine::CanCorrect() const {
     if (!m_active)
         return false;
-    return Verify(HasPosition(m_selection), CAutoCorrectEngineReport::source, CAutoCorrectEngineReport::noSelection);
+    return Verify(HasPosition(m_selection), c_autoCorrectNoSelection);
 }
 
 bool AutoCorrectEngine::PreOnKeyDown(unsigned key, unsigned, unsigned) {
@@ -111,10 +111,10 @@ CLogPos AutoCorrectEngine::GetCaretPosition() const {
 }
 
 void AutoCorrectEngine::ReplaceWord(CLogPos from, CLogPos to, const CString& text, CSelection* selection) {
-    if (!Verify(HasPosition(selection), CAutoCorrectEngineReport::source, CAutoCorrectEngineReport::noSelection))
+    if (!Verify(HasPosition(selection), c_autoCorrectNoSelection))
         return;
     if (!Verify(from.HasPosition() && from.GetParagraph() == to.GetParagraph() && from.GetIGlyph() <= to.GetIGlyph(),
-                CAutoCorrectEngineReport::source, CAutoCorrectEngineReport::notOneParagraph))
+                c_autoCorrectNotOneParagraph))
         return;
     const CHiddenSelection hidden(selection);
     int remaining = text.GetLength();

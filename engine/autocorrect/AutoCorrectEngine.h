@@ -9,6 +9,7 @@
 
 #include "attributes/AttributeValues.h"
 #include "attributes/Platform.h"
+#include "base/Report.h"
 #include "kernel/Ptr.h"
 #include "kernel/RefCount.h"
 #include "model/LogPos.h"
@@ -31,11 +32,8 @@ class ProofReaderLanguages;
 
 // What the engine reports: a correction asked for without a selection, and a replacement whose
 // ends are not in one paragraph in order.
-struct CAutoCorrectEngineReport {
-    static constexpr const char* source = ".\\AutoCorrectEngine";
-    static constexpr int noSelection = 1;
-    static constexpr int notOneParagraph = 2;
-};
+inline constexpr CReport c_autoCorrectNoSelection{".\\AutoCorrectEngine", 1};
+inline constexpr CReport c_autoCorrectNotOneParagraph{".\\AutoCorrectEngine", 2};
 
 class AutoCorrectEngine : public Kernel::CRefCount {
 public:

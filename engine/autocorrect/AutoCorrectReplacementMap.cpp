@@ -2,6 +2,7 @@
 
 #include "autocorrect/AutoCorrectDataFiles.h"
 #include "autocorrect/ProofReaderLanguages.h"
+#include "autocorrect/Reports.h"
 #include "common/AppUserFile.h"
 #include "win/ComboBox.h"
 #include "win/ListBox.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr const WCHAR* c_mapChild = u"TextReplacementMap";
 constexpr const WCHAR* c_defaultFile = u"Data\\AutoCorrect.zip";
 constexpr std::string_view c_aliasClassName = "AppAutoCorrectCfgOptions";
-constexpr const char* c_source = ".\\AutoCorrectReplacementMap";
 
 CString Lower(CString key) { return key.MakeLower(); }
 
@@ -110,7 +110,7 @@ ZKFileName AutoCorrectReplacementMap::GetDefaultFileName() const {
 void AutoCorrectReplacementMap::ReportUnsaved(LanguageCode::Type language) const {
     const auto found = m_languages.find(language);
     if (found != m_languages.end() && !found->second->empty())
-        Verify(false, c_source, 0);
+        Verify(false, c_replacementMapUnsaved);
 }
 
 bool AutoCorrectReplacementMap::Save(const ZKFileName& name) {

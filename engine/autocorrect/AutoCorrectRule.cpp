@@ -88,8 +88,7 @@ void AutoCorrectRule::ReplaceWord(CLogPos from, CLogPos to, const AtCorrectRepla
         return;
     }
     CSelection* selection = m_engine->GetSelection();
-    if (!Verify(selection != nullptr && selection->HasPosition(), CAutoCorrectEngineReport::source,
-                CAutoCorrectEngineReport::noSelection))
+    if (!Verify(selection != nullptr && selection->HasPosition(), c_autoCorrectNoSelection))
         return;
     // What stood between the word and the caret (the delimiter just typed) stays between them.
     const CLogPos caret = selection->GetCaret();

@@ -59,7 +59,7 @@ void CmdAtCorrectFormatted::ImportAt(CGlyphSink* sink) {
         static const CImportFormatNative native;
         if (native.ImportConfidence(head.data(), length) > 0) {
             m_file.reset();
-            Verify(false, CCmdAtCorrectFormattedReport::source, CCmdAtCorrectFormattedReport::nativeFormat);
+            Verify(false, c_atCorrectFormattedNativeFormat);
         }
         return;
     }

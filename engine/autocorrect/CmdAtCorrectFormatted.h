@@ -5,6 +5,7 @@
 // before the undo.
 #pragma once
 
+#include "base/Report.h"
 #include "editing/CmdReplaceText.h"
 
 #include <memory>
@@ -12,10 +13,7 @@
 namespace Vantri {
 
 // A native run format where formatted replacements are stored as property trees.
-struct CCmdAtCorrectFormattedReport {
-    static constexpr const char* source = ".\\CmdAtCorrectFormatted.cpp";
-    static constexpr int nativeFormat = 83;
-};
+inline constexpr CReport c_atCorrectFormattedNativeFormat{".\\CmdAtCorrectFormatted.cpp", 83};
 
 class CmdAtCorrectFormatted : public CCmdReplaceText {
 public:

@@ -1,9 +1,11 @@
 #include "composition/Compositor.h"
 
 #include "attributes/ParaAtts.h"
+#include "base/Limits.h"
 #include "composition/NotePlacer.h"
 #include "composition/Numberer.h"
 #include "composition/ParagraphCompositor.h"
+#include "composition/Reports.h"
 #include "layout/Frame.h"
 #include "layout/Geometry.h"
 #include "model/Factory.h"
@@ -29,12 +31,10 @@ namespace Vantri {
 
 namespace {
 
-constexpr const char* c_source = "Compositor";
 constexpr int c_maxRepeat = 4;
 // Passes that move nothing: composition cannot go on (a column that takes no line, a paragraph
 // compositor that places nothing), so the run stops instead of spinning.
 constexpr int c_maxStalledPasses = 3;
-constexpr int c_unbounded = 0x3FFFFFFF;
 // Restarts of one step for objects placed at placeholders.
 constexpr int c_maxRestarts = 32;
 
@@ -99,7 +99,7 @@ CLayPos CCompositor::GetComposedBack() const {
 IParagraphCompositor* CCompositor::GetParagraphCompositor(const CParagraph* group) {
     const auto& atts = group->GetAtts();
     int type = atts ? atts->Get(ParaInt::Compositor) : 0;
-    if (!Verify(type >= 0 && type < int(m_paragraphCompositors.size()), c_source, 1479))
+    if (!Verify(type >= 0 && type < int(m_paragraphCompositors.size()), c_compositorUnknownParagraphType))
         type = 0;
     auto& slot = m_paragraphCompositors[std::size_t(type)];
     if (slot == nullptr) {
@@ -272,7 +272,7 @@ void CCompositor::ComposeUntil(const CTarget& target, bool invalidate) {
         return;
     // A listener or a paragraph compositor asking for composition inside the run would compose
     // from a state the run is still changing.
-    if (!Verify(!m_composing, c_source, 0))
+    if (!Verify(!m_composing, c_compositorReport))
         return;
     const std::vector<CSelection*> hidden = HideCarets();
     const auto showCarets = [&hidden] {
@@ -335,7 +335,7 @@ void CCompositor::Run(const CTarget& target, bool invalidate) {
             if (GetProgress() != before)
                 stalledPasses = 0;
             else if (++stalledPasses >= c_maxStalledPasses) {
-                stalled = !Verify(false, c_source, 0);
+                stalled = !Verify(false, c_compositorReport);
                 break;
             }
         }
@@ -501,9 +501,9 @@ void CCompositor::AutoFit() {
         return;
     const double perTwip = m_layout->GetRoot() != nullptr ? m_layout->GetRoot()->GetUnit().GetPerTwip() : 1.0;
     const double tolerance = std::min(0.01, perTwip * 20.0 * 0.5 / available);
-    constexpr double c_unbounded = 2147483647.0;
+    constexpr double c_unboundedScale = 2147483647.0;
     double lo = 0.0;
-    double hi = c_unbounded;
+    double hi = c_unboundedScale;
     for (int trial = 0; trial < 20; ++trial) {
         if (ratio >= 1.0 && scale < hi)
             hi = scale;
@@ -513,7 +513,7 @@ void CCompositor::AutoFit() {
             break;
         double next = ratio > 0.0 ? scale / ratio : hi;
         if (next <= lo * 1.001 || next >= hi * 0.999) {
-            if (hi >= c_unbounded)
+            if (hi >= c_unboundedScale)
                 next = 2.0 * lo;
             else
                 // Nothing fitted yet: halve the bound rather than try a scale of 0.
@@ -916,7 +916,7 @@ void CCompositor::AddWrapShape(CPlaceHolder& record) {
 // text is composed would restart composition for ever: the last restart composes to the end
 // without restarting again.
 void CCompositor::HoldPlaceHolderRestarts() {
-    Verify(false, c_source, 0);
+    Verify(false, c_compositorReport);
     m_restartsHeld = true;
 }
 
@@ -962,7 +962,7 @@ void CCompositor::NextColumn(bool addOverflow) {
         return;
     if (column->IsOverflow() && column->GetIndex() == m_layout->client_size()) {
         const CColumn* lastClient = m_layout->GetLastClientColumn();
-        column->SetMeasure(lastClient != nullptr ? lastClient->GetFlowBox().Width() : INT_MAX);
+        column->SetMeasure(lastClient != nullptr ? lastClient->GetFlowBox().Width() : c_largestCoordinate);
     }
     StartColumn(column);
 }

@@ -1,12 +1,12 @@
 #include "composition/Hyphenator.h"
 
 #include "common/AssertFailed.h"
+#include "composition/Reports.h"
 #include "model/glyphs/GlyphString.h"
 
 namespace Vantri {
 
 namespace {
-constexpr const char* c_source = "Hyphenator";
 }
 
 constinit const CRuntimeClass CHyphenator::s_runtimeClass = MakeRuntimeClass<CHyphenator, CObject>("Vantri::CHyphenator");
@@ -31,12 +31,12 @@ const CGlyphString& CHyphenator::GetNewAltText() const {
 int CHyphenator::GetNewAltOffset() const { return 0; }
 
 CHyphenator::iterator CHyphenator::GetOldTextBegin() const {
-    Verify(false, c_source, 86);
+    Verify(false, c_hyphenatorNoOldTextBegin);
     return iterator();
 }
 
 CHyphenator::iterator CHyphenator::GetOldTextEnd() const {
-    Verify(false, c_source, 93);
+    Verify(false, c_hyphenatorNoOldTextEnd);
     return iterator();
 }
 

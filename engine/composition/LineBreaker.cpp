@@ -2,8 +2,10 @@
 
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/ListAtt.h"
+#include "base/Limits.h"
 #include "common/AssertFailed.h"
 #include "composition/Hyphenator.h"
+#include "composition/Reports.h"
 #include "layout/Column.h"
 #include "layout/Geometry.h"
 #include "layout/Layout.h"
@@ -20,9 +22,7 @@ namespace Vantri {
 
 namespace {
 
-constexpr const char* c_source = "LineBreaker";
-constexpr double c_unbounded = 1073741823.0;
-constexpr double c_intMax = 2147483647.0;
+constexpr double c_largestPosition = c_largestCoordinate;
 constexpr DWORD c_wordMask = GlyphMask::WordPart | GlyphMask::FixedSpace;
 constexpr WCHAR c_tab = 0x0009;
 constexpr WCHAR c_hyphenMinus = 0x002D;
@@ -163,10 +163,10 @@ void CLineBreaker::BeginLine() {
 void CLineBreaker::ApplyOpticalLeftOutdent() {
     const int outdent = m_line->GetOpticalLeftOutdent();
     m_line->SetAlignIndent(-outdent);
-    if (c_intMax - outdent > m_width)
+    if (c_largestPosition - outdent > m_width)
         m_width += outdent;
     else
-        m_width = c_intMax;
+        m_width = c_largestPosition;
 }
 
 void CLineBreaker::PlaceGlyphs() {
@@ -216,7 +216,7 @@ void CLineBreaker::PlaceGlyphs() {
         prevWord = isWord;
         ++c;
     }
-    while (c.GetPosition() >= c_intMax && !(c == m_lineStart))
+    while (c.GetPosition() >= c_largestPosition && !(c == m_lineStart))
         --c;
     m_placedEnd = c;
     if (m_listNumberTabPending)
@@ -277,7 +277,7 @@ void CLineBreaker::StartTab() {
     CLayGlyphState& tab = *m_tabCursor.Get();
     Tab::Type type = m_tabStop.GetType();
     if (type < Tab::Left || type > Tab::Bar) {
-        Verify(false, c_source, 431);
+        Verify(false, c_lineBreakerBadTabType);
         type = Tab::Left;
     }
     switch (type) {
@@ -325,7 +325,7 @@ void CLineBreaker::PlaceListNumberTab(CCursor& cursor) {
         x -= numberWidth;
         break;
     default:
-        Verify(false, c_source, 478);
+        Verify(false, c_lineBreakerBadNumberAlign);
         break;
     }
     x = std::max<std::int64_t>(x - GetLineIndent(), 0);
@@ -371,7 +371,7 @@ void CLineBreaker::AddSubstitutedGlyph(CCursor& cursor) {
     if (sum == 0)
         return;
     if (total == 0) {
-        Verify(false, c_source, 355);
+        Verify(false, c_lineBreakerNoSubstitutedWidth);
         return;
     }
     double start = cursor.GetPosition();
@@ -415,7 +415,7 @@ void CLineBreaker::CollectBreaks() {
     TryAutoHyphenation();
 }
 
-void CLineBreaker::ResetBestBreak() { m_best = CCandidate{CCursor(m_line->end(), 0), 2147483647.0, true, true, false}; }
+void CLineBreaker::ResetBestBreak() { m_best = CCandidate{CCursor(m_line->end(), 0), c_noBreakCost, true, true, false}; }
 
 void CLineBreaker::FindOverflowWord() {
     CCursor c = m_placedEnd;
@@ -703,7 +703,7 @@ bool CLineBreaker::TryBreakAnywhere() {
             TryBreak(c);
     }
     TryBreak(m_placedEnd);
-    return m_best.cost != 2147483647.0;
+    return m_best.cost != c_noBreakCost;
 }
 
 // ---- applying the break ---------------------------------------------------------------------------------------

@@ -71,9 +71,12 @@ public:
         double m_position = 0;
     };
 
+    // The cost of the best candidate before any break was tried.
+    static constexpr double c_noBreakCost = 2147483647.0;
+
     struct CCandidate {
         CCursor cursor;
-        double cost = 2147483647.0;
+        double cost = c_noBreakCost;
         bool tooShort = true;
         bool tooLong = true;
         bool hyphenated = false;

@@ -1,6 +1,7 @@
 #include "composition/LineJustifier.h"
 
 #include "common/AssertFailed.h"
+#include "composition/Reports.h"
 #include "layout/Geometry.h"
 #include "model/glyphs/GlyphFactory.h"
 
@@ -11,7 +12,6 @@ namespace Vantri {
 
 namespace {
 
-constexpr const char* c_source = "LineJustifier";
 constexpr WCHAR c_tab = 0x0009;
 
 bool IsMarking(const CLayGlyphState& state) { return state.Get(GlyphMask::WordPart); }
@@ -230,7 +230,7 @@ void CLineJustifier::ApplyAlignmentOffset() {
     case Align::ForceJustify:
         break;
     default:
-        Verify(false, c_source, 277);
+        Verify(false, c_lineJustifierUnknownAlign);
         break;
     }
     if (m_line->GetColumnWrapping() != ColumnWrapping::None)

@@ -1,5 +1,6 @@
 #include "composition/LogToLayMap.h"
 
+#include "composition/Reports.h"
 #include "layout/LayRange.h"
 #include "layout/LinePart.h"
 #include "layout/VisitorLayout.h"
@@ -10,7 +11,6 @@
 namespace Vantri {
 
 namespace {
-constexpr const char* c_source = "LogToLayMap";
 }
 
 CLogToLayMap::~CLogToLayMap() = default;
@@ -218,7 +218,7 @@ CLayPos CLogToLayMapTest::MapToLayout(CLinePart* line, const CLogPos& position) 
 }
 
 CLogPos CLogToLayMapTest::MapToLogical(const CLinePart* line, int index) const {
-    if (!Verify(index >= 0 && index <= line->size(), c_source, 142))
+    if (!Verify(index >= 0 && index <= line->size(), c_logToLayMapTestIndex))
         return line->GetParagraph()->gend();
     if (index == line->size())
         return line->GetLogEnd();
@@ -253,7 +253,7 @@ void CLogToLayMapOriginal::VisitLineRange(CVisitorLayout* visitor, CLinePart* li
 }
 
 CLogPos CLogToLayMapOriginal::MapToLogical(const CLinePart* line, int index) const {
-    if (!Verify(index >= 0 && index <= line->size(), c_source, 61))
+    if (!Verify(index >= 0 && index <= line->size(), c_logToLayMapOriginalIndex))
         return line->GetParagraph()->gend();
     return AdvanceLogical(line->GetLogBegin(), line->GetLogCount(line->begin() + index));
 }

@@ -3,6 +3,7 @@
 #include "attributes/Persistence.h"
 #include "attributes/StyleSheet.h"
 #include "composition/Compositor.h"
+#include "composition/Reports.h"
 #include "layout/Column.h"
 #include "layout/Frame.h"
 #include "layout/Geometry.h"
@@ -21,7 +22,6 @@ namespace Vantri {
 
 namespace {
 
-constexpr const char* c_source = "NotePlacer";
 constexpr int c_schema = 10;
 
 bool IsNoteType(Note::Type type) { return type == Note::Footnote || type == Note::Endnote; }
@@ -84,7 +84,7 @@ void CNotePlacer::Serialize(CArchive& ar) {
 // ---- containers ------------------------------------------------------------------------------------
 
 void CNotePlacer::SetNoteContainer(Note::Type type, CNoteContainer* container) {
-    if (Verify(IsNoteType(type), c_source, 0))
+    if (Verify(IsNoteType(type), c_notePlacerReport))
         m_containers[std::size_t(type)] = container;
 }
 
@@ -134,7 +134,7 @@ CLayout* CNotePlacer::GetBodyLayout(const CGlyphNote* note, CLayout* owner) {
 
 void CNotePlacer::RegisterNote(const CLayPos& position, CColumn* column, const CGlyphNote* note) {
     CLayout* owner = column != nullptr ? column->GetLayout() : position.GetLayout();
-    if (!Verify(note != nullptr && note->GetBody() != nullptr && owner != nullptr, c_source, 0))
+    if (!Verify(note != nullptr && note->GetBody() != nullptr && owner != nullptr, c_notePlacerReport))
         return;
     const auto found = Find(note);
     if (found == m_notes.end()) {
@@ -208,7 +208,7 @@ int CNotePlacer::GetNumber(const CGlyphNote* note) const {
         previous = entry.referenceColumn.get();
         first = false;
     }
-    Verify(false, c_source, 317);
+    Verify(false, c_notePlacerUnknownNote);
     return number;
 }
 

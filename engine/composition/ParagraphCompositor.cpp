@@ -4,6 +4,7 @@
 #include "composition/Compositor.h"
 #include "composition/FieldExpander.h"
 #include "composition/NotePlacer.h"
+#include "composition/Reports.h"
 #include "layout/Column.h"
 #include "layout/Frame.h"
 #include "layout/Geometry.h"
@@ -16,8 +17,6 @@
 namespace Vantri {
 
 namespace {
-
-constexpr const char* c_source = "ParagraphCompositor";
 
 bool IsColumnBreakGlyph(const CGlyph* glyph) {
     const Break::Type type = glyph->GetBreakType();
@@ -192,7 +191,7 @@ void CParagraphCompositorBase::PlaceLine() {
             MoveLineAreaDown(m_currentLine->GetInitialLeading());
             continue;
         }
-        Verify(movesDown < c_maxMoveDown, c_source, 1);
+        Verify(movesDown < c_maxMoveDown, c_paragraphCompositorMoveDownLimit);
         movesDown = 0;
         ++columns;
         m_compositor->NextColumn(true);
@@ -200,7 +199,7 @@ void CParagraphCompositorBase::PlaceLine() {
         if (IsRestartPending() || m_currentLine == nullptr)
             return;
     }
-    Verify(false, c_source, 2);
+    Verify(false, c_paragraphCompositorLineNotPlaced);
     DiscardCurrentLine();
 }
 

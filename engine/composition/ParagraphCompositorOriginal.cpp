@@ -1,6 +1,7 @@
 #include "composition/ParagraphCompositorOriginal.h"
 
 #include "composition/Compositor.h"
+#include "composition/Reports.h"
 #include "layout/Column.h"
 #include "layout/Layout.h"
 #include "model/glyphs/Glyph.h"
@@ -10,7 +11,6 @@
 namespace Vantri {
 
 namespace {
-constexpr const char* c_source = "ParagraphCompositorOriginal";
 }
 
 CParagraphCompositorOriginal::CParagraphCompositorOriginal()
@@ -65,7 +65,7 @@ bool CParagraphCompositorOriginal::ProcessPlacedGlyphs() {
                 return false;
             }
             default:
-                Verify(false, c_source, 232);
+                Verify(false, c_paragraphCompositorOriginalUnknownEffect);
                 break;
             }
         }

@@ -1,6 +1,7 @@
 #include "composition/ParagraphCompositorTest.h"
 
 #include "attributes/ParaAtts.h"
+#include "base/Limits.h"
 #include "composition/LogToLayMap.h"
 #include "layout/Layout.h"
 #include "layout/LinePart.h"
@@ -15,7 +16,6 @@ namespace Vantri {
 namespace {
 
 constexpr WCHAR c_softHyphen = 0x00AD;
-constexpr int c_unboundedWidth = 0x3FFFFFFF;
 
 // Each run of the other direction than the paragraph's reversed in place.
 void ReverseOtherRuns(CLinePart* line) {
@@ -91,7 +91,7 @@ void CParagraphCompositorTest::MeasureAdvances(CLinePart* line) const {
 // that overflows (after the first one at least), so every line takes text and composition
 // always moves on.
 bool CParagraphCompositorTest::BreakGreedily(CLinePart* line) {
-    const std::int64_t width = GetLayout()->IsWrapping() ? line->GetFlowBox().Width() : c_unboundedWidth;
+    const std::int64_t width = GetLayout()->IsWrapping() ? line->GetFlowBox().Width() : c_unbounded;
     if (width <= 0)
         return false;
     const int size = line->size();

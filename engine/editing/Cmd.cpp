@@ -10,7 +10,7 @@ bool CCmd::CanBaseDo(CObject* target) const { return DynamicDownCast<CSelection>
 
 void CCmd::BaseDo(CObject* target) {
     CSelection* selection = DynamicDownCast<CSelection>(target);
-    if (!Verify(selection != nullptr, CCmdReport::source, CCmdReport::noSelection))
+    if (!Verify(selection != nullptr, c_cmdNoSelection))
         return;
     Do(selection);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "attributes/Platform.h"
+#include "base/Report.h"
 #include "common/Cmd.h"
 
 namespace Vantri {
@@ -11,10 +12,7 @@ namespace Vantri {
 class CSelection;
 
 // The report of a command run on no selection, or on one without a root.
-struct CCmdReport {
-    static constexpr const char* source = "CmdWithSelection";
-    static constexpr int noSelection = 78;
-};
+inline constexpr CReport c_cmdNoSelection{"CmdWithSelection", 78};
 
 class CCmd : public ZKCmd {
 public:

@@ -121,8 +121,7 @@ bool CCmdAutoFit::CScaler::BracketDown(int height) {
     m_hi = 1.0;
     double step = 0.1;
     for (int steps = 0;; ++steps) {
-        if (!Verify(steps < c_maxBracketSteps && IsTryable(m_lo), CCmdAutoFitReport::source,
-                    CCmdAutoFitReport::endlessBracket))
+        if (!Verify(steps < c_maxBracketSteps && IsTryable(m_lo), c_autoFitEndlessBracket))
             return false;
         const int previous = m_heightLo;
         m_heightLo = TryScale(m_lo);
@@ -146,8 +145,7 @@ bool CCmdAutoFit::CScaler::BracketUp(int height) {
     m_hi = GetStartScale(height);
     double step = 0.1;
     for (int steps = 0;; ++steps) {
-        if (!Verify(steps < c_maxBracketSteps && IsTryable(m_hi), CCmdAutoFitReport::source,
-                    CCmdAutoFitReport::endlessBracket))
+        if (!Verify(steps < c_maxBracketSteps && IsTryable(m_hi), c_autoFitEndlessBracket))
             return false;
         const int previous = m_heightHi;
         m_heightHi = TryScale(m_hi);
@@ -196,7 +194,7 @@ void CCmdAutoFit::CScaler::Fit() {
         ApplyScale(m_lo);
         return;
     }
-    Verify(false, CCmdAutoFitReport::source, CCmdAutoFitReport::noFit);
+    Verify(false, c_autoFitNoFit);
 }
 
 // ---- the scalers --------------------------------------------------------------------------------
@@ -237,7 +235,7 @@ void CCmdAutoFit::CLeadingScaler::VisitParagraph(CParagraph* paragraph) {
         if (scaled != relative && scaled > 0.0)
             paragraph->ApplyDelta(Delta(ParaFloat::RelLeading, scaled).get());
     } else {
-        Verify(false, CCmdAutoFitReport::source, CCmdAutoFitReport::unknownLeading);
+        Verify(false, c_autoFitUnknownLeading);
     }
 }
 

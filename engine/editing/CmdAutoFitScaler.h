@@ -8,6 +8,7 @@
 // trial composes the whole layout, so the bracketing doubles its step and is bounded.
 #pragma once
 
+#include "base/Report.h"
 #include "editing/CmdAutoFit.h"
 #include "editing/UndoGlyphAtts.h"
 #include "editing/UndoParaAtts.h"
@@ -18,12 +19,9 @@
 namespace Vantri {
 
 // The reports of a search that found no fit, and of a leading type no scaler knows.
-struct CCmdAutoFitReport {
-    static constexpr const char* source = "CmdAutoFit";
-    static constexpr int noFit = 221;
-    static constexpr int unknownLeading = 403;
-    static constexpr int endlessBracket = 0;
-};
+inline constexpr CReport c_autoFitNoFit{"CmdAutoFit", 221};
+inline constexpr CReport c_autoFitUnknownLeading{"CmdAutoFit", 403};
+inline constexpr CReport c_autoFitEndlessBracket{"CmdAutoFit", 0};
 
 class CCmdAutoFit::CScaler : public CVisitorLogical {
 public:

@@ -1,5 +1,6 @@
 #include "editing/CmdBaseImport.h"
 
+#include "editing/Reports.h"
 #include "editing/SelecterLineUpDown.h"
 
 #include "attributes/StyleSheet.h"
@@ -22,8 +23,6 @@ constinit const CRuntimeClass CCmdBaseImport::s_runtimeClass =
 
 namespace {
 
-constexpr const char* c_source = "CmdBaseImport";
-constexpr int c_pieceWithoutProgress = 0;
 constexpr UINT c_formatUnavailableString = 32;
 
 bool NameLess(const CString& a, const CString& b) { return a.Compare(b) < 0; }
@@ -117,7 +116,7 @@ bool CCmdBaseImport::AdvanceToNextImport(CSelection* selection) {
     if (m_current == nullptr || !m_current->HasMore())
         return false;
     // A format that keeps promising pieces and delivers none would never let go.
-    if (!Verify(m_pieceAdded, c_source, c_pieceWithoutProgress))
+    if (!Verify(m_pieceAdded, c_baseImportPieceWithoutProgress))
         return false;
     if (m_caretX == c_noCaretX)
         return true;

@@ -1,5 +1,6 @@
 #include "editing/CmdChangeCase.h"
 
+#include "editing/Reports.h"
 #include "model/ChangeSession.h"
 #include "model/Paragraph.h"
 #include "model/Selection.h"
@@ -19,8 +20,6 @@ constinit const CRuntimeClass CCmdChangeCase::s_runtimeClass =
 namespace {
 
 constexpr UINT c_description = 75;
-constexpr const char* c_source = "CmdChangeCase";
-constexpr int c_unknownMode = 288;
 
 bool IsLetter(const CLogGlyphState& state) { return state.Get(GlyphMask::Alpha); }
 // A letter without case counts as lower case.
@@ -202,7 +201,7 @@ void CCmdChangeCase::ChangeCase(WCHAR* run, int n, bool sentenceStart, bool firs
             MapText(run, n, LCMAP_LOWERCASE);
         return;
     }
-    Verify(false, c_source, c_unknownMode);
+    Verify(false, c_changeCaseUnknownMode);
 }
 
 // ---- undoing -------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "editing/CmdDeleteText.h"
 
+#include "editing/Reports.h"
 #include "editing/SelecterChars.h"
 #include "model/AnchorPos.h"
 #include "model/ChangeSession.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr UINT c_deleteDescription = 5;
 // A delete command made without a selecter.
-constexpr const char* c_source = "CmdDeleteText";
-constexpr int c_noSelecter = 0;
 
 } // namespace
 
@@ -49,7 +48,7 @@ void CCmdDeleteText::Apply(CSelection* selection) {
         --n;
         deletion.DeleteSelection(*selection);
     }
-    if (n > 0 && Verify(m_selecter != nullptr, c_source, c_noSelecter)) {
+    if (n > 0 && Verify(m_selecter != nullptr, c_deleteTextNoSelecter)) {
         m_selecter->Apply(selection, true, n);
         deletion.DeleteSelection(*selection);
     }

@@ -144,7 +144,7 @@ void CCmdFormatAll::Apply(CLayoutUndo&, const Vantris& vantris) {
 }
 
 void CCmdFormatAll::VisitParagraph(CParagraph*, CParagraph::iterator, CParagraph::iterator) {
-    Verify(false, CCmdFormatAllReport::source, CCmdFormatAllReport::noParagraphChange);
+    Verify(false, c_formatAllNoParagraphChange);
 }
 
 } // namespace Vantri

@@ -7,6 +7,7 @@
 // record. The lists hold references on their objects and layouts for the command's life.
 #pragma once
 
+#include "base/Report.h"
 #include "editing/Cmd.h"
 #include "editing/UndoGlyphAtts.h"
 #include "editing/UndoParaAtts.h"
@@ -18,10 +19,7 @@
 namespace Vantri {
 
 // The report of a whole-text command that does not say how it changes a paragraph.
-struct CCmdFormatAllReport {
-    static constexpr const char* source = "CmdFormatAll";
-    static constexpr int noParagraphChange = 117;
-};
+inline constexpr CReport c_formatAllNoParagraphChange{"CmdFormatAll", 117};
 
 class CCmdFormatAll : public CCmd {
 public:

@@ -66,7 +66,7 @@ void CCmdFormatLayout::SetAlign(CLayout* layout, Align::Type align) {
         layout->SetArtisticAlignTypeAndOrigins(align);
         return;
     }
-    Verify(false, CCmdFormatLayoutReport::source, CCmdFormatLayoutReport::notArtistic);
+    Verify(false, c_formatLayoutNotArtistic);
     layout->SetArtisticAlignType(align);
 }
 

@@ -4,6 +4,7 @@
 // settings.
 #pragma once
 
+#include "base/Report.h"
 #include "editing/CmdWithSelection.h"
 #include "layout/Layout.h"
 
@@ -12,10 +13,7 @@
 namespace Vantri {
 
 // The report of an alignment set without the artistic flag.
-struct CCmdFormatLayoutReport {
-    static constexpr const char* source = "CmdFormatLayout";
-    static constexpr int notArtistic = 132;
-};
+inline constexpr CReport c_formatLayoutNotArtistic{"CmdFormatLayout", 132};
 
 class CCmdFormatLayout : public CCmdWithSelection {
 public:

@@ -4,6 +4,7 @@
 // text when the command runs.
 #pragma once
 
+#include "base/Report.h"
 #include "editing/CmdReplaceText.h"
 
 #include <vector>
@@ -24,10 +25,10 @@ public:
     const Entries& GetEntries() const { return m_entries; }
 
 protected:
-    // The attribute is required (its absence reported at the source given); a given list is
+    // The attribute is required (its absence reported as given); a given list is
     // copied and sorted.
-    CCmdInsertCollected(Atts* atts, Entries* entries, const char* source) {
-        if (Verify(atts != nullptr, source, 0))
+    CCmdInsertCollected(Atts* atts, Entries* entries, const CReport& report) {
+        if (Verify(atts != nullptr, report))
             m_atts = static_cast<const Atts*>(ImmutableAttsOf(atts).get());
         if (entries != nullptr) {
             m_entries = *entries;

@@ -1,12 +1,12 @@
 #include "editing/CmdInsertIndex.h"
 
+#include "editing/Reports.h"
 #include "resources/ResourceModule.h"
 
 namespace Vantri {
 
 namespace {
 
-constexpr const char* c_source = "CmdInsertIndex";
 constexpr UINT c_description = 12;
 
 } // namespace
@@ -15,7 +15,7 @@ constinit const CRuntimeClass CCmdInsertIndex::s_runtimeClass =
     MakeRuntimeClass<CCmdInsertIndex, CCmdReplaceText>("CCmdInsertIndex", NO_SCHEMA, nullptr);
 
 CCmdInsertIndex::CCmdInsertIndex(CIndexAtts* atts, std::vector<CIndexAtts::CEntry>* entries)
-    : CCmdInsertCollected(atts, entries, c_source) {}
+    : CCmdInsertCollected(atts, entries, c_insertIndexNoAtts) {}
 
 CCmdInsertIndex::~CCmdInsertIndex() = default;
 

@@ -1,12 +1,12 @@
 #include "editing/CmdInsertToc.h"
 
+#include "editing/Reports.h"
 #include "resources/ResourceModule.h"
 
 namespace Vantri {
 
 namespace {
 
-constexpr const char* c_source = "CmdInsertToc";
 constexpr UINT c_description = 15;
 
 } // namespace
@@ -15,7 +15,7 @@ constinit const CRuntimeClass CCmdInsertToc::s_runtimeClass =
     MakeRuntimeClass<CCmdInsertToc, CCmdReplaceText>("CCmdInsertToc", NO_SCHEMA, nullptr);
 
 CCmdInsertToc::CCmdInsertToc(CTocAtts* atts, std::vector<TocAtts::CEntry>* entries)
-    : CCmdInsertCollected(atts, entries, c_source) {}
+    : CCmdInsertCollected(atts, entries, c_insertTocNoAtts) {}
 
 CCmdInsertToc::~CCmdInsertToc() = default;
 

@@ -1,6 +1,7 @@
 #include "editing/CmdMoveText.h"
 
 #include "attributes/Delta.h"
+#include "editing/Reports.h"
 #include "editing/UndoText.h"
 #include "model/AnchorPos.h"
 #include "model/ChangeSession.h"
@@ -22,10 +23,7 @@ constinit const CRuntimeClass CCmdMoveText::s_runtimeClass =
 
 namespace {
 
-constexpr const char* c_source = "CmdMoveText";
 // The last paragraph end was not left selected after the move, or not found on the way back.
-constexpr int c_lastEopNotTrimmed = 178;
-constexpr int c_lastEopNotFound = 195;
 
 // The sentinel holds no client text: its positions stand for the last paragraph end, as they do
 // for the deletion.
@@ -201,7 +199,7 @@ CLogPos CCmdMoveText::CopyLastEop(CSelection* selection, CLogPos at) {
     }
     paragraph->ReduceCapacity();
     paragraph->Uncompose(true);
-    Verify(selection->TrimSmartEop() == 1, c_source, c_lastEopNotTrimmed);
+    Verify(selection->TrimSmartEop() == 1, c_moveTextLastEopNotTrimmed);
     return at + 1;
 }
 
@@ -210,7 +208,7 @@ bool CCmdMoveText::UndoLastEop(CSelection* selection) {
     const CLogPos end = selection->gend();
     const CLogPos last = end.HasPosition() && !end.IsVantriStart() ? Prior(end) : CLogPos();
     if (state == TookOver) {
-        if (!Verify(last.HasPosition() && last.IsParagraphEnd(), c_source, c_lastEopNotFound))
+        if (!Verify(last.HasPosition() && last.IsParagraphEnd(), c_moveTextLastEopNotFound))
             return false;
         CParagraph* paragraph = last.GetParagraph();
         paragraph->SetAtts(m_savedParaAtts.get());
@@ -220,7 +218,7 @@ bool CCmdMoveText::UndoLastEop(CSelection* selection) {
         return true;
     }
     // The paragraph end made for the move goes, joining its paragraph with the next again.
-    if (!Verify(last.HasPosition() && last.GetGlyph() == m_insertedEop.get(), c_source, c_lastEopNotFound))
+    if (!Verify(last.HasPosition() && last.GetGlyph() == m_insertedEop.get(), c_moveTextLastEopNotFound))
         return false;
     CVDelete(nullptr, false).DeleteRange(last, end);
     return true;

@@ -42,7 +42,7 @@ bool CCmdScaleText::HasUsableFactors() const {
 }
 
 void CCmdScaleText::Do(CSelection* selection) {
-    if (!Verify(HasUsableFactors(), CCmdScaleTextReport::source, CCmdScaleTextReport::badFactor))
+    if (!Verify(HasUsableFactors(), c_scaleTextBadFactor))
         return;
     CCmdFormatAll::Do(selection);
 }

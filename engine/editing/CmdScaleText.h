@@ -7,15 +7,13 @@
 // the command reports it and changes nothing.
 #pragma once
 
+#include "base/Report.h"
 #include "editing/CmdFormatAll.h"
 
 namespace Vantri {
 
 // The report of a refused factor.
-struct CCmdScaleTextReport {
-    static constexpr const char* source = "CmdScaleText";
-    static constexpr int badFactor = 0;
-};
+inline constexpr CReport c_scaleTextBadFactor{"CmdScaleText", 0};
 
 class CCmdScaleText : public CCmdFormatAll {
 public:

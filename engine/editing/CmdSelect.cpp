@@ -28,10 +28,9 @@ CString CCmdSelect::GetDescription(int) const {
 }
 
 void CCmdSelect::Do(CSelection* selection) {
-    if (!Verify(selection != nullptr && selection->GetRoot() != nullptr, CCmdSelectReport::source,
-                CCmdSelectReport::noRoot))
+    if (!Verify(selection != nullptr && selection->GetRoot() != nullptr, c_selectNoRoot))
         return;
-    if (!Verify(m_selecter != nullptr, CCmdSelectReport::source, CCmdSelectReport::noSelecter))
+    if (!Verify(m_selecter != nullptr, c_selectNoSelecter))
         return;
     m_selecter->Apply(selection, m_extend, m_count);
 }

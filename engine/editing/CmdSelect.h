@@ -4,19 +4,15 @@
 // selecter.
 #pragma once
 
+#include "base/Report.h"
 #include "editing/Cmd.h"
 #include "editing/Selecter.h"
 
 namespace Vantri {
 
 // The reports of a select command that cannot run.
-struct CCmdSelectReport {
-    static constexpr const char* source = "CmdSelect";
-    // A target without a root.
-    static constexpr int noRoot = 73;
-    // A command made without a selecter.
-    static constexpr int noSelecter = 0;
-};
+inline constexpr CReport c_selectNoRoot{"CmdSelect", 73};
+inline constexpr CReport c_selectNoSelecter{"CmdSelect", 0};
 
 class CCmdSelect : public CCmd {
 public:

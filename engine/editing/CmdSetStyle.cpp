@@ -77,8 +77,7 @@ void CCmdSetStyle::Apply(CSelection* selection) {
     CRoot* root = selection->GetRoot();
     const Kernel::CValuePtr<CGlyphAtts> glyphs = selection->GetGlyphAtts();
     const CParaAtts* para = BeginningParagraphAtts(selection);
-    if (!Verify(root != nullptr && glyphs != nullptr && para != nullptr, CCmdSetStyleReport::source,
-                CCmdSetStyleReport::noFormatting))
+    if (!Verify(root != nullptr && glyphs != nullptr && para != nullptr, c_setStyleNoFormatting))
         return;
     CChangeSession session(root->GetRootSelection(), Change::Styles);
     const Kernel::CPtr<CGlyphAttsDelta> delta = StyleDelta(glyphs.get());
@@ -101,7 +100,7 @@ void CCmdSetStyle::Redefine(CStyleSheet* sheet, CStyle* style, const CString& cu
         return;
     }
     style->SetBaseName(current);
-    if (!Verify(!sheet->IsCircular(style), CCmdSetStyleReport::source, CCmdSetStyleReport::circularBase))
+    if (!Verify(!sheet->IsCircular(style), c_setStyleCircularBase))
         style->SetBaseName(m_saved->GetBaseName());
     style->SetGlyphDelta(glyphs);
     if (m_paragraph)

@@ -6,17 +6,15 @@
 #pragma once
 
 #include "attributes/Style.h"
+#include "base/Report.h"
 #include "editing/CmdWithSelection.h"
 
 namespace Vantri {
 
 // The report of a rebase that would make a style its own ancestor, and of a selection that has
 // no formatting to take (the root's own selection).
-struct CCmdSetStyleReport {
-    static constexpr const char* source = "CmdSetStyle";
-    static constexpr int circularBase = 131;
-    static constexpr int noFormatting = 0;
-};
+inline constexpr CReport c_setStyleCircularBase{"CmdSetStyle", 131};
+inline constexpr CReport c_setStyleNoFormatting{"CmdSetStyle", 0};
 
 class CCmdSetStyle : public CCmdWithSelection {
 public:

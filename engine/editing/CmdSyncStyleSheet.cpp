@@ -21,7 +21,7 @@ CString CCmdSyncStyleSheet::GetDescription(int) const { return LoadResourceStrin
 void CCmdSyncStyleSheet::Apply(CSelection* selection) {
     m_savedSheet = nullptr;
     CRoot* root = selection->GetRoot();
-    if (root == nullptr || !Verify(m_source != nullptr, CCmdSyncStyleSheetReport::source, CCmdSyncStyleSheetReport::noSource))
+    if (root == nullptr || !Verify(m_source != nullptr, c_syncStyleSheetNoSource))
         return;
     CChangeSession session(root->GetRootSelection(), Change::Styles);
     CStyleSheet* sheet = root->GetStyleSheet();

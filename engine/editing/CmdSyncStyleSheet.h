@@ -4,14 +4,12 @@
 #pragma once
 
 #include "attributes/StyleSheet.h"
+#include "base/Report.h"
 #include "editing/CmdWithSelection.h"
 
 namespace Vantri {
 
-struct CCmdSyncStyleSheetReport {
-    static constexpr const char* source = "CmdSyncStyleSheet";
-    static constexpr int noSource = 0;
-};
+inline constexpr CReport c_syncStyleSheetNoSource{"CmdSyncStyleSheet", 0};
 
 class CCmdSyncStyleSheet : public CCmdWithSelection {
 public:

@@ -1,5 +1,6 @@
 #include "editing/CmdWithSelection.h"
 
+#include "editing/Cmd.h"
 #include "model/Selection.h"
 
 #include <optional>
@@ -27,7 +28,7 @@ bool CCmdWithSelection::CanRepeat(CObject* target) const {
 void CCmdWithSelection::Do(CSelection* selection) {
     const CHiddenSelection hidden(selection);
     m_oldSelection.Set(selection);
-    if (!Verify(selection != nullptr && selection->GetRoot() != nullptr, CCmdReport::source, CCmdReport::noSelection))
+    if (!Verify(selection != nullptr && selection->GetRoot() != nullptr, c_cmdNoSelection))
         return;
     struct CRecordBeforeApply {
         bool& recorded;

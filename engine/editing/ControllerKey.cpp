@@ -120,7 +120,7 @@ Kernel::CPtr<CSelecter> CControllerKey::GetSelecter(unsigned vk, bool ctrl) {
     case VK_END:
         return ctrl ? shared.vantriEnd : shared.lineEnd;
     default:
-        Verify(false, CControllerKeyReport::source, CControllerKeyReport::unknownKey);
+        Verify(false, c_controllerKeyUnknownKey);
         return shared.noOp;
     }
 }

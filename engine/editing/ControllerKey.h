@@ -11,6 +11,7 @@
 #pragma once
 
 #include "attributes/Platform.h"
+#include "base/Report.h"
 #include "win/KeyState.h"
 
 namespace Vantri {
@@ -19,10 +20,7 @@ class CCmd;
 class CSelecter;
 
 // The report of a key that GetSelecter has no mover for.
-struct CControllerKeyReport {
-    static constexpr const char* source = "ControllerKey";
-    static constexpr int unknownKey = 139;
-};
+inline constexpr CReport c_controllerKeyUnknownKey{"ControllerKey", 139};
 
 class CControllerKey : public CObject, public Kernel::CRefCount {
 public:

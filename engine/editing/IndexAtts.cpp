@@ -8,6 +8,8 @@
 #include "attributes/PropertyHelpers.h"
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
+#include "base/Limits.h"
+#include "editing/Reports.h"
 #include "kernel/Hash.h"
 #include "layout/VisitorIndex.h"
 #include "model/GlyphSink.h"
@@ -22,8 +24,6 @@
 namespace Vantri {
 
 namespace {
-
-constexpr const char* c_source = "IndexAtts";
 
 bool IsStyleType(IndexStyle::Type type) { return type >= 0 && type < IndexStyle::c_count; }
 
@@ -85,13 +85,13 @@ CIndexAtts& CIndexAtts::operator=(const CIndexAtts& other) {
 CIndexAtts::~CIndexAtts() = default;
 
 CString CIndexAtts::GetStyleName(IndexStyle::Type type) const {
-    return Verify(IsStyleType(type), c_source, 0) ? m_styleNames[std::size_t(type)] : CString();
+    return Verify(IsStyleType(type), c_indexAttsReport) ? m_styleNames[std::size_t(type)] : CString();
 }
 
 void CIndexAtts::SetTitle(const CGlyphString& title) { m_title = title; }
 
 void CIndexAtts::SetStyleName(IndexStyle::Type type, CString name) {
-    if (Verify(IsStyleType(type), c_source, 0))
+    if (Verify(IsStyleType(type), c_indexAttsReport))
         m_styleNames[std::size_t(type)] = std::move(name);
 }
 
@@ -137,7 +137,7 @@ void CIndexAtts::Serialize(CArchive& ar) {
     }
     SerializeAsByte(ar, m_displaySeparators);
     SerializeAsByte(ar, m_rightAlignNumbers);
-    SerializeKnownByte(ar, m_leader, TabLeader::None, TabLeader::StrikeoutLine, TabLeader::None, c_source);
+    SerializeKnownByte(ar, m_leader, TabLeader::None, TabLeader::StrikeoutLine, TabLeader::None, c_indexAttsReport);
     SerializeValue(ar, m_leaderChar);
 }
 
@@ -349,11 +349,11 @@ void AddStyledEop(CGlyphSink* sink, const CString& style, bool rightTab, TabLead
     const CParaAtts* current = sink->GetParaAtts();
     if (current == nullptr && sink->GetStyleSheet() != nullptr)
         current = sink->GetStyleSheet()->GetDefaultParaAtts();
-    if (!Verify(current != nullptr, c_source, 0))
+    if (!Verify(current != nullptr, c_indexAttsReport))
         return;
     Kernel::CValuePtr<CParaAtts> atts = current->ApplyToCopy(Delta(ParaString::Style, style).get());
     if (rightTab) {
-        CTabStop stop(INT_MAX, Tab::Right);
+        CTabStop stop(c_largestCoordinate, Tab::Right);
         stop.SetLeader(leader, leaderChar);
         atts = atts->ApplyToCopy(Delta(stop).get());
     }

@@ -12,8 +12,7 @@ namespace {
 
 // The paragraph the entry names, when it is still there.
 CParagraph* ParagraphAt(const CVantri* vantri, int index) {
-    if (Verify(vantri != nullptr && index >= 0 && index < vantri->size(), CStyleRetaggerReport::source,
-               CStyleRetaggerReport::staleEntry))
+    if (Verify(vantri != nullptr && index >= 0 && index < vantri->size(), c_styleRetaggerStaleEntry))
         return vantri->GetParagraph(index);
     return nullptr;
 }
@@ -82,7 +81,7 @@ void CStyleRetagger::UnapplyGlyph() const {
         if (paragraph == nullptr)
             continue;
         if (!Verify(entry.first >= 0 && entry.first <= entry.end && entry.end <= paragraph->size(),
-                    CStyleRetaggerReport::source, CStyleRetaggerReport::staleEntry))
+                    c_styleRetaggerStaleEntry))
             continue;
         paragraph->SetAttsRun(paragraph->begin() + entry.first, paragraph->begin() + entry.end, entry.atts.get());
     }

@@ -7,6 +7,7 @@
 
 #include "attributes/GlyphAtts.h"
 #include "attributes/ParaAtts.h"
+#include "base/Report.h"
 #include "model/Paragraph.h"
 #include "model/Vantri.h"
 
@@ -16,10 +17,7 @@ namespace Vantri {
 
 class CRoot;
 
-struct CStyleRetaggerReport {
-    static constexpr const char* source = "StyleRetagger";
-    static constexpr int staleEntry = 0;
-};
+inline constexpr CReport c_styleRetaggerStaleEntry{"StyleRetagger", 0};
 
 class CStyleRetagger {
 public:

@@ -3,6 +3,7 @@
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
 #include "editing/IndexAtts.h"
+#include "editing/Reports.h"
 #include "kernel/Hash.h"
 #include "layout/VisitorToc.h"
 #include "model/GlyphSink.h"
@@ -15,8 +16,6 @@
 namespace Vantri {
 
 namespace {
-
-constexpr const char* c_source = "TocAtts";
 
 void SerializeString(CArchive& ar, CString& text) {
     if (ar.IsStoring())
@@ -168,7 +167,7 @@ void CTocAtts::Serialize(CArchive& ar) {
     m_title.Serialize(ar);
     SerializeString(ar, m_titleStyle);
     SerializeAsByte(ar, m_displayPageNumbers);
-    SerializeKnownByte(ar, m_leader, TabLeader::None, TabLeader::StrikeoutLine, TabLeader::None, c_source);
+    SerializeKnownByte(ar, m_leader, TabLeader::None, TabLeader::StrikeoutLine, TabLeader::None, c_tocAttsReport);
     SerializeValue(ar, m_leaderChar);
 }
 

@@ -1,16 +1,12 @@
 #include "editing/UndoGlyph.h"
 
 #include "attributes/Delta.h"
+#include "editing/Reports.h"
 #include "model/Paragraph.h"
 
 namespace Vantri {
 
 namespace {
-
-constexpr const char* c_source = "UndoGlyph";
-constexpr int c_placeOutside = 0;
-constexpr int c_paragraphStructure = 1;
-constexpr int c_standsElsewhere = 2;
 
 bool StandsIn(const CVantri& vantri, const CGlyph* glyph) {
     for (int i = 0; i < vantri.size(); ++i) {
@@ -57,19 +53,19 @@ bool CUndoGlyph::IsStore(const CGlyph* glyph, const CLogPos& position) const {
 bool CUndoGlyph::CanInsert() const {
     const CGlyph* glyph = m_glyphObject.get();
     if (!Verify(glyph != nullptr && m_atts != nullptr && !glyph->IsParagraphEnd() && !glyph->IsVantriEnd(),
-                c_source, c_paragraphStructure))
+                c_undoGlyphParagraphStructure))
         return false;
-    return glyph->IsImmutable() || Verify(!StandsIn(*m_vantri, glyph), c_source, c_standsElsewhere);
+    return glyph->IsImmutable() || Verify(!StandsIn(*m_vantri, glyph), c_undoGlyphStandsElsewhere);
 }
 
 void CUndoGlyph::Restore() const {
     if (m_vantri == nullptr)
         return;
     // Up to the paragraph end: a glyph may go in before it, never after.
-    if (!Verify(m_paragraph >= 0 && m_paragraph < m_vantri->size(), c_source, c_placeOutside))
+    if (!Verify(m_paragraph >= 0 && m_paragraph < m_vantri->size(), c_undoGlyphPlaceOutside))
         return;
     CParagraph* paragraph = m_vantri->GetParagraph(m_paragraph);
-    if (!Verify(m_glyph >= 0 && m_glyph < paragraph->size(), c_source, c_placeOutside))
+    if (!Verify(m_glyph >= 0 && m_glyph < paragraph->size(), c_undoGlyphPlaceOutside))
         return;
     if (paragraph->GetState(m_glyph).GetGlyph() == m_glyphObject.get() || !CanInsert())
         return;

@@ -1,14 +1,11 @@
 #include "editing/UndoGlyphAtts.h"
 
+#include "editing/Reports.h"
 #include "model/Selection.h"
 
 namespace Vantri {
 
 namespace {
-
-constexpr const char* c_source = "UndoGlyphAtts";
-constexpr int c_recordUsedUp = 0;
-constexpr int c_textShorter = 1;
 
 bool SameAtts(const CGlyphAtts* a, const CGlyphAtts* b) {
     if (a != nullptr && b != nullptr)
@@ -46,7 +43,7 @@ void CUndoGlyphAtts::CRestorer::VisitRun(CParagraph* paragraph, iterator from, i
         if (!NextRun()) {
             // More text than was recorded: what is left keeps its sets.
             if (!m_exhausted)
-                Verify(false, c_source, c_recordUsedUp);
+                Verify(false, c_undoGlyphAttsRecordUsedUp);
             m_exhausted = true;
             return;
         }
@@ -64,7 +61,7 @@ void CUndoGlyphAtts::CRestorer::VisitRun(CParagraph* paragraph, iterator from, i
 }
 
 bool CUndoGlyphAtts::CRestorer::CheckUsedUp() {
-    return Verify(!NextRun(), c_source, c_textShorter);
+    return Verify(!NextRun(), c_undoGlyphAttsTextShorter);
 }
 
 void CUndoGlyphAtts::Store(const CSelection* selection) {

@@ -1,17 +1,11 @@
 #include "editing/UndoParaAtts.h"
 
+#include "editing/Reports.h"
 #include "model/Paragraph.h"
 #include "model/Selection.h"
 #include "model/VisitorLogical.h"
 
 namespace Vantri {
-
-namespace {
-
-constexpr const char* c_source = "UndoParaAtts";
-constexpr int c_moreParagraphs = 0;
-
-} // namespace
 
 void CUndoParaAtts::Append(const CParagraph* paragraph) { m_atts.push_back(paragraph->GetAtts()); }
 
@@ -34,7 +28,7 @@ void CUndoParaAtts::StoreRange(const CLogRange& range) {
 }
 
 void CUndoParaAtts::RestoreNext(CParagraph* paragraph) {
-    if (!Verify(m_cursor < m_atts.size(), c_source, c_moreParagraphs))
+    if (!Verify(m_cursor < m_atts.size(), c_undoParaAttsMoreParagraphs))
         return;
     const CParaAtts* atts = m_atts[m_cursor++].get();
     if (atts != nullptr && paragraph->GetAtts().get() != atts)

@@ -1,16 +1,9 @@
 #include "editing/UndoPos.h"
 
+#include "editing/Reports.h"
 #include "model/Paragraph.h"
 
 namespace Vantri {
-
-namespace {
-
-constexpr const char* c_source = "UndoPos";
-constexpr int c_paragraphOutside = 0;
-constexpr int c_glyphPastParagraph = 1;
-
-} // namespace
 
 CUndoPos& CUndoPos::operator=(const CLogPos& position) {
     CParagraph* paragraph = position.GetParagraph();
@@ -35,11 +28,11 @@ CLogPos CUndoPos::GetLogPos() const { return Resolve(m_vantri.get(), m_paragraph
 CLogPos CUndoPos::Resolve(CVantri* vantri, int paragraph, int glyph) {
     if (vantri == nullptr)
         return CLogPos();
-    if (!Verify(paragraph >= 0 && paragraph < vantri->size(), c_source, c_paragraphOutside))
+    if (!Verify(paragraph >= 0 && paragraph < vantri->size(), c_undoPosParagraphOutside))
         return CLogPos();
     CParagraph* p = vantri->GetParagraph(paragraph);
     const int last = p->size() - 1;
-    if (!Verify(glyph >= 0 && glyph <= last, c_source, c_glyphPastParagraph))
+    if (!Verify(glyph >= 0 && glyph <= last, c_undoPosGlyphPastParagraph))
         glyph = glyph < 0 ? 0 : last;
     return CLogPos(p, glyph);
 }

@@ -1,5 +1,6 @@
 #include "editing/UndoSelection.h"
 
+#include "editing/Reports.h"
 #include "model/Root.h"
 #include "model/Selection.h"
 
@@ -10,9 +11,7 @@ namespace Vantri {
 
 namespace {
 
-constexpr const char* c_source = "UndoSelection";
 // A recorded range that the text no longer holds.
-constexpr int c_rangeOutside = 0;
 
 std::unique_ptr<CUndoColumnSelection> CloneOf(const std::unique_ptr<CUndoColumnSelection>& record) {
     return record != nullptr ? std::unique_ptr<CUndoColumnSelection>(record->Clone()) : nullptr;
@@ -110,7 +109,7 @@ void CUndoSelection::Apply(CSelection* selection) const {
     selection->SetEmpty();
     for (const CUndoRange& range : m_ranges) {
         CLogPos b = range.gbegin(), e = range.gend();
-        if (!Verify(b.HasPosition() && e.HasPosition() && b <= e, c_source, c_rangeOutside))
+        if (!Verify(b.HasPosition() && e.HasPosition() && b <= e, c_undoSelectionRangeOutside))
             continue;
         if (!m_caretAtEnd)
             std::swap(b, e);

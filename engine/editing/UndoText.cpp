@@ -1,6 +1,7 @@
 #include "editing/UndoText.h"
 
 #include "attributes/Delta.h"
+#include "editing/Reports.h"
 #include "model/GlyphSink.h"
 #include "model/Selection.h"
 #include "model/glyphs/GlyphEop.h"
@@ -11,8 +12,6 @@
 namespace Vantri {
 
 namespace {
-
-constexpr const char* c_source = "UndoText";
 
 // A paragraph end that stands in a paragraph already: the text it ended is there.
 bool IsPlaced(const CGlyph* glyph) {
@@ -68,7 +67,7 @@ void CUndoText::BeginRange(const CLogPos& start) {
 
 void CUndoText::AddGlyphs(CParagraph::const_iterator first, CParagraph::const_iterator last) {
     CEntry* entry = Current();
-    if (!Verify(entry != nullptr, c_source, 0) || first >= last)
+    if (!Verify(entry != nullptr, c_undoTextReport) || first >= last)
         return;
     const std::size_t count = std::size_t(last - first);
     CBlock* target = entry->blocks.empty() ? nullptr : entry->blocks.back().get();
@@ -82,14 +81,14 @@ void CUndoText::AddGlyphs(CParagraph::const_iterator first, CParagraph::const_it
 
 void CUndoText::SetEopAtts(const CParaAtts* atts) {
     CEntry* entry = Current();
-    if (!Verify(entry != nullptr, c_source, 0))
+    if (!Verify(entry != nullptr, c_undoTextReport))
         return;
     entry->eopAtts = atts != nullptr ? atts->GetShared() : nullptr;
 }
 
 void CUndoText::Merge(const CUndoText& other) {
     const CEntry* theirs = other.Current();
-    if (!Verify(&other != this, c_source, 0) || theirs == nullptr)
+    if (!Verify(&other != this, c_undoTextReport) || theirs == nullptr)
         return;
     CEntry* mine = Current();
     if (mine == nullptr) {
@@ -112,7 +111,7 @@ CLogPos CUndoText::Restore(CSelection* selection) {
 }
 
 void CUndoText::ImportAt(CGlyphSink* sink) const {
-    if (!Verify(sink != nullptr, c_source, 0))
+    if (!Verify(sink != nullptr, c_undoTextReport))
         return;
     for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry)
         Import(*entry, sink);
@@ -138,7 +137,7 @@ CParagraph* CUndoText::StartOf(const CEntry& entry) {
 
 CLogPos CUndoText::RestoreEntry(const CEntry& entry, CSelection* selection) {
     CParagraph* paragraph = StartOf(entry);
-    if (!Verify(paragraph != nullptr, c_source, 0))
+    if (!Verify(paragraph != nullptr, c_undoTextReport))
         return CLogPos();
     paragraph->GrowCapacity(10);
     const CLogPos start(paragraph, entry.glyph);

@@ -1,5 +1,6 @@
 #include "formats/BufferedFile.h"
 
+#include "formats/Reports.h"
 #include "win/LastError.h"
 
 #include <cerrno>
@@ -7,8 +8,6 @@
 namespace Vantri {
 
 namespace {
-
-constexpr const char* c_source = ".\\BufferedFile";
 
 [[noreturn]] void ThrowEndOfFile(const CFile* file) {
     AfxThrowFileException(CFileException::endOfFile, LONG(GetLastError()), file != nullptr ? file->GetFilePath() : CString());
@@ -19,7 +18,7 @@ constexpr const char* c_source = ".\\BufferedFile";
 // CBufferedInFile
 
 void CBufferedInFile::UnGetChar() {
-    if (!Verify(m_canUnGet && m_position > 0, c_source, 0))
+    if (!Verify(m_canUnGet && m_position > 0, c_bufferedFileCannotUnGet))
         return;
     --m_position;
     m_canUnGet = false;

@@ -2,6 +2,7 @@
 
 #include "common/AssertFailed.h"
 #include "formats/PlainTextStrings.h"
+#include "formats/Reports.h"
 #include "layout/LinePart.h"
 #include "model/glyphs/GlyphChar.h"
 #include "resources/ResourceModule.h"
@@ -26,7 +27,7 @@ CExportFormat* CExportFormatPlain::BaseClone() const { return new CExportFormatP
 CString CExportFormatPlain::GetDescription() const {
     const PlainTextStrings* strings = FindPlainTextStrings(GetCodePage());
     if (strings == nullptr) {
-        Verify(false, "ExportFormatPlain", 118);
+        Verify(false, c_exportPlainUnknownCodePage);
         strings = &GetPlainTextStrings(GetCodePage());
     }
     return GetKeptResourceString(m_wantSoftLineBreaks ? strings->withSoftReturns : strings->description);

@@ -3,6 +3,7 @@
 #include "formats/ExportFormatNative.h"
 #include "formats/ExportFormatPlain.h"
 #include "formats/FormatList.h"
+#include "formats/Reports.h"
 #include "formats/rtf/ExportFormatRtf.h"
 
 #include <set>
@@ -36,7 +37,7 @@ CExporter::~CExporter() = default;
 CExporter::const_iterator CExporter::FromFile(int index) const {
     const const_iterator found = FindNthFormat(m_formats, index, c_isFileFormat);
     if (found == m_formats.end() && index >= 0)
-        Verify(false, "Exporter", 102);
+        Verify(false, c_exporterNoFileFormat);
     return found;
 }
 

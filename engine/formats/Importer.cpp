@@ -3,6 +3,7 @@
 #include "formats/FormatList.h"
 #include "formats/ImportFormatNative.h"
 #include "formats/ImportFormatPlain.h"
+#include "formats/Reports.h"
 #include "formats/docx/ImportFormatDocX.h"
 #include "formats/rtf/ImportFormatRtf.h"
 
@@ -13,8 +14,6 @@
 namespace Vantri {
 
 namespace {
-
-constexpr const char* c_source = "Importer";
 
 // The plain-text formats of the default list, in their order.
 struct PlainDefault {
@@ -139,7 +138,7 @@ Kernel::CPtr<CImportFormat> CImporter::FromFile(int index) const {
     if (found != m_formats.end())
         return *found;
     if (index >= 0)
-        Verify(false, c_source, 0);
+        Verify(false, c_importerNoFileFormat);
     return nullptr;
 }
 

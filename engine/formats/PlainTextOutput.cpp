@@ -1,6 +1,7 @@
 #include "formats/PlainTextOutput.h"
 
 #include "common/AssertFailed.h"
+#include "formats/Reports.h"
 #include "win/Exception.h"
 #include "win/MemFile.h"
 
@@ -46,7 +47,7 @@ bool CPlainTextOutput::WantByteOrderMark() const {
     case int(CP_UTF8):
     case int(CP_UTF7): return true;
     default:
-        Verify(false, "ExportFormatPlain", 146);
+        Verify(false, c_exportPlainUnknownByteOrder);
         return true;
     }
 }

@@ -1,11 +1,13 @@
 #include "layout/Column.h"
 
+#include "base/Limits.h"
 #include "composition/Compositor.h"
 #include "layout/Frame.h"
 #include "layout/Geometry.h"
 #include "layout/Layout.h"
 #include "layout/LinePart.h"
 #include "layout/PlaceHolders.h"
+#include "layout/Reports.h"
 #include "model/EventRouter.h"
 #include "model/Paragraph.h"
 #include "model/glyphs/GlyphNote.h"
@@ -20,8 +22,6 @@
 namespace Vantri {
 
 namespace {
-
-constexpr const char* c_source = "Column";
 
 bool HasSource(const CWrapShape& shape, WrapSource::Type mask) { return (shape.GetSource() & mask) != 0; }
 
@@ -49,7 +49,7 @@ CColumn::CColumn(const CColumn& other)
 // Uncomposition cuts the lines before a column goes; any left are deleted here.
 CColumn::~CColumn() {
     if (!m_lines.empty()) {
-        Verify(false, c_source, 0);
+        Verify(false, c_columnReport);
         const Lines lines = std::exchange(m_lines, Lines());
         for (CLinePart* line : lines) {
             line->OwnerSetColumn(nullptr);
@@ -185,7 +185,7 @@ bool CColumn::IsLastInFrame() const {
 
 void CColumn::SetIsOverflow() {
     m_isOverflow = true;
-    SetFlowBoxNoUncompose(CRect(0, 0, INT_MAX, INT_MAX));
+    SetFlowBoxNoUncompose(CRect(0, 0, c_largestCoordinate, c_largestCoordinate));
 }
 
 void CColumn::SetIsSingleLineOnly(bool singleLineOnly) {

@@ -3,6 +3,7 @@
 #include "layout/Column.h"
 #include "layout/Geometry.h"
 #include "layout/Layout.h"
+#include "layout/Reports.h"
 #include "layout/WrapShape.h"
 #include "model/glyphs/GlyphString.h"
 #include "win/Format.h"
@@ -14,7 +15,6 @@ namespace Vantri {
 
 namespace {
 
-constexpr const char* c_source = "Frame";
 constexpr int c_avoidRounds = 10;
 
 // The area widened by the borders; the outer limits hold each side.
@@ -130,7 +130,7 @@ bool CFrame::TryAvoidWrapShapes(const CColumn* column, CRect* rect, const CRect&
         if (rect->TopLeft() == before)
             return true;
     }
-    Verify(false, c_source, 248);
+    Verify(false, c_frameWrapShapesUnavoidable);
     return false;
 }
 

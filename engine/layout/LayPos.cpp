@@ -4,6 +4,7 @@
 #include "layout/Column.h"
 #include "layout/Layout.h"
 #include "layout/LinePart.h"
+#include "layout/Reports.h"
 #include "model/Paragraph.h"
 #include "model/Vantri.h"
 #include "model/glyphs/GlyphEop.h"
@@ -13,8 +14,6 @@
 namespace Vantri {
 
 namespace {
-
-constexpr const char* c_source = "LayPos";
 
 const CLogToLayMap* MapOf(const CLinePart* line) {
     const CLogToLayMap* map = line->GetLogToLayMap();
@@ -153,14 +152,14 @@ CLayPos CLayPos::operator--(int) {
 // the last composed part keeps its end. Past either end of the composed text the move stops
 // there, reported.
 CLayPos& CLayPos::operator+=(int n) {
-    if (!Verify(m_line != nullptr || n == 0, c_source, 0))
+    if (!Verify(m_line != nullptr || n == 0, c_layPosStep))
         return *this;
     long long left = n;
     if (n > 0) {
         while (left >= m_line->size() - m_index) {
             CLinePart* next = m_line->GetNextLine();
             if (next == nullptr) {
-                Verify(left == m_line->size() - m_index, c_source, 0);
+                Verify(left == m_line->size() - m_index, c_layPosStep);
                 m_index = m_line->size();
                 return *this;
             }
@@ -174,7 +173,7 @@ CLayPos& CLayPos::operator+=(int n) {
     while (m_index + left < 0) {
         CLinePart* previous = m_line->GetPrevLine();
         if (previous == nullptr) {
-            Verify(false, c_source, 0);
+            Verify(false, c_layPosStep);
             m_index = 0;
             return *this;
         }

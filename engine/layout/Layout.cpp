@@ -11,6 +11,7 @@
 #include "layout/LayRange.h"
 #include "layout/LinePart.h"
 #include "layout/PlaceHolders.h"
+#include "layout/Reports.h"
 #include "layout/VBBox.h"
 #include "model/Factory.h"
 #include "model/LogGlyphState.h"
@@ -29,7 +30,6 @@ namespace Vantri {
 
 namespace {
 
-constexpr const char* c_source = ".\\Layout";
 constexpr WCHAR c_softHyphen = 0x00AD;
 
 constexpr int c_lowestSchema = 10;
@@ -72,7 +72,7 @@ private:
 
 template <class E>
 void SerializeEnumByte(CArchive& ar, E& value, E highest) {
-    SerializeKnownByte(ar, value, 0, int(highest), E(0), c_source);
+    SerializeKnownByte(ar, value, 0, int(highest), E(0), c_layoutReport);
 }
 
 // The boolean and double keys fall back to their defaults only when the node asks for it.
@@ -202,7 +202,7 @@ void CLayout::OwnerSetVantri(CVantri* vantri) {
 
 void CLayout::CompleteLoad() {
     CFactory* factory = GetFactory();
-    if (!Verify(factory != nullptr, c_source, 0))
+    if (!Verify(factory != nullptr, c_layoutReport))
         return;
     if (m_fieldExpander == nullptr)
         SetFieldExpander(factory->NewFieldExpander());
@@ -290,10 +290,10 @@ std::vector<const CLayout*> CLayout::GetOwningChain() const {
 CLayout* CLayout::GetFinalOwningLayout() const { return const_cast<CLayout*>(GetOwningChain().back()); }
 
 void CLayout::AppendOwnedLayout(CLayout* layout) {
-    if (!Verify(layout != nullptr && layout->m_owningLayout == nullptr, c_source, 0))
+    if (!Verify(layout != nullptr && layout->m_owningLayout == nullptr, c_layoutReport))
         return;
     const std::vector<const CLayout*> chain = GetOwningChain();
-    if (!Verify(std::find(chain.begin(), chain.end(), layout) == chain.end(), c_source, 0))
+    if (!Verify(std::find(chain.begin(), chain.end(), layout) == chain.end(), c_layoutReport))
         return;
     m_ownedLayouts.emplace_back(layout);
     layout->m_owningLayout = this;
@@ -355,7 +355,7 @@ void CLayout::SetArtisticAlignOveridesPara(bool overrides) {
 }
 
 void CLayout::Set(LayoutBool::Type type, bool value) {
-    if (!Verify(LayoutBool::IsValid(type), c_source, 0) || m_layoutAtts.Get(type) == value)
+    if (!Verify(LayoutBool::IsValid(type), c_layoutReport) || m_layoutAtts.Get(type) == value)
         return;
     Uncompose(true);
     m_layoutAtts.Set(type, value);
@@ -664,8 +664,8 @@ void CLayout::ClientAppend(Kernel::CPtr<CColumn> column) { Insert(client_end(), 
 CLayout::iterator CLayout::Insert(iterator where, Kernel::CPtr<CColumn> column) {
     std::ptrdiff_t at = where - begin();
     const bool client = column != nullptr && !column->IsOverflow();
-    if (!Verify(column != nullptr && column->GetLayout() == nullptr, c_source, 0) ||
-        !Verify(client ? at <= m_clientCount : at >= m_clientCount, c_source, 0))
+    if (!Verify(column != nullptr && column->GetLayout() == nullptr, c_layoutReport) ||
+        !Verify(client ? at <= m_clientCount : at >= m_clientCount, c_layoutReport))
         return end();
     if (client) {
         // Without columns whatever was composed had no place: all of it goes.
@@ -711,7 +711,7 @@ void CLayout::Remove(CColumn* column) {
 
 void CLayout::AddOverflowColumn() {
     CFactory* factory = GetFactory();
-    if (!Verify(factory != nullptr, c_source, 0))
+    if (!Verify(factory != nullptr, c_layoutReport))
         return;
     const Kernel::CPtr<CColumn> column = factory->NewColumn();
     column->SetIsOverflow();

@@ -3,6 +3,7 @@
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
 #include "kernel/FixedArrayUtils.h"
+#include "layout/Reports.h"
 
 namespace Vantri {
 
@@ -32,7 +33,7 @@ bool CLayoutAtts::operator==(const CLayoutAtts& other) const {
 }
 
 bool CLayoutAtts::Set(LayoutBool::Type type, bool value) {
-    if (!Verify(LayoutBool::IsValid(type), ".\\LayoutAtts", 0))
+    if (!Verify(LayoutBool::IsValid(type), c_layoutAttsBadType))
         return false;
     m_values[type] = value;
     return value;

@@ -6,6 +6,7 @@
 #include "layout/Column.h"
 #include "layout/Frame.h"
 #include "layout/Layout.h"
+#include "layout/Reports.h"
 #include "model/Factory.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
@@ -21,7 +22,6 @@ constinit const CRuntimeClass CLinePart::s_runtimeClass = MakeRuntimeClass<CLine
 
 namespace {
 
-constexpr const char* c_source = "LinePart";
 // Glyphs after this many counted ones end a drop cap that found no letter.
 constexpr int c_maxDropCapGlyphs = 5;
 
@@ -89,7 +89,7 @@ CLogPos AdvanceLogical(CLogPos position, int n) {
     if (paragraph != nullptr)
         return CLogPos(paragraph, int(index));
     // Exactly past the end-of-text glyph is where stepping one glyph arrives; further is a fault.
-    Verify(index == 0, c_source, 0);
+    Verify(index == 0, c_linePartReport);
     return CLogPos(nullptr, 0);
 }
 
@@ -98,7 +98,7 @@ CLinePart::CLinePart() = default;
 CLinePart::~CLinePart() {
     if (m_column != nullptr) {
         // Parts leave their column before they go; one that did not would be left dangling there.
-        Verify(false, c_source, 0);
+        Verify(false, c_linePartReport);
         m_column->Remove(this);
     }
     Detach();
@@ -204,7 +204,7 @@ CLinePart* CLinePart::GetPrevLine() const {
             return at;
     }
     if (m_column != nullptr)
-        Verify(false, c_source, 1420);
+        Verify(false, c_linePartNoPrevLine);
     return nullptr;
 }
 
@@ -223,7 +223,7 @@ CLinePart* CLinePart::GetFirstInWholeLine() const {
     if (m_wholeLineStart)
         return const_cast<CLinePart*>(this);
     CLinePart* first = m_paragraph->GetFirstLine(m_layout);
-    if (!Verify(first != nullptr, c_source, 1399))
+    if (!Verify(first != nullptr, c_linePartNoWholeLineStart))
         return nullptr;
     CLinePart* start = first;
     for (CLinePart* at = first; at != nullptr && at != this; at = at->m_next) {
@@ -281,7 +281,7 @@ void CLinePart::Uncompose() { m_layout->Uncompose(m_paragraph, true); }
 CLogPos CLinePart::GetLogBegin() const {
     CLogPos position = const_cast<CParagraph*>(m_paragraph->GetCombinedFront(m_layout))->gbegin();
     for (const CLinePart* at = m_paragraph->GetFirstLine(m_layout); at != this; at = at->m_next) {
-        if (!Verify(at != nullptr, c_source, 1163))
+        if (!Verify(at != nullptr, c_linePartNoLogBegin))
             return position;
         position = AdvanceLogical(position, at->m_logCount);
     }
@@ -524,9 +524,9 @@ CLinePart* CLinePart::Split(iterator at) {
 
 void CLinePart::Merge(CLinePart* other) {
     if (!Verify(other != nullptr && other == m_next && other->m_paragraph == m_paragraph && !other->m_paragraphStart,
-                c_source, 0))
+                c_linePartReport))
         return;
-    if (!Verify(other->m_column == nullptr, c_source, 0))
+    if (!Verify(other->m_column == nullptr, c_linePartReport))
         other->RemoveFromColumn();
     m_logCount += std::exchange(other->m_logCount, 0);
     m_states.Join(std::move(other->m_states));

@@ -4,6 +4,7 @@
 #include "layout/Column.h"
 #include "layout/Layout.h"
 #include "layout/LinePart.h"
+#include "layout/Reports.h"
 #include "layout/WrapShape.h"
 #include "model/Paragraph.h"
 #include "model/Vantri.h"
@@ -14,7 +15,6 @@
 namespace Vantri {
 
 namespace {
-constexpr const char* c_source = "PlaceHolders";
 } // namespace
 
 CPlaceHolders::~CPlaceHolders() = default;
@@ -195,7 +195,7 @@ CLayPos CPlaceHolders::GetPlaceHolderPos(const CPlaceHolder& record) const {
         if (position.HasPosition())
             return position;
     }
-    Verify(false, c_source, 107);
+    Verify(false, c_placeHoldersNotPlaced);
     return CLayPos(nullptr, -1);
 }
 

@@ -5,6 +5,7 @@
 #include "layout/Column.h"
 #include "layout/LayRange.h"
 #include "layout/Layout.h"
+#include "layout/Reports.h"
 #include "model/LogRange.h"
 #include "model/Paragraph.h"
 #include "model/Root.h"
@@ -14,8 +15,6 @@
 namespace Vantri {
 
 namespace {
-
-constexpr const char* c_source = "VisitorLayout";
 
 bool IsColumnFront(const CLayPos& position, const CColumn* column) {
     return column != nullptr && column->HasText() && position.GetLine() == column->GetFirstLine() &&
@@ -111,7 +110,9 @@ void CVisitorLayout::VisitLine(CLinePart* line, const_iterator first, const_iter
     }
 }
 
-void CVisitorLayout::VisitRun(CLinePart*, const_iterator, const_iterator) { Verify(false, c_source, 279); }
+void CVisitorLayout::VisitRun(CLinePart*, const_iterator, const_iterator) {
+    Verify(false, c_visitorLayoutUnexpectedRun);
+}
 
 void CVisitorLayout::VisitSelection(const CSelection* selection, bool columnSelection) {
     if (selection == nullptr)
@@ -187,7 +188,7 @@ void CVisitorLayout::VisitRange(CLayout* layout, const CLogRange& range) {
 }
 
 void CVisitorLayout::VisitRange(CLayout* layout, CLogPos begin, CLogPos end) {
-    if (!Verify(layout != nullptr, c_source, 101))
+    if (!Verify(layout != nullptr, c_visitorLayoutNoLayout))
         return;
     if (begin.GetParagraph() == nullptr || !layout->HasCompositor() || !layout->IsComposed(begin.GetParagraph()))
         return;
@@ -199,7 +200,7 @@ void CVisitorLayout::VisitRange(CLayout* layout, CLogPos begin, CLogPos end) {
         last = layout->GetComposedEnd();
         end = last.GetLogPos();
     }
-    if (!Verify(first.HasPosition() && last.HasPosition(), c_source, 110))
+    if (!Verify(first.HasPosition() && last.HasPosition(), c_visitorLayoutNotLaidOut))
         return;
     CLinePart* beginLine = first.GetLine();
     CLinePart* endLine = last.GetLine();

@@ -3,6 +3,7 @@
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
 #include "layout/Geometry.h"
+#include "layout/Reports.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,8 +22,6 @@ const Platform::CString* Kernel::EnumTraits<Vantri::WrapToSide::Type>::Names() {
 namespace Vantri {
 
 namespace {
-
-constexpr const char* c_source = "WrapShape";
 
 constexpr const WCHAR* c_wrapStyleKey = u"wrapStyle";
 constexpr const WCHAR* c_wrapToSideKey = u"wrapToSide";
@@ -264,7 +263,7 @@ bool CWrapShape::TryFitRect(CRect* rect, const CRect& area, const CSize& directi
     case WrapStyle::Inside:
         return TryFitRectInside(rect, area, direction);
     }
-    Verify(false, c_source, 786);
+    Verify(false, c_wrapShapeUnknownFitStyle);
     return true;
 }
 
@@ -436,7 +435,7 @@ void CWrapShape::Apply(IWrapLine* line) const {
         ApplyInside(*line);
         return;
     }
-    Verify(false, c_source, 420);
+    Verify(false, c_wrapShapeUnknownStyle);
 }
 
 void CWrapShape::ApplyTopAndBottom(IWrapLine& line) {
@@ -531,7 +530,7 @@ bool CWrapShape::WrapToSideAllows(const IWrapLine& line, const CEdges& edges, in
     case WrapToSide::Largest:
         return IsLeftSideLargest(line) ? leftOf : rightOf;
     }
-    Verify(false, c_source, 760);
+    Verify(false, c_wrapShapeUnknownSide);
     return true;
 }
 
@@ -544,8 +543,8 @@ bool CWrapShape::IsLeftSideLargest(const IWrapLine& line) const {
 void CWrapShape::Serialize(CArchive& ar) {
     SerializeSchema(ar, 10, 10);
     CRefCount::Serialize(ar);
-    SerializeKnownByte(ar, m_wrapStyle, WrapStyle::None, WrapStyle::Edge, WrapStyle::Square, c_source);
-    SerializeKnownByte(ar, m_wrapToSide, WrapToSide::All, WrapToSide::Largest, WrapToSide::All, c_source);
+    SerializeKnownByte(ar, m_wrapStyle, WrapStyle::None, WrapStyle::Edge, WrapStyle::Square, c_wrapShapeReport);
+    SerializeKnownByte(ar, m_wrapToSide, WrapToSide::All, WrapToSide::Largest, WrapToSide::All, c_wrapShapeReport);
     if (ar.IsStoring()) {
         ar << LONG(m_borders.left) << LONG(m_borders.top) << LONG(m_borders.right) << LONG(m_borders.bottom);
         return;
@@ -612,7 +611,7 @@ void CWrapShapeCopy::SetPolyPolygon(const CPoint* points, const int* first, cons
     if (first != nullptr && last != nullptr && first < last)
         counts.assign(first, last);
     const std::optional<std::int64_t> total = CountedPoints(counts);
-    if (!Verify(total && *total <= INT_MAX && (*total == 0 || points != nullptr), c_source, 0))
+    if (!Verify(total && *total <= INT_MAX && (*total == 0 || points != nullptr), c_wrapShapeReport))
         return;
     m_pointArray.assign(points, points + *total);
     m_countArray = std::move(counts);
@@ -629,7 +628,7 @@ void CWrapShapeCopy::SetRectangle(const CRect& rect) {
 
 void CWrapShapeCopy::SetPolygon(const CPoint* first, const CPoint* last) {
     const std::ptrdiff_t count = (first != nullptr && last != nullptr && first < last) ? last - first : 0;
-    if (!Verify(count <= INT_MAX, c_source, 0))
+    if (!Verify(count <= INT_MAX, c_wrapShapeReport))
         return;
     const int counts[] = {int(count)};
     SetPolyPolygon(first, counts, counts + (count > 0 ? 1 : 0));

@@ -1,6 +1,7 @@
 #include "model/ChangeSession.h"
 
 #include "attributes/StyleSheet.h"
+#include "model/Reports.h"
 #include "model/Root.h"
 #include "model/Selection.h"
 
@@ -29,7 +30,7 @@ CChangeSession::~CChangeSession() {
     try {
         SendNotification(root->GetEventRouter(), Change::General, own);
     } catch (...) {
-        Verify(false, "ChangeSession", 0);
+        Verify(false, c_changeSessionListenerThrew);
     }
 }
 

@@ -3,15 +3,14 @@
 #include "attributes/ParaAtts.h"
 #include "layout/Layout.h"
 #include "model/Paragraph.h"
+#include "model/Reports.h"
 #include "model/Vantri.h"
 
 namespace Vantri {
 
 namespace {
 
-constexpr const char* c_source = "LogPos";
-
-void ReportStep() { Verify(false, c_source, 0); }
+void ReportStep() { Verify(false, c_logPosReport); }
 
 // The word classes of the word walks.
 enum class WordClass { Neutral, Space, Word, Other };
@@ -195,7 +194,7 @@ int distance(const CLogPos& from, const CLogPos& to) {
                             to.GetParagraph()->GetIndex() > from.GetParagraph()->GetIndex();
     // Past the end counts up to the end; an end before the begin or elsewhere is a fault.
     if (!toInObject && to.GetParagraph() != nullptr)
-        Verify(false, c_source, 0);
+        Verify(false, c_logPosReport);
     long long count = -from.GetIGlyph();
     for (const CParagraph* p = from.GetParagraph(); p != nullptr && p != to.GetParagraph(); p = p->GetNextParagraph())
         count += p->size();

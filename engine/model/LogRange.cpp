@@ -1,13 +1,13 @@
 #include "model/LogRange.h"
 
 #include "model/Paragraph.h"
+#include "model/Reports.h"
 
 #include <algorithm>
 
 namespace Vantri {
 
 namespace {
-constexpr const char* c_source = "LogPos";
 } // namespace
 
 bool CLogRange::Contains(const CLogPos& position) const {
@@ -34,7 +34,7 @@ CGlyph* CLogRange::FindGlyphByClass(const CRuntimeClass* runtimeClass, CLogPos* 
     if (!m_begin.HasPosition())
         return nullptr;
     if (m_end.HasPosition() && (m_end < m_begin || !m_begin.IsSameVantri(m_end)))
-        Verify(false, c_source, 0);
+        Verify(false, c_logPosReport);
     for (CLogPos p = m_begin; p.HasPosition() && p != m_end; ++p) {
         CGlyph* glyph = p.GetGlyph();
         if (glyph->IsKindOf(runtimeClass)) {
@@ -49,7 +49,7 @@ CGlyph* CLogRange::FindGlyphByClass(const CRuntimeClass* runtimeClass, CLogPos* 
 void CLogRange::GetParagraphs(std::vector<CParagraph*>& paragraphs) const {
     CParagraph* last = m_end.GetParagraph();
     if (m_begin.HasPosition() && last != nullptr && (m_end < m_begin || !m_begin.IsSameVantri(m_end))) {
-        Verify(false, c_source, 0);
+        Verify(false, c_logPosReport);
         last = nullptr;
     }
     auto add = [&](CParagraph* paragraph) {

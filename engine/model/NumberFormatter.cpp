@@ -1,5 +1,6 @@
 #include "model/NumberFormatter.h"
 
+#include "model/Reports.h"
 #include "win/CharClass.h"
 #include "win/Scan.h"
 
@@ -11,8 +12,6 @@
 namespace Vantri {
 
 namespace {
-
-constexpr const char* c_source = ".\\NumberFormatter";
 
 constexpr WCHAR c_romanLetters[] = u"IVXLCDM";
 constexpr int c_romanValues[] = {1, 5, 10, 50, 100, 500, 1000};
@@ -83,7 +82,7 @@ WCHAR* CNumberFormatter::Get(WCHAR* buffer, NumberFormat::Type type, int n, int 
     case NumberFormat::Decimal00:
         return GetDecimal(buffer, size, n, 3);
     default:
-        Verify(false, c_source, 283);
+        Verify(false, c_numberFormatterUnknownType);
         return GetDecimal(buffer, size, n, minWidth);
     }
 }
@@ -95,7 +94,7 @@ CString CNumberFormatter::Get(NumberFormat::Type type, int n, int minWidth, cons
 }
 
 WCHAR* CNumberFormatter::GetDisp(WCHAR* buffer, NumberFormat::Type type) {
-    if (!Verify(IsKnown(type), c_source, 213))
+    if (!Verify(IsKnown(type), c_numberFormatterUnknownDisp))
         type = NumberFormat::Decimal;
     return Write(buffer, c_bufferSize, c_tokens[type]);
 }
@@ -147,7 +146,7 @@ WCHAR* CNumberFormatter::GetRomanUpper(WCHAR* buffer, int size, int n) {
 }
 
 WCHAR* CNumberFormatter::GetRomanDigit(WCHAR* buffer, int size, WCHAR digit, int unitIndex) {
-    if (!Verify(digit >= u'0' && digit <= u'9', c_source, 363))
+    if (!Verify(digit >= u'0' && digit <= u'9', c_numberFormatterNotDigit))
         return buffer;
     const int value = digit - u'0';
     if (unitIndex >= c_thousandsIndex)
@@ -214,7 +213,7 @@ int CNumberFormatter::Get(NumberFormat::Type type, const WCHAR* text, const WCHA
     case NumberFormat::CustomSequence:
         return GetSequence(text, sequence);
     default:
-        Verify(false, c_source, 83);
+        Verify(false, c_numberFormatterUnknownText);
         return GetDecimal(text);
     }
 }

@@ -12,6 +12,7 @@
 #include "model/Factory.h"
 #include "model/LogRange.h"
 #include "model/RefTally.h"
+#include "model/Reports.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
 #include "model/VantriGlyphSink.h"
@@ -30,7 +31,6 @@ namespace Vantri {
 
 namespace {
 
-constexpr const char* c_source = "Paragraph";
 // The spare room ReduceCapacity keeps besides an eighth of the paragraph.
 constexpr std::size_t c_keptSpareStates = 4;
 // Below this many, states are released one by one rather than counted first.
@@ -544,7 +544,7 @@ void CParagraph::Delete(iterator first, iterator last) {
 }
 
 CParagraph* CParagraph::Split(iterator it, bool wantFollowingAtts, int extraCapacity) {
-    if (!Verify(m_vantri != nullptr, c_source, 0))
+    if (!Verify(m_vantri != nullptr, c_paragraphReport))
         return nullptr;
     const int index = int(it - begin());
     States moved;
@@ -566,7 +566,7 @@ CParagraph* CParagraph::Split(iterator it, bool wantFollowingAtts, int extraCapa
 }
 
 void CParagraph::Merge(CParagraph* other, const CParaAtts* atts) {
-    if (!Verify(other != this && other != nullptr && m_vantri != nullptr, c_source, 0))
+    if (!Verify(other != this && other != nullptr && m_vantri != nullptr, c_paragraphReport))
         return;
     const int offset = size();
     ReserveFor(other->size());
@@ -666,7 +666,7 @@ void CParagraph::UpdateGlyphAttsParaStyle() {
 
 void CParagraph::SetAtts(const CParaAtts* atts) {
     CGlyphEop* eop = GetEop();
-    if (!Verify(eop != nullptr && atts != nullptr, c_source, 0))
+    if (!Verify(eop != nullptr && atts != nullptr, c_paragraphReport))
         return;
     eop->SetAtts(atts);
     UpdateGlyphAttsParaStyle();

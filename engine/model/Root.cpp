@@ -11,6 +11,7 @@
 #include "model/EventRouter.h"
 #include "model/Factory.h"
 #include "model/ObjectFactory.h"
+#include "model/Reports.h"
 #include "model/Selection.h"
 #include "model/Vantri.h"
 #include "model/glyphs/GlyphFactory.h"
@@ -21,7 +22,6 @@
 namespace Vantri {
 
 namespace {
-constexpr const char* c_source = "Root";
 } // namespace
 
 constinit const CRuntimeClass CRoot::s_runtimeClass =
@@ -176,7 +176,7 @@ void CRoot::AppendSelection(CSelection* selection) {
 void CRoot::RemoveSelection(CSelection* selection) {
     ZKRecursiveLock lock(m_activeLock, true);
     const auto found = std::find(m_visibleSelections.begin(), m_visibleSelections.end(), selection);
-    if (!Verify(found != m_visibleSelections.end(), c_source, 0))
+    if (!Verify(found != m_visibleSelections.end(), c_rootReport))
         return;
     m_visibleSelections.erase(found);
 }
@@ -192,7 +192,7 @@ void CRoot::Append(CVantri* vantri) { Insert(end(), vantri); }
 
 void CRoot::Insert(iterator where, Kernel::CPtr<CVantri> vantri) {
     ZKRecursiveLock lock(m_activeLock, true);
-    if (!vantri || !Verify(vantri->GetRoot() == nullptr, c_source, 0))
+    if (!vantri || !Verify(vantri->GetRoot() == nullptr, c_rootReport))
         return;
     const std::size_t index = std::size_t(where - begin());
     m_vantris.insert(where, vantri);

@@ -1,6 +1,7 @@
 #include "model/RootProperties.h"
 
 #include "attributes/PropertyHelpers.h"
+#include "model/Reports.h"
 #include "model/Vantri.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ bool ReadRootUnit(IClassProperty* node, CRoot* root) {
     double perInch = 0.0;
     if (!ReadDoubleProperty(node, c_unitKey, perInch))
         return false;
-    if (!Verify(std::isfinite(perInch) && perInch > 0.0, "Root", 0))
+    if (!Verify(std::isfinite(perInch) && perInch > 0.0, c_rootReport))
         return false;
     root->SetUnit(CUnit(perInch));
     return true;

@@ -9,6 +9,7 @@
 #include "layout/SelectPos.h"
 #include "model/GlyphSink.h"
 #include "model/Paragraph.h"
+#include "model/Reports.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
 #include "model/glyphs/Glyph.h"
@@ -19,8 +20,6 @@
 namespace Vantri {
 
 namespace {
-
-constexpr const char* c_source = "Selection";
 
 // A caret that does not extend never stands in the sentinel.
 CLogPos OutOfSentinel(const CLogPos& position) {
@@ -229,7 +228,7 @@ const CSelection::CRange* CSelection::RangeAt(int index) const {
         return &m_further[std::size_t(index)];
     if (index == int(m_further.size()))
         return &m_current;
-    Verify(false, c_source, 0);
+    Verify(false, c_selectionReport);
     return nullptr;
 }
 
@@ -481,7 +480,7 @@ void CSelection::SetCaret(CLogPos position, bool extend, CLayout* layout) {
     m_current.smartWord = false;
     const CLogPos old = GetCaret();
     if (extend && position.HasPosition() && !GetAnchor().IsSameVantri(position)) {
-        Verify(false, c_source, 0);
+        Verify(false, c_selectionReport);
         extend = false;
     }
     if (!extend)
@@ -613,7 +612,7 @@ void CSelection::StartMultiRange() {
 }
 
 void CSelection::CompleteMultiRange() {
-    if (!Verify(m_multiRangeDepth > 0, c_source, 0))
+    if (!Verify(m_multiRangeDepth > 0, c_selectionReport))
         return;
     if (--m_multiRangeDepth != 0)
         return;
@@ -824,7 +823,7 @@ void CSelection::Select(CLogPos position, SelectMode::Type mode, bool extend) {
     case SelectMode::Caret:
         break;
     default:
-        Verify(false, c_source, 652);
+        Verify(false, c_selectionUnknownMode);
         break;
     }
     SetCaret(position, extend, nullptr);
@@ -833,7 +832,7 @@ void CSelection::Select(CLogPos position, SelectMode::Type mode, bool extend) {
 void CSelection::Select(CLogPos position, CSelecterRelative& start, CSelecterRelative& end, bool extend) {
     CLayout* layout = m_current.layout;
     if (extend && position.HasPosition() && !GetAnchor().IsSameVantri(position)) {
-        Verify(false, c_source, 0);
+        Verify(false, c_selectionReport);
         extend = false;
     }
     const CSelectPos p(SkipUnselectable(position, layout), layout);
@@ -866,7 +865,7 @@ void CSelection::Select(const CLayPos& position, SelectMode::Type mode, bool ext
     Show(false);
     CLayout* layout = position.GetLayout();
     if (extend && (!GetAnchor().HasPosition() || m_current.layout != layout)) {
-        Verify(false, c_source, 635);
+        Verify(false, c_selectionExtendElsewhere);
         extend = false;
     }
     if (!extend)
@@ -917,7 +916,7 @@ void CSelection::SelectAllFrom(const CSelection& other) {
         return;
     }
     const CVantri* vantri = other.GetVantri();
-    if (!Verify(other.GetRoot() != nullptr && vantri != nullptr, c_source, 755)) {
+    if (!Verify(other.GetRoot() != nullptr && vantri != nullptr, c_selectionSelectAllFromNothing)) {
         SetNoPosition();
         return;
     }

@@ -1,5 +1,7 @@
 #include "model/Unit.h"
 
+#include "model/Reports.h"
+
 #include <cmath>
 #include <limits>
 
@@ -16,7 +18,7 @@ bool IsUsablePerTwip(double perTwip) {
 } // namespace
 
 CUnit::CUnit(double unitsPerInch) : m_perTwip(unitsPerInch / c_twipsPerInch) {
-    if (!Verify(IsUsablePerTwip(m_perTwip), ".\\Unit", 0))
+    if (!Verify(IsUsablePerTwip(m_perTwip), c_unitNotUsable))
         m_perTwip = 1.0;
 }
 

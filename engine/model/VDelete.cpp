@@ -2,6 +2,7 @@
 
 #include "attributes/ParaAtts.h"
 #include "editing/UndoText.h"
+#include "model/Reports.h"
 #include "model/Selection.h"
 #include "model/Vantri.h"
 
@@ -24,7 +25,7 @@ void CVDelete::DeleteRange(CLogPos from, CLogPos to) {
     if (!from.HasPosition() || !to.HasPosition())
         return;
     if (to < from || from.GetVantri() != to.GetVantri()) {
-        Verify(false, "VisitorLogical", 0);
+        Verify(false, c_visitorLogicalReport);
         to = from;
     }
     if (m_recorder != nullptr)

@@ -7,6 +7,7 @@
 #include "model/Factory.h"
 #include "model/GlyphSink.h"
 #include "model/Paragraph.h"
+#include "model/Reports.h"
 #include "model/Root.h"
 #include "model/VDelete.h"
 #include "model/glyphs/GlyphFactory.h"
@@ -21,7 +22,6 @@
 namespace Vantri {
 
 namespace {
-constexpr const char* c_source = "Vantri";
 
 // The bodies of the references in the text, each once: a body that holds its own reference, or a
 // file whose notes refer in a circle, ends the walk there.
@@ -258,7 +258,7 @@ void CVantri::RenumberParagraphs(const CParagraph* upTo) const {
 void CVantri::Delete(iterator first, iterator last) {
     if (first >= last) {
         if (first > last)
-            Verify(false, c_source, 0);
+            Verify(false, c_vantriReport);
         return;
     }
     if (IsComposedAny())
@@ -484,7 +484,7 @@ void CVantri::SpellCheck() {
 
 void CVantri::ApplyDelta(CLogPos from, CLogPos to, const CGlyphAttsDelta* delta) {
     if (!from.HasPosition() || from.GetVantri() != this || to.GetVantri() != this || to < from) {
-        Verify(false, c_source, 0);
+        Verify(false, c_vantriReport);
         return;
     }
     if (from != to)
@@ -502,7 +502,7 @@ void CVantri::ApplyDelta(const CGlyphAttsDelta* delta) { ApplyDelta(gbegin(), ge
 
 void CVantri::ApplyDelta(CLogPos from, CLogPos to, const CParaAttsDelta* delta) {
     if (!from.HasPosition() || from.GetVantri() != this || (to.HasPosition() && (to.GetVantri() != this || to < from))) {
-        Verify(false, c_source, 0);
+        Verify(false, c_vantriReport);
         return;
     }
     from.GetParagraph()->Uncompose(true);
@@ -545,7 +545,7 @@ void CVantri::ScaleBy(double x, double y) {
 }
 
 void CVantri::DeleteLastNonSentinalParagraph() {
-    if (!Verify(size() >= 3, c_source, 0))
+    if (!Verify(size() >= 3, c_vantriReport))
         return;
     CParagraph* last = GetLastNonSentinalParagraph();
     // The text goes while the paragraph still has its end; the end lives on until the
@@ -563,7 +563,7 @@ void CVantri::SetToRtfDefault() {
 
 void CVantri::Reset() {
     const CStyleSheet* sheet = GetStyleSheet();
-    if (!Verify(sheet != nullptr, c_source, 0))
+    if (!Verify(sheet != nullptr, c_vantriReport))
         return;
     DeleteText();
     for (CParagraph* paragraph : m_paragraphs) {

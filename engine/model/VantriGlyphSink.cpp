@@ -1,14 +1,13 @@
 #include "model/VantriGlyphSink.h"
 
 #include "model/Paragraph.h"
+#include "model/Reports.h"
 #include "model/Vantri.h"
 #include "model/glyphs/GlyphFactory.h"
 
 namespace Vantri {
 
 namespace {
-
-constexpr const char* c_source = "VantriGlyphSink";
 
 // The sentinel takes no text: a sink there stands before the last client paragraph end.
 CLogPos ClientPosition(CParagraph* paragraph, CLogPos::iterator position) {
@@ -68,7 +67,7 @@ void CVantriGlyphSink::BaseAdd(CGlyph* glyph, const CGlyphAtts* atts) {
     Kernel::CPtr<CGlyph> replacement;
     if (glyph->IsVantriEnd()) {
         // Only the sentinel holds an end of text.
-        Verify(false, c_source, 0);
+        Verify(false, c_vantriGlyphSinkEndOfText);
         replacement = CGlyphFactory::GetInstance()->NewEop(nullptr);
         glyph = replacement.get();
     }

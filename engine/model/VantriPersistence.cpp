@@ -1,5 +1,6 @@
 // CVantri: the object's record, its layout list and their property forms. The text goes through
 // the native binary run format in archives and through the property-tree format in trees.
+#include "model/Reports.h"
 #include "model/Vantri.h"
 
 #include "attributes/Persistence.h"
@@ -104,7 +105,7 @@ void CVantri::SerializeContent(CArchive& ar) {
         exporter.ExportRange(nullptr, gbegin(), gend());
         return;
     }
-    if (!Verify(m_root != nullptr && size() >= 2, "Vantri", 0))
+    if (!Verify(m_root != nullptr && size() >= 2, c_vantriReport))
         ThrowDamaged(ar);
     CImportFormatNative importer(ar);
     ImportAtEnd(importer);

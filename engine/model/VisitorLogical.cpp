@@ -1,5 +1,6 @@
 #include "model/VisitorLogical.h"
 
+#include "model/Reports.h"
 #include "model/Root.h"
 #include "model/Selection.h"
 #include "model/Vantri.h"
@@ -50,7 +51,7 @@ void CVisitorLogical::VisitParagraph(CParagraph* paragraph, iterator from, itera
     }
 }
 
-void CVisitorLogical::VisitRun(CParagraph*, iterator, iterator) { Verify(false, "VisitorLogical", 196); }
+void CVisitorLogical::VisitRun(CParagraph*, iterator, iterator) { Verify(false, c_visitorLogicalUnexpectedRun); }
 
 bool CVisitorLogical::IsWalkable(const CLogPos& from, const CLogPos& to) {
     if (!from.HasPosition())
@@ -59,7 +60,7 @@ bool CVisitorLogical::IsWalkable(const CLogPos& from, const CLogPos& to) {
     if (!to.HasPosition())
         return true;
     if (to < from || from.GetVantri() != to.GetVantri()) {
-        Verify(false, "VisitorLogical", 0);
+        Verify(false, c_visitorLogicalReport);
         return false;
     }
     return true;

@@ -22,7 +22,7 @@ thread_local CBudgetState t_budget;
 
 void Spend() {
     if (!t_budget.spent)
-        Verify(false, "GsrLookup", CGsrApplyBudget::c_overrunLine);
+        Verify(false, c_gsrLookupOverrun);
     t_budget.spent = true;
 }
 

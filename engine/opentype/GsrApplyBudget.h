@@ -7,10 +7,14 @@
 #pragma once
 
 #include "attributes/Platform.h"
+#include "base/Report.h"
 
 namespace Vantri {
 
 class CLinePart;
+
+// The one report of an overrun.
+inline constexpr CReport c_gsrLookupOverrun{"GsrLookup", 48};
 
 class CGsrApplyBudget {
 public:
@@ -19,8 +23,6 @@ public:
     // the line part held when the outermost application began).
     static constexpr int c_minSteps = 16384;
     static constexpr int c_stepFactor = 32;
-    // The source line of the one report of an overrun.
-    static constexpr int c_overrunLine = 48;
 
     // Entered by each CGsrLookup::Apply for as long as it runs.
     class CScope {

@@ -9,6 +9,7 @@
 #include "opentype/GsrAttsCache.h"
 #include "opentype/GsrContextRule.h"
 #include "opentype/GsrLookup.h"
+#include "opentype/Reports.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,8 +19,6 @@ namespace Vantri {
 constinit const CRuntimeClass CGsrBase::s_runtimeClass = MakeRuntimeClass<CGsrBase, ZKObject>("Vantri::CGsrBase");
 
 namespace {
-
-constexpr int c_setPropertiesLine = 113;
 
 struct CSharedDeltas {
     ZKCriticalSection lock;
@@ -171,7 +170,7 @@ bool CGsrBase::AppendWithin(CString& description, const CString& text, int maxLe
 bool CGsrBase::GetProperties(IClassProperty* node) const { return Kernel::CRefCount::GetProperties(node); }
 
 bool CGsrBase::SetProperties(IClassProperty*) {
-    Verify(false, "GsrBase", c_setPropertiesLine);
+    Verify(false, c_gsrBaseNotLoadable);
     return true;
 }
 

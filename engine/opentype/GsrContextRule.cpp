@@ -46,7 +46,7 @@ public:
 private:
     static void Spend() {
         if (!t_count.spent)
-            Verify(false, "GsrLookup", CGsrApplyBudget::c_overrunLine);
+            Verify(false, c_gsrLookupOverrun);
         t_count.spent = true;
     }
 };

@@ -3,6 +3,7 @@
 #include "attributes/PropertyHelpers.h"
 #include "common/AssertFailed.h"
 #include "common/FormatString.h"
+#include "opentype/Reports.h"
 
 #include <algorithm>
 
@@ -12,8 +13,6 @@ constinit const CRuntimeClass CGsrCoverage::s_runtimeClass =
     MakeRuntimeClass<CGsrCoverage, ZKObject>("Vantri::CGsrCoverage");
 
 namespace {
-constexpr int c_getPropertiesLine = 61;
-constexpr int c_setPropertiesLine = 67;
 } // namespace
 
 CGsrCoverage::CGsrCoverage(const CGsrCoverage& other)
@@ -120,12 +119,12 @@ bool CGsrCoverage::HasBadRanges() const {
 
 bool CGsrCoverage::GetProperties(IClassProperty* node) const {
     Kernel::CRefCount::GetProperties(node);
-    Verify(false, "GsrCoverage", c_getPropertiesLine);
+    Verify(false, c_gsrCoverageNotStorable);
     return true;
 }
 
 bool CGsrCoverage::SetProperties(IClassProperty*) {
-    Verify(false, "GsrCoverage", c_setPropertiesLine);
+    Verify(false, c_gsrCoverageNotLoadable);
     return true;
 }
 

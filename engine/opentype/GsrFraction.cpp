@@ -91,7 +91,7 @@ bool CGsrFraction::Apply(CLinePart* line, iterator begin, iterator& it, iterator
 }
 
 bool CGsrFraction::ApplyToGlyphIds(int&, const WORD*, const WORD*, const WORD*&) const {
-    Verify(false, "GsrFraction", c_applyToGlyphIdsLine);
+    Verify(false, c_gsrFractionNoGlyphIds);
     return false;
 }
 

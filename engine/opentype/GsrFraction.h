@@ -8,9 +8,12 @@
 // gives the same heights, not smaller ones.
 #pragma once
 
+#include "base/Report.h"
 #include "opentype/GsrBase.h"
 
 namespace Vantri {
+
+inline constexpr CReport c_gsrFractionNoGlyphIds{"GsrFraction", 134};
 
 class CGsrFraction : public CGsrBase {
 public:
@@ -21,7 +24,6 @@ public:
     static constexpr WCHAR c_divisionSlash = 0x2215;
     // Weights below this are raised to it in both parts.
     static constexpr int c_minWeight = 700;
-    static constexpr int c_applyToGlyphIdsLine = 134;
 
     // With a map, the coverage is prepared at once.
     explicit CGsrFraction(const ZKTrueTypeUnicodeCMap* map = nullptr);

@@ -3,6 +3,7 @@
 #include "attributes/PropertyHelpers.h"
 #include "common/AssertFailed.h"
 #include "opentype/GsrApplyBudget.h"
+#include "opentype/Reports.h"
 
 #include <algorithm>
 
@@ -12,8 +13,6 @@ constinit const CRuntimeClass CGsrLookup::s_runtimeClass =
     MakeRuntimeClass<CGsrLookup, ZKObject>("Vantri::CGsrLookup");
 
 namespace {
-
-constexpr int c_setPropertiesLine = 208;
 
 constexpr OpenTypeFeature::Type c_init = OpenTypeFeature::MakeTag("init");
 constexpr OpenTypeFeature::Type c_medi = OpenTypeFeature::MakeTag("medi");
@@ -115,7 +114,7 @@ bool CGsrLookup::GetProperties(IClassProperty* node) const {
 }
 
 bool CGsrLookup::SetProperties(IClassProperty*) {
-    Verify(false, "GsrLookup", c_setPropertiesLine);
+    Verify(false, c_gsrLookupNotLoadable);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "common/AssertFailed.h"
 #include "model/glyphs/Glyph.h"
 #include "opentype/GsrAttsCache.h"
+#include "opentype/Reports.h"
 
 #include <algorithm>
 
@@ -14,7 +15,6 @@ constinit const CRuntimeClass CGsrLookups::s_runtimeClass =
 
 namespace {
 
-constexpr int c_setPropertiesLine = 86;
 constexpr OpenTypeFeature::Type c_falt = OpenTypeFeature::MakeTag("falt");
 
 // `falt` after everything else, so that a final form is chosen from what the other features made.
@@ -128,7 +128,7 @@ bool CGsrLookups::GetProperties(IClassProperty* node) const {
 }
 
 bool CGsrLookups::SetProperties(IClassProperty*) {
-    Verify(false, "GsrLookups", c_setPropertiesLine);
+    Verify(false, c_gsrLookupsNotLoadable);
     return true;
 }
 

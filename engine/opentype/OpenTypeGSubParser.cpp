@@ -131,11 +131,11 @@ void COpenTypeGSubParser::Parse(const BYTE* data, std::size_t size) {
     m_size = 0;
 }
 
-void COpenTypeGSubParser::Fail(int line) const {
+void COpenTypeGSubParser::Fail(const CReport& report) const {
     const CString feature = m_feature != 0 ? OpenTypeFeature::GetName(m_feature) : CString();
     const CString message =
         ZKFormatString(u"Problem loading OpenType feature.\r\nFont: \"%s\"\r\nFeature: '%s'", m_faceName, feature);
-    ZKAssertFailed(message.GetString(), "Vantri", "OpenTypeGSubParser", line);
+    ZKAssertFailed(message.GetString(), "Vantri", report.file, report.line);
     throw CLoadException{};
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "attributes/Platform.h"
+#include "base/Report.h"
 #include "common/TrueTypeUnicodeCMap.h"
 #include "opentype/GsrBase.h"
 #include "opentype/GsrClassDef.h"
@@ -35,23 +36,21 @@ public:
     // Thrown by Fail; caught by the reading of a feature's lookups and by Parse.
     struct CLoadException {};
 
-    // The source lines that the reports of each failed check carry.
-    enum ReportLine : int {
-        c_outsideTableLine = 120,
-        c_featureIndexLine = 214,
-        c_lookupIndexLine = 262,
-        c_lookupTypeLine = 318,
-        c_formatLine = 347,
-        c_glyphCountLine = 401,
-        c_zeroCountLine = 455,
-        c_cycleLine = 503,
-        c_nestingLine = 509,
-        c_lookupBudgetLine = 515,
-        c_coverageRangesLine = 561,
-        c_extensionTypeLine = 612,
-        c_classDefRangeLine = 640,
-        c_missingCoverageLine = 668,
-    };
+    // The reports of each failed check.
+    static constexpr CReport c_outsideTableLine{"OpenTypeGSubParser", 120};
+    static constexpr CReport c_featureIndexLine{"OpenTypeGSubParser", 214};
+    static constexpr CReport c_lookupIndexLine{"OpenTypeGSubParser", 262};
+    static constexpr CReport c_lookupTypeLine{"OpenTypeGSubParser", 318};
+    static constexpr CReport c_formatLine{"OpenTypeGSubParser", 347};
+    static constexpr CReport c_glyphCountLine{"OpenTypeGSubParser", 401};
+    static constexpr CReport c_zeroCountLine{"OpenTypeGSubParser", 455};
+    static constexpr CReport c_cycleLine{"OpenTypeGSubParser", 503};
+    static constexpr CReport c_nestingLine{"OpenTypeGSubParser", 509};
+    static constexpr CReport c_lookupBudgetLine{"OpenTypeGSubParser", 515};
+    static constexpr CReport c_coverageRangesLine{"OpenTypeGSubParser", 561};
+    static constexpr CReport c_extensionTypeLine{"OpenTypeGSubParser", 612};
+    static constexpr CReport c_classDefRangeLine{"OpenTypeGSubParser", 640};
+    static constexpr CReport c_missingCoverageLine{"OpenTypeGSubParser", 668};
 
     static constexpr DWORD c_gsubTag = 0x42555347;
     static constexpr DWORD c_minTableSize = 10;
@@ -91,10 +90,10 @@ private:
     using CCoverageList = std::vector<Kernel::CPtr<CGsrCoverage>>;
 
     // Reports the failed check and throws CLoadException.
-    [[noreturn]] void Fail(int line) const;
-    void Check(bool condition, int line) const {
+    [[noreturn]] void Fail(const CReport& report) const;
+    void Check(bool condition, const CReport& report) const {
         if (!condition)
-            Fail(line);
+            Fail(report);
     }
 
     // ---- bounded reads --------------------------------------------------------------------------

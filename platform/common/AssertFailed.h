@@ -23,9 +23,9 @@ ZKAssertHandler ZKSetAssertHandler(ZKAssertHandler handler);
 void DebugBreak();
 ZKDebugBreakHook ZKSetDebugBreakHook(ZKDebugBreakHook hook);
 
-// The engine's one check. The source word and line are literals at each call site, because the
-// reports name the original source positions, not ours:
-//     if (!Verify(style != nullptr, ".\\StyleSheet", 726)) return;
+// The engine's one check. The source word and line name the original source positions, not ours;
+// the engine writes each pair once, as a CReport (base/Report.h), and passes that:
+//     if (!Verify(style != nullptr, c_styleSheetGlyphChain)) return;
 // Reports "Verify failed" for module "Vantri" when the condition fails, breaks when the handler
 // asks for it, and answers the condition.
 bool Verify(bool condition, const char* file, int line);

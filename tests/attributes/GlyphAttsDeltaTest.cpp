@@ -1,4 +1,5 @@
 #include "AttributeSetTestUtil.h"
+#include "attributes/Reports.h"
 #include "support/RecordingAssertHandler.h"
 #include "attributes/HyperLinkAtt.h"
 #include "attributes/OpenTypeAtt.h"
@@ -72,8 +73,9 @@ TEST_F(GlyphAttsDeltaTest, UnknownBoolTypesAreReportedAndChangeNothing) {
         delta->Add(bad, true);
         delta->Remove(bad);
         EXPECT_TRUE(delta->empty());
-        for (const int line : {701, 719, 744, 894})
-            EXPECT_TRUE(reports.HasReport(".\\GlyphAttsDelta", line)) << line;
+        for (const CReport& report : {c_glyphAttsDeltaContainsBadType, c_glyphAttsDeltaGetBadType,
+                                      c_glyphAttsDeltaAddBadType, c_glyphAttsDeltaRemoveBadType})
+            EXPECT_TRUE(reports.HasReport(report)) << report.line;
     }
 }
 
@@ -190,7 +192,7 @@ TEST_F(GlyphAttsDeltaTest, SetForComposeTarget) {
 
     RecordingAssertHandler reports;
     delta->SetForComposeTarget(ComposeTarget::Type(2));
-    EXPECT_TRUE(reports.HasReport(".\\GlyphAttsDelta", 200));
+    EXPECT_TRUE(reports.HasReport(c_glyphAttsDeltaNotWeb));
     EXPECT_EQ(delta->size(), 3);
 }
 

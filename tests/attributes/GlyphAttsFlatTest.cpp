@@ -1,5 +1,6 @@
 #include "AttributeSetTestUtil.h"
 #include "attributes/HyperLinkAtt.h"
+#include "attributes/Reports.h"
 #include "support/RecordingAssertHandler.h"
 
 #include <cstring>
@@ -65,8 +66,8 @@ TEST_F(GlyphAttsFlatTest, PseudoBoolsAndUnknownBools) {
     const CGlyphAttsFlat before = flat;
     flat.Set(GlyphBool::Type(200), true);
     EXPECT_FALSE(flat.Get(GlyphBool::Type(GlyphBool::c_capacity)));
-    EXPECT_TRUE(reports.HasReport(".\\GlyphAttsFlat", 229));
-    EXPECT_TRUE(reports.HasReport(".\\GlyphAttsFlat", 212));
+    EXPECT_TRUE(reports.HasReport(c_glyphAttsFlatSetBadType));
+    EXPECT_TRUE(reports.HasReport(c_glyphAttsFlatGetBadType));
     EXPECT_TRUE(flat == before);
 }
 

@@ -1,5 +1,6 @@
 #include "AttTestUtil.h"
 
+#include "attributes/Reports.h"
 #include "support/RecordingAssertHandler.h"
 #include "attributes/HyperLinkAtt.h"
 #include "common/Translate.h"
@@ -55,7 +56,7 @@ TEST_F(HyperLinkAttTest, GetAnchorOfAnotherKindOrWithoutStringAnswersNothing) {
     empty->GetAnchor(index, name);
     EXPECT_EQ(index, 0);
     EXPECT_TRUE(name.IsEmpty());
-    EXPECT_TRUE(reports.HasReport(".\\HyperLinkAtt", 312));
+    EXPECT_TRUE(reports.HasReport(c_hyperLinkNoAnchor));
 }
 
 TEST_F(HyperLinkAttTest, TextDecorationOutsideZeroToThreeIsIgnored) {

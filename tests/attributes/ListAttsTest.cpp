@@ -6,6 +6,7 @@
 #include "attributes/HyperLinkAtt.h"
 #include "attributes/ListAtts.h"
 #include "attributes/ParaAtts.h"
+#include "attributes/Reports.h"
 #include "attributes/RtfFont.h"
 #include "model/glyphs/GlyphListNum.h"
 #include "support/RecordingAssertHandler.h"
@@ -445,7 +446,7 @@ TEST_F(ListAttsTest, SetDefaultAt) {
         }
         RecordingAssertHandler reports;
         list->SetDefaultAt(c.level, 360);
-        EXPECT_EQ(reports.HasReport(".\\ListAtts", 184), c.reported);
+        EXPECT_EQ(reports.HasReport(c_listAttsUnknownListType), c.reported);
         const CListAtt* made = list->GetAt(c.level);
         EXPECT_TRUE(made->IsImmutable());
         EXPECT_EQ(made->GetType(), c.type);

@@ -1,5 +1,7 @@
 #include "StyleTestUtil.h"
 
+#include "attributes/Reports.h"
+
 using namespace StyleTest;
 
 namespace {
@@ -41,7 +43,7 @@ TEST_F(NoteAttsTest, DefaultsByType) {
 TEST_F(NoteAttsTest, AnUnknownTypeIsReportedAndGetsFootnoteDefaults) {
     RecordingAssertHandler asserts;
     const auto notes = NewNotes(Note::Type(5));
-    EXPECT_TRUE(asserts.HasReport(".\\NoteAtts", 38));
+    EXPECT_TRUE(asserts.HasReport(c_noteAttsInitType));
     EXPECT_EQ(notes->GetType(), Note::Type(5));
     EXPECT_EQ(notes->GetRestart(), NoteRestart::Page);
     EXPECT_EQ(notes->GetReferenceStyleName(), CString(u"Footnote Reference"));

@@ -2,6 +2,7 @@
 
 #include "support/RecordingAssertHandler.h"
 #include "attributes/OpticalJustifyAtt.h"
+#include "attributes/Reports.h"
 
 using namespace AttTest;
 
@@ -84,15 +85,16 @@ TEST_F(OpticalJustifyAttTest, TheDefaultTableSurvivesTheArchive) {
 
 TEST_F(OpticalJustifyAttTest, MoreThan255EntriesStoreTheFirst255AndReport) {
     const auto table = Make<COpticalJustifyAtt>();
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i <= COpticalJustifyAtt::c_maxStoredEntries; ++i)
         table->Add(COpticalJustify(CString(WCHAR(0x100 + i)), i));
     RecordingAssertHandler reports;
     const Bytes bytes = StoreSerialized(*table);
     EXPECT_EQ(reports.GetCount(), 1u);
+    EXPECT_TRUE(reports.HasReport(c_opticalJustifyTooManyEntries));
     EXPECT_EQ(bytes[2], 0xFF);
     const auto read = Make<COpticalJustifyAtt>();
     LoadSerialized(bytes, *read);
-    ASSERT_EQ(read->size(), 255);
+    ASSERT_EQ(read->size(), COpticalJustifyAtt::c_maxStoredEntries);
     EXPECT_EQ((read->end() - 1)->outdent, 254);
 }
 

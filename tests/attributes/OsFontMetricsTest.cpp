@@ -1,6 +1,7 @@
 // Font metrics and their cache, against what the measuring layer answers for the same fonts and
 // against the fixture fonts' source (tests/data/fonts/make_fixtures.py).
 #include "../platform/FontTestUtil.h"
+#include "attributes/Reports.h"
 
 #include "attributes/OsFontMetrics.h"
 #include "attributes/OsFontMetricsManager.h"
@@ -149,7 +150,7 @@ TEST(OsFontMetricsManagerTest, MetricsAreNeverCopied) {
     COsFontMetricsManager manager;
     const MetricsPtr metrics = manager.Get(LogFont(u"Vantri Fixed", -20));
     EXPECT_EQ(metrics->BaseGetMutable(), nullptr);
-    EXPECT_TRUE(reports.HasReport(".\\OsFontMetrics", 158));
+    EXPECT_TRUE(reports.HasReport(c_osFontMetricsNotMutable));
     EXPECT_STREQ(metrics->GetRuntimeClass()->m_lpszClassName, "Vantri::COsFontMetrics");
     EXPECT_FALSE(metrics->IsSerializable());
 }

@@ -1,5 +1,6 @@
 #include "AttributeSetTestUtil.h"
 #include "attributes/ListAtts.h"
+#include "attributes/Reports.h"
 #include "attributes/TabStop.h"
 #include "model/Unit.h"
 #include "support/RecordingAssertHandler.h"
@@ -129,7 +130,7 @@ TEST_F(ParaAttsDeltaTest, SetForComposeTarget) {
 
     RecordingAssertHandler reports;
     delta->SetForComposeTarget(ComposeTarget::Type(-1));
-    EXPECT_TRUE(reports.HasReport(".\\ParaAttsDelta", 184));
+    EXPECT_TRUE(reports.HasReport(c_paraAttsDeltaNotWeb));
 }
 
 TEST_F(ParaAttsDeltaTest, CountSpanDifferencesAndTheFlags) {

@@ -2,6 +2,7 @@
 #include "attributes/GlyphAtts.h"
 #include "attributes/ListAtts.h"
 #include "attributes/ParaAtts.h"
+#include "attributes/Reports.h"
 #include "attributes/TabStops.h"
 #include "support/RecordingAssertHandler.h"
 
@@ -111,7 +112,7 @@ TEST_F(GlyphAtts, ResolvingWithoutAStyleSheetReportsAndGoesOn) {
     atts->MakeImmutable();
     EXPECT_EQ(atts->Get(GlyphInt::Height), 240);
     ASSERT_EQ(reports.GetCount(), 1u);
-    EXPECT_EQ(reports.GetReports()[0].line, 612);
+    EXPECT_TRUE(reports.HasReport(c_glyphAttsNoStyleSheet));
 }
 
 TEST_F(GlyphAtts, ScaleDeltaRoundsSizesToEven) {
@@ -239,7 +240,7 @@ TEST_F(ParaAtts, LeadingTable) {
     const auto odd = Para({{ParaInt::LeadingType, 7}});
     EXPECT_EQ(odd->GetLeading(240), 240);
     ASSERT_EQ(reports.GetCount(), 1u);
-    EXPECT_EQ(reports.GetReports()[0].line, 621);
+    EXPECT_TRUE(reports.HasReport(c_paraAttsUnknownLeading));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "attributes/GlyphAtts.h"
 #include "attributes/ParaAtts.h"
+#include "attributes/Reports.h"
 
 using namespace StyleTest;
 
@@ -157,7 +158,7 @@ TEST_F(StyleSheetDefaultsTest, WithoutADefaultParagraphStyleTheRepairsReport) {
     const auto sheet = NewSheet();
     RecordingAssertHandler asserts;
     sheet->EnsureNewAttDefaults();
-    EXPECT_TRUE(asserts.HasReport(".\\StyleSheet", 350));
+    EXPECT_TRUE(asserts.HasReport(c_styleSheetNoNewAttDefaults));
     EXPECT_EQ(sheet->GetCurrentLanguage(), LanguageCode::Unknown);
 }
 
@@ -224,7 +225,7 @@ TEST_F(StyleSheetPersistenceTest, Schema13Bytes) {
     EXPECT_EQ(read->Get(u"A")->GetGlyphDelta(), read->Get(u"B")->GetGlyphDelta());
     EXPECT_EQ(read->GetPlaceholderName(), CString(u"Placeholder"));
     EXPECT_EQ(read->GetNoteAtts(Note::Footnote), nullptr);
-    EXPECT_TRUE(asserts.HasReport(".\\StyleSheet", 350));
+    EXPECT_TRUE(asserts.HasReport(c_styleSheetNoNewAttDefaults));
 }
 
 TEST_F(StyleSheetPersistenceTest, ASchema10ArchiveLoads) {

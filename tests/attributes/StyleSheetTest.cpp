@@ -2,6 +2,7 @@
 
 #include "attributes/GlyphAtts.h"
 #include "attributes/ParaAtts.h"
+#include "attributes/Reports.h"
 
 using namespace StyleTest;
 
@@ -291,11 +292,11 @@ TEST_F(StyleSheetTest, ResolutionWithoutAnyDefaultStyleReportsAndLeavesTheValues
     RecordingAssertHandler asserts;
     CGlyphAttsFlat glyph;
     bare->ApplyTo(&glyph, CString(u"X"), CString(u"Y"));
-    EXPECT_TRUE(asserts.HasReport(".\\StyleSheet", 726));
+    EXPECT_TRUE(asserts.HasReport(c_styleSheetGlyphChain));
     EXPECT_TRUE(glyph == CGlyphAttsFlat());
     CParaAttsFlat para;
     bare->ApplyTo(&para, u"X");
-    EXPECT_TRUE(asserts.HasReport(".\\StyleSheet", 737));
+    EXPECT_TRUE(asserts.HasReport(c_styleSheetParaChain));
 }
 
 TEST_F(StyleSheetTest, ScalingScalesEveryStyle) {

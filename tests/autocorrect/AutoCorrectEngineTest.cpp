@@ -1,5 +1,6 @@
 // The engine's dispatch to its rules, the caret it gives them, the replacement that keeps fields
 // in place, and the options dialog's check list.
+#include "autocorrect/AutoCorrectEngine.h"
 #include "autocorrect/AutoCorrectTyping.h"
 
 #include "autocorrect/CmdAtCorrectInsertText.h"
@@ -141,7 +142,7 @@ TEST_F(AutoCorrectEngineTest, WithoutASelectionTheRulesAreNotAskedAndThatIsRepor
     EXPECT_FALSE(m_engine->PreOnKeyDown(8, 1, 0));
     EXPECT_TRUE(m_log.empty());
     EXPECT_EQ(reports.GetCount(), 3u);
-    EXPECT_TRUE(reports.HasReport(CAutoCorrectEngineReport::source, CAutoCorrectEngineReport::noSelection));
+    EXPECT_TRUE(reports.HasReport(c_autoCorrectNoSelection));
     EXPECT_EQ(m_engine->GetSessionsEnded(), 3);
     EXPECT_FALSE(m_engine->GetCaretPosition().HasPosition());
     m_engine->SetSelection(&m_selection);
@@ -212,8 +213,8 @@ TEST_F(AutoCorrectEngineTest, ReplaceWordAcrossParagraphsOrBackwardsDoesNothing)
     EXPECT_TRUE(m_engine->TakeRuns().empty());
     EXPECT_EQ(Text(), u"ab\ncd|");
     EXPECT_EQ(reports.GetCount(), 3u);
-    EXPECT_TRUE(reports.HasReport(CAutoCorrectEngineReport::source, CAutoCorrectEngineReport::notOneParagraph));
-    EXPECT_TRUE(reports.HasReport(CAutoCorrectEngineReport::source, CAutoCorrectEngineReport::noSelection));
+    EXPECT_TRUE(reports.HasReport(c_autoCorrectNotOneParagraph));
+    EXPECT_TRUE(reports.HasReport(c_autoCorrectNoSelection));
 }
 
 TEST_F(AutoCorrectEngineTest, TheCheckListShowsDescribedRulesOfTheLanguage) {

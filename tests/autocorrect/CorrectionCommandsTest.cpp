@@ -129,7 +129,7 @@ TEST_F(FormattedCommandTest, OnlyAPropertyTreeIsImported) {
     {
         RecordingAssertHandler reports;
         ASSERT_TRUE(Run(new CmdAtCorrectFormatted(native.data(), ULONG(native.size()))));
-        EXPECT_TRUE(reports.HasReport(CCmdAtCorrectFormattedReport::source, CCmdAtCorrectFormattedReport::nativeFormat));
+        EXPECT_TRUE(reports.HasReport(c_atCorrectFormattedNativeFormat));
     }
     RecordingAssertHandler reports;
     ASSERT_TRUE(Run(new CmdAtCorrectFormatted(text.data(), ULONG(text.size()))));

@@ -1,4 +1,5 @@
 #include "autocorrect/AutoCorrectReplacementMap.h"
+#include "autocorrect/Reports.h"
 
 #include "common/StoredZip.h"
 #include "kernel/ClassProperty.h"
@@ -17,7 +18,6 @@ using namespace AutocorrectTest;
 
 constexpr auto c_british = LanguageCode::Type(2057);
 constexpr auto c_german = LanguageCode::Type(1031);
-constexpr const char* c_source = ".\\AutoCorrectReplacementMap";
 
 AtCorrectReplacementText Plain(const CString& text) {
     AtCorrectReplacementText replacement;
@@ -251,7 +251,7 @@ TEST_F(ReplacementMapTest, ReplacementsWithNoFileToGoToAreReported) {
     Map().GetMainTextReplacementMap(LanguageCode::Type(1040), true);
     EXPECT_TRUE(Map().SaveDefaultConfiguration());
     EXPECT_EQ(reports.GetCount(), 1u);
-    EXPECT_TRUE(reports.HasReport(c_source, 0));
+    EXPECT_TRUE(reports.HasReport(c_replacementMapUnsaved));
     EXPECT_EQ(m_data.Listing(), (std::vector<std::string>{"Maps", "Maps/en.zip"}));
 
     // With no file named at all, the default language's map goes to the general file and the

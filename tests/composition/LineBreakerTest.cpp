@@ -1,6 +1,8 @@
 // The line breaker: widths by glyph kind, the choice of break, hyphenation through the hook,
 // alternate spellings, the fallbacks and Unbreak.
+#include "base/Limits.h"
 #include "composition/LineBreakerFixture.h"
+#include "composition/Reports.h"
 
 #include "model/Root.h"
 #include "support/RecordingAssertHandler.h"
@@ -88,7 +90,7 @@ TEST_F(LineBreakerTest, AvailableWidthIsQuantised) {
     // Without wrapping the width is unbounded and not quantised.
     m_layout->SetColumnWrapping(ColumnWrapping::None);
     m_breaker.BreakLine(Line(1010), false);
-    EXPECT_EQ(m_breaker.GetAvailableWidth(), 1073741823.0);
+    EXPECT_EQ(m_breaker.GetAvailableWidth(), double(c_unbounded));
 }
 
 // "1." is 200 wide; centred on the first-line position 500 it starts at 400 and ends at 600; the
@@ -203,8 +205,8 @@ TEST_F(HyphenationTest, TheBaseHookHyphenatesNothing) {
     Platform::RecordingAssertHandler reports;
     EXPECT_EQ(base->GetOldTextBegin(), CHyphenator::iterator());
     EXPECT_EQ(base->GetOldTextEnd(), CHyphenator::iterator());
-    EXPECT_TRUE(reports.HasReport("Hyphenator", 86));
-    EXPECT_TRUE(reports.HasReport("Hyphenator", 93));
+    EXPECT_TRUE(reports.HasReport(c_hyphenatorNoOldTextBegin));
+    EXPECT_TRUE(reports.HasReport(c_hyphenatorNoOldTextEnd));
 }
 
 // The word runs from 300 to 1300 in a line of 1000 with a zone of 200: a hyphenated break fits

@@ -2,6 +2,7 @@
 // zone, the alignment offset and tabs.
 #include "composition/LineBreakerFixture.h"
 #include "composition/LineJustifier.h"
+#include "composition/Reports.h"
 
 #include "support/RecordingAssertHandler.h"
 
@@ -127,7 +128,7 @@ TEST_F(LineJustifierTest, AnAlignmentOutOfRangeIsReported) {
     Para(ParaInt::AlignType, 9);
     Platform::RecordingAssertHandler reports;
     EXPECT_EQ(Justified(9, 807)->GetAlignIndent(), 0);
-    EXPECT_TRUE(reports.HasReport("LineJustifier", 277));
+    EXPECT_TRUE(reports.HasReport(c_lineJustifierUnknownAlign));
 }
 
 } // namespace

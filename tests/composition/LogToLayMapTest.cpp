@@ -1,5 +1,6 @@
 // The map of line parts in logical order: layout-only states have no logical position, positions
 // beyond a part are looked up in the parts after it, and the two conversions undo each other.
+#include "composition/Reports.h"
 #include "support/ComposedFixture.h"
 
 #include "composition/LogToLayMap.h"
@@ -55,7 +56,7 @@ TEST_F(LogToLayMapTest, AListNumberAndAFieldsText) {
     RecordingAssertHandler reports;
     EXPECT_EQ(Map()->MapToLogical(line, 11), Pos(1, 0));
     EXPECT_EQ(Map()->MapToLogical(line, -1), Pos(1, 0));
-    EXPECT_TRUE(reports.HasReport("LogToLayMap", 61));
+    EXPECT_TRUE(reports.HasReport(c_logToLayMapOriginalIndex));
 
     // Each logical glyph's state; past the last part, the end of the composed text.
     const int state[] = {3, 4, 5, 8, 9};
@@ -175,7 +176,7 @@ TEST_F(VisualOrderMapTest, ARightToLeftRunReadsFromItsEnd) {
     EXPECT_EQ(CLogToLayMapTest::GetRunEnd(line, 0), 3);
     RecordingAssertHandler reports;
     EXPECT_EQ(Map()->MapToLogical(line, 5), Pos(1, 0));
-    EXPECT_TRUE(reports.HasReport("LogToLayMap", 142));
+    EXPECT_TRUE(reports.HasReport(c_logToLayMapTestIndex));
 }
 
 // A digit is left to right unless its Digits is 1; the run is cut only where a group of its own

@@ -3,6 +3,8 @@
 // the host's containers and at the end of the text; real documents in the fixed face (every glyph
 // 100 wide) composed with the default compositor.
 #include "composition/LineBreakerFixture.h"
+#include "composition/Reports.h"
+#include "model/Reports.h"
 
 #include "attributes/StyleSheet.h"
 #include "composition/NotePlacer.h"
@@ -188,7 +190,7 @@ TEST_F(NotePlacerTest, AnUnregisteredNoteIsReportedAndTheReferenceShowsTheCompos
     const Kernel::CPtr<CGlyphNote> stray = new CGlyphNote();
     Platform::RecordingAssertHandler asserts;
     Placer()->GetNumber(stray.get());
-    EXPECT_TRUE(asserts.HasReport("NotePlacer", 317));
+    EXPECT_TRUE(asserts.HasReport(c_notePlacerUnknownNote));
 }
 
 // ---- placing at the column bottom ---------------------------------------------------------------------
@@ -545,7 +547,7 @@ TEST_F(NotePlacerTest, AReferenceWithoutABodyInARootIsReportedAndPlacesNothing) 
     const Kernel::CPtr<CGlyphNote> bodiless = new CGlyphNote();
     Platform::RecordingAssertHandler asserts;
     EXPECT_EQ(bodiless->OnPlaced(CLayPos(m_layout->GetColumn(0)->GetFirstLine(), 0)), OnPlacedEffect::Nothing);
-    EXPECT_TRUE(asserts.HasReport(".\\GlyphNote", 0));
+    EXPECT_TRUE(asserts.HasReport(c_glyphNoteReport));
     EXPECT_EQ(Placer(), nullptr);
 }
 

@@ -3,6 +3,7 @@
 // what the glyphs' placement effects do, and the type-2 compositor's greedy breaks and visual
 // order, cross-checked against ICU's bidi algorithm.
 #include "composition/LineBreakerFixture.h"
+#include "composition/Reports.h"
 #include "support/ExpandedLines.h"
 
 #include "composition/FieldExpander.h"
@@ -123,7 +124,7 @@ TEST_F(ParagraphCompositorTest, TheFactoryMakesEachKind) {
     RecordingAssertHandler reports;
     const IParagraphCompositor& chosen = *Compositor()->GetParagraphCompositor(Paragraph(0));
     EXPECT_EQ(typeid(chosen), typeid(CParagraphCompositorOriginal));
-    EXPECT_TRUE(reports.HasReport("Compositor", 1479));
+    EXPECT_TRUE(reports.HasReport(c_compositorUnknownParagraphType));
 }
 
 TEST_F(ParagraphCompositorTest, LinesFillTheColumnOneBelowTheOther) {
@@ -265,7 +266,7 @@ TEST_F(ParagraphCompositorTest, OtherPlacementEffects) {
         Paragraph(0)->Insert(Paragraph(0)->At(1), glyph, Paragraph(0)->GetState(0).GetAtts());
         RecordingAssertHandler reports;
         ComposeAll();
-        EXPECT_EQ(reports.HasReport("ParagraphCompositorOriginal", 232), c.reported);
+        EXPECT_EQ(reports.HasReport(c_paragraphCompositorOriginalUnknownEffect), c.reported);
         EXPECT_EQ(glyph->placed, c.placed);
         const std::vector<CPlacedLine> lines = Placed();
         ASSERT_EQ(lines.size(), 1u);

@@ -1,5 +1,6 @@
 // The selection on composed lines: its layout-position forms and line selection, on lines laid by
 // hand.
+#include "model/Reports.h"
 #include "support/ComposedFixture.h"
 
 #include "model/Selection.h"
@@ -87,7 +88,7 @@ TEST_F(SelectionComposedTest, ExtendingIntoAnotherLayoutIsReportedAndStartsAfres
     CLayPos elsewhere(m_parts[2], 1);
     selection.SetLayout(other.get());
     selection.Select(elsewhere, SelectMode::Caret, true);
-    EXPECT_TRUE(reports.HasReport("Selection", 635));
+    EXPECT_TRUE(reports.HasReport(c_selectionExtendElsewhere));
     EXPECT_EQ(selection.GetLayout(), m_layout.get());
     EXPECT_EQ(selection.GetCaret(), Pos(0, 7));
     EXPECT_TRUE(selection.empty());

@@ -167,10 +167,10 @@ private:
 TEST_F(CmdAutoFitTest, ASearchThatCannotEndIsReportedAndLeavesTheTextAsItWas) {
     const struct {
         bool infiniteStart;
-        int line;
-    } rows[] = {{true, CCmdAutoFitReport::endlessBracket}, {false, CCmdAutoFitReport::noFit}};
+        CReport report;
+    } rows[] = {{true, c_autoFitEndlessBracket}, {false, c_autoFitNoFit}};
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.line);
+        SCOPED_TRACE(row.report.line);
         SetThreeLines();
         SetColumnHeight(50);
         const CTextSnapshot before(*m_vantri);
@@ -178,7 +178,7 @@ TEST_F(CmdAutoFitTest, ASearchThatCannotEndIsReportedAndLeavesTheTextAsItWas) {
         RecordingAssertHandler asserts;
         CEndlessScaler scaler(row.infiniteStart);
         scaler.Run(m_layout.get(), &texts, 50);
-        EXPECT_TRUE(asserts.HasReport(CCmdAutoFitReport::source, row.line));
+        EXPECT_TRUE(asserts.HasReport(row.report));
         EXPECT_TRUE(CTextSnapshot(*m_vantri) == before);
     }
 }

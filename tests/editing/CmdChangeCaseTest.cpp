@@ -4,6 +4,7 @@
 #include "EditingFixture.h"
 
 #include "editing/CmdChangeCase.h"
+#include "editing/Reports.h"
 
 #include <fstream>
 #include <sstream>
@@ -146,7 +147,7 @@ TEST_F(CmdChangeCaseTest, AnUnknownModeChangesNothingAndReportsOnce) {
     ASSERT_TRUE(Run(new CCmdChangeCase(ChangeCase::Type(7))));
     EXPECT_EQ(Marked(), u"^abc|");
     EXPECT_EQ(asserts.GetCount(), 1u);
-    EXPECT_TRUE(asserts.HasReport("CmdChangeCase", 288));
+    EXPECT_TRUE(asserts.HasReport(c_changeCaseUnknownMode));
 }
 
 TEST_F(CmdChangeCaseTest, TheBaseClassHasNoTitleCaseExceptions) {

@@ -8,6 +8,7 @@
 #include "editing/CmdExportFile.h"
 #include "formats/ExportFormat.h"
 #include "formats/Exporter.h"
+#include "formats/Reports.h"
 #include "model/VantriException.h"
 #include "model/glyphs/GlyphSymbol.h"
 
@@ -148,7 +149,7 @@ TEST_F(CmdExportTest, AMissingFormatWritesNoFile) {
         }
         EXPECT_FALSE(std::filesystem::exists(m_path));
     }
-    EXPECT_TRUE(asserts.HasReport("Exporter", 102));
+    EXPECT_TRUE(asserts.HasReport(c_exporterNoFileFormat));
 }
 
 TEST_F(CmdExportTest, ACopyOfOneGlyphAsksTheGlyphAfterTheExportersFormats) {

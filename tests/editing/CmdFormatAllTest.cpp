@@ -135,7 +135,7 @@ TEST_F(CmdFormatAllTest, AWholeTextCommandThatChangesNoParagraphIsReported) {
     const CTextSnapshot before(*m_vantri);
     RecordingAssertHandler asserts;
     ASSERT_TRUE(Run(new CCmdNoChange()));
-    EXPECT_TRUE(asserts.HasReport(CCmdFormatAllReport::source, CCmdFormatAllReport::noParagraphChange));
+    EXPECT_TRUE(asserts.HasReport(c_formatAllNoParagraphChange));
     EXPECT_TRUE(CTextSnapshot(*m_vantri) == before);
 }
 
@@ -172,7 +172,7 @@ TEST_F(CmdFormatAllTest, AnAlignmentWithoutTheArtisticFlagIsReportedAndStillSet)
     Set(u"ab|");
     RecordingAssertHandler asserts;
     ASSERT_TRUE(Run(new CCmdFormatLayout(Align::Center, false)));
-    EXPECT_TRUE(asserts.HasReport(CCmdFormatLayoutReport::source, CCmdFormatLayoutReport::notArtistic));
+    EXPECT_TRUE(asserts.HasReport(c_formatLayoutNotArtistic));
     EXPECT_EQ(m_layout->GetArtisticAlignType(), Align::Center);
 }
 

@@ -7,6 +7,7 @@
 #include "editing/CmdCopy.h"
 #include "editing/CmdImportFile.h"
 #include "editing/CmdPaste.h"
+#include "editing/Reports.h"
 #include "formats/Exporter.h"
 #include "formats/Importer.h"
 #include "model/GlyphSink.h"
@@ -165,7 +166,7 @@ TEST_F(CmdImportTest, AFormatThatPromisesPiecesItNeverDeliversStops) {
     endless->endless = true;
     RecordingAssertHandler asserts;
     ASSERT_TRUE(Paste(endless));
-    EXPECT_TRUE(asserts.HasReport("CmdBaseImport", 0));
+    EXPECT_TRUE(asserts.HasReport(c_baseImportPieceWithoutProgress));
     EXPECT_EQ(TextOf(*m_vantri).find(u'X') != std::u16string::npos, true);
 }
 

@@ -6,6 +6,7 @@
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
 #include "editing/CmdInsertIndex.h"
+#include "editing/Reports.h"
 #include "model/glyphs/GlyphIndex.h"
 
 #include <gtest/gtest.h>
@@ -249,7 +250,7 @@ TEST_F(InsertIndexFixture, NothingToIndexAddsNothing) {
     // Without an attribute the command is reported and does nothing.
     Platform::RecordingAssertHandler reports;
     ASSERT_TRUE(Run(new CCmdInsertIndex(nullptr, nullptr)));
-    EXPECT_TRUE(reports.HasReport("CmdInsertIndex", 0));
+    EXPECT_TRUE(reports.HasReport(c_insertIndexNoAtts));
     EXPECT_TRUE(ModelTest::CTextSnapshot(*m_vantri) == before);
 }
 

@@ -6,6 +6,7 @@
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
 #include "editing/CmdInsertToc.h"
+#include "editing/Reports.h"
 #include "layout/VisitorToc.h"
 #include "model/GlyphTestUtil.h"
 #include "model/glyphs/GlyphAnchor.h"
@@ -130,7 +131,7 @@ TEST_F(InsertTocFixture, WithoutAnAttributeTheCommandDoesNothing) {
     const ModelTest::CTextSnapshot before(*m_vantri);
     Platform::RecordingAssertHandler reports;
     ASSERT_TRUE(Run(new CCmdInsertToc(nullptr, nullptr)));
-    EXPECT_TRUE(reports.HasReport("CmdInsertToc", 0));
+    EXPECT_TRUE(reports.HasReport(c_insertTocNoAtts));
     EXPECT_TRUE(ModelTest::CTextSnapshot(*m_vantri) == before);
 }
 

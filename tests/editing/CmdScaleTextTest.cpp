@@ -192,7 +192,7 @@ TEST_F(CmdScaleTextTest, AFactorThatIsNotPositiveAndFiniteIsRefused) {
         RecordingAssertHandler asserts;
         CChangeRecorder changes(m_root->GetEventRouter());
         ASSERT_TRUE(Run(Command(row.horizontal, row.scaleX, row.scaleY)));
-        EXPECT_TRUE(asserts.HasReport(CCmdScaleTextReport::source, CCmdScaleTextReport::badFactor));
+        EXPECT_TRUE(asserts.HasReport(c_scaleTextBadFactor));
         EXPECT_TRUE(CTextSnapshot(*m_vantri) == before);
         EXPECT_TRUE(changes.TakeTypes().empty());
     }

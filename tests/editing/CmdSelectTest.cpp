@@ -76,14 +76,14 @@ TEST_F(CmdSelectTest, ATargetWithoutARootIsReportedOnceAndLeftAlone) {
     RecordingAssertHandler reports;
     EXPECT_TRUE(m_commands.Run(new CCmdSelect(CSelecterCharRight::GetShared(), false, 1), &nowhere));
     EXPECT_EQ(reports.GetCount(), 1u);
-    EXPECT_TRUE(reports.HasReport(CCmdSelectReport::source, CCmdSelectReport::noRoot));
+    EXPECT_TRUE(reports.HasReport(c_selectNoRoot));
     EXPECT_FALSE(nowhere.HasPosition());
 
     // Made without a selecter, a command reports and moves nothing.
     reports.Clear();
     Set(u"a|bc");
     EXPECT_TRUE(Run(new CCmdSelect(nullptr, false, 1)));
-    EXPECT_TRUE(reports.HasReport(CCmdSelectReport::source, CCmdSelectReport::noSelecter));
+    EXPECT_TRUE(reports.HasReport(c_selectNoSelecter));
     EXPECT_EQ(Marked(), u"a|bc");
 }
 

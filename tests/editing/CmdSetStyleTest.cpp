@@ -104,7 +104,7 @@ TEST_F(CmdSetStyleTest, ACircularBaseIsNeverKept) {
     EXPECT_TRUE(rebase.WouldBeCircular(&m_selection));
     RecordingAssertHandler asserts;
     ASSERT_TRUE(Run(new CCmdSetStyle(u"A", true, false)));
-    EXPECT_TRUE(asserts.HasReport(CCmdSetStyleReport::source, CCmdSetStyleReport::circularBase));
+    EXPECT_TRUE(asserts.HasReport(c_setStyleCircularBase));
     EXPECT_EQ(Sheet()->Get(u"A")->GetBaseName(), CString());
     EXPECT_FALSE(Sheet()->IsCircular(Sheet()->Get(u"A")));
 }
@@ -144,7 +144,7 @@ TEST_F(CmdSetStyleTest, TheRootSelectionHasNoFormattingToTake) {
     const int before = Sheet()->size();
     RecordingAssertHandler asserts;
     ASSERT_TRUE(m_commands.Run(new CCmdSetStyle(u"New", true, false), m_root->GetRootSelection()));
-    EXPECT_TRUE(asserts.HasReport(CCmdSetStyleReport::source, CCmdSetStyleReport::noFormatting));
+    EXPECT_TRUE(asserts.HasReport(c_setStyleNoFormatting));
     EXPECT_EQ(Sheet()->size(), before);
 }
 

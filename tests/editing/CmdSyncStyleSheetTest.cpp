@@ -70,7 +70,7 @@ TEST_F(CmdSyncStyleSheetTest, NoSourceDoesNothing) {
     RecordingAssertHandler asserts;
     CChangeRecorder changes(m_root->GetEventRouter());
     ASSERT_TRUE(Run(new CCmdSyncStyleSheet(nullptr)));
-    EXPECT_TRUE(asserts.HasReport(CCmdSyncStyleSheetReport::source, CCmdSyncStyleSheetReport::noSource));
+    EXPECT_TRUE(asserts.HasReport(c_syncStyleSheetNoSource));
     EXPECT_TRUE(changes.TakeTypes().empty());
     ASSERT_TRUE(m_commands.Undo());
     EXPECT_EQ(Contents(), before);

@@ -2,6 +2,7 @@
 // any do, clones, and the selection shown again when the work throws.
 #include "EditingFixture.h"
 
+#include "editing/Cmd.h"
 #include "editing/CmdInsertText.h"
 #include "editing/CmdWithSelection.h"
 
@@ -54,7 +55,7 @@ TEST_F(CmdWithSelectionTest, ACommandActsOnSelectionsOnly) {
 
     RecordingAssertHandler asserts;
     command->BaseDo(m_layout.get());
-    EXPECT_TRUE(asserts.HasReport("CmdWithSelection", 78));
+    EXPECT_TRUE(asserts.HasReport(c_cmdNoSelection));
     command->BaseDo(&rootless);
     EXPECT_EQ(asserts.GetCount(), 2u);
     EXPECT_EQ(command->applied, 0);

@@ -183,7 +183,7 @@ TEST_F(ControllerKeyTest, LineUpAndDownAreMadeForEachKeyTheOthersAreShared) {
 TEST_F(ControllerKeyTest, AKeyWithoutAMoverIsReportedAndMovesNothing) {
     RecordingAssertHandler reports;
     const Kernel::CPtr<CSelecter> none = m_controller->GetSelecter(VK_PRIOR, true);
-    EXPECT_TRUE(reports.HasReport(CControllerKeyReport::source, CControllerKeyReport::unknownKey));
+    EXPECT_TRUE(reports.HasReport(c_controllerKeyUnknownKey));
     ASSERT_EQ(ClassOf(none.get()), &CSelecterNoOp::s_runtimeClass);
     Set(u"a^b|c");
     EXPECT_FALSE(none->Apply(&m_selection, false, 1));

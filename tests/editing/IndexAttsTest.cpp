@@ -1,6 +1,7 @@
 // The index attribute as a value: its archive record and property tree, equality and hash. The
 // golden bytes are the record's fields written out one by one.
 #include "editing/IndexAtts.h"
+#include "editing/Reports.h"
 
 #include "kernel/ClassProperty.h"
 #include "model/glyphs/GlyphClasses.h"
@@ -105,7 +106,7 @@ TEST(IndexAttsTest, ALeaderByteOutOfRangeLoadsAsNoneReported) {
     const auto read = LoadAtts(bytes);
     EXPECT_EQ(read->GetLeader(), TabLeader::None);
     EXPECT_EQ(read->GetLeaderChar(), u'-');
-    EXPECT_TRUE(reports.HasReport("IndexAtts", 0));
+    EXPECT_TRUE(reports.HasReport(c_indexAttsReport));
 }
 
 TEST(IndexAttsTest, ReadByNameAsAnObjectOfItsClass) {

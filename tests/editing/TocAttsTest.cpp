@@ -1,5 +1,6 @@
 // The table-of-contents attribute and its style map as values: archive records, property trees,
 // equality and hash. The golden bytes are the records' fields written out one by one.
+#include "editing/Reports.h"
 #include "editing/TocAtts.h"
 
 #include "kernel/ClassProperty.h"
@@ -103,7 +104,7 @@ TEST(TocAttsTest, ALeaderByteOutOfRangeLoadsAsNoneReported) {
     bytes[bytes.size() - 3] = 0x09;
     Platform::RecordingAssertHandler reports;
     EXPECT_EQ(LoadAtts(bytes)->GetLeader(), TabLeader::None);
-    EXPECT_TRUE(reports.HasReport("TocAtts", 0));
+    EXPECT_TRUE(reports.HasReport(c_tocAttsReport));
 }
 
 TEST(TocAttsTest, StyleMapOperations) {

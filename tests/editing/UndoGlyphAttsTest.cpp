@@ -3,6 +3,7 @@
 // any number of times, and a glyph put back only where it can stand.
 #include "EditingFixture.h"
 
+#include "editing/Reports.h"
 #include "editing/UndoGlyph.h"
 #include "editing/UndoGlyphAtts.h"
 #include "editing/UndoParaAtts.h"
@@ -91,14 +92,14 @@ TEST_F(UndoGlyphAttsTest, TextOfAnotherLengthIsReported) {
     {
         RecordingAssertHandler asserts;
         record.RestoreRange(CLogRange(Pos(0, 0), Pos(0, 3)));  // shorter
-        EXPECT_TRUE(asserts.HasReport("UndoGlyphAtts", 1));
+        EXPECT_TRUE(asserts.HasReport(c_undoGlyphAttsTextShorter));
         EXPECT_EQ(Weights(0)[1], 700);
         EXPECT_EQ(Weights(0)[3], 500);
     }
     {
         RecordingAssertHandler asserts;
         record.RestoreRange(CLogRange(Pos(0, 0), Pos(1, 1)));  // longer: the rest keeps its sets
-        EXPECT_TRUE(asserts.HasReport("UndoGlyphAtts", 0));
+        EXPECT_TRUE(asserts.HasReport(c_undoGlyphAttsRecordUsedUp));
         EXPECT_EQ(Weights(0)[3], plain->Get(GlyphInt::Weight));
         EXPECT_EQ(Weights(0)[4], 500);
         EXPECT_EQ(Weights(1)[0], plain->Get(GlyphInt::Weight));
@@ -128,7 +129,7 @@ TEST_F(UndoGlyphAttsTest, ParagraphSetsRestoreTwiceAlikeAndExtraParagraphsAreRep
     RecordingAssertHandler asserts;
     Paragraph(2)->SetAtts(changed.get());
     record.Restore({Paragraph(0), Paragraph(1), Paragraph(2)});
-    EXPECT_TRUE(asserts.HasReport("UndoParaAtts", 0));
+    EXPECT_TRUE(asserts.HasReport(c_undoParaAttsMoreParagraphs));
     EXPECT_EQ(Paragraph(2)->GetAtts().get(), changed.get());
 }
 
@@ -169,7 +170,7 @@ TEST_F(UndoGlyphAttsTest, AGlyphThatCannotStandAtItsPlaceIsRefused) {
     CUndoGlyph mark(Paragraph(0)->GetState(1).GetGlyph(), Pos(0, 1));
     mark.Store(eop.get(), Pos(0, 1));
     mark.Restore();
-    EXPECT_TRUE(asserts.HasReport("UndoGlyph", 1));
+    EXPECT_TRUE(asserts.HasReport(c_undoGlyphParagraphStructure));
 
     // The end of the text.
     CUndoGlyph end(m_vantri->GetLastParagraph()->GetState(0).GetGlyph(), Pos(0, 0));
@@ -180,13 +181,13 @@ TEST_F(UndoGlyphAttsTest, AGlyphThatCannotStandAtItsPlaceIsRefused) {
     Paragraph(1)->Insert(Paragraph(1)->At(1), symbol.get(), Paragraph(1)->GetState(0).GetAtts());
     const CUndoGlyph twice(symbol.get(), Pos(0, 1));
     twice.Restore();
-    EXPECT_TRUE(asserts.HasReport("UndoGlyph", 2));
+    EXPECT_TRUE(asserts.HasReport(c_undoGlyphStandsElsewhere));
 
     // A place the text no longer has.
     const CUndoGlyph stale(Paragraph(1)->GetState(0).GetGlyph(), Pos(1, 3));
     Paragraph(1)->Delete(Paragraph(1)->At(0), Paragraph(1)->At(3));
     stale.Restore();
-    EXPECT_TRUE(asserts.HasReport("UndoGlyph", 0));
+    EXPECT_TRUE(asserts.HasReport(c_undoGlyphPlaceOutside));
 
     EXPECT_EQ(m_vantri->size(), 3);
     EXPECT_EQ(TextOf(*m_vantri), u"ab\n");

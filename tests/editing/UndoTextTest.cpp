@@ -1,5 +1,6 @@
 // The deleted-text record: blocks of at most 1024 states, the order of restores, importing into a
 // sink run by run, merging, and entries that no longer fit the text.
+#include "editing/Reports.h"
 #include "model/ModelFixture.h"
 
 #include "editing/UndoText.h"
@@ -49,7 +50,7 @@ TEST_F(UndoTextTest, RunsFillBlocksUpTo1024StatesAndALongerRunStaysWhole) {
     RecordingAssertHandler asserts;
     CUndoText empty;
     empty.AddGlyphs(p->begin(), p->end());  // no range begun
-    EXPECT_TRUE(asserts.HasReport("UndoText", 0));
+    EXPECT_TRUE(asserts.HasReport(c_undoTextReport));
 }
 
 TEST_F(UndoTextTest, AnEmptyRecordRestoresNothing) {

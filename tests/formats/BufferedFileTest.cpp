@@ -1,4 +1,5 @@
 #include "formats/BufferedFile.h"
+#include "formats/Reports.h"
 #include "support/RecordingAssertHandler.h"
 #include "win/MemFile.h"
 
@@ -68,7 +69,7 @@ std::string RunScript(std::size_t inputLength, const std::string& script) {
             case 'u':
                 reports.Clear();
                 reader->UnGetChar();
-                result = reports.HasReport(".\\BufferedFile", 0) ? "refused" : "u";
+                result = reports.HasReport(c_bufferedFileCannotUnGet) ? "refused" : "u";
                 break;
             case 'w':
                 for (int i = 0; i < count; ++i)

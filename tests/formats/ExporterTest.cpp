@@ -1,4 +1,5 @@
 #include "formats/Exporter.h"
+#include "formats/Reports.h"
 #include "model/Root.h"
 #include "model/VantriException.h"
 #include "support/RecordingAssertHandler.h"
@@ -209,7 +210,7 @@ TEST_F(ExporterTest, FileFormatsByIndex) {
     EXPECT_EQ(reports.GetCount(), 0u);
     EXPECT_EQ(m_exporter.FromFile(2), m_exporter.end());
     EXPECT_EQ(reports.GetCount(), 1u);
-    EXPECT_TRUE(reports.HasReport("Exporter", 102));
+    EXPECT_TRUE(reports.HasReport(c_exporterNoFileFormat));
     EXPECT_EQ(m_exporter.GetFileFilters(), u"X (*.x)|*.x|Z (*.z)|*.z|");
 
     const Kernel::CPtr<CExportFormat> clone = m_exporter.NewFormat(m_exporter.FromFile(1));

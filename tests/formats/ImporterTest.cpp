@@ -1,5 +1,6 @@
 #include "formats/Exporter.h"
 #include "formats/ImportFormatPlain.h"
+#include "formats/Reports.h"
 #include "formats/rtf/ImportFormatRtf.h"
 #include "formats/Importer.h"
 #include "model/Factory.h"
@@ -228,7 +229,7 @@ TEST(ImporterTest, FiltersAndIndexes) {
     EXPECT_EQ(reports.GetCount(), 0u);
     EXPECT_EQ(mixed->FromFile(2), nullptr);
     EXPECT_EQ(reports.GetCount(), 1u);
-    EXPECT_TRUE(reports.HasReport("Importer", 0));
+    EXPECT_TRUE(reports.HasReport(c_importerNoFileFormat));
     EXPECT_EQ(mixed->GetFileFilters(), u"Fake (*.a)|*.a|Fake (*.b)|*.b|");
     EXPECT_EQ(IndexOf(*mixed, mixed->FindFormat(CLIPFORMAT(CF_UNICODETEXT))), 2);
     EXPECT_EQ(mixed->FindFormat(CLIPFORMAT(0)), nullptr);

@@ -1,6 +1,7 @@
 // The encoding half of plain-text export: code pages, byte-order marks, line ends, the clipboard's
 // terminator and the 256-unit buffer. The expected bytes are written by hand.
 #include "formats/PlainTextOutput.h"
+#include "formats/Reports.h"
 #include "support/RecordingAssertHandler.h"
 #include "win/Exception.h"
 #include "win/Locale.h"
@@ -209,7 +210,7 @@ TEST(PlainTextOutputTest, OnlyTheFourEncodingsKnowWhetherTheyWantAMark) {
     CPlainTextOutput other(1252, true);
     EXPECT_TRUE(other.WantByteOrderMark());
     EXPECT_EQ(reports.GetCount(), 1u);
-    EXPECT_EQ(reports.GetReports().at(0).file, "ExportFormatPlain");
+    EXPECT_TRUE(reports.HasReport(c_exportPlainUnknownByteOrder));
 }
 
 } // namespace

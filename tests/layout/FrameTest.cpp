@@ -4,6 +4,7 @@
 #include "layout/Column.h"
 #include "layout/Frame.h"
 #include "layout/Layout.h"
+#include "layout/Reports.h"
 #include "model/glyphs/GlyphString.h"
 #include "win/MemFile.h"
 #include "support/RecordingAssertHandler.h"
@@ -261,7 +262,7 @@ TEST_F(FrameFitTest, AvoidingGoesRoundTheRunUntilNothingMovesAndGivesUpAfterTenR
     const CPtr<CWrapShapeCopy> stuck = new CWrapShapeCopy(CRect(5, 0, 15, 10));
     RecordingAssertHandler reports;
     EXPECT_FALSE(m_column->TryFitWrapShape(stuck.get(), area, CSize(1, 0), false));
-    EXPECT_TRUE(reports.HasReport("Frame", 248));
+    EXPECT_TRUE(reports.HasReport(c_frameWrapShapesUnavoidable));
     EXPECT_EQ(stuck->GetBBox(), CRect(5, 0, 15, 10));
 
     // A second column of the same frame run holds an obstacle too; a column that begins a frame

@@ -3,6 +3,7 @@
 #include "layout/Layout.h"
 #include "layout/LayoutAtts.h"
 #include "layout/LayoutSettings.h"
+#include "layout/Reports.h"
 
 #include "kernel/ClassProperty.h"
 #include "model/ModelFixture.h"
@@ -211,7 +212,7 @@ TEST_F(LayoutPersistenceTest, EnumeratorBytesOutOfRangeLoadAsTheDefaultsWithRepo
     EXPECT_EQ(layout->GetComposeTarget(), ComposeTarget::Normal);
     EXPECT_EQ(layout->GetTextAutoFit(), TextAutoFit::None);
     EXPECT_EQ(reports.GetCount(), 4u);
-    EXPECT_TRUE(reports.HasReport(".\\Layout", 0));
+    EXPECT_TRUE(reports.HasReport(c_layoutReport));
 }
 
 TEST_F(LayoutPersistenceTest, ClientColumnsCutShortRecordsAndOwnersOfAnotherClassAreRefused) {

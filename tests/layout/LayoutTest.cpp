@@ -2,6 +2,7 @@
 // target, owned layouts and their links, copies and completion, and the composition-state queries.
 #include "composition/Compositor.h"
 #include "layout/Layout.h"
+#include "layout/Reports.h"
 #include "model/EventRouter.h"
 #include "model/ModelFixture.h"
 #include "model/Selection.h"
@@ -173,7 +174,7 @@ TEST_F(LayoutTest, SettingsOutsideTheSixteenAreReportedAndIgnored) {
         EXPECT_FALSE(layout->Get(LayoutBool::Type(type))) << type;
     }
     EXPECT_EQ(reports.GetCount(), 3u);
-    EXPECT_TRUE(reports.HasReport(".\\Layout", 0));
+    EXPECT_TRUE(reports.HasReport(c_layoutReport));
     EXPECT_EQ(layout->GetLayoutAtts(), CLayoutAtts());
 }
 

@@ -1,5 +1,6 @@
 // The line part: its states and logical count through every edit, splitting and merging, the
 // chain, visibility, the formatting paragraph and drop caps, alignment and hyphen runs.
+#include "layout/Reports.h"
 #include "support/ComposedFixture.h"
 
 #include "layout/Frame.h"
@@ -237,7 +238,7 @@ TEST_F(LinePartTest, ThePartsOfAParagraphAndOfItsWholeLines) {
     // The first part has no part before it: reported, as a broken chain.
     RecordingAssertHandler reports;
     EXPECT_EQ(lines[0]->GetPrevLine(), nullptr);
-    EXPECT_TRUE(reports.HasReport("LinePart", 1420));
+    EXPECT_TRUE(reports.HasReport(c_linePartNoPrevLine));
 }
 
 TEST_F(LinePartTest, PreviousHyphenCountCountsTheRunEndingJustBefore) {

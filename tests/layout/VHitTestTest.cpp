@@ -86,7 +86,7 @@ TEST_F(VHitTestTest, SomePointsHitNothing) {
         hitTest.VisitLayout(m_layout.get());
         EXPECT_FALSE(hitTest.HadHit()) << c.name;
         EXPECT_FALSE(hitTest.GetResult().HasPosition()) << c.name;
-        EXPECT_EQ(hitTest.GetBestDistance(), 2147483647) << c.name;
+        EXPECT_EQ(hitTest.GetBestDistance(), CVHitTest::c_noHit) << c.name;
     }
 }
 

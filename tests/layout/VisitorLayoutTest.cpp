@@ -1,6 +1,7 @@
 // The layout visitors' walks over composed lines laid by hand: which columns are visited whole or
 // in part and which stretch of each line part, for ranges in layout and logical positions, and
 // the renderer's runs cut where a selection begins and ends.
+#include "layout/Reports.h"
 #include "support/ComposedFixture.h"
 
 #include "layout/VRenderer.h"
@@ -162,7 +163,7 @@ TEST_F(VisitorLayoutTest, RangesInLogicalPositionsGoThroughEachPartsMap) {
     RecordingAssertHandler reports;
     CRecordingVisitor none(m_parts);
     none.VisitRange(nullptr, Pos(0, 0), Pos(0, 1));
-    EXPECT_TRUE(reports.HasReport("VisitorLayout", 101));
+    EXPECT_TRUE(reports.HasReport(c_visitorLayoutNoLayout));
     EXPECT_TRUE(none.log.empty());
 }
 
@@ -201,7 +202,7 @@ TEST_F(VisitorLayoutTest, LinesAreCutIntoRunsOfOneAttributeSet) {
     RecordingAssertHandler reports;
     CVisitorLayout base;
     base.VisitLine(line);
-    EXPECT_TRUE(reports.HasReport("VisitorLayout", 279));
+    EXPECT_TRUE(reports.HasReport(c_visitorLayoutUnexpectedRun));
 }
 
 // ---- the renderer ------------------------------------------------------------------------------------

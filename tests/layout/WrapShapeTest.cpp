@@ -1,4 +1,5 @@
 #include "layout/LayoutValueClasses.h"
+#include "layout/Reports.h"
 #include "layout/WrapShape.h"
 
 #include "kernel/ClassProperty.h"
@@ -102,7 +103,7 @@ TEST_F(WrapShapeTest, BadCountsAreReportedAndChangeNothing) {
     shape.SetPolyPolygon(points.data(), beyondInt.data(), beyondInt.data() + beyondInt.size());
     shape.SetPolyPolygon(nullptr, some.data(), some.data() + 1);
     EXPECT_EQ(reports.GetCount(), 3u);
-    EXPECT_TRUE(reports.HasReport("WrapShape", 0));
+    EXPECT_TRUE(reports.HasReport(c_wrapShapeReport));
     EXPECT_TRUE(shape.IsRect());
     EXPECT_EQ(shape.GetBBox(), CRect(0, 0, 10, 10));
 }
@@ -349,7 +350,7 @@ TEST_F(WrapShapeTest, TryFitRectGoesByTheStyle) {
     unknown.SetWrapStyle(WrapStyle::Type(9));
     CRect rect = overlapping;
     EXPECT_TRUE(unknown.TryFitRect(&rect, area, CSize(0, 0)));
-    EXPECT_TRUE(reports.HasReport("WrapShape", 786));
+    EXPECT_TRUE(reports.HasReport(c_wrapShapeUnknownFitStyle));
 
     const CWrapShapeCopy empty;
     CRect atOrigin(-10, -10, 10, 10);
@@ -702,13 +703,13 @@ TEST_F(WrapShapeTest, UnknownStylesAndSidesAreReported) {
     shape.SetWrapStyle(WrapStyle::Type(9));
     CTestWrapLine line(0, 40, 100, 60);
     shape.Apply(&line);
-    EXPECT_TRUE(reports.HasReport("WrapShape", 420));
+    EXPECT_TRUE(reports.HasReport(c_wrapShapeUnknownStyle));
     EXPECT_EQ(Describe(line.GetBoxes()), Describe({{0, 100}}));
 
     shape.SetWrapStyle(WrapStyle::Square);
     shape.SetWrapToSide(WrapToSide::Type(7));
     shape.Apply(&line);
-    EXPECT_TRUE(reports.HasReport("WrapShape", 760));
+    EXPECT_TRUE(reports.HasReport(c_wrapShapeUnknownSide));
     EXPECT_EQ(Describe(line.GetBoxes()), Describe({{0, 20}, {41, 100}}));
 }
 
@@ -800,7 +801,7 @@ TEST_F(WrapShapeTest, StylesAndSidesOutOfRangeLoadAsTheDefaults) {
     EXPECT_EQ(shape.GetWrapStyle(), WrapStyle::Square);
     EXPECT_EQ(shape.GetWrapToSide(), WrapToSide::All);
     EXPECT_EQ(reports.GetCount(), 2u);
-    EXPECT_TRUE(reports.HasReport("WrapShape", 0));
+    EXPECT_TRUE(reports.HasReport(c_wrapShapeReport));
 }
 
 TEST_F(WrapShapeTest, SchemasOutOfRangeAreRefused) {

@@ -6,6 +6,7 @@
 #include "attributes/StyleSheet.h"
 #include "model/ChangeSession.h"
 #include "model/EventRouter.h"
+#include "model/Reports.h"
 #include "model/Selection.h"
 
 #include <stdexcept>
@@ -148,7 +149,7 @@ TEST_F(ChangeSessionTest, AThrowingListenerInTheDestructorIsReported) {
     m_listener.throwOnChange = true;
     RecordingAssertHandler reports;
     { CChangeSession session(m_root.get(), Change::Format); }
-    EXPECT_TRUE(reports.HasReport("ChangeSession", 0));
+    EXPECT_TRUE(reports.HasReport(c_changeSessionListenerThrew));
     CChangeSession session(m_root.get(), Change::Format);
     EXPECT_THROW(session.Complete(), std::runtime_error);
 }

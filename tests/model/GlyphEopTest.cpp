@@ -4,6 +4,7 @@
 
 #include "attributes/ParaAtts.h"
 #include "model/LogPos.h"
+#include "model/Reports.h"
 #include "model/glyphs/GlyphEop.h"
 #include "support/RecordingAssertHandler.h"
 
@@ -87,7 +88,7 @@ TEST_F(GlyphEopTest, AttributesAreTheSharedFormAndCopiesShareThem) {
 
     RecordingAssertHandler reports;
     eop->SetAtts(nullptr);
-    EXPECT_TRUE(reports.HasReport(".\\GlyphEop", 0));
+    EXPECT_TRUE(reports.HasReport(c_glyphEopNoAtts));
     EXPECT_TRUE(eop->GetAtts() == Para(300));
     eop->SetAtts(Para(400));
     EXPECT_TRUE(eop->GetAtts() == Para(400));
@@ -220,7 +221,7 @@ TEST_F(GlyphEopTest, TheEndOfTheTextIsNeverStored) {
         EXPECT_EQ(e.m_strFileName, CString(u"/tmp/text.vqt"));
     }
     EXPECT_EQ(cause, CArchiveException::genericException);
-    EXPECT_TRUE(reports.HasReport(".\\GlyphEos", 0));
+    EXPECT_TRUE(reports.HasReport(c_glyphEosNotStored));
 
     reports.Clear();
     const auto node = MakeNode(false, true);

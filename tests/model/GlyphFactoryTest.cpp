@@ -3,6 +3,7 @@
 #include "GlyphTestUtil.h"
 
 #include "model/Factory.h"
+#include "model/Reports.h"
 #include "model/glyphs/GlyphBreak.h"
 #include "model/glyphs/GlyphChar.h"
 #include "model/glyphs/GlyphEop.h"
@@ -217,7 +218,7 @@ TEST_F(GlyphFactoryTest, TheInstanceIsNotReplacedOnceItHandedOutGlyphs) {
     ASSERT_TRUE(instance->HasHandedOut());
     RecordingAssertHandler reports;
     CGlyphFactory::SetInstance(std::make_unique<CGlyphFactory>());
-    EXPECT_TRUE(reports.HasReport(".\\GlyphFactory", 0));
+    EXPECT_TRUE(reports.HasReport(c_glyphFactoryHandedOut));
     EXPECT_EQ(CGlyphFactory::GetInstance(), instance);
     // The installed instance given again stays, and is not deleted.
     reports.Clear();

@@ -6,6 +6,7 @@
 #include "attributes/StyleSheet.h"
 #include "kernel/Hash.h"
 #include "model/MailMergeProvider.h"
+#include "model/Reports.h"
 #include "model/glyphs/GlyphAnchor.h"
 #include "model/glyphs/GlyphChar.h"
 #include "model/glyphs/GlyphIndex.h"
@@ -74,7 +75,7 @@ TEST_F(GlyphFieldTest, Descriptions) {
     RecordingAssertHandler reports;
     endnote->SetType(Note::Type(7));
     EXPECT_EQ(endnote->GetDescription(), CString(u"{Footnote}"));
-    EXPECT_TRUE(reports.HasReport(".\\GlyphNote", 0));
+    EXPECT_TRUE(reports.HasReport(c_glyphNoteReport));
 }
 
 TEST_F(GlyphFieldTest, HashesAndEquality) {

@@ -6,6 +6,7 @@
 
 #include "attributes/StyleSheet.h"
 #include "common/ClassPropertySession.h"
+#include "model/Reports.h"
 #include "support/ArchiveBytes.h"
 #include "model/EventRouter.h"
 #include "model/GlyphSink.h"
@@ -216,7 +217,7 @@ TEST_F(GlyphNoteTest, AStoredTypeOfSevenIsReportedAndReadAsAFootnote) {
     RecordingAssertHandler reports;
     const auto read = GlyphTest::LoadGlyph<CGlyphNote>(bytes);
     EXPECT_EQ(read->GetType(), Note::Footnote);
-    EXPECT_TRUE(reports.HasReport(".\\GlyphNote", 0));
+    EXPECT_TRUE(reports.HasReport(c_glyphNoteReport));
 }
 
 TEST_F(GlyphNoteTest, PropertiesKeepTypeAndMark) {

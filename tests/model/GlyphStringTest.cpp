@@ -5,6 +5,7 @@
 #include "attributes/ParaAtts.h"
 #include "common/XmlText.h"
 #include "kernel/PropSession.h"
+#include "model/Reports.h"
 #include "model/glyphs/GlyphEop.h"
 #include "model/glyphs/GlyphString.h"
 #include "model/glyphs/VGlyphToCString.h"
@@ -92,7 +93,7 @@ TEST_F(GlyphStringTest, AddingInsertingDeleting) {
     EXPECT_EQ(Text(ac), CString(u"<abc>"));
     RecordingAssertHandler reports;
     ac.Insert(9, u'!');
-    EXPECT_TRUE(reports.HasReport(".\\GlyphString", 0));
+    EXPECT_TRUE(reports.HasReport(c_glyphStringReport));
     EXPECT_EQ(Text(ac), CString(u"<abc>!"));
 
     CGlyphString indexes;

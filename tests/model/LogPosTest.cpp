@@ -2,6 +2,7 @@
 #include "ModelFixture.h"
 
 #include "model/LogRange.h"
+#include "model/Reports.h"
 #include "model/glyphs/GlyphEop.h"
 
 #include <string>
@@ -41,7 +42,7 @@ TEST_F(LogPosTest, SteppingWalksParagraphByParagraphAndClampsAtTheEnds) {
         CLogPos p = c.from;
         p += c.by;
         EXPECT_EQ(p, c.expected) << c.name;
-        EXPECT_EQ(reports.HasReport("LogPos", 0), c.reported) << c.name;
+        EXPECT_EQ(reports.HasReport(c_logPosReport), c.reported) << c.name;
     }
 
     // ++ from the end of text is past the end; -- from the first glyph reports and stays.
@@ -54,7 +55,7 @@ TEST_F(LogPosTest, SteppingWalksParagraphByParagraphAndClampsAtTheEnds) {
     CLogPos first = m_vantri->gbegin();
     --first;
     EXPECT_EQ(first, m_vantri->gbegin());
-    EXPECT_TRUE(reports.HasReport("LogPos", 0));
+    EXPECT_TRUE(reports.HasReport(c_logPosReport));
     EXPECT_EQ(m_vantri->gbegin() + 4, Pos(1, 1));
     EXPECT_EQ(CLogPos(Paragraph(2), Paragraph(2)->end()), eos);
     EXPECT_FALSE(CLogPos(Paragraph(3), Paragraph(3)->end()).HasPosition());
@@ -78,7 +79,7 @@ TEST_F(LogPosTest, OrderAndDistance) {
     EXPECT_EQ(distance(Pos(1, 0), past), 5);
     RecordingAssertHandler reports;
     EXPECT_EQ(distance(Pos(1, 0), Pos(0, 1)), 5);  // reported; counts to the end
-    EXPECT_TRUE(reports.HasReport("LogPos", 0));
+    EXPECT_TRUE(reports.HasReport(c_logPosReport));
 
     EXPECT_TRUE(Pos(1, 0).IsSameVantri(Pos(0, 0)));
     EXPECT_TRUE(none.IsSameVantri(past));

@@ -1,4 +1,5 @@
 #include "model/NumberFormatter.h"
+#include "model/Reports.h"
 #include "support/RecordingAssertHandler.h"
 
 #include <gtest/gtest.h>
@@ -83,11 +84,11 @@ TEST(NumberFormatterTest, Formatting) {
 TEST(NumberFormatterTest, AFormatOutOfRangeIsReportedAndDecimal) {
     RecordingAssertHandler reports;
     EXPECT_EQ(CNumberFormatter::Get(c_outOfRange, 5, 2, nullptr), CString(u"05"));
-    EXPECT_TRUE(reports.HasReport(".\\NumberFormatter", 283));
+    EXPECT_TRUE(reports.HasReport(c_numberFormatterUnknownType));
     EXPECT_EQ(CNumberFormatter::GetDisp(c_outOfRange), CString(u"{n}"));
-    EXPECT_TRUE(reports.HasReport(".\\NumberFormatter", 213));
+    EXPECT_TRUE(reports.HasReport(c_numberFormatterUnknownDisp));
     EXPECT_EQ(CNumberFormatter::Get(c_outOfRange, u"12", nullptr), 12);
-    EXPECT_TRUE(reports.HasReport(".\\NumberFormatter", 83));
+    EXPECT_TRUE(reports.HasReport(c_numberFormatterUnknownText));
     EXPECT_EQ(reports.GetCount(), 3u);
 }
 
@@ -101,7 +102,7 @@ TEST(NumberFormatterTest, ARomanDigitThatIsNoDigitIsReportedAndWritesNothing) {
     WCHAR buffer[CNumberFormatter::c_bufferSize] = {u'!'};
     EXPECT_EQ(CDigitWriter::GetRomanDigit(buffer, CNumberFormatter::c_bufferSize, u'x', 2), buffer);
     EXPECT_EQ(buffer[0], u'!');
-    EXPECT_TRUE(reports.HasReport(".\\NumberFormatter", 363));
+    EXPECT_TRUE(reports.HasReport(c_numberFormatterNotDigit));
     // Room is respected: 8 in the tens is "LXXX", of which two units fit.
     EXPECT_EQ(CDigitWriter::GetRomanDigit(buffer, 2, u'8', 2), buffer + 2);
     EXPECT_EQ(std::u16string(buffer, 2), u"LX");

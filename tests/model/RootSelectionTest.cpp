@@ -3,6 +3,7 @@
 
 #include "attributes/PropertyHelpers.h"
 #include "kernel/ClassProperty.h"
+#include "model/Reports.h"
 #include "model/RootProperties.h"
 #include "model/Selection.h"
 
@@ -84,7 +85,7 @@ TEST_F(RootSelectionTest, StandsForTheWholeRootWithoutAPosition) {
     // There is no object to select all of.
     RecordingAssertHandler reports;
     own->SelectAll();
-    EXPECT_TRUE(reports.HasReport("Selection", 755));
+    EXPECT_TRUE(reports.HasReport(c_selectionSelectAllFromNothing));
     EXPECT_FALSE(own->GetCaret().HasPosition());
     EXPECT_EQ(own->NewSink(), nullptr);
     EXPECT_EQ(own->GetParaAtts(), nullptr);

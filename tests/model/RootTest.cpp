@@ -15,6 +15,7 @@
 #include "model/EventRouter.h"
 #include "model/GlyphSink.h"
 #include "model/ObjectFactory.h"
+#include "model/Reports.h"
 #include "model/Selection.h"
 #include "model/glyphs/GlyphFactory.h"
 
@@ -222,7 +223,7 @@ TEST_F(RootTest, RemovingASelectionThatIsNotShownIsReported) {
     m_root->RemoveSelection(&selection);
     EXPECT_EQ(reports.GetCount(), 0u);
     m_root->RemoveSelection(&selection);
-    EXPECT_TRUE(reports.HasReport("Root", 0));
+    EXPECT_TRUE(reports.HasReport(c_rootReport));
 }
 
 struct CEventCounter {

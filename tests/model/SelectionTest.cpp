@@ -7,6 +7,7 @@
 #include "model/ChangeSession.h"
 #include "model/EventRouter.h"
 #include "model/GlyphSink.h"
+#include "model/Reports.h"
 #include "model/Selection.h"
 #include "model/VDelete.h"
 #include "support/CompositorTestAccess.h"
@@ -474,7 +475,7 @@ TEST_F(SelectionTest, ParagraphAndWholeObjectModes) {
 
     RecordingAssertHandler reports;
     selection.Select(Pos(0, 1), SelectMode::Type(7), false);
-    EXPECT_TRUE(reports.HasReport("Selection", 652));
+    EXPECT_TRUE(reports.HasReport(c_selectionUnknownMode));
     EXPECT_EQ(selection.GetCaret(), Pos(0, 1));
     EXPECT_TRUE(selection.empty());
 }

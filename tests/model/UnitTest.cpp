@@ -1,3 +1,4 @@
+#include "model/Reports.h"
 #include "model/Unit.h"
 #include "support/RecordingAssertHandler.h"
 #include "win/MemFile.h"
@@ -45,7 +46,7 @@ TEST(UnitTest, AnUnusableUnitIsReportedAndBecomesTwips) {
         RecordingAssertHandler reports;
         const CUnit unit(perInch);
         EXPECT_EQ(unit.GetPerTwip(), 1.0) << perInch;
-        EXPECT_TRUE(reports.HasReport(".\\Unit", 0)) << perInch;
+        EXPECT_TRUE(reports.HasReport(c_unitNotUsable)) << perInch;
     }
 }
 

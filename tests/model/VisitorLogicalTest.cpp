@@ -2,6 +2,7 @@
 // one shared set; the callback forms; what a range that cannot be walked reaches.
 #include "ModelFixture.h"
 
+#include "model/Reports.h"
 #include "model/VisitorLogical.h"
 
 #include <tuple>
@@ -79,7 +80,7 @@ TEST_F(VisitorLogicalTest, WhatCannotBeWalkedIsReportedAndVisitsNothing) {
     asserts.Clear();
     CVisitorLogical base;
     base.VisitParagraph(Paragraph(0));
-    EXPECT_TRUE(asserts.HasReport("VisitorLogical", 196));
+    EXPECT_TRUE(asserts.HasReport(c_visitorLogicalUnexpectedRun));
 }
 
 } // namespace

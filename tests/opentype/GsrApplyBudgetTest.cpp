@@ -10,8 +10,6 @@ namespace {
 using GsrApplyBudgetTest = GsrMatchFixture;
 using Platform::RecordingAssertHandler;
 
-constexpr int c_overrunLine = CGsrApplyBudget::c_overrunLine;
-
 // Lookup 0 names lookup 1 `records` times, which names lookup 2 as often: alternates of a that,
 // without settings, keep it. Every record matches again, so unbounded one glyph would apply
 // records^2 lookups.
@@ -32,8 +30,7 @@ TEST_F(GsrApplyBudgetTest, AFanOutOfRecordsStopsAtTheBudget) {
     Run(line, *lookup, "calt");
     const auto reports = handler.GetReports();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].file, "GsrLookup");
-    EXPECT_EQ(reports[0].line, c_overrunLine);
+    EXPECT_TRUE(handler.HasReport(c_gsrLookupOverrun));
     EXPECT_EQ(Render(*line), "a\xC2\xB6");
 }
 
@@ -52,7 +49,7 @@ TEST_F(GsrApplyBudgetTest, NestingBeyondTheBudgetStops) {
     RecordingAssertHandler handler;
     Run(line, *lookup, "calt");
     EXPECT_EQ(handler.GetCount(), 1u);
-    EXPECT_TRUE(handler.HasReport("GsrLookup", c_overrunLine));
+    EXPECT_TRUE(handler.HasReport(c_gsrLookupOverrun));
     EXPECT_EQ(Render(*line), "a\xC2\xB6");
     // Within the budget the same chain substitutes.
     gsub.lookups.erase(gsub.lookups.begin() + 2, gsub.lookups.end() - 1);

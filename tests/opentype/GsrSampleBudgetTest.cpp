@@ -55,7 +55,7 @@ TEST(GsrSampleBudgetTest, CountingStopsAtTheBudget) {
         EXPECT_TRUE(lookup->ApplyToGlyphIds(counter, ids, ids + 1, at));
         EXPECT_EQ(counter, row.count) << row.depth << " x " << row.fan;
         EXPECT_EQ(handler.GetCount(), row.reported ? 1u : 0u) << row.depth << " x " << row.fan;
-        EXPECT_EQ(handler.HasReport("GsrLookup", CGsrApplyBudget::c_overrunLine), row.reported);
+        EXPECT_EQ(handler.HasReport(c_gsrLookupOverrun), row.reported);
         // The budget is the outermost call's: the next starts afresh.
         counter = 0;
         at = ids;
@@ -72,7 +72,7 @@ TEST(GsrSampleBudgetTest, AHostileFontsSampleIsFound) {
     RecordingAssertHandler handler;
     EXPECT_EQ(parsed.rules.GetSample(LanguageCode::Type(0), OpenTypeFeature::MakeTag("calt"), 100),
               CString(u"Bright vixens jump; dozy fowl quack."));
-    EXPECT_TRUE(handler.HasReport("GsrLookup", CGsrApplyBudget::c_overrunLine));
+    EXPECT_TRUE(handler.HasReport(c_gsrLookupOverrun));
 }
 
 } // namespace

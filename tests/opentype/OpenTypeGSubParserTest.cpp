@@ -222,7 +222,7 @@ Node LookupWithRawOffset(int type, int offset) { return Raw({type, 0, 1, offset}
 struct BadCase {
     const char* name;
     std::function<Node()> lookup;
-    int line;
+    CReport report;
 };
 
 std::vector<BadCase> BadCases() {
@@ -312,7 +312,7 @@ TEST(OpenTypeGSubParserTest, ABadFeatureIsReportedOnceAndSkipped) {
     for (const BadCase& c : BadCases()) {
         const CParsed parsed = ParseBytes(TableWithBadLookup(c.lookup()));
         ASSERT_EQ(parsed.reports.size(), 1u) << c.name;
-        EXPECT_EQ(parsed.reports[0], (RecordingAssertHandler::Report{message, "Vantri", "OpenTypeGSubParser", c.line}))
+        EXPECT_EQ(parsed.reports[0], (RecordingAssertHandler::Report{message, "Vantri", c.report.file, c.report.line}))
             << c.name;
         EXPECT_EQ(RecordTexts(parsed.rules), (std::vector<std::string>{"DFLT/-/liga:0", "DFLT/-/onum:2"})) << c.name;
         const auto& onum = parsed.rules.GetRecords().back().lookups;
@@ -334,7 +334,7 @@ TEST(OpenTypeGSubParserTest, NestingBeyondTheLimitFailsTheFeature) {
     gsub.lookups.push_back(Lookup(1, {Single1(Coverage1({10}), 1)}));
     const CParsed parsed = ParseBytes(Build(gsub));
     ASSERT_EQ(parsed.reports.size(), 1u);
-    EXPECT_EQ(parsed.reports[0].line, COpenTypeGSubParser::c_nestingLine);
+    EXPECT_EQ(parsed.reports[0].line, COpenTypeGSubParser::c_nestingLine.line);
     EXPECT_EQ(RecordTexts(parsed.rules), (std::vector<std::string>{"DFLT/-/liga:0"}));
 }
 
@@ -346,7 +346,7 @@ TEST(OpenTypeGSubParserTest, AFeatureIndexBeyondTheListEndsTheReading) {
     gsub.lookups = {Lookup(1, {Single1(Coverage1({10}), 1)})};
     const CParsed parsed = ParseBytes(Build(gsub));
     ASSERT_EQ(parsed.reports.size(), 1u);
-    EXPECT_EQ(parsed.reports[0].line, COpenTypeGSubParser::c_featureIndexLine);
+    EXPECT_EQ(parsed.reports[0].line, COpenTypeGSubParser::c_featureIndexLine.line);
     EXPECT_EQ(parsed.reports[0].message,
               CString(u"Problem loading OpenType feature.\r\nFont: \"Test\"\r\nFeature: 'liga'"));
     EXPECT_EQ(RecordTexts(parsed.rules), (std::vector<std::string>{"DFLT/-/liga:0"}));
@@ -371,7 +371,7 @@ TEST(OpenTypeGSubParserTest, TheLookupsMadePerFontAreBounded) {
     const CParsed parsed = ParseBytes(Build(gsub));
     EXPECT_EQ(parsed.rules.GetRecords().size(), 4u);
     ASSERT_EQ(parsed.reports.size(), 1u);
-    EXPECT_EQ(parsed.reports[0].line, COpenTypeGSubParser::c_lookupBudgetLine);
+    EXPECT_EQ(parsed.reports[0].line, COpenTypeGSubParser::c_lookupBudgetLine.line);
 }
 
 } // namespace

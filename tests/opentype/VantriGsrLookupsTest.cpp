@@ -273,7 +273,7 @@ TEST(GsrFractionTest, TakesNoPartInSampleCounting) {
     int counter = 0;
     EXPECT_FALSE(fraction->ApplyToGlyphIds(counter, ids, ids + 3, at));
     EXPECT_EQ(counter, 0);
-    EXPECT_TRUE(handler.HasReport("GsrFraction", CGsrFraction::c_applyToGlyphIdsLine));
+    EXPECT_TRUE(handler.HasReport(c_gsrFractionNoGlyphIds));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and puts the previous handler back when it goes. Reports from any thread are recorded.
 #pragma once
 
+#include "base/Report.h"
 #include "common/AssertFailed.h"
 #include "win/String.h"
 
@@ -33,6 +34,7 @@ public:
     void Clear();
     // True when a report came from that source word and line.
     bool HasReport(std::string_view file, int line) const;
+    bool HasReport(const Vantri::CReport& report) const { return HasReport(report.file, report.line); }
 
 private:
     bool Record(const WCHAR* message, const char* module, const char* file, int line);

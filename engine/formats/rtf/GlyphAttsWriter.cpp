@@ -4,6 +4,7 @@
 #include "attributes/GlyphAtts.h"
 #include "attributes/GlyphAttsDelta.h"
 #include "common/AssertFailed.h"
+#include "formats/Reports.h"
 #include "formats/rtf/ExportFormatRtf.h"
 #include "formats/rtf/RtfOutput.h"
 #include "win/Arithmetic.h"
@@ -11,8 +12,6 @@
 namespace Vantri::RtfExport {
 
 namespace {
-
-constexpr int c_badWidthTypeLine = 1103;
 
 struct FlagKeyword {
     const char* keyword;
@@ -197,7 +196,7 @@ void CGlyphAttsWriter::WriteScale(const CGlyphAttsDelta* d, const CGlyphAtts* a,
         const int height = a->Get(GlyphInt::Height);
         relative = height > 0 ? double(a->Get(GlyphInt::AbsWidth)) / height : 1.0;
     } else if (widthType != Width::Relative) {
-        Platform::Verify(false, "GlyphAtts", c_badWidthTypeLine);
+        Verify(false, c_rtfBadWidthType);
     }
     WriteKeywordParam(m_out, keyword, RoundHalfUpToInt(relative * 100.0));
 }

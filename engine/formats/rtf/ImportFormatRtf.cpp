@@ -1,6 +1,7 @@
 #include "formats/rtf/ImportFormatRtf.h"
 
 #include "common/AssertFailed.h"
+#include "formats/Reports.h"
 #include "formats/rtf/RtfDestinations.h"
 #include "formats/rtf/RtfFontTable.h"
 #include "formats/rtf/RtfKeyword.h"
@@ -36,8 +37,6 @@ constexpr UINT c_unknownSourceString = 33;
 constexpr UINT c_underflowString = 34;
 constexpr UINT c_badHexString = 35;
 constexpr UINT c_tooDeepString = 152;
-constexpr int c_badConversionLine = 1207;
-constexpr int c_noFormattingLine = 1208;
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
@@ -100,7 +99,7 @@ void CImportFormatRtf::ImportAt(CGlyphSink* sink) {
     if (sink == nullptr || m_input.get() == nullptr)
         return;
     if (sink->GetGlyphAtts() == nullptr && sink->GetStyleSheet() == nullptr) {
-        Verify(false, "ImportFormatRtf", c_noFormattingLine);
+        Verify(false, c_rtfNoFormatting);
         return;
     }
     // Without a style sheet there are no styles to start from: the text continues the sink's.
@@ -364,7 +363,7 @@ void CImportFormatRtf::Write(char byte) {
         if (table.converts[b]) {
             Write(table.chars[b]);
         } else {
-            Verify(false, "ImportFormatRtf", c_badConversionLine);
+            Verify(false, c_rtfBadConversion);
         }
         return;
     }

@@ -7,6 +7,7 @@
 #include "attributes/TabStop.h"
 #include "attributes/TabStops.h"
 #include "common/AssertFailed.h"
+#include "formats/Reports.h"
 #include "formats/rtf/ExportFormatRtf.h"
 #include "formats/rtf/ParaListGlyphWriter.h"
 #include "formats/rtf/RtfOutput.h"
@@ -18,11 +19,6 @@
 namespace Vantri::RtfExport {
 
 namespace {
-
-constexpr const char* c_source = "RtfExportParaAtts";
-constexpr int c_badAlignLine = 214;
-constexpr int c_badLeadingLine = 252;
-constexpr int c_badLeaderLine = 318;
 
 struct FlagKeyword {
     const char* keyword;
@@ -133,7 +129,7 @@ void CParaAttsWriter::WriteAlign(const CParaAttsDelta* pd) {
         return;
     const int align = pd->Get(ParaInt::AlignType);
     if (align < 0 || align >= int(std::size(c_alignKeywords))) {
-        Platform::Verify(false, c_source, c_badAlignLine);
+        Verify(false, c_rtfBadAlign);
         WriteKeyword(m_out, "ql");
         return;
     }
@@ -147,7 +143,7 @@ void CParaAttsWriter::WriteLineSpacing(const CParaAttsDelta* pd, const CParaAtts
     const double relative = p->Get(ParaFloat::RelLeading);
     int type = p->Get(ParaInt::LeadingType);
     if (type < Leading::Proportional || type > Leading::ProportionalHeight) {
-        Platform::Verify(false, c_source, c_badLeadingLine);
+        Verify(false, c_rtfBadLeading);
         type = Leading::Proportional;
     }
     // Without a measured font there is no font size to be a multiple of.
@@ -201,7 +197,7 @@ void CParaAttsWriter::WriteTabAlign(const CTabStop& tab) {
 void CParaAttsWriter::WriteTabLeader(const CTabStop& tab) {
     int leader = tab.GetLeader();
     if (leader < TabLeader::None || leader > TabLeader::StrikeoutLine) {
-        Platform::Verify(false, c_source, c_badLeaderLine);
+        Verify(false, c_rtfBadLeader);
         leader = TabLeader::Character;
     }
     switch (leader) {

@@ -7,6 +7,7 @@
 #include "attributes/PropertyHelpers.h"
 #include "layout/LinePart.h"
 #include "model/Paragraph.h"
+#include "model/Reports.h"
 #include "model/Root.h"
 #include "model/glyphs/VisitorGlyph.h"
 
@@ -37,7 +38,7 @@ CGlyphEop::~CGlyphEop() = default;
 const CStyleSheet* CGlyphEop::GetStyleSheet() const { return m_atts ? m_atts->GetStyleSheet() : nullptr; }
 
 void CGlyphEop::SetAtts(const CParaAtts* atts) {
-    if (!Verify(atts != nullptr, ".\\GlyphEop", 0))
+    if (!Verify(atts != nullptr, c_glyphEopNoAtts))
         return;
     m_atts = atts->GetShared();
 }
@@ -162,11 +163,11 @@ void CGlyphEos::Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) { vi
 CGlyph* CGlyphEos::BaseClone() const { return new CGlyphEos(*this); }
 
 void CGlyphEos::Serialize(CArchive& ar) {
-    Verify(false, ".\\GlyphEos", 0);
+    Verify(false, c_glyphEosNotStored);
     AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
 }
 
-bool CGlyphEos::GetProperties(IClassProperty*) const { return Verify(false, ".\\GlyphEos", 0); }
-bool CGlyphEos::SetProperties(IClassProperty*) { return Verify(false, ".\\GlyphEos", 0); }
+bool CGlyphEos::GetProperties(IClassProperty*) const { return Verify(false, c_glyphEosNotStored); }
+bool CGlyphEos::SetProperties(IClassProperty*) { return Verify(false, c_glyphEosNotStored); }
 
 } // namespace Vantri

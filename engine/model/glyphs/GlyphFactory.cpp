@@ -2,6 +2,7 @@
 
 #include "common/Font.h"
 #include "common/RecursiveLock.h"
+#include "model/Reports.h"
 #include "model/glyphs/GlyphBreak.h"
 #include "model/glyphs/GlyphChar.h"
 #include "model/glyphs/GlyphEop.h"
@@ -51,7 +52,7 @@ void CGlyphFactory::SetInstance(std::unique_ptr<CGlyphFactory> factory) {
             static_cast<void>(factory.release());
             return;
         }
-        if (slot.owner != nullptr && !Verify(!slot.owner->HasHandedOut(), ".\\GlyphFactory", 0))
+        if (slot.owner != nullptr && !Verify(!slot.owner->HasHandedOut(), c_glyphFactoryHandedOut))
             return;
         old = std::exchange(slot.owner, std::move(factory));
         slot.published.store(slot.owner.get(), std::memory_order_release);

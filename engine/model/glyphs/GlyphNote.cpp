@@ -13,6 +13,7 @@
 #include "model/Factory.h"
 #include "model/GlyphSink.h"
 #include "model/Paragraph.h"
+#include "model/Reports.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
 #include "model/glyphs/GlyphString.h"
@@ -25,7 +26,6 @@ constinit const CRuntimeClass CGlyphNote::s_runtimeClass = MakeRuntimeClass<CGly
     "Vantri::CGlyphNote", 10 | VERSIONABLE_SCHEMA, &CGlyphNote::CreateObject);
 
 namespace {
-constexpr const char* c_source = ".\\GlyphNote";
 constexpr UINT c_footnoteDescription = 68;
 constexpr UINT c_endnoteDescription = 69;
 
@@ -61,7 +61,7 @@ CGlyphNote::~CGlyphNote() {
         ReleaseBody();
     } catch (...) {
         // A listener of the body's removal failed; the reference goes all the same.
-        Verify(false, c_source, 0);
+        Verify(false, c_glyphNoteReport);
     }
 }
 
@@ -195,7 +195,7 @@ CString CGlyphNote::GetExpandText(const CLayPos& position) const {
 
 OnPlacedEffect::Type CGlyphNote::OnPlaced(const CLayPos& position) {
     CLayout* layout = position.GetLine() != nullptr ? position.GetLayout() : nullptr;
-    if (layout == nullptr || !Verify(HasRootedBody(), c_source, 0))
+    if (layout == nullptr || !Verify(HasRootedBody(), c_glyphNoteReport))
         return OnPlacedEffect::Nothing;
     CNotePlacer* placer = layout->GetNotePlacer();
     placer->RegisterNote(position, position.GetColumn(), this);
@@ -203,7 +203,7 @@ OnPlacedEffect::Type CGlyphNote::OnPlaced(const CLayPos& position) {
 }
 
 void CGlyphNote::ExpandResult(CGlyphSink* sink, const CLayout* layout) const {
-    if (layout == nullptr || !Verify(HasRootedBody(), c_source, 0))
+    if (layout == nullptr || !Verify(HasRootedBody(), c_glyphNoteReport))
         return;
     CStyleSheet* sheet = m_body->GetRoot()->GetStyleSheet();
     sheet->EnsureNoteStyleExists(sheet->GetNoteAtts(m_type));
@@ -239,7 +239,7 @@ void CGlyphNote::ExpandResult(CGlyphSink* sink, const CLayout* layout) const {
 CString CGlyphNote::GetDescription() const {
     if (m_type == Note::Endnote)
         return LoadResourceString(c_endnoteDescription);
-    Verify(m_type == Note::Footnote, c_source, 0);
+    Verify(m_type == Note::Footnote, c_glyphNoteReport);
     return LoadResourceString(c_footnoteDescription);
 }
 
@@ -266,7 +266,7 @@ void CGlyphNote::Serialize(CArchive& ar) {
     }
     WORD type = 0;
     ar >> type;
-    m_type = Verify(IsNoteType(type), c_source, 0) ? Note::Type(type) : Note::Footnote;
+    m_type = Verify(IsNoteType(type), c_glyphNoteReport) ? Note::Type(type) : Note::Footnote;
     m_mark.reset();
     if (const CGlyphString* mark = ReadObjectToCopy<CGlyphString>(ar))
         SetCustomMark(*mark);

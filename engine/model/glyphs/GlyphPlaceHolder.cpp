@@ -4,6 +4,7 @@
 #include "layout/LinePart.h"
 #include "layout/PlaceHolders.h"
 #include "model/Paragraph.h"
+#include "model/Reports.h"
 #include "model/glyphs/VisitorGlyph.h"
 
 namespace Vantri {
@@ -12,7 +13,6 @@ constinit const CRuntimeClass CGlyphPlaceHolder::s_runtimeClass =
     MakeRuntimeClass<CGlyphPlaceHolder, CGlyphMutable>("CGlyphPlaceHolder", 10 | VERSIONABLE_SCHEMA, nullptr);
 
 namespace {
-constexpr const char* c_source = ".\\GlyphPlaceHolder";
 } // namespace
 
 CGlyphPlaceHolder::~CGlyphPlaceHolder() = default;
@@ -50,7 +50,7 @@ const CPlaceHolder* CGlyphPlaceHolder::FindLayoutInfo(const CLayout* layout) con
 void CGlyphPlaceHolder::SetLayoutInfo(const CLayPos& position, CWrapShape* shape) const {
     const CLinePart* line = position.GetLine();
     CLayout* layout = line != nullptr ? line->GetLayout() : nullptr;
-    if (!Verify(layout != nullptr && layout->GetPlaceHolders() != nullptr, c_source, 0))
+    if (!Verify(layout != nullptr && layout->GetPlaceHolders() != nullptr, c_glyphPlaceHolderReport))
         return;
     layout->GetPlaceHolders()->Set(this, position, shape);
 }
@@ -66,7 +66,7 @@ void CGlyphPlaceHolder::InsertIntoVantri(const CLogPos& position) {
     if (paragraph == nullptr)
         return;
     const int index = position.GetIGlyph();
-    if (!Verify(index >= 0 && index < paragraph->size(), c_source, 0))
+    if (!Verify(index >= 0 && index < paragraph->size(), c_glyphPlaceHolderReport))
         return;
     PrepareEdit(paragraph, index);
     paragraph->Insert(paragraph->At(index), this, paragraph->GetState(index).GetAtts());
@@ -81,7 +81,7 @@ void CGlyphPlaceHolder::RemoveFromVantri() {
     int index = m_position->GetIGlyph();
     if (index < 0 || index >= paragraph->size() || paragraph->GetState(index).GetGlyph() != this) {
         const auto found = paragraph->Find(this);
-        if (!Verify(found != paragraph->end(), c_source, 0))
+        if (!Verify(found != paragraph->end(), c_glyphPlaceHolderReport))
             return;
         index = int(found - paragraph->begin());
     }

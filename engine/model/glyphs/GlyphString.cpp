@@ -2,6 +2,7 @@
 
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
+#include "model/Reports.h"
 #include "model/glyphs/GlyphFactory.h"
 #include "model/glyphs/GlyphProperty.h"
 #include "model/glyphs/VGlyphToCString.h"
@@ -63,14 +64,14 @@ void CGlyphString::Add(const CGlyphString& other) {
 }
 
 void CGlyphString::Add(CGlyph* glyph) {
-    if (Verify(glyph != nullptr, ".\\GlyphString", 0))
+    if (Verify(glyph != nullptr, c_glyphStringReport))
         m_glyphs.emplace_back(glyph);
 }
 
 void CGlyphString::Insert(unsigned index, CGlyph* glyph) {
-    if (!Verify(glyph != nullptr, ".\\GlyphString", 0))
+    if (!Verify(glyph != nullptr, c_glyphStringReport))
         return;
-    if (!Verify(index <= m_glyphs.size(), ".\\GlyphString", 0)) {
+    if (!Verify(index <= m_glyphs.size(), c_glyphStringReport)) {
         m_glyphs.emplace_back(glyph);
         return;
     }

@@ -4,6 +4,7 @@
 #include "attributes/PropertyHelpers.h"
 #include "kernel/Hash.h"
 #include "model/GlyphSink.h"
+#include "model/Reports.h"
 #include "model/glyphs/GlyphChar.h"
 #include "model/glyphs/GlyphFactory.h"
 #include "model/glyphs/VisitorGlyph.h"
@@ -17,7 +18,6 @@ constinit const CRuntimeClass CGlyphSymbol::s_runtimeClass = MakeRuntimeClass<CG
 namespace {
 constexpr UINT c_defaultFace = 61;
 constexpr UINT c_description = 62;
-constexpr const char* c_source = ".\\GlyphSymbol";
 
 CGlyph* FactoryChar(WCHAR character) { return CGlyphFactory::GetInstance()->GetChar(character); }
 } // namespace
@@ -28,7 +28,7 @@ CGlyphSymbol::CGlyphSymbol(WCHAR character, const CString& fontFace, int size)
     : m_glyph(FactoryChar(character)), m_fontFace(fontFace), m_size(size) {}
 
 CGlyphSymbol::CGlyphSymbol(CGlyph* glyph, const CString& fontFace, int size) : m_fontFace(fontFace), m_size(size) {
-    Verify(glyph == nullptr || IsSymbolGlyph(glyph), c_source, 0);
+    Verify(glyph == nullptr || IsSymbolGlyph(glyph), c_glyphSymbolNotSymbol);
     SetGlyph(glyph);
 }
 

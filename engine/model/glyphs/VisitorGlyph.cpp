@@ -1,5 +1,6 @@
 #include "model/glyphs/VisitorGlyph.h"
 
+#include "model/Reports.h"
 #include "model/glyphs/GlyphAnchor.h"
 #include "model/glyphs/GlyphBreak.h"
 #include "model/glyphs/GlyphChar.h"
@@ -39,7 +40,7 @@ void CVisitorGlyph::VisitPlaceHolder(CGlyphPlaceHolder* glyph, const CLogGlyphSt
 void CVisitorGlyph::VisitAnchor(CGlyphAnchor* glyph, const CLogGlyphState* state) { VisitGlyph(glyph, state); }
 
 int CVisitorGlyph::VisitWideChar(CGlyphWideChar*, const CLogGlyphState*) {
-    Verify(false, ".\\VisitorGlyph", 0);
+    Verify(false, c_visitorGlyphWideChar);
     return 0;
 }
 

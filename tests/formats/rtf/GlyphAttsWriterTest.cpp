@@ -2,6 +2,7 @@
 // set beside it where a word combines several attributes. The font, colour and style numbers come
 // from the tables of the fixture's document (RtfWriterFixture.h); every expected byte string is
 // derived by hand.
+#include "formats/Reports.h"
 #include "formats/rtf/GlyphAttsWriter.h"
 #include "attributes/PanoseAtt.h"
 #include "formats/rtf/RtfWriterFixture.h"
@@ -311,7 +312,7 @@ TEST_F(GlyphAttsWriterTest, WidthScale) {
     const std::vector<Platform::RecordingAssertHandler::Report> got = reports.GetReports();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].message, CString(u"Verify failed"));
-    EXPECT_EQ(got[0].file, "GlyphAtts");
+    EXPECT_TRUE(reports.HasReport(c_rtfBadWidthType));
 }
 
 TEST_F(GlyphAttsWriterTest, LanguageAndHiddenText) {

@@ -2,6 +2,7 @@
 // \pard is needed, and a list paragraph's \pn group. The paragraph sets are the exporter's RTF
 // default with the case's changes; lengths are in document units of 1440 a inch unless a case says
 // otherwise. Every expected byte string is derived by hand.
+#include "formats/Reports.h"
 #include "formats/rtf/ParaAttsWriter.h"
 #include "attributes/ListAtt.h"
 #include "attributes/ListAtts.h"
@@ -122,7 +123,7 @@ protected:
     static std::size_t WriterReports(const Platform::RecordingAssertHandler& reports) {
         std::size_t count = 0;
         for (const auto& report : reports.GetReports()) {
-            if (report.file == "RtfExportParaAtts") {
+            if (report.file == c_rtfBadAlign.file) {
                 EXPECT_EQ(report.message, CString(u"Verify failed"));
                 ++count;
             }
