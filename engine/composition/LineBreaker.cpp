@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Vantri {
 
@@ -46,6 +47,19 @@ Kernel::CValuePtr<CGlyphAttsDelta> MakeBoolDelta(std::initializer_list<std::pair
     for (const auto& [type, value] : values)
         delta->Add(type, value);
     return Kernel::CValuePtr<CGlyphAttsDelta>(delta->GetImmutable());
+}
+
+// MulDiv(total, abc, sum) for a positive sum, rounded half away from zero as it rounds, and -1 where
+// the quotient leaves int as there: the product of two ints fits 64 bits, so no wider division.
+int ShareOf(int total, int abc, int sum) {
+    const std::int64_t product = std::int64_t(total) * abc;
+    std::int64_t quotient = product / sum;
+    const std::int64_t remainder = product % sum;
+    if (2 * (remainder < 0 ? -remainder : remainder) >= sum)
+        quotient += product < 0 ? -1 : 1;
+    constexpr std::int64_t most = std::numeric_limits<int>::max();
+    constexpr std::int64_t least = std::numeric_limits<int>::min();
+    return quotient > most || quotient < least ? -1 : int(quotient);
 }
 
 } // namespace
@@ -380,7 +394,7 @@ void CLineBreaker::AddSubstitutedGlyph(CCursor& cursor) {
     p->SetAdvance(0);
     for (iterator q = s; q <= cursor.Get(); ++q) {
         const int abc = AbcOf(*q);
-        const int width = total > 0 && sum > 0 ? std::max(0, MulDiv(SaturateToInt(total), abc, SaturateToInt(sum))) : 0;
+        const int width = total > 0 && sum > 0 ? std::max(0, ShareOf(SaturateToInt(total), abc, SaturateToInt(sum))) : 0;
         total -= width;
         sum -= abc;
         q->SetAdvance(width);

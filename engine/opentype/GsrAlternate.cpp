@@ -60,6 +60,8 @@ UINT CGsrAlternate::Choose(const CLinePart& line, const_iterator at, OpenTypeFea
     return h % (size + 1u);
 }
 
+bool CGsrAlternate::ActsOnlyAhead(OpenTypeFeature::Type feature) const { return feature != c_rand; }
+
 bool CGsrAlternate::Apply(CLinePart* line, iterator, iterator& it, iterator, OpenTypeFeature::Type feature) const {
     const CGlyphList* set = SetOf(GlyphOf(*it));
     if (set == nullptr)

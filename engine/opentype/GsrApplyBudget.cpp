@@ -2,6 +2,7 @@
 
 #include "common/AssertFailed.h"
 #include "layout/LinePart.h"
+#include "opentype/GsrPass.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,7 +32,7 @@ void Spend() {
 CGsrApplyBudget::CScope::CScope(const CLinePart& line) {
     if (t_budget.depth == 0) {
         t_budget = CBudgetState{};
-        t_budget.limit = std::max<std::int64_t>(c_minSteps, std::int64_t(c_stepFactor) * line.size());
+        t_budget.limit = std::max<std::int64_t>(c_minSteps, std::int64_t(c_stepFactor) * CGsrPass::SizeOf(line));
     }
     ++t_budget.depth;
     if (t_budget.depth > c_maxNesting + 1)

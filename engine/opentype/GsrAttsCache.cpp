@@ -45,9 +45,11 @@ CEntry& EntryOf(const CGlyphAtts* atts) {
     return cache.entries.back();
 }
 
-const CGlyphAtts* Derived(Kernel::CValuePtr<CGlyphAtts>& slot, const CGlyphAtts* atts, const CGlyphAttsDelta* delta) {
+// The delta is asked for only when the set is made: asking costs a guarded look-up every time.
+template <class DeltaOf>
+const CGlyphAtts* Derived(Kernel::CValuePtr<CGlyphAtts>& slot, const CGlyphAtts* atts, DeltaOf deltaOf) {
     if (!slot)
-        slot = atts->ApplyToCopy(delta);
+        slot = atts->ApplyToCopy(deltaOf());
     return slot.get();
 }
 
@@ -63,12 +65,12 @@ CGsrAttsCache::CScope::~CScope() {
 
 const CGlyphAtts* CGsrAttsCache::GetSubstitution(const CGlyphAtts* atts) {
     CEntry& entry = EntryOf(atts);
-    return Derived(entry.substitution, atts, CGsrBase::GetSubstitutionDelta());
+    return Derived(entry.substitution, atts, CGsrBase::GetSubstitutionDelta);
 }
 
 const CGlyphAtts* CGsrAttsCache::GetSubstituted(const CGlyphAtts* atts) {
     CEntry& entry = EntryOf(atts);
-    return Derived(entry.substituted, atts, CGsrBase::GetSubstitutedDelta());
+    return Derived(entry.substituted, atts, CGsrBase::GetSubstitutedDelta);
 }
 
 } // namespace Vantri

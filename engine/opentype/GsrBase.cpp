@@ -9,6 +9,7 @@
 #include "opentype/GsrAttsCache.h"
 #include "opentype/GsrContextRule.h"
 #include "opentype/GsrLookup.h"
+#include "opentype/GsrPass.h"
 #include "opentype/Reports.h"
 
 #include <algorithm>
@@ -48,6 +49,23 @@ void MarkSubstituted(CLayGlyphState& state) {
     atts->AddRef();
     state.GetAtts()->Release();
     state.SetAtts(atts);
+}
+
+// Substitute's changes with the insertions and deletions left to the pass: nothing moves, so
+// the states from `at` on keep their places.
+CGsrBase::iterator SubstituteInPass(CGsrPass& pass, CLinePart* line, CGsrBase::iterator at, int replaceCount,
+                                    const Kernel::CPtr<CGlyph>* substitutes, int count, const CGlyphAtts* atts) {
+    int index = int(at - line->begin());
+    for (int i = 0; i < count; ++i)
+        pass.Insert(index, substitutes[i].get(), atts);
+    for (int k = 0; k < replaceCount && index < line->size(); ++k, ++index) {
+        CLayGlyphState& state = line->GetState(index);
+        if (state.Get(GlyphBool::IsLaySubstitution))
+            pass.Delete(index);
+        else
+            MarkSubstituted(state);
+    }
+    return line->begin() + (index - 1);
 }
 
 } // namespace
@@ -109,6 +127,8 @@ CGsrBase::iterator CGsrBase::Substitute(CLinePart* line, iterator at, int replac
         return at;
     const CGsrAttsCache::CScope cache;
     const CGlyphAtts* atts = CGsrAttsCache::GetSubstitution(at->GetAtts());
+    if (CGsrPass* pass = CGsrPass::Of(*line))
+        return SubstituteInPass(*pass, line, at, replaceCount, substitutes, count, atts);
     int index = int(at - line->begin());
     for (int i = 0; i < count; ++i)
         line->Insert(line->begin() + index++, substitutes[i].get(), atts);

@@ -46,6 +46,9 @@ public:
     // on the last state handled when the answer is true.
     virtual bool Apply(CLinePart* line, iterator begin, iterator& it, iterator end,
                        OpenTypeFeature::Type feature) const = 0;
+    // Whether Apply for the feature reads and changes only the states from the iterator on and
+    // never asks where in the part they stand: what a pass leaves pending lies behind it (CGsrPass).
+    virtual bool ActsOnlyAhead(OpenTypeFeature::Type feature) const { return false; }
     // Sample counting over plain glyph ids in [first, end): counts what would change at the
     // position and may move it to the last id it used.
     virtual bool ApplyToGlyphIds(int& counter, const WORD* first, const WORD* end, const WORD*& position) const = 0;
@@ -57,7 +60,8 @@ public:
     // Inserts the substitutes before `at` in at's set made a substitution, then marks the
     // replaceCount states from there as substituted, deleting those that were substitutes
     // themselves. Answers the last state handled. Does nothing, answering `at`, when the apply
-    // budget has no room for the insertions.
+    // budget has no room for the insertions. Within a pass over the part the insertions and
+    // deletions wait for the pass's end, and the answer is the last state handled as it stands.
     static iterator Substitute(CLinePart* line, iterator at, int replaceCount, const Kernel::CPtr<CGlyph>* substitutes,
                                int count);
     // Applies the records of a matched context: each nested lookup at its input position, found

@@ -34,6 +34,7 @@ public:
     // Builds its own coverage's bitmap (ligatures added later may have grown it) and takes it.
     void PrepareCoverage(const ZKTrueTypeUnicodeCMap& map) override;
     bool Apply(CLinePart* line, iterator begin, iterator& it, iterator end, OpenTypeFeature::Type feature) const override;
+    bool ActsOnlyAhead(OpenTypeFeature::Type) const override { return true; }
     bool ApplyToGlyphIds(int& counter, const WORD* first, const WORD* end, const WORD*& position) const override;
 
     CGsrCoverage* GetCoverage() const { return m_coverage.get(); }

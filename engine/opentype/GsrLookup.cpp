@@ -48,7 +48,8 @@ void CGsrLookup::Append(CGsrBase* subtable, Kernel::CPtr<CGsrCoverage> firstGlyp
 
 bool CGsrLookup::Apply(CLinePart* line, iterator begin, iterator end, OpenTypeFeature::Type feature,
                        iterator& it) const {
-    if (!m_firstGlyphs->IsCovered(it->GetGlyphIndex()) || it->Get(GlyphBool::IsLaySubstituted))
+    // The replaced mark first: it costs a bit of the set, the glyph id a look-up in the font.
+    if (it->Get(GlyphBool::IsLaySubstituted) || !m_firstGlyphs->IsCovered(it->GetGlyphIndex()))
         return false;
     const CGsrApplyBudget::CScope budget(*line);
     if (!budget.CanApply() || !PassesPosition(*line, it, feature))
@@ -93,6 +94,11 @@ bool CGsrLookup::ApplyToGlyphIds(int& counter, const WORD* first, const WORD* en
     return std::any_of(m_subtables.begin(), m_subtables.end(), [&](const Kernel::CPtr<CGsrBase>& subtable) {
         return subtable->ApplyToGlyphIds(counter, first, end, position);
     });
+}
+
+bool CGsrLookup::ActsOnlyAhead(OpenTypeFeature::Type feature) const {
+    return std::all_of(m_subtables.begin(), m_subtables.end(),
+                       [feature](const Kernel::CPtr<CGsrBase>& subtable) { return subtable->ActsOnlyAhead(feature); });
 }
 
 int CGsrLookup::GetMaxAlternates() const {

@@ -32,6 +32,9 @@ public:
     bool ApplyToGlyphIds(int& counter, const WORD* first, const WORD* end, const WORD*& position) const;
     // The largest of the subtables', 0 without subtables.
     int GetMaxAlternates() const;
+    // Every subtable acts only ahead of the iterator for the feature; the positional features
+    // look behind only past substitutes, which is all a pass leaves pending there (CGsrPass).
+    bool ActsOnlyAhead(OpenTypeFeature::Type feature) const;
 
     // Substitutes between the state and the line part's ends are passed over.
     static bool IsWordStart(const CLinePart& line, const_iterator at);

@@ -4,6 +4,7 @@
 #include "common/AssertFailed.h"
 #include "model/glyphs/Glyph.h"
 #include "opentype/GsrAttsCache.h"
+#include "opentype/GsrPass.h"
 #include "opentype/Reports.h"
 
 #include <algorithm>
@@ -47,6 +48,17 @@ iterator DropCapEnd(CLinePart* line) {
         return line->begin();
     const CLinePart& part = *line;
     return line->begin() + (part.GetDropCapEnd(part.GetDropCapBegin()) - part.begin());
+}
+
+// The lookup over the run with its insertions and deletions made at the end, in one walk: the
+// states do not move while it runs, so the run's ends stay where they are.
+void ApplyInOnePass(CLinePart* line, const CGsrLookup& lookup, std::ptrdiff_t first, std::ptrdiff_t behind) {
+    CGsrPass pass(*line);
+    const iterator begin = line->begin() + first;
+    const iterator end = line->end() - behind;
+    for (iterator it = begin; it != end; ++it)
+        lookup.Apply(line, begin, end, lookup.GetFeature(), it);
+    pass.Finish();
 }
 
 bool IsFreeSubstitute(const CLayGlyphState& state) {
@@ -111,6 +123,10 @@ CLinePart::iterator CGsrLookups::ApplyToRun(CLinePart* line, CLinePart::iterator
     const auto first = begin - line->begin();
     const auto behind = line->end() - end;
     for (const Kernel::CPtr<const CGsrLookup>& lookup : m_lookups) {
+        if (lookup->ActsOnlyAhead(lookup->GetFeature()) && !CGsrPass::IsOpen()) {
+            ApplyInOnePass(line, *lookup, first, behind);
+            continue;
+        }
         // A lookup leaves the iterator on the last state it handled: the next match starts behind.
         for (iterator it = line->begin() + first; it != line->end() - behind; ++it)
             lookup->Apply(line, line->begin() + first, line->end() - behind, lookup->GetFeature(), it);

@@ -128,6 +128,46 @@ TEST_F(LineBreakerTest, SubstitutedRunSharesTheSubstitutionsWidth) {
     EXPECT_EQ(advances, (std::vector<int>{0, 7, 4, 100}));
 }
 
+// Runs of three and of seventeen originals, one run right behind another: each run takes only
+// its own substitute's width, shared as the last of its originals leaves it. Widths are half the
+// heights. 15 over 10, 6, 4: 15·10/20 = 7.5 → 8, then 7·6/10 = 4.2 → 4, then 3. 7 over 6, 4: 4.2 → 4,
+// then 3. 30 over seventeen of 10: 1.76, 1.75, …, 1.5 (the tenth) → 2 each, then 10·10/70 → 1,
+// 9/6 → 2, 7/5 → 1, 6/4 → 2, 4/3 → 1, 3/2 → 2 and the last 1.
+TEST_F(LineBreakerTest, EachSubstitutedRunSharesItsOwnSubstitutesWidth) {
+    struct CGlyphSpec {
+        int height;
+        GlyphBool::Type flag;
+    };
+    constexpr auto sub = GlyphBool::IsLaySubstitution;
+    constexpr auto replaced = GlyphBool::IsLaySubstituted;
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::vector<CGlyphSpec> glyphs;
+        std::vector<int> advances;
+    };
+    std::vector<CGlyphSpec> seventeen{{60, sub}};
+    seventeen.resize(18, {20, replaced});
+    const Case cases[] = {
+        {"two runs", u"XabcYde f", {{30, sub}, {20, replaced}, {12, replaced}, {8, replaced}, {14, sub}, {12, replaced}, {8, replaced}},
+         {0, 8, 4, 3, 0, 4, 3}},
+        {"a long run", u"Xaaaaaaaaaaaaaaaaa c", seventeen, {0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 2, 1, 2, 1, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        Text(c.text);
+        CLinePart* line = Line(5000);
+        for (std::size_t i = 0; i < c.glyphs.size(); ++i) {
+            const CLinePart::iterator at = line->begin() + std::ptrdiff_t(i);
+            line->Apply(at, at + 1, Delta(GlyphInt::Height, c.glyphs[i].height).get());
+            line->Apply(at, at + 1, Delta(c.glyphs[i].flag, true).get());
+        }
+        m_breaker.BreakLine(line, false);
+        std::vector<int> advances = Advances(line);
+        advances.resize(c.advances.size());
+        EXPECT_EQ(advances, c.advances) << c.name;
+    }
+}
+
 // ---- the break --------------------------------------------------------------------------------------------
 
 TEST_F(LineBreakerTest, BreakChoice) {

@@ -171,6 +171,13 @@ TEST_F(GsrLookupsApplyTest, AZeroWidthSubstituteFollowsTheGlyphItReplaces) {
     EXPECT_EQ(Applied(), "f\xC3\xA9i\xC2\xB6");
 }
 
+// Each lookup sees the part as the ones before it left it: the a's, one and four states further
+// on than in the text once the ligatures and the accent's substitutes are in, still become A.
+TEST_F(GsrLookupsApplyTest, EachLookupSeesWhatTheOnesBeforeMade) {
+    Text(u"fia \u00E9fia", {{"liga", 1}, {"ss01", 1}, {"ss02", 1}});
+    EXPECT_EQ(Applied(), "[\xEF\xAC\x81]{f}{i}[A]{a} [e]{\xC3\xA9}[\xCC\x81][\xEF\xAC\x81]{f}{i}[A]{a}\xC2\xB6");
+}
+
 // Applied from the middle: nothing before changes, but the accent pass covers the whole part. The
 // accent before comes from the multiple substitution run by hand, which leaves it unmoved.
 TEST_F(GsrLookupsApplyTest, FromTheMiddleOnlyWhatFollowsIsSubstituted) {
