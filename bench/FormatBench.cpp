@@ -34,6 +34,12 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::CMemFile;
+using Platform::CP_ACP;
+using Platform::CP_UTF8;
+} // namespace Vantri
+
 namespace {
 
 using namespace Vantri;

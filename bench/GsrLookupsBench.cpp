@@ -23,6 +23,10 @@
 #include <memory>
 #include <string>
 
+namespace Vantri {
+using Platform::LF_FACESIZE;
+} // namespace Vantri
+
 namespace {
 
 using namespace Vantri;

@@ -1,5 +1,6 @@
 #include "FixedDocx.h"
 
+#include "base/Types.h"
 #include "common/CompressionArchive.h"
 #include "win/MemFile.h"
 

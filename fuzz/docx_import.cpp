@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::CMemFile;
+} // namespace Vantri
+
 using namespace Vantri;
 
 namespace {

@@ -41,6 +41,16 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::CMemFile;
+using Platform::CP_UTF7;
+using Platform::CP_UTF8;
+using Platform::EncodeCodePage;
+using Platform::XMLSaveAllUsedForksToArchive;
+using Platform::ZKMappedFont;
+using Platform::ZKWriteXmlText;
+} // namespace Vantri
+
 using namespace Vantri;
 using Bytes = std::vector<BYTE>;
 

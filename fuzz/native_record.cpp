@@ -11,6 +11,10 @@
 
 #include <vector>
 
+namespace Vantri {
+using Platform::CMemFile;
+} // namespace Vantri
+
 using namespace Vantri;
 
 namespace {

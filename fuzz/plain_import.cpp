@@ -19,6 +19,14 @@
 #include <memory>
 #include <vector>
 
+namespace Vantri {
+using Platform::CF_TEXT;
+using Platform::CF_UNICODETEXT;
+using Platform::CMemFile;
+using Platform::GlobalFromBytes;
+using Platform::ScopedAnsiCodePage;
+} // namespace Vantri
+
 using namespace Vantri;
 
 namespace {

@@ -3,11 +3,16 @@
 // imported item by item into a flowing-text object, which must stay whole.
 #include "FuzzSupport.h"
 
+#include "base/Checks.h"
 #include "formats/ImportFormatIClassProperty.h"
 #include "win/MemFile.h"
 
 #include <climits>
 #include <vector>
+
+namespace Vantri {
+using Platform::CMemFile;
+} // namespace Vantri
 
 using namespace Vantri;
 

@@ -3,11 +3,18 @@
 // item of it into a flowing-text object, which must stay whole.
 #include "FuzzSupport.h"
 
+#include "base/Persist.h"
 #include "common/ClassPropertySession.h"
 #include "common/XmlText.h"
 #include "formats/ImportFormatIClassProperty.h"
 
 #include <string>
+
+namespace Vantri {
+using Platform::ZKReadXmlText;
+using Platform::ZKXmlPlacement;
+using Platform::ZKXmlReadOptions;
+} // namespace Vantri
 
 using namespace Vantri;
 

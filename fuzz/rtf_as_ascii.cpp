@@ -14,6 +14,11 @@
 
 #include <vector>
 
+namespace Vantri {
+using Platform::CMemFile;
+using Platform::ScopedAnsiCodePage;
+} // namespace Vantri
+
 using namespace Vantri;
 
 namespace {

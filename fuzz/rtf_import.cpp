@@ -13,6 +13,11 @@
 
 #include <vector>
 
+namespace Vantri {
+using Platform::CMemFile;
+using Platform::ScopedAnsiCodePage;
+} // namespace Vantri
+
 using namespace Vantri;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,6 +4,8 @@
 #include "StyleSheetUse.h"
 
 #include "attributes/StyleSheet.h"
+#include "base/Checks.h"
+#include "base/Persist.h"
 #include "model/Factory.h"
 
 using namespace Vantri;

@@ -32,6 +32,10 @@
 #include <fstream>
 #include <vector>
 
+namespace Vantri {
+using Platform::ZKWriteXmlText;
+} // namespace Vantri
+
 namespace Host {
 
 using namespace Vantri;

@@ -26,6 +26,12 @@
 #include <filesystem>
 #include <vector>
 
+namespace Vantri {
+using Platform::ZKAppRegistry;
+using Platform::ZKAppUserFile;
+using Platform::ZKRegistry;
+} // namespace Vantri
+
 namespace Host {
 
 using namespace Vantri;

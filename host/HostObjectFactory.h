@@ -5,6 +5,7 @@
 // shapes and objects become the host's picture glyphs, which stay where the import put them.
 #pragma once
 
+#include "base/Objects.h"
 #include "model/ObjectFactory.h"
 
 #include <vector>

@@ -41,6 +41,11 @@
 #include <memory>
 #include <string>
 
+namespace Vantri {
+using Platform::CMemFile;
+using Platform::CP_UTF8;
+} // namespace Vantri
+
 namespace {
 
 using namespace Vantri;

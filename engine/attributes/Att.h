@@ -11,7 +11,10 @@
 // new immutable one whose count is still 0, which the caller adopts with a counted pointer.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
+#include "base/Types.h"
 #include "kernel/IsImmutable.h"
 
 #include <boost/operators.hpp>

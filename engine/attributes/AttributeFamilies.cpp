@@ -1,4 +1,5 @@
 #include "attributes/AttributeFamilies.h"
+#include "base/Types.h"
 
 #include <array>
 #include <span>

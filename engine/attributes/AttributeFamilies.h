@@ -7,7 +7,8 @@
 // capacity.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Strings.h"
+#include "kernel/EnumTraits.h"
 
 #include <concepts>
 

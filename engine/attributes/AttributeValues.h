@@ -4,7 +4,7 @@
 // ParaList::Type, which a list level holds.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "kernel/EnumTraits.h"
 
 namespace Vantri {
 

@@ -6,6 +6,8 @@
 #include <span>
 
 namespace Vantri {
+using Platform::ScanInt;
+using Platform::ScanIntAfter;
 
 namespace {
 

@@ -3,7 +3,8 @@
 // conversions of their own instead of name tables.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/PersistFwd.h"
+#include "base/Strings.h"
 
 namespace Vantri {
 

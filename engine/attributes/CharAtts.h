@@ -2,7 +2,8 @@
 // the measuring font (COsFontMetrics) or of a character attribute set's height.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
+#include "base/Types.h"
 #include "win/Arithmetic.h"
 #include "win/Gdi.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 
 namespace Vantri {
+using Platform::ABC;
 
 struct CCharAtts {
     // How a record was measured.

@@ -32,6 +32,8 @@ namespace Platform {
 class ZKFontMap;
 }
 namespace Vantri {
+using Platform::PANOSE;
+using Platform::ZKFontMap;
 
 class CGlyphAtts : public ZKObject,
                    public Kernel::CIsImmutable,

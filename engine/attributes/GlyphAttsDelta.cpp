@@ -22,6 +22,10 @@
 #include <limits>
 
 namespace Vantri {
+using Platform::DEFAULT_CHARSET;
+using Platform::OUT_DEFAULT_PRECIS;
+using Platform::OUT_TT_PRECIS;
+using Platform::ZKTranslate;
 
 constinit const CRuntimeClass CGlyphAttsDelta::s_runtimeClass = MakeRuntimeClass<CGlyphAttsDelta, ZKObject>(
     "Vantri::CGlyphAttsDelta", 10 | VERSIONABLE_SCHEMA, &CGlyphAttsDelta::CreateObject);

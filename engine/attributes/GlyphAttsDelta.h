@@ -20,6 +20,7 @@
 #include <boost/operators.hpp>
 
 namespace Vantri {
+using Platform::LOGFONTW;
 
 // Setting the default for an absent style sheet.
 inline constexpr CReport c_glyphAttsDeltaNoStyleSheet{".\\GlyphAttsDelta", 0};

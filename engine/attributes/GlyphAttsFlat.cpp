@@ -16,6 +16,8 @@
 #include <limits>
 
 namespace Vantri {
+using Platform::LF_FACESIZE;
+using Platform::ZKTranslate;
 
 constinit const CRuntimeClass CGlyphAttsFlat::s_runtimeClass = MakeRuntimeClass<CGlyphAttsFlat, ZKObject>(
     "Vantri::CGlyphAttsFlat", 10 | VERSIONABLE_SCHEMA, &CGlyphAttsFlat::CreateObject);

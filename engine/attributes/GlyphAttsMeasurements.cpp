@@ -22,6 +22,13 @@
 #include <numbers>
 
 namespace Vantri {
+using Platform::CharUpperW;
+using Platform::GetThreadLocale;
+using Platform::LCMAP_UPPERCASE;
+using Platform::LCMapStringW;
+using Platform::ZKPanoseMapper;
+using Platform::ZKRecursiveLock;
+
 namespace {
 
 constexpr DWORD Tag(char a, char b, char c, char d) {

@@ -8,6 +8,8 @@
 #include "win/Scan.h"
 
 namespace Vantri {
+using Platform::ZKTranslate;
+using Platform::_wtoi;
 
 const CString* GlyphHyperLink::GetNames() {
     static const CString s_names[] = {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "attributes/Att.h"
+#include "base/Strings.h"
+#include "kernel/EnumTraits.h"
 
 namespace Vantri {
 

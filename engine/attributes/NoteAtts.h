@@ -5,7 +5,11 @@
 
 #include "attributes/BreakNames.h"
 #include "attributes/LineAtt.h"
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
+#include "base/Strings.h"
+#include "kernel/EnumTraits.h"
 
 namespace Vantri {
 

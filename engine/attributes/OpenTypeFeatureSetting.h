@@ -2,7 +2,8 @@
 // changes hold: sorted by feature (as signed 32-bit values), one entry per feature.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/PersistFwd.h"
+#include "base/Types.h"
 #include "opentype/OpenTypeFeature.h"
 
 #include <vector>

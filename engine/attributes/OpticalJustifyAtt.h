@@ -4,6 +4,7 @@
 #pragma once
 
 #include "attributes/Att.h"
+#include "base/Strings.h"
 
 #include <vector>
 

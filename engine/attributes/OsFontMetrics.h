@@ -10,7 +10,9 @@
 #pragma once
 
 #include "attributes/CharAtts.h"
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/Types.h"
 #include "common/CriticalSection.h"
 #include "common/Font.h"
 #include "kernel/IsImmutable.h"
@@ -24,6 +26,15 @@
 #include <vector>
 
 namespace Vantri {
+using Platform::GetOutlineTextMetricsW;
+using Platform::GetTextMetricsW;
+using Platform::HDC;
+using Platform::KERNINGPAIR;
+using Platform::LOGFONTW;
+using Platform::OUTLINETEXTMETRICW;
+using Platform::TEXTMETRICW;
+using Platform::ZKCriticalSection;
+using Platform::ZKFontDC;
 
 // Made from a font's GSUB table and by the engine itself.
 class CGlyphSubstitutionRules;

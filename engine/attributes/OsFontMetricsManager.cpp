@@ -5,6 +5,7 @@
 #include <algorithm>
 
 namespace Vantri {
+using Platform::ZKRecursiveLock;
 
 COsFontMetricsManager& COsFontMetricsManager::Instance() {
     static COsFontMetricsManager manager;

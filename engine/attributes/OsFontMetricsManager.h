@@ -7,7 +7,6 @@
 #pragma once
 
 #include "attributes/OsFontMetrics.h"
-#include "attributes/Platform.h"
 #include "common/CriticalSection.h"
 #include "kernel/ValuePtr.h"
 #include "win/Gdi.h"

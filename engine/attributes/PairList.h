@@ -14,6 +14,7 @@
 #include "attributes/Att.h"
 #include "attributes/AttributeFamilies.h"
 #include "attributes/PropertyHelpers.h"
+#include "base/Checks.h"
 #include "kernel/Hash.h"
 
 #include <array>

@@ -6,6 +6,7 @@
 #include "win/Gdi.h"
 
 namespace Vantri {
+using Platform::PANOSE;
 
 class CPanoseAtt : public CAtt {
 public:

@@ -11,6 +11,7 @@
 #include "model/Unit.h"
 
 namespace Vantri {
+using Platform::ZKTranslate;
 
 constinit const CRuntimeClass CParaAttsDelta::s_runtimeClass = MakeRuntimeClass<CParaAttsDelta, ZKObject>(
     "Vantri::CParaAttsDelta", 10 | VERSIONABLE_SCHEMA, &CParaAttsDelta::CreateObject);

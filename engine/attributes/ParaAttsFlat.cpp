@@ -16,6 +16,7 @@
 #include <set>
 
 namespace Vantri {
+using Platform::ZKTranslate;
 
 constinit const CRuntimeClass CParaAttsFlat::s_runtimeClass = MakeRuntimeClass<CParaAttsFlat, ZKObject>(
     "Vantri::CParaAttsFlat", 10 | VERSIONABLE_SCHEMA, &CParaAttsFlat::CreateObject);

@@ -2,8 +2,11 @@
 // schema check, so a stored schema out of range stops the load before any field is read.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Checks.h"
+#include "base/Objects.h"
+#include "base/Persist.h"
 #include "base/Report.h"
+#include "base/Types.h"
 
 #include <type_traits>
 

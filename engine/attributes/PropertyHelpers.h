@@ -7,7 +7,12 @@
 // writes nothing and reads nothing.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
+#include "base/Objects.h"
+#include "base/Persist.h"
+#include "base/Strings.h"
+#include "base/Types.h"
+#include "kernel/EnumTraits.h"
 
 #include <type_traits>
 #include <vector>

@@ -13,6 +13,8 @@
 #include <algorithm>
 
 namespace Vantri {
+using Platform::ZKArgWrapper;
+using Platform::ZKCallbackR1;
 
 namespace {
 

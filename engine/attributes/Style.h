@@ -7,7 +7,11 @@
 // than the style's own; a character style's character delta likewise for the character Style.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 
 namespace Vantri {
 

@@ -3,7 +3,7 @@
 // resolve against the defaults alone.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Strings.h"
 
 namespace Vantri {
 

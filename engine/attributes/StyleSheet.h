@@ -9,8 +9,11 @@
 
 #include "attributes/AttributeValues.h"
 #include "attributes/NoteAtts.h"
-#include "attributes/Platform.h"
 #include "attributes/Style.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
+#include "base/Strings.h"
 #include "common/FontListener.h"
 
 #include <vector>
@@ -20,6 +23,8 @@ class ZKFontMap;
 }
 
 namespace Vantri {
+using Platform::ZKFontListener;
+using Platform::ZKFontMap;
 
 class CFactory;
 class CGlyphAtts;

@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 namespace Vantri {
+using Platform::ZKTranslate;
 
 namespace {
 

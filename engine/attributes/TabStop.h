@@ -1,7 +1,12 @@
 // One tab stop of a paragraph: a position, a kind, a leader and the leader's character.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
+#include "base/Strings.h"
+#include "base/Types.h"
+#include "kernel/EnumTraits.h"
 
 #include <boost/operators.hpp>
 

@@ -7,6 +7,9 @@
 #include <algorithm>
 
 namespace Vantri {
+using Platform::DEFAULT_CHARSET;
+using Platform::LF_FACESIZE;
+using Platform::ZKMappedFont;
 
 namespace {
 

@@ -7,6 +7,9 @@
 #include <vector>
 
 namespace Vantri {
+using Platform::GetThreadLocale;
+using Platform::LCMAP_LOWERCASE;
+using Platform::LCMapStringW;
 
 namespace {
 

@@ -9,7 +9,8 @@
 #pragma once
 
 #include "attributes/AttributeValues.h"
-#include "attributes/Platform.h"
+#include "base/PersistFwd.h"
+#include "base/Strings.h"
 
 #include <map>
 
@@ -18,6 +19,7 @@ class CListBox;
 }
 
 namespace Vantri {
+using Platform::CListBox;
 
 class Abbreviations {
 public:

@@ -2,6 +2,7 @@
 
 #include "autocorrect/AutoCorrectDataFiles.h"
 #include "autocorrect/ProofReaderLanguages.h"
+#include "base/Persist.h"
 #include "common/AppUserFile.h"
 #include "win/ComboBox.h"
 #include "win/ListBox.h"
@@ -11,6 +12,10 @@
 #include <vector>
 
 namespace Vantri {
+using Platform::GetThreadLocale;
+using Platform::LCMAP_UPPERCASE;
+using Platform::LCMapStringW;
+using Platform::ZKAppUserFile;
 
 constinit const CRuntimeClass AbbreviationsDictionary::s_runtimeClass =
     MakeRuntimeClass<AbbreviationsDictionary, ZKObject>("AbbreviationsDictionary", 10 | VERSIONABLE_SCHEMA);

@@ -9,7 +9,10 @@
 #pragma once
 
 #include "autocorrect/Abbreviations.h"
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
+#include "base/Strings.h"
 #include "common/ConfigurableFile.h"
 
 #include <boost/shared_ptr.hpp>
@@ -23,6 +26,9 @@ class CListBox;
 } // namespace Platform
 
 namespace Vantri {
+using Platform::CComboBox;
+using Platform::ZKConfigurableFile;
+using Platform::ZKFileName;
 
 class AbbreviationsDictionary : public ZKObject, public ZKConfigurableFile {
 public:

@@ -8,6 +8,8 @@
 #include "win/CharClass.h"
 
 namespace Vantri {
+using Platform::iswlower;
+using Platform::iswupper;
 
 namespace {
 constexpr UINT c_description = 145;

@@ -9,6 +9,11 @@
 #include "win/KeyState.h"
 
 namespace Vantri {
+using Platform::GetKeyboardState;
+using Platform::RequestCapsLockToggle;
+using Platform::VK_CAPITAL;
+using Platform::iswlower;
+using Platform::iswupper;
 
 namespace {
 constexpr UINT c_description = 148;

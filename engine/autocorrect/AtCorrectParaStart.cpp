@@ -13,6 +13,9 @@
 #include "win/KeyState.h"
 
 namespace Vantri {
+using Platform::GetKeyState;
+using Platform::VK_SHIFT;
+using Platform::c_keyDown;
 
 namespace {
 

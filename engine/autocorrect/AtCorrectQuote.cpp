@@ -11,6 +11,9 @@
 #include "resources/ResourceModule.h"
 
 namespace Vantri {
+using Platform::ZKAppRegistry;
+using Platform::ZKParseStringList;
+using Platform::ZKRegistry;
 
 namespace {
 

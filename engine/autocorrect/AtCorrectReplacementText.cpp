@@ -9,6 +9,7 @@
 #include <cstring>
 
 namespace Vantri {
+using Platform::CP_ACP;
 
 constinit const CRuntimeClass AtCorrectReplacementText::s_runtimeClass =
     MakeRuntimeClass<AtCorrectReplacementText, CObject>("AtCorrectReplacementText", 10 | VERSIONABLE_SCHEMA);

@@ -12,7 +12,11 @@
 #pragma once
 
 #include "autocorrect/AtFormattedText.h"
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/Strings.h"
+#include "base/Types.h"
+#include "kernel/EnumTraits.h"
 
 namespace Vantri {
 

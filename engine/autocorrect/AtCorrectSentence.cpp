@@ -11,6 +11,8 @@
 #include "win/Locale.h"
 
 namespace Vantri {
+using Platform::LCMAP_UPPERCASE;
+using Platform::iswlower;
 
 namespace {
 

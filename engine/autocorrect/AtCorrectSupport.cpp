@@ -10,6 +10,9 @@
 #include "win/Locale.h"
 
 namespace Vantri {
+using Platform::LCMAP_LOWERCASE;
+using Platform::LCMAP_UPPERCASE;
+using Platform::iswspace;
 
 bool EndsWord(WCHAR typed) { return AutoCorrectRule::IsWordDelimiter(typed) || iswspace(typed) != 0; }
 

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "attributes/AttributeValues.h"
-#include "attributes/Platform.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 #include "model/LogPos.h"
 
 namespace Vantri {

@@ -8,6 +8,11 @@
 #include "win/Locale.h"
 
 namespace Vantri {
+using Platform::GetLocaleString;
+using Platform::LCMAP_LOWERCASE;
+using Platform::LCTYPE;
+using Platform::LOCALE_SDAYNAME1;
+using Platform::LOCALE_USER_DEFAULT;
 
 namespace {
 constexpr UINT c_description = 147;

@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace Vantri {
+using Platform::IPropSession;
+using Platform::ZKExpMemFile;
 
 constinit const CRuntimeClass AtFormattedText::s_runtimeClass =
     MakeRuntimeClass<AtFormattedText, ZKObject>("AtFormattedText", 10 | VERSIONABLE_SCHEMA);

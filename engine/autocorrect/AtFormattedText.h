@@ -7,7 +7,10 @@
 // tree), else written inline as hexadecimal text; both forms are read.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
+#include "base/Types.h"
 
 namespace Vantri {
 

@@ -4,6 +4,7 @@
 #include "common/AppUserFile.h"
 
 namespace Vantri {
+using Platform::ZKAppUserFile;
 
 constinit const CRuntimeClass AutoCorrectCfgOptions::s_runtimeClass = MakeRuntimeClass<AutoCorrectCfgOptions, ZKObject>(
     "AutoCorrectCfgOptions", 10 | VERSIONABLE_SCHEMA, &AutoCorrectCfgOptions::CreateObject);

@@ -6,10 +6,14 @@
 // is off: a value equal to the default is left out unless the tree asks for every value.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
 #include "common/ConfigurableFile.h"
 
 namespace Vantri {
+using Platform::ZKConfigurableFile;
+using Platform::ZKFileName;
 
 class AutoCorrectCfgOptions : public ZKObject, public ZKConfigurableFile {
 public:

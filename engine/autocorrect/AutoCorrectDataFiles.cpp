@@ -7,6 +7,11 @@
 #include <set>
 #include <vector>
 
+namespace Vantri {
+using Platform::ZKAppRegistry;
+using Platform::ZKAppUserFile;
+} // namespace Vantri
+
 namespace Vantri::AutoCorrectDataFiles {
 
 bool GetLanguageFile(LanguageCode::Type code, const WCHAR* valueName, ZKFileName& name) {

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "attributes/AttributeValues.h"
-#include "attributes/Platform.h"
+#include "base/Types.h"
 #include "common/FileName.h"
 
 #include <functional>
 
 namespace Vantri {
+using Platform::ZKFileName;
 
 namespace AutoCorrectDataFiles {
 

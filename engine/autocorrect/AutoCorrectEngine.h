@@ -8,8 +8,8 @@
 #pragma once
 
 #include "attributes/AttributeValues.h"
-#include "attributes/Platform.h"
 #include "base/Report.h"
+#include "base/Strings.h"
 #include "kernel/Ptr.h"
 #include "kernel/RefCount.h"
 #include "model/LogPos.h"
@@ -22,6 +22,7 @@ class CCheckListBox;
 } // namespace Platform
 
 namespace Vantri {
+using Platform::CCheckListBox;
 
 class AutoCorrectRule;
 class CCmd;

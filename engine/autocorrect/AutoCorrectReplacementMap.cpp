@@ -3,6 +3,8 @@
 #include "autocorrect/AutoCorrectDataFiles.h"
 #include "autocorrect/ProofReaderLanguages.h"
 #include "autocorrect/Reports.h"
+#include "base/Checks.h"
+#include "base/Persist.h"
 #include "common/AppUserFile.h"
 #include "win/ComboBox.h"
 #include "win/ListBox.h"
@@ -13,6 +15,7 @@
 #include <vector>
 
 namespace Vantri {
+using Platform::ZKAppUserFile;
 
 constinit const CRuntimeClass AutoCorrectReplacementMap::s_runtimeClass =
     MakeRuntimeClass<AutoCorrectReplacementMap, ZKObject>("AutoCorrectReplacementMap", 10 | VERSIONABLE_SCHEMA);

@@ -18,7 +18,10 @@
 
 #include "autocorrect/AtCorrectReplacementText.h"
 #include "attributes/AttributeValues.h"
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
+#include "base/Strings.h"
 #include "common/ConfigurableFile.h"
 
 #include <map>
@@ -31,6 +34,10 @@ class CListBox;
 } // namespace Platform
 
 namespace Vantri {
+using Platform::CComboBox;
+using Platform::CListBox;
+using Platform::ZKConfigurableFile;
+using Platform::ZKFileName;
 
 class AutoCorrectReplacementMap : public ZKObject, public ZKConfigurableFile {
 public:

@@ -14,6 +14,11 @@
 #include <string>
 
 namespace Vantri {
+using Platform::GetThreadLocale;
+using Platform::LCMapStringW;
+using Platform::iswupper;
+using Platform::towlower;
+using Platform::towupper;
 
 namespace {
 

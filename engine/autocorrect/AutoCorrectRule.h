@@ -9,7 +9,8 @@
 #pragma once
 
 #include "attributes/AttributeValues.h"
-#include "attributes/Platform.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 #include "kernel/Ptr.h"
 #include "model/LogPos.h"
 

@@ -11,6 +11,7 @@
 #include <array>
 
 namespace Vantri {
+using Platform::CMemFile;
 
 namespace {
 

@@ -9,6 +9,12 @@
 #include <string>
 
 namespace Vantri {
+using Platform::GetLocaleString;
+using Platform::IcuLocaleName;
+using Platform::LCTYPE;
+using Platform::LOCALE_SISO639LANGNAME;
+using Platform::LOCALE_SLANGUAGE;
+using Platform::ZKAppRegistry;
 
 namespace {
 

@@ -8,7 +8,8 @@
 #pragma once
 
 #include "attributes/AttributeValues.h"
-#include "attributes/Platform.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 
 namespace Vantri {
 

@@ -7,6 +7,17 @@
 #include <algorithm>
 
 namespace Vantri {
+using Platform::CB_ADDSTRING;
+using Platform::CB_RESETCONTENT;
+using Platform::CB_SETCURSEL;
+using Platform::CB_SETITEMDATA;
+using Platform::LB_ADDSTRING;
+using Platform::LB_RESETCONTENT;
+using Platform::LB_SETCURSEL;
+using Platform::LB_SETITEMDATA;
+using Platform::LPARAM;
+using Platform::WPARAM;
+using Platform::ZKAppRegistry;
 
 namespace {
 

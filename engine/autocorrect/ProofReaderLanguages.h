@@ -17,6 +17,8 @@ class CListBox;
 } // namespace Platform
 
 namespace Vantri {
+using Platform::CComboBox;
+using Platform::CListBox;
 
 class ProofReaderLanguages {
 public:

@@ -6,7 +6,8 @@
 // where the RFC has the vertical line, which is in no class here.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 
 namespace Vantri {
 

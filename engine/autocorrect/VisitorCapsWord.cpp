@@ -12,6 +12,7 @@
 #include <string>
 
 namespace Vantri {
+using Platform::iswspace;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // glyph; any glyph that is no character (a field, a note, an object's anchor) ends the run.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Types.h"
 #include "model/LogPos.h"
 #include "model/glyphs/VisitorGlyph.h"
 

@@ -5,6 +5,8 @@
 #include "win/CharClass.h"
 
 namespace Vantri {
+using Platform::iswalpha;
+using Platform::iswspace;
 
 namespace {
 

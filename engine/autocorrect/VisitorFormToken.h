@@ -8,8 +8,9 @@
 // index 0 of the object's text before stepping further.
 #pragma once
 
-#include "attributes/Platform.h"
 #include "autocorrect/VisitorCharRun.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 #include "model/LogPos.h"
 
 namespace Vantri {

@@ -5,6 +5,8 @@
 #include "win/CharClass.h"
 
 namespace Vantri {
+using Platform::iswdigit;
+using Platform::iswspace;
 
 void VisitorFormTokensRight::VisitChar(CGlyphChar* glyph, const CLogGlyphState*) {
     const WCHAR ch = glyph->GetChar();

@@ -4,7 +4,6 @@
 // character ends a part; a walk never passes the token's end or a paragraph end.
 #pragma once
 
-#include "attributes/Platform.h"
 #include "autocorrect/VisitorCharRun.h"
 #include "model/LogPos.h"
 

@@ -5,6 +5,9 @@
 #include "win/CharClass.h"
 
 namespace Vantri {
+using Platform::iswalpha;
+using Platform::iswdigit;
+using Platform::iswspace;
 
 namespace {
 constexpr WCHAR c_carriageReturn = 13;

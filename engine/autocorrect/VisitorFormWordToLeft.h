@@ -4,8 +4,9 @@
 // that is no character, ends it.
 #pragma once
 
-#include "attributes/Platform.h"
 #include "autocorrect/VisitorCharRun.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 #include "model/LogPos.h"
 
 namespace Vantri {

@@ -28,6 +28,7 @@
 #include <cstdlib>
 
 namespace Vantri {
+using Platform::ZKRecursiveLock;
 
 namespace {
 

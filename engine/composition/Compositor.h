@@ -10,7 +10,7 @@
 #pragma once
 
 #include "attributes/BreakNames.h"
-#include "attributes/Platform.h"
+#include "base/Objects.h"
 #include "layout/DiscardedLines.h"
 #include "layout/LayPos.h"
 #include "layout/VAlign.h"

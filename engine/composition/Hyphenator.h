@@ -27,7 +27,8 @@
 //    and not substituted, the new text is not empty and the offset lies within it (0 to its size).
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
 #include "layout/LinePart.h"
 
 namespace Vantri {

@@ -12,8 +12,9 @@
 // Positions are doubles in document units along the line part from its start; widths are ints.
 #pragma once
 
-#include "attributes/Platform.h"
 #include "attributes/TabStop.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
 #include "layout/LinePart.h"
 
 namespace Vantri {

@@ -14,7 +14,6 @@
 // with its left-to-right runs back in reading order: there the map undoes both steps.
 #pragma once
 
-#include "attributes/Platform.h"
 #include "layout/LayPos.h"
 #include "model/LogPos.h"
 

@@ -8,7 +8,8 @@
 #pragma once
 
 #include "attributes/NoteAtts.h"
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
 #include "layout/LayPos.h"
 #include "layout/NoteSeparator.h"
 #include "model/glyphs/Glyph.h"

@@ -4,7 +4,7 @@
 // the numbers from there on, so that composing again numbers again.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
 #include "model/LogPos.h"
 
 #include <vector>

@@ -15,6 +15,7 @@
 #include <tuple>
 
 namespace Vantri {
+using Platform::ZKRecursiveLock;
 
 namespace {
 

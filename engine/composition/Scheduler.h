@@ -36,7 +36,7 @@
 //    it. Drawing happens inside the steps, with the lock held, on the worker's thread.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
 
 namespace Vantri {
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 namespace Vantri {
+using Platform::ZKRecursiveLock;
 
 namespace {
 

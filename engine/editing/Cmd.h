@@ -3,11 +3,12 @@
 // travels as a plain pointer until the host's counted pointer adopts it.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
 #include "base/Report.h"
 #include "common/Cmd.h"
 
 namespace Vantri {
+using Platform::ZKCmd;
 
 class CSelection;
 

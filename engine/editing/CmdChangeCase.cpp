@@ -13,6 +13,11 @@
 #include "win/Locale.h"
 
 namespace Vantri {
+using Platform::CharLowerW;
+using Platform::CharUpperW;
+using Platform::IsCharUpperW;
+using Platform::LCMAP_LOWERCASE;
+using Platform::LCMAP_UPPERCASE;
 
 constinit const CRuntimeClass CCmdChangeCase::s_runtimeClass =
     MakeRuntimeClass<CCmdChangeCase, CCmdWithSelection>("CCmdChangeCase", NO_SCHEMA, nullptr);

@@ -8,6 +8,8 @@
 #include <algorithm>
 
 namespace Vantri {
+using Platform::CP_ACP;
+using Platform::MultiByteToWideChar;
 
 constinit const CRuntimeClass CCmdInsertText::s_runtimeClass =
     MakeRuntimeClass<CCmdInsertText, CCmdReplaceText>("CCmdInsertText", NO_SCHEMA, nullptr);

@@ -4,6 +4,7 @@
 // own.
 #pragma once
 
+#include "base/Strings.h"
 #include "editing/Cmd.h"
 
 namespace Vantri {

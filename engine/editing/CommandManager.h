@@ -12,13 +12,14 @@
 // lets it go; a command that nobody else holds is destroyed then.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
 #include "common/Cmd.h"
 #include "kernel/Ptr.h"
 
 #include <vector>
 
 namespace Vantri {
+using Platform::ZKCmd;
 
 
 class CCommandManager {

@@ -15,6 +15,18 @@
 #include <atomic>
 
 namespace Vantri {
+using Platform::GetKeyState;
+using Platform::VK_BACK;
+using Platform::VK_CONTROL;
+using Platform::VK_DELETE;
+using Platform::VK_DOWN;
+using Platform::VK_END;
+using Platform::VK_HOME;
+using Platform::VK_INSERT;
+using Platform::VK_LEFT;
+using Platform::VK_RIGHT;
+using Platform::VK_SHIFT;
+using Platform::VK_UP;
 
 namespace {
 

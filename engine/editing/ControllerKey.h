@@ -10,7 +10,7 @@
 // down ones, which it makes anew for each key because each remembers its own column.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
 #include "base/Report.h"
 #include "win/KeyState.h"
 

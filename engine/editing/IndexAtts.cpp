@@ -22,6 +22,7 @@
 #include <climits>
 
 namespace Vantri {
+using Platform::MakeUpperInPlace;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // select position, a logical position with the layout in which it is shown.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
 #include "layout/SelectPos.h"
 
 namespace Vantri {

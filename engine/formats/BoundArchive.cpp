@@ -1,5 +1,6 @@
 #include "formats/BoundArchive.h"
 
+#include "base/Persist.h"
 #include "kernel/ArchiveMaps.h"
 
 #include <memory>

@@ -2,7 +2,8 @@
 // with its pointer maps, or the host's, borrowed and never closed.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/PersistFwd.h"
+#include "base/Types.h"
 
 namespace Vantri {
 

@@ -1,11 +1,14 @@
 #include "formats/BufferedFile.h"
 
+#include "base/Checks.h"
+#include "base/Strings.h"
 #include "formats/Reports.h"
 #include "win/LastError.h"
 
 #include <cerrno>
 
 namespace Vantri {
+using Platform::GetLastError;
 
 namespace {
 

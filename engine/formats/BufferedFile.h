@@ -3,12 +3,13 @@
 // buffer, so a copy of a buffered file reads or writes on where the original stood.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Types.h"
 #include "win/File.h"
 
 #include <array>
 
 namespace Vantri {
+using Platform::CFile;
 
 class CBufferedFile {
 public:

@@ -5,6 +5,10 @@
 #include "win/SharedFile.h"
 
 namespace Vantri {
+using Platform::CSharedFile;
+using Platform::DVASPECT_CONTENT;
+using Platform::GMEM_MOVEABLE;
+using Platform::TYMED_HGLOBAL;
 
 namespace {
 

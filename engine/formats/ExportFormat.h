@@ -3,13 +3,18 @@
 // output file (SetFile), writes (Export, ExportRange) and finishes by binding no file.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/Strings.h"
 #include "model/LogPos.h"
 #include "win/Clipboard.h"
 #include "win/DataObject.h"
 #include "win/File.h"
 
 namespace Vantri {
+using Platform::CLIPFORMAT;
+using Platform::FORMATETC;
+using Platform::HGLOBAL;
+using Platform::STGMEDIUM;
 
 class CLayout;
 class CRoot;

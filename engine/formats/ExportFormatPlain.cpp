@@ -9,6 +9,7 @@
 #include "win/CharClass.h"
 
 namespace Vantri {
+using Platform::CharUpperW;
 
 constinit const CRuntimeClass CExportFormatPlain::s_runtimeClass =
     MakeRuntimeClass<CExportFormatPlain, CExportFormat>("Vantri::CExportFormatPlain", NO_SCHEMA, nullptr);

@@ -24,6 +24,7 @@
 #include <algorithm>
 
 namespace Vantri {
+using Platform::c_xmlModeXhtml;
 
 using namespace ExportSpans;
 

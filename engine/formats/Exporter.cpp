@@ -9,6 +9,9 @@
 #include <set>
 
 namespace Vantri {
+using Platform::CP_ACP;
+using Platform::CP_UTF7;
+using Platform::CP_UTF8;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "formats/FormatList.h"
 
 namespace Vantri {
+using Platform::RegisterClipboardFormatW;
 
 CString MakeFileFilter(const CString& description, const CString& extensions) {
     return ZKFormatString(u"%s (%s)|%s|", description, extensions, extensions);

@@ -1,5 +1,6 @@
 #include "formats/ImportFormat.h"
 
+#include "base/Checks.h"
 #include "formats/FormatList.h"
 #include "win/HostServices.h"
 
@@ -7,6 +8,15 @@
 #include <utility>
 
 namespace Vantri {
+using Platform::AfxMessageBox;
+using Platform::DVASPECT_CONTENT;
+using Platform::FORMATETC;
+using Platform::ReleaseStgMedium;
+using Platform::STGMEDIUM;
+using Platform::TYMED_FILE;
+using Platform::TYMED_HGLOBAL;
+using Platform::TYMED_ISTORAGE;
+using Platform::TYMED_ISTREAM;
 
 namespace {
 

@@ -3,7 +3,9 @@
 // name, an open file or a data object) and calls ImportAt once per part while HasMore says so.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 #include "win/Clipboard.h"
 #include "win/DataObject.h"
 #include "win/File.h"
@@ -15,6 +17,10 @@ class COlePasteSpecialDialog;
 }
 
 namespace Vantri {
+using Platform::CFile;
+using Platform::CLIPFORMAT;
+using Platform::COleDataObject;
+using Platform::COlePasteSpecialDialog;
 
 class CGlyphSink;
 class CRoot;

@@ -10,6 +10,15 @@
 #include <vector>
 
 namespace Vantri {
+using Platform::CP_ACP;
+using Platform::CP_UTF7;
+using Platform::CP_UTF8;
+using Platform::IS_TEXT_UNICODE_ASCII16;
+using Platform::IS_TEXT_UNICODE_CONTROLS;
+using Platform::IS_TEXT_UNICODE_REVERSE_SIGNATURE;
+using Platform::IS_TEXT_UNICODE_SIGNATURE;
+using Platform::IS_TEXT_UNICODE_STATISTICS;
+using Platform::IsTextUnicode;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <string>
 
 namespace Vantri {
+using Platform::CodePageDecoder;
 
 class CImportFormatPlain : public CImportFormat {
 public:

@@ -3,7 +3,6 @@
 // read, so that a note reference met inside its own body is refused: the body would hold itself.
 #pragma once
 
-#include "attributes/Platform.h"
 
 namespace Vantri {
 

@@ -12,6 +12,9 @@
 #include <vector>
 
 namespace Vantri {
+using Platform::CP_ACP;
+using Platform::CP_UTF7;
+using Platform::CP_UTF8;
 
 namespace {
 

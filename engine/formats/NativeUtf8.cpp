@@ -2,6 +2,11 @@
 
 #include "win/AsciiBytes.h"
 
+namespace Vantri {
+using Platform::AsciiRun;
+using Platform::WidenAscii;
+} // namespace Vantri
+
 namespace Vantri::NativeUtf8 {
 
 namespace {

@@ -4,7 +4,7 @@
 // sequences) so that damage is told as damage.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Types.h"
 
 #include <cstddef>
 #include <string>

@@ -5,7 +5,7 @@
 // or LF alone. For the clipboard the text ends in a NUL character.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Types.h"
 #include "win/CodePage.h"
 #include "win/File.h"
 
@@ -14,6 +14,8 @@
 #include <string>
 
 namespace Vantri {
+using Platform::CFile;
+using Platform::CodePageEncoder;
 
 class CPlainTextOutput {
 public:

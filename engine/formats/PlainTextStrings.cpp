@@ -7,6 +7,11 @@
 #include <iterator>
 
 namespace Vantri {
+using Platform::CF_TEXT;
+using Platform::CF_UNICODETEXT;
+using Platform::CP_ACP;
+using Platform::CP_UTF7;
+using Platform::CP_UTF8;
 
 namespace {
 

@@ -2,10 +2,11 @@
 // extensions and the descriptions of each variant, and the clipboard format.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Types.h"
 #include "win/Clipboard.h"
 
 namespace Vantri {
+using Platform::CLIPFORMAT;
 
 struct PlainTextStrings {
     int codePage;

@@ -7,6 +7,8 @@
 #include "formats/ExportFormatIClassProperty.h"
 
 namespace Vantri {
+using Platform::XMLLoadAllForksFromArchive;
+using Platform::XMLSaveAllUsedForksToArchive;
 
 namespace {
 

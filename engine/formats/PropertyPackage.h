@@ -3,7 +3,8 @@
 // marshaller of the session's binary parts.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/PersistFwd.h"
+#include "kernel/Ptr.h"
 
 #include <memory>
 
@@ -14,6 +15,9 @@ class ZKCompressionArchive;
 } // namespace Platform
 
 namespace Vantri {
+using Platform::ZKBinaryMarshall;
+using Platform::ZKClassPropertySession;
+using Platform::ZKCompressionArchive;
 
 class CPropertyPackage {
 public:

@@ -4,7 +4,6 @@
 // general change is told instead.
 #pragma once
 
-#include "attributes/Platform.h"
 #include "model/ChangeSession.h"
 
 #include <optional>

@@ -5,7 +5,7 @@
 // because a style taken over is present from then on.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Strings.h"
 #include "model/ChangeSession.h"
 
 #include <optional>

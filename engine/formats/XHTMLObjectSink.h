@@ -3,7 +3,7 @@
 // borrows it.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/PersistFwd.h"
 
 namespace Vantri {
 

@@ -3,7 +3,7 @@
 // named anchors. The host owns the sink; the exporter only borrows it.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Strings.h"
 
 namespace Vantri {
 

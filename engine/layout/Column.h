@@ -12,7 +12,10 @@
 
 #include "attributes/AttributeValues.h"
 #include "attributes/BreakNames.h"
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
 #include "common/CriticalSection.h"
 #include "layout/LayPos.h"
 #include "layout/LayoutSettings.h"

@@ -14,6 +14,8 @@
 #include <utility>
 
 namespace Vantri {
+using Platform::ZKCallbackR1;
+using Platform::ZKRecursiveLock;
 
 CColumnRect::CColumnRect(CColumn* column, const CRect& rect) : m_column(column), m_rect(rect) {}
 CColumnRect::CColumnRect(const CColumnRect& other) = default;

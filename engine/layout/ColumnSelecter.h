@@ -10,7 +10,8 @@
 // clears itself when the composed text of its layout is thrown away.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
+#include "kernel/Ptr.h"
 
 #include <vector>
 

@@ -9,7 +9,9 @@
 #pragma once
 
 #include "attributes/BreakNames.h"
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
 #include "layout/VAlign.h"
 
 namespace Vantri {

@@ -5,7 +5,7 @@
 // pass for a coordinate.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
 #include "win/Arithmetic.h"
 #include "win/Rect.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "attributes/AttributeValues.h"
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
 #include "layout/LayGlyphStates.h"
 #include "model/LogPos.h"
 

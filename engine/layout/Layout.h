@@ -9,7 +9,9 @@
 
 #include "attributes/AttributeValues.h"
 #include "attributes/NoteAtts.h"
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
 #include "common/CriticalSection.h"
 #include "layout/Column.h"
 #include "layout/LayGlyphState.h"

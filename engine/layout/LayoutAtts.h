@@ -2,7 +2,8 @@
 // …), indexed by LayoutBool::Type, all false when made. A layout embeds one as a value.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
 #include "layout/LayoutSettings.h"
 
 namespace Vantri {

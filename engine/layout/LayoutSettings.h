@@ -3,7 +3,8 @@
 // of the sixteen layout settings. Property trees store them by name, archives as one byte.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Strings.h"
+#include "kernel/EnumTraits.h"
 
 namespace Vantri {
 

@@ -4,7 +4,8 @@
 // may supply others per note type through the layout.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
+#include "base/Objects.h"
 #include "layout/NotePlacement.h"
 #include "layout/NoteSeparator.h"
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "attributes/NoteAtts.h"
-#include "attributes/Platform.h"
 #include "layout/NoteSeparator.h"
 
 namespace Vantri {

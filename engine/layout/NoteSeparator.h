@@ -3,7 +3,7 @@
 #pragma once
 
 #include "attributes/NoteAtts.h"
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
 
 namespace Vantri {
 

@@ -9,7 +9,7 @@
 // after paragraphs went; they are clamped to the text before use.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
 #include "layout/Column.h"
 #include "layout/LayPos.h"
 #include "layout/WrapShape.h"

@@ -1,7 +1,7 @@
 // The vertical alignment that a frame answers for a column, persisted by name.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "kernel/EnumTraits.h"
 
 namespace Vantri {
 

@@ -5,6 +5,7 @@
 #include "layout/LinePart.h"
 
 namespace Vantri {
+using Platform::ZKRecursiveLock;
 
 void CVBBox::VisitColumn(CColumn* column, CLayPos begin, CLayPos end) {
     if (column->IsOverflow())

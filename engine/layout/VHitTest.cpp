@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 namespace Vantri {
+using Platform::ZKRecursiveLock;
 
 namespace {
 

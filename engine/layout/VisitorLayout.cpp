@@ -13,6 +13,7 @@
 #include "model/Vantri.h"
 
 namespace Vantri {
+using Platform::ZKRecursiveLock;
 
 namespace {
 

@@ -7,7 +7,7 @@
 // another thread than the one that edits.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
 #include "layout/LayPos.h"
 #include "layout/LinePart.h"
 #include "model/LogPos.h"

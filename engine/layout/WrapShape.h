@@ -7,7 +7,11 @@
 // box's right and bottom are the largest coordinates themselves.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
+#include "kernel/EnumTraits.h"
 #include "layout/WrapLine.h"
 
 #include <cstdint>

@@ -2,7 +2,8 @@
 // optionally stored with it in archives. Property trees never carry it.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
 
 namespace Vantri {
 

@@ -4,10 +4,13 @@
 // the root's router or installs a subclass that overrides the operations.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
+#include "base/Objects.h"
 #include "common/EventRouter.h"
 
 namespace Vantri {
+using Platform::ZKArgWrapper1;
+using Platform::ZKEventRouter;
 
 class CColumn;
 class CLayout;

@@ -6,7 +6,9 @@
 
 #include "attributes/AttributeValues.h"
 #include "attributes/NoteAtts.h"
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 #include "model/Unit.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // How the object anchored at a placeholder glyph is aligned, persisted by name.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "kernel/EnumTraits.h"
 
 namespace Vantri {
 

@@ -8,7 +8,9 @@
 // object's identity and its per-object data.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 #include "win/Rect.h"
 
 #include <array>

@@ -4,7 +4,11 @@
 // the provider through their layout and its root, whose base answers none.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 
 namespace Vantri {
 

@@ -22,6 +22,8 @@
 #include <mutex>
 
 namespace Vantri {
+using Platform::RegisterClipboardFormatW;
+using Platform::RegisterFontClasses;
 
 namespace {
 

@@ -5,10 +5,10 @@
 // again, from any thread, waits for the first run and then does nothing.
 #pragma once
 
-#include "attributes/Platform.h"
 #include "win/Clipboard.h"
 
 namespace Vantri {
+using Platform::CLIPFORMAT;
 
 // A failed registration throws; the next call tries again.
 void InitModule();

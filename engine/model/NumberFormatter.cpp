@@ -1,5 +1,6 @@
 #include "model/NumberFormatter.h"
 
+#include "base/Checks.h"
 #include "model/Reports.h"
 #include "win/CharClass.h"
 #include "win/Scan.h"
@@ -10,6 +11,8 @@
 #include <string_view>
 
 namespace Vantri {
+using Platform::towlower;
+using Platform::towupper;
 
 namespace {
 

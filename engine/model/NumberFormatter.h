@@ -11,7 +11,8 @@
 #pragma once
 
 #include "attributes/NoteAtts.h"
-#include "attributes/Platform.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 
 namespace Vantri {
 

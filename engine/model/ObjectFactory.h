@@ -5,7 +5,8 @@
 // formatting and styles only.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 #include "model/ImportedObjectProps.h"
 
 #include <memory>

@@ -20,6 +20,7 @@
 #include <climits>
 
 namespace Vantri {
+using Platform::ZKRecursiveLock;
 
 namespace {
 } // namespace

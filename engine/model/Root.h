@@ -5,7 +5,9 @@
 #pragma once
 
 #include "attributes/AttributeValues.h"
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
 #include "common/FontMap.h"
 #include "common/CriticalSection.h"
 #include "kernel/PropSession.h"
@@ -16,6 +18,10 @@
 #include <vector>
 
 namespace Vantri {
+using Platform::IPropSession;
+using Platform::IVantriRoot;
+using Platform::ZKCriticalSection;
+using Platform::ZKFontMap;
 
 class CControllerKey;
 class CEventRouter;

@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace Vantri {
+using Platform::ZKRecursiveLock;
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "base/Types.h"
 #include "model/SymbolFontMapping.h"
 
 #include <array>

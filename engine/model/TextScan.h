@@ -3,7 +3,7 @@
 // such units, so the scans are what entering plain text costs besides storing it.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Types.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,3 +1,5 @@
+#include "base/Checks.h"
+#include "base/Persist.h"
 #include "model/Unit.h"
 
 #include "model/Reports.h"

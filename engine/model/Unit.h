@@ -2,7 +2,8 @@
 // length the engine exchanges with the host in document units goes through it.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
+#include "base/PersistFwd.h"
 #include "win/Arithmetic.h"
 
 namespace Vantri {

@@ -8,7 +8,10 @@
 #pragma once
 
 #include "attributes/NoteAtts.h"
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
+#include "base/Strings.h"
 #include "model/ClientData.h"
 #include "model/LogRange.h"
 #include "model/Unit.h"

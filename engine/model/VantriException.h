@@ -3,7 +3,10 @@
 // CException; what() follows the message.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Checks.h"
+#include "base/Objects.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 
 namespace Vantri {
 

@@ -21,6 +21,7 @@
 #include <memory>
 
 namespace Vantri {
+using Platform::ZKTranslate;
 
 namespace {
 

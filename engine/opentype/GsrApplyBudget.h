@@ -6,7 +6,6 @@
 // The state is per thread: a line part is composed on one thread at a time.
 #pragma once
 
-#include "attributes/Platform.h"
 #include "base/Report.h"
 
 namespace Vantri {

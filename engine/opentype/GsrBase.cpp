@@ -16,6 +16,7 @@
 #include <atomic>
 
 namespace Vantri {
+using Platform::ZKRecursiveLock;
 
 constinit const CRuntimeClass CGsrBase::s_runtimeClass = MakeRuntimeClass<CGsrBase, ZKObject>("Vantri::CGsrBase");
 

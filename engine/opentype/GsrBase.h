@@ -9,7 +9,11 @@
 // PrepareCoverage, is what a lookup unites into its own bitmap.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 #include "common/TrueTypeUnicodeCMap.h"
 #include "kernel/Ptr.h"
 #include "kernel/RefCount.h"
@@ -20,6 +24,7 @@
 #include <vector>
 
 namespace Vantri {
+using Platform::ZKTrueTypeUnicodeCMap;
 
 class CGlyph;
 class CGlyphAttsDelta;

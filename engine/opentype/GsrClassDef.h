@@ -4,7 +4,6 @@
 // made once (Seal), and each question is one bisection.
 #pragma once
 
-#include "attributes/Platform.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "opentype/GsrCoverage.h"
 
 #include "attributes/PropertyHelpers.h"
+#include "base/Checks.h"
 #include "common/AssertFailed.h"
 #include "common/FormatString.h"
 #include "opentype/Reports.h"

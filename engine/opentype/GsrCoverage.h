@@ -8,7 +8,10 @@
 // every subtable and lookup that refers to it. Written to property trees for inspection only.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
+#include "base/Types.h"
 #include "kernel/Ptr.h"
 #include "kernel/RefCount.h"
 

@@ -3,7 +3,9 @@
 // compare alike. Settings lists sort tags as signed 32-bit values.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/PersistFwd.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 
 namespace Vantri::OpenTypeFeature {
 

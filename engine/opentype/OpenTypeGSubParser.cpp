@@ -16,6 +16,8 @@
 #include <algorithm>
 
 namespace Vantri {
+using Platform::GDI_ERROR;
+using Platform::GetFontData;
 
 namespace {
 

@@ -12,8 +12,9 @@
 // Lives only while one rule set is made; what its caches hold lives on in the records.
 #pragma once
 
-#include "attributes/Platform.h"
 #include "base/Report.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 #include "common/TrueTypeUnicodeCMap.h"
 #include "opentype/GsrBase.h"
 #include "opentype/GsrClassDef.h"

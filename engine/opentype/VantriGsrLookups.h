@@ -8,7 +8,10 @@
 // Made once per font by its metrics object, read-only afterwards and read from any thread.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
+#include "base/Types.h"
 #include "kernel/Ptr.h"
 #include "kernel/RefCount.h"
 #include "opentype/GsrLookup.h"

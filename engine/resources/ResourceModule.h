@@ -16,7 +16,8 @@
 // damaged. A damaged catalogue is refused whole and the built-in table serves.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 
 #include <array>
 #include <filesystem>

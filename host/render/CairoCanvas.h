@@ -3,7 +3,8 @@
 // call takes document coordinates, so the engine's positions are drawn as they are.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
+#include "base/Types.h"
 
 #include <cairo.h>
 

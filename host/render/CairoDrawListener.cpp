@@ -1,5 +1,9 @@
 #include "render/CairoDrawListener.h"
 
+namespace Vantri {
+using Platform::ZKCallbackR1;
+} // namespace Vantri
+
 namespace Host {
 
 using namespace Vantri;

@@ -8,6 +8,15 @@
 #include <cmath>
 #include <numbers>
 
+namespace Vantri {
+using Platform::FaceFile;
+using Platform::FaceMetrics;
+using Platform::FontFace;
+using Platform::GetFontBackend;
+using Platform::Synthesis;
+using Platform::SynthesisFor;
+} // namespace Vantri
+
 namespace Host {
 
 using namespace Vantri;

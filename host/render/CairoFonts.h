@@ -3,7 +3,6 @@
 // outlines of that face's file, emboldened or slanted where the measuring layer synthesises.
 #pragma once
 
-#include "attributes/Platform.h"
 #include "win/Gdi.h"
 
 #include <cairo.h>
@@ -11,6 +10,10 @@
 #include <map>
 #include <string>
 #include <tuple>
+
+namespace Vantri {
+using Platform::LOGFONTW;
+} // namespace Vantri
 
 namespace Host {
 

@@ -8,6 +8,8 @@
 #include "win/Exception.h"
 #include "win/MemFile.h"
 
+#include "base/Checks.h"
+#include "base/Strings.h"
 #include "support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "attributes/AttributeFamilies.h"
 #include "attributes/AttributeValues.h"
+#include "base/Types.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,10 @@
 #include <bit>
 #include <cstdint>
 
+namespace Vantri {
+using Platform::ZKTranslate;
+} // namespace Vantri
+
 namespace SetTest {
 
 using namespace AttTest;

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::ZKMappedFont;
+} // namespace Vantri
+
 namespace ModelTest {
 namespace {
 

@@ -1,5 +1,6 @@
 #include "attributes/BreakNames.h"
 
+#include "base/Types.h"
 #include "support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>

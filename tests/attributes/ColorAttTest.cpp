@@ -2,6 +2,7 @@
 
 #include "attributes/ColorAtt.h"
 #include "attributes/HyperLinkAtt.h"
+#include "base/Persist.h"
 
 using namespace AttTest;
 

@@ -12,6 +12,12 @@
 
 #include <limits>
 
+namespace Vantri {
+using Platform::FixedFaceParams;
+using Platform::FixedFontBackend;
+using Platform::ScopedFontBackend;
+} // namespace Vantri
+
 using namespace SetTest;
 
 namespace {

@@ -9,6 +9,12 @@
 #include <climits>
 #include <set>
 
+namespace Vantri {
+using Platform::FixedFaceParams;
+using Platform::FixedFontBackend;
+using Platform::ScopedFontBackend;
+} // namespace Vantri
+
 namespace {
 
 using namespace Vantri;

@@ -1,10 +1,15 @@
 #include "AttTestUtil.h"
 
 #include "attributes/Reports.h"
+#include "base/Persist.h"
 #include "support/RecordingAssertHandler.h"
 #include "attributes/HyperLinkAtt.h"
 #include "common/Translate.h"
 #include "kernel/Hash.h"
+
+namespace Vantri {
+using Platform::ZKTranslate;
+} // namespace Vantri
 
 using namespace AttTest;
 

@@ -2,6 +2,7 @@
 
 #include "attributes/ColorAtt.h"
 #include "attributes/LineAtt.h"
+#include "base/Persist.h"
 
 using namespace AttTest;
 

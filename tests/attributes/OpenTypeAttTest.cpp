@@ -3,6 +3,7 @@
 #include "attributes/ColorAtt.h"
 #include "attributes/OpenTypeAtt.h"
 #include "attributes/OpenTypeAttDelta.h"
+#include "base/Persist.h"
 
 using namespace AttTest;
 using OpenTypeFeature::MakeTag;

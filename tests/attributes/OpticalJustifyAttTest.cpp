@@ -1,5 +1,6 @@
 #include "AttTestUtil.h"
 
+#include "base/Persist.h"
 #include "support/RecordingAssertHandler.h"
 #include "attributes/OpticalJustifyAtt.h"
 #include "attributes/Reports.h"

@@ -22,6 +22,33 @@
 #include <thread>
 #include <vector>
 
+namespace Vantri {
+using Platform::CharGlyph;
+using Platform::FaceFormat;
+using Platform::FaceMetrics;
+using Platform::FaceNames;
+using Platform::FixedFaceParams;
+using Platform::FixedFontBackend;
+using Platform::FontBackend;
+using Platform::FontFace;
+using Platform::FreeTypeBackend;
+using Platform::GDI_ERROR;
+using Platform::GGI_MARK_NONEXISTING_GLYPHS;
+using Platform::GGO_METRICS;
+using Platform::GLYPHMETRICS;
+using Platform::GetCharABCWidthsA;
+using Platform::GetGlyphIndicesW;
+using Platform::GetGlyphOutlineA;
+using Platform::GetKerningPairsW;
+using Platform::GlyphBounds;
+using Platform::GlyphKernPair;
+using Platform::IdentityMat2;
+using Platform::InstalledFace;
+using Platform::LF_FACESIZE;
+using Platform::MAT2;
+using Platform::ScopedFontBackend;
+} // namespace Vantri
+
 using namespace Vantri;
 using namespace FontTest;
 

@@ -1,6 +1,7 @@
 #include "attributes/Persistence.h"
 #include "win/MemFile.h"
 
+#include "base/Strings.h"
 #include "support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>

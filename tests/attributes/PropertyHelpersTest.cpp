@@ -1,5 +1,6 @@
 #include "attributes/AttributeValues.h"
 #include "attributes/PropertyHelpers.h"
+#include "base/PersistentObject.h"
 
 #include <gtest/gtest.h>
 

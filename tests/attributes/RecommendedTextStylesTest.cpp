@@ -13,6 +13,11 @@
 #include <algorithm>
 #include <memory>
 
+namespace Vantri {
+using Platform::ZKCallbackR0;
+using Platform::ZKCallbackR1;
+} // namespace Vantri
+
 namespace ModelTest {
 namespace {
 

@@ -14,6 +14,12 @@
 #include <cstring>
 #include <string>
 
+namespace Vantri {
+using Platform::ZKReadXmlText;
+using Platform::ZKWriteXmlText;
+using Platform::ZKXmlPlacement;
+} // namespace Vantri
+
 using namespace StyleTest;
 
 namespace {

@@ -1,6 +1,7 @@
 #include "AttTestUtil.h"
 
 #include "attributes/TabStops.h"
+#include "base/Persist.h"
 
 using namespace AttTest;
 

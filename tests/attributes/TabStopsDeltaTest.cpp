@@ -1,6 +1,7 @@
 #include "AttTestUtil.h"
 
 #include "attributes/TabStopsDelta.h"
+#include "base/Persist.h"
 #include "support/RandomSeed.h"
 
 #include <random>

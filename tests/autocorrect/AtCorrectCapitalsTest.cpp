@@ -9,6 +9,17 @@
 #include "autocorrect/AutoCorrectCfgOptions.h"
 #include "win/Locale.h"
 
+namespace Vantri {
+using Platform::CapsLockHandler;
+using Platform::GetCapsLockToggleRequests;
+using Platform::KeyStateProvider;
+using Platform::ScopedThreadLocale;
+using Platform::SetCapsLockHandler;
+using Platform::SetKeyStateProvider;
+using Platform::VK_CAPITAL;
+using Platform::c_keyToggled;
+} // namespace Vantri
+
 namespace AutocorrectTest {
 namespace {
 

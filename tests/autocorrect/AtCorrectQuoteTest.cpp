@@ -9,6 +9,10 @@
 #include "common/AppRegistry.h"
 #include "model/glyphs/GlyphBreak.h"
 
+namespace Vantri {
+using Platform::ZKAppRegistry;
+} // namespace Vantri
+
 namespace AutocorrectTest {
 namespace {
 

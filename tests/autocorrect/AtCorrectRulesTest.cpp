@@ -19,6 +19,10 @@
 #include "support/RecordingAssertHandler.h"
 #include "win/Locale.h"
 
+namespace Vantri {
+using Platform::ScopedThreadLocale;
+} // namespace Vantri
+
 namespace AutocorrectTest {
 namespace {
 

@@ -11,6 +11,10 @@
 #include "model/Paragraph.h"
 #include "win/Locale.h"
 
+namespace Vantri {
+using Platform::ScopedThreadLocale;
+} // namespace Vantri
+
 namespace AutocorrectTest {
 namespace {
 

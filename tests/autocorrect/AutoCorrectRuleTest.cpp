@@ -8,6 +8,12 @@
 
 #include <string>
 
+namespace Vantri {
+using Platform::LCMAP_LOWERCASE;
+using Platform::LCMAP_UPPERCASE;
+using Platform::ScopedThreadLocale;
+} // namespace Vantri
+
 namespace AutocorrectTest {
 namespace {
 

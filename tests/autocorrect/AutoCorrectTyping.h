@@ -25,6 +25,14 @@
 #include <utility>
 #include <vector>
 
+namespace Vantri {
+using Platform::CScopedKeyState;
+using Platform::VK_BACK;
+using Platform::VK_RETURN;
+using Platform::VK_SHIFT;
+using Platform::VK_TAB;
+} // namespace Vantri
+
 namespace AutocorrectTest {
 
 using namespace EditingTest;

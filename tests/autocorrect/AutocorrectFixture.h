@@ -12,6 +12,13 @@
 
 #include <string>
 
+namespace Vantri {
+using Platform::ScopedThreadLocale;
+using Platform::ZKAppRegistry;
+using Platform::ZKAppUserFile;
+using Platform::ZKRegistry;
+} // namespace Vantri
+
 namespace AutocorrectTest {
 
 using namespace Vantri;

@@ -13,6 +13,10 @@
 #include <cstring>
 #include <vector>
 
+namespace Vantri {
+using Platform::iswspace;
+} // namespace Vantri
+
 namespace AutocorrectTest {
 namespace {
 

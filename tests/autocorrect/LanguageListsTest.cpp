@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::DWORD_PTR;
+} // namespace Vantri
+
 namespace {
 
 using namespace AutocorrectTest;

@@ -7,6 +7,7 @@
 
 #include "ArchiveParts.h"
 #include "AutocorrectFixture.h"
+#include "base/Persist.h"
 
 #include <gtest/gtest.h>
 

@@ -24,6 +24,13 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::CMemFile;
+using Platform::XMLLoadAllForksFromArchive;
+using Platform::XMLSaveAllUsedForksToArchive;
+using Platform::ZKExpMemFile;
+} // namespace Vantri
+
 namespace {
 
 using namespace ModelTest;

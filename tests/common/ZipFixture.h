@@ -4,6 +4,7 @@
 // codes, and little-endian field readers for checking written archives.
 #pragma once
 
+#include "base/Types.h"
 #include "common/ExpMemFile.h"
 #include "support/TempFolder.h"
 #include "win/String.h"

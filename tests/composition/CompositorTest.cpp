@@ -40,6 +40,10 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::ZKCallbackR1;
+} // namespace Vantri
+
 namespace CompositionTest {
 namespace {
 

@@ -19,6 +19,10 @@
 #include <random>
 #include <thread>
 
+namespace Vantri {
+using Platform::ZKRecursiveLock;
+} // namespace Vantri
+
 namespace {
 
 using namespace Vantri;

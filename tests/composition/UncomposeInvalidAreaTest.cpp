@@ -23,6 +23,7 @@ namespace CompositionTest {
 namespace {
 
 using namespace Vantri;
+using Platform::ZKCallbackR1;
 
 // What a column shows a host: its invalid area, its lines, and the union of the ink boxes of its
 // lines from the edit's paragraph on, gathered line by line.

@@ -18,6 +18,11 @@
 
 #include <unistd.h>
 
+namespace Vantri {
+using Platform::CF_UNICODETEXT;
+using Platform::RegisterClipboardFormatW;
+} // namespace Vantri
+
 namespace EditingTest {
 namespace {
 

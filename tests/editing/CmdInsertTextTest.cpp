@@ -8,6 +8,10 @@
 
 #include <functional>
 
+namespace Vantri {
+using Platform::ScopedAnsiCodePage;
+} // namespace Vantri
+
 namespace EditingTest {
 namespace {
 

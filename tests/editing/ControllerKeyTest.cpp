@@ -22,6 +22,22 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::CScopedKeyState;
+using Platform::VK_BACK;
+using Platform::VK_CONTROL;
+using Platform::VK_DELETE;
+using Platform::VK_DOWN;
+using Platform::VK_END;
+using Platform::VK_HOME;
+using Platform::VK_INSERT;
+using Platform::VK_LEFT;
+using Platform::VK_PRIOR;
+using Platform::VK_RIGHT;
+using Platform::VK_SHIFT;
+using Platform::VK_UP;
+} // namespace Vantri
+
 namespace EditingTest {
 namespace {
 

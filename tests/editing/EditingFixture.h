@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+namespace Vantri {
+using Platform::ZKCallbackR1;
+} // namespace Vantri
+
 namespace EditingTest {
 
 using namespace ModelTest;

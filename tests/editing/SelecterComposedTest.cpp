@@ -11,6 +11,18 @@
 
 #include <vector>
 
+namespace Vantri {
+using Platform::CScopedKeyState;
+using Platform::VK_CONTROL;
+using Platform::VK_DOWN;
+using Platform::VK_END;
+using Platform::VK_HOME;
+using Platform::VK_LEFT;
+using Platform::VK_RIGHT;
+using Platform::VK_SHIFT;
+using Platform::VK_UP;
+} // namespace Vantri
+
 namespace EditingTest {
 namespace {
 

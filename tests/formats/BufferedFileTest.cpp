@@ -1,3 +1,5 @@
+#include "base/Checks.h"
+#include "base/Strings.h"
 #include "formats/BufferedFile.h"
 #include "formats/Reports.h"
 #include "support/RecordingAssertHandler.h"
@@ -10,6 +12,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace Vantri {
+using Platform::CMemFile;
+} // namespace Vantri
 
 using namespace Vantri;
 

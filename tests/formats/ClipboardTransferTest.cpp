@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+namespace Vantri {
+using Platform::GMEM_MOVEABLE;
+using Platform::GlobalAlloc;
+using Platform::RegisterClipboardFormatW;
+} // namespace Vantri
+
 namespace {
 
 using namespace ModelTest;

@@ -15,6 +15,13 @@
 
 #include <string>
 
+namespace Vantri {
+using Platform::CMemFile;
+using Platform::CP_ACP;
+using Platform::CSharedFile;
+using Platform::GMEM_MOVEABLE;
+} // namespace Vantri
+
 namespace {
 
 using namespace Vantri;

@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+namespace Vantri {
+using Platform::CMemFile;
+using Platform::RegisterClipboardFormatW;
+} // namespace Vantri
+
 namespace {
 
 using namespace ModelTest;

@@ -19,6 +19,15 @@
 #include <filesystem>
 #include <string>
 
+namespace Vantri {
+using Platform::CF_TEXT;
+using Platform::CF_UNICODETEXT;
+using Platform::CP_ACP;
+using Platform::CP_UTF7;
+using Platform::CP_UTF8;
+using Platform::RegisterClipboardFormatW;
+} // namespace Vantri
+
 namespace {
 
 using namespace Vantri;

@@ -30,6 +30,12 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::CMemFile;
+using Platform::ZKWriteXmlText;
+using Platform::c_xmlModeXhtml;
+} // namespace Vantri
+
 namespace {
 
 using namespace ModelTest;

@@ -15,6 +15,10 @@
 
 #include <optional>
 
+namespace Vantri {
+using Platform::CMemFile;
+} // namespace Vantri
+
 namespace {
 
 using namespace ModelTest;

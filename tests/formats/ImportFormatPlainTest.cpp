@@ -11,6 +11,13 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::CF_TEXT;
+using Platform::CF_UNICODETEXT;
+using Platform::CMemFile;
+using Platform::ScopedAnsiCodePage;
+} // namespace Vantri
+
 namespace {
 
 using namespace ModelTest;

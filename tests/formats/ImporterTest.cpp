@@ -21,6 +21,21 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::CF_TEXT;
+using Platform::CF_UNICODETEXT;
+using Platform::CMemFile;
+using Platform::ClearRecordedMessageBoxes;
+using Platform::DVASPECT_CONTENT;
+using Platform::GetRecordedMessageBoxes;
+using Platform::GlobalFromBytes;
+using Platform::MB_OK;
+using Platform::RegisterClipboardFormatW;
+using Platform::ScopedAnsiCodePage;
+using Platform::TYMED_FILE;
+using Platform::TYMED_HGLOBAL;
+} // namespace Vantri
+
 namespace {
 
 using namespace ModelTest;

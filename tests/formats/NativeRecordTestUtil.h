@@ -4,6 +4,7 @@
 // check reads them back as objects of the class their place asks for.
 #pragma once
 
+#include "base/Types.h"
 #include "support/ArchiveBytes.h"
 #include "win/MemFile.h"
 

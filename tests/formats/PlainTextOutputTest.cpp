@@ -1,5 +1,6 @@
 // The encoding half of plain-text export: code pages, byte-order marks, line ends, the clipboard's
 // terminator and the 256-unit buffer. The expected bytes are written by hand.
+#include "base/Checks.h"
 #include "formats/PlainTextOutput.h"
 #include "formats/Reports.h"
 #include "support/RecordingAssertHandler.h"
@@ -10,6 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+namespace Vantri {
+using Platform::CP_ACP;
+using Platform::CP_UTF7;
+using Platform::CP_UTF8;
+using Platform::CSharedFile;
+using Platform::GMEM_MOVEABLE;
+using Platform::ScopedAnsiCodePage;
+} // namespace Vantri
 
 namespace {
 

@@ -17,6 +17,13 @@
 #include <functional>
 #include <string>
 
+namespace Vantri {
+using Platform::CMemFile;
+using Platform::ZKReadXmlText;
+using Platform::ZKXmlPlacement;
+using Platform::ZKXmlReadOptions;
+} // namespace Vantri
+
 namespace {
 
 using namespace ModelTest;

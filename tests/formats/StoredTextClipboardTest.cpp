@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+namespace Vantri {
+using Platform::RegisterClipboardFormatW;
+} // namespace Vantri
+
 namespace {
 
 using namespace ModelTest;

@@ -1,3 +1,4 @@
+#include "base/Strings.h"
 #include "kernel/EnumTraits.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+#include "base/Strings.h"
+#include "base/Types.h"
 #include "kernel/FixedArrayUtils.h"
 #include "kernel/Hash.h"
 

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::CMemFile;
+} // namespace Vantri
+
 namespace LayoutTest {
 namespace {
 

@@ -17,6 +17,10 @@
 #include <random>
 #include <vector>
 
+namespace Vantri {
+using Platform::ZKCallbackR1;
+} // namespace Vantri
+
 namespace LayoutTest {
 namespace {
 

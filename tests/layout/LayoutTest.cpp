@@ -15,6 +15,10 @@
 #include <limits>
 #include <vector>
 
+namespace Vantri {
+using Platform::ZKCallbackR1;
+} // namespace Vantri
+
 namespace LayoutTest {
 namespace {
 

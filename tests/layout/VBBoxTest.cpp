@@ -14,6 +14,10 @@
 #include <thread>
 #include <vector>
 
+namespace Vantri {
+using Platform::ZKCallbackR1;
+} // namespace Vantri
+
 namespace LayoutTest {
 namespace {
 

@@ -2,6 +2,10 @@
 #include "layout/Reports.h"
 #include "layout/WrapShape.h"
 
+#include "base/Checks.h"
+#include "base/Persist.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 #include "kernel/ClassProperty.h"
 #include "support/ArchiveBytes.h"
 #include "support/RecordingAssertHandler.h"

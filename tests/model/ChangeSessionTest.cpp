@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::ZKArgWrapper;
+using Platform::ZKCallback;
+using Platform::ZKCallbackR1;
+} // namespace Vantri
+
 namespace ModelTest {
 namespace {
 

@@ -1,3 +1,7 @@
+#include "base/Checks.h"
+#include "base/Persist.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 #include "kernel/RefCount.h"
 #include "model/ClientData.h"
 #include "win/MemFile.h"
@@ -5,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+namespace Vantri {
+using Platform::CMemFile;
+} // namespace Vantri
 
 using namespace Vantri;
 

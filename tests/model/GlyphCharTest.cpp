@@ -8,6 +8,10 @@
 
 #include <thread>
 
+namespace Vantri {
+using Platform::ScopedAnsiCodePage;
+} // namespace Vantri
+
 using namespace GlyphTest;
 
 namespace {

@@ -17,6 +17,10 @@
 #include <set>
 #include <thread>
 
+namespace Vantri {
+using Platform::ScopedAnsiCodePage;
+} // namespace Vantri
+
 using namespace GlyphTest;
 using Platform::RecordingAssertHandler;
 

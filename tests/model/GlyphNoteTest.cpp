@@ -17,6 +17,11 @@
 #include <memory>
 #include <vector>
 
+namespace Vantri {
+using Platform::ZKCallbackR1;
+using Platform::ZKClassPropertySession;
+} // namespace Vantri
+
 namespace ModelTest {
 namespace {
 

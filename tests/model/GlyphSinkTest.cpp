@@ -10,6 +10,10 @@
 
 #include <memory>
 
+namespace Vantri {
+using Platform::ScopedAnsiCodePage;
+} // namespace Vantri
+
 namespace ModelTest {
 namespace {
 

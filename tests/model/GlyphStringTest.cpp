@@ -15,6 +15,14 @@
 #include <climits>
 #include <stdexcept>
 
+namespace Vantri {
+using Platform::ScopedAnsiCodePage;
+using Platform::ZKReadXmlText;
+using Platform::ZKWriteXmlText;
+using Platform::ZKXmlPlacement;
+using Platform::ZKXmlReadOptions;
+} // namespace Vantri
+
 using namespace GlyphTest;
 using Platform::RecordingAssertHandler;
 

@@ -1,6 +1,7 @@
 #include "model/MailMergeProvider.h"
 #include "kernel/ClassProperty.h"
 
+#include "base/Persist.h"
 #include "support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>

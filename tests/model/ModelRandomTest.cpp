@@ -19,6 +19,11 @@
 #include <utility>
 #include <vector>
 
+namespace Vantri {
+using Platform::CMemFile;
+using Platform::CP_UTF8;
+} // namespace Vantri
+
 namespace ModelTest {
 namespace {
 

@@ -16,6 +16,11 @@
 #include <thread>
 #include <vector>
 
+namespace Vantri {
+using Platform::RegisterClipboardFormatW;
+using Platform::c_firstRegisteredClipboardFormat;
+} // namespace Vantri
+
 using namespace Vantri;
 
 namespace {

@@ -1,5 +1,6 @@
 #include "model/ObjectFactory.h"
 
+#include "kernel/Ptr.h"
 #include "kernel/RefRawData.h"
 
 #include <gtest/gtest.h>

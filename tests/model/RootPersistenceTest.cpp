@@ -27,6 +27,14 @@
 
 #include <cmath>
 
+namespace Vantri {
+using Platform::XMLLoadAllForksFromArchive;
+using Platform::XMLSaveAllUsedForksToArchive;
+using Platform::ZKClassPropertySession;
+using Platform::ZKCompressionArchive;
+using Platform::ZKWriteXmlText;
+} // namespace Vantri
+
 namespace ModelTest {
 namespace {
 

@@ -19,6 +19,10 @@
 #include <typeinfo>
 #include <vector>
 
+namespace Vantri {
+using Platform::ZKCallbackR1;
+} // namespace Vantri
+
 namespace ModelTest {
 namespace {
 

@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+namespace Vantri {
+using Platform::ZKCallbackR1;
+} // namespace Vantri
+
 namespace ModelTest {
 namespace {
 

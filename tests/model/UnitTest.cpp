@@ -1,3 +1,6 @@
+#include "base/Checks.h"
+#include "base/Persist.h"
+#include "base/Types.h"
 #include "model/Reports.h"
 #include "model/Unit.h"
 #include "support/RecordingAssertHandler.h"
@@ -10,6 +13,10 @@
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+namespace Vantri {
+using Platform::CMemFile;
+} // namespace Vantri
 
 using namespace Vantri;
 

@@ -13,6 +13,12 @@
 
 #include <optional>
 
+namespace Vantri {
+using Platform::ScopedAnsiCodePage;
+using Platform::ZKClassPropertySession;
+using Platform::ZKTranslate;
+} // namespace Vantri
+
 namespace ModelTest {
 namespace {
 

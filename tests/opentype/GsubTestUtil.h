@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::LF_FACESIZE;
+} // namespace Vantri
+
 namespace GsubTest {
 
 using namespace Vantri;

@@ -1,3 +1,4 @@
+#include "base/Persist.h"
 #include "opentype/OpenTypeFeature.h"
 
 #include <gtest/gtest.h>

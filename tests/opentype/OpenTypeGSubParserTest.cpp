@@ -14,6 +14,10 @@
 
 #include <functional>
 
+namespace Vantri {
+using Platform::GDI_ERROR;
+} // namespace Vantri
+
 namespace GsubTest {
 namespace {
 

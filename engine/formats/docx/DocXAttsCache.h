@@ -3,7 +3,8 @@
 // making a set resolves its styles; so the sets are kept by what they were made of.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "kernel/Ptr.h"
+#include "kernel/ValuePtr.h"
 
 #include <cstddef>
 #include <unordered_map>

@@ -3,7 +3,8 @@
 // paragraph being read.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Strings.h"
+#include "kernel/Ptr.h"
 
 namespace Vantri {
 

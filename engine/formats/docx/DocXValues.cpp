@@ -10,6 +10,13 @@
 #include <initializer_list>
 #include <iterator>
 
+namespace Vantri {
+using Platform::HexDigitValue;
+using Platform::_wtof;
+using Platform::_wtoi;
+using Platform::wcstod;
+} // namespace Vantri
+
 namespace Vantri::DocX {
 
 namespace {

@@ -5,7 +5,9 @@
 // table's default; a lookup compares exactly, case included.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Persist.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 
 #include <cstdint>
 #include <span>

@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace Vantri {
+using Platform::GetFromXMLInArchive;
+using Platform::ZKXmlReadOptions;
 
 constinit const CRuntimeClass CImportFormatDocX::s_runtimeClass =
     MakeRuntimeClass<CImportFormatDocX, CImportFormat>("Vantri::CImportFormatDocX", NO_SCHEMA, nullptr);

@@ -33,6 +33,8 @@ class ZKClassPropertySession;
 }
 
 namespace Vantri {
+using Platform::ZKClassPropertySession;
+using Platform::ZKCompressionArchive;
 
 class CDocXStyle;
 class CGlyph;

@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace Vantri {
+using Platform::_wtoi;
+using Platform::_wtoi64;
 
 namespace {
 

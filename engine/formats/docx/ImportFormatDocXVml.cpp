@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace Vantri {
+using Platform::_wtof;
 
 namespace {
 

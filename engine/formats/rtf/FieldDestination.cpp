@@ -11,6 +11,11 @@
 #include <cstdint>
 #include <cwctype>
 
+namespace Vantri {
+using Platform::MB_ERR_INVALID_CHARS;
+using Platform::MultiByteToWideChar;
+} // namespace Vantri
+
 namespace Vantri::RtfImport {
 
 namespace {

@@ -11,6 +11,19 @@
 #include <cstring>
 #include <iterator>
 
+namespace Vantri {
+using Platform::ANSI_CHARSET;
+using Platform::DEFAULT_PITCH;
+using Platform::FF_DECORATIVE;
+using Platform::FF_DONTCARE;
+using Platform::FF_MODERN;
+using Platform::FF_ROMAN;
+using Platform::FF_SCRIPT;
+using Platform::FF_SWISS;
+using Platform::HexDigitValue;
+using Platform::SYMBOL_CHARSET;
+} // namespace Vantri
+
 namespace Vantri::RtfImport {
 
 namespace {

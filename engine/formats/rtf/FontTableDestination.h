@@ -14,6 +14,12 @@ namespace Platform {
 class ZKInstalledFonts;
 }
 
+namespace Vantri {
+using Platform::DEFAULT_CHARSET;
+using Platform::PANOSE;
+using Platform::ZKInstalledFonts;
+} // namespace Vantri
+
 namespace Vantri::RtfImport {
 
 class CPanoseDestination;

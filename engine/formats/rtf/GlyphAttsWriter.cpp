@@ -9,6 +9,10 @@
 #include "formats/rtf/RtfOutput.h"
 #include "win/Arithmetic.h"
 
+namespace Vantri {
+using Platform::RoundHalfUp;
+} // namespace Vantri
+
 namespace Vantri::RtfExport {
 
 namespace {

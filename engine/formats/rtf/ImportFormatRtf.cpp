@@ -23,6 +23,11 @@
 #include <cstring>
 
 namespace Vantri {
+using Platform::CP_ACP;
+using Platform::HexDigitValue;
+using Platform::IsDBCSLeadByteEx;
+using Platform::MB_ERR_INVALID_CHARS;
+using Platform::MultiByteToWideChar;
 
 using namespace RtfImport;
 

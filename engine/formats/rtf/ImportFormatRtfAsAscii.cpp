@@ -10,6 +10,7 @@
 #include <utility>
 
 namespace Vantri {
+using Platform::CP_ACP;
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "model/GlyphSink.h"
 
 namespace Vantri {
+using Platform::ZKFont;
 
 namespace {
 

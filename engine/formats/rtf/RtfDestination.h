@@ -5,7 +5,10 @@
 // import does. Held by counted pointers: the group states and the keywords that enter it.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Strings.h"
+#include "base/Types.h"
+#include "kernel/Ptr.h"
+#include "kernel/RefCount.h"
 
 #include <map>
 #include <memory>

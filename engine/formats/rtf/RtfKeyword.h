@@ -5,7 +5,7 @@
 // to the table it was entered in and never owns its importer.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Strings.h"
 
 #include <string>
 

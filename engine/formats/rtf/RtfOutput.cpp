@@ -7,6 +7,14 @@
 #include <array>
 #include <cstdio>
 
+namespace Vantri {
+using Platform::CP_ACP;
+using Platform::CharsetToCodePage;
+using Platform::GetACP;
+using Platform::WC_NO_BEST_FIT_CHARS;
+using Platform::WideCharToMultiByte;
+} // namespace Vantri
+
 namespace Vantri::RtfExport {
 
 namespace {

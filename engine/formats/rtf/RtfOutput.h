@@ -5,6 +5,7 @@
 // functions of RtfExport write control words, groups, line breaks and text with RTF's escapes.
 #pragma once
 
+#include "base/Strings.h"
 #include "formats/BufferedFile.h"
 
 namespace Vantri::RtfExport {

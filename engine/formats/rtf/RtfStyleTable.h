@@ -11,7 +11,7 @@
 
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/ParaAttsDelta.h"
-#include "attributes/Platform.h"
+#include "base/Strings.h"
 #include "formats/StyleSheetChange.h"
 
 #include <map>

@@ -4,7 +4,8 @@
 // take its fonts and colours before anything is written.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Strings.h"
+#include "kernel/ValuePtr.h"
 
 namespace Vantri {
 

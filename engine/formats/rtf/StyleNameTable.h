@@ -3,7 +3,8 @@
 // \sbasedon and \snext has its entry.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/Objects.h"
+#include "base/Strings.h"
 #include "win/Object.h"
 
 #include <vector>

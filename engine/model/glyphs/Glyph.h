@@ -11,7 +11,12 @@
 #pragma once
 
 #include "attributes/BreakNames.h"
-#include "attributes/Platform.h"
+#include "base/Geometry.h"
+#include "base/Objects.h"
+#include "base/PersistFwd.h"
+#include "base/PersistentObject.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 #include "win/Gdi.h"
 #include "win/Rect.h"
 
@@ -45,6 +50,8 @@ class COleDataSource;
 }
 
 namespace Vantri {
+using Platform::ABC;
+using Platform::COleDataSource;
 
 // The class bits of a glyph, tested by word finding, line breaking, justification, spell checking
 // and the composed-line queries. They are never stored.

@@ -17,6 +17,18 @@
 #include <array>
 
 namespace Vantri {
+using Platform::CP_ACP;
+using Platform::CSTR_EQUAL;
+using Platform::CompareStringW;
+using Platform::GetThreadLocale;
+using Platform::IsCharAlphaNumericW;
+using Platform::IsCharAlphaW;
+using Platform::IsCharUpperW;
+using Platform::LCMAP_UPPERCASE;
+using Platform::LCMapStringW;
+using Platform::LOCALE_USER_DEFAULT;
+using Platform::MultiByteToWideChar;
+using Platform::NORM_IGNORECASE;
 
 constinit const CRuntimeClass CGlyphChar::s_runtimeClass =
     MakeRuntimeClass<CGlyphChar, CGlyphImmutable>("Vantri::CGlyphChar", 10 | VERSIONABLE_SCHEMA,

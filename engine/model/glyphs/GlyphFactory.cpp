@@ -12,6 +12,9 @@
 #include <mutex>
 
 namespace Vantri {
+using Platform::MultiByteToWideChar;
+using Platform::ZKFont;
+using Platform::ZKRecursiveLock;
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include <memory>
 
 namespace Vantri {
+using Platform::ZKCriticalSection;
 
 class CParaAtts;
 

@@ -12,6 +12,7 @@
 #include "resources/ResourceModule.h"
 
 namespace Vantri {
+using Platform::ZKTranslate;
 
 constinit const CRuntimeClass CGlyphMerge::s_runtimeClass = MakeRuntimeClass<CGlyphMerge, CGlyphField>(
     "Vantri::CGlyphMerge", 10 | VERSIONABLE_SCHEMA, &CGlyphMerge::CreateObject);

@@ -6,6 +6,7 @@
 #include "resources/ResourceModule.h"
 
 namespace Vantri {
+using Platform::IPropSession;
 
 namespace {
 constexpr UINT c_unknownGlyphMessage = 130;

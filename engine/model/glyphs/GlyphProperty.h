@@ -3,7 +3,8 @@
 // to the tree's session (message 130) and stands for a question mark.
 #pragma once
 
-#include "attributes/Platform.h"
+#include "base/PersistFwd.h"
+#include "kernel/Ptr.h"
 
 namespace Vantri {
 

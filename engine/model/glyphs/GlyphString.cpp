@@ -13,6 +13,8 @@
 #include <unordered_set>
 
 namespace Vantri {
+using Platform::CP_ACP;
+using Platform::MultiByteToWideChar;
 
 constinit const CRuntimeClass CGlyphString::s_runtimeClass =
     MakeRuntimeClass<CGlyphString, ZKObject>("Vantri::CGlyphString", 10 | VERSIONABLE_SCHEMA,

@@ -2,7 +2,6 @@
 // sees a package's parts.
 #pragma once
 
-#include "attributes/Platform.h"
 #include "common/XmlText.h"
 
 #include <gtest/gtest.h>

@@ -32,6 +32,10 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::CMemFile;
+} // namespace Vantri
+
 namespace {
 
 using namespace Vantri;

@@ -28,6 +28,10 @@
 #include <memory>
 #include <string>
 
+namespace Vantri {
+using Platform::RegisterClipboardFormatW;
+} // namespace Vantri
+
 namespace {
 
 using namespace Vantri;

@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::CMemFile;
+using Platform::ScopedAnsiCodePage;
+} // namespace Vantri
+
 namespace {
 
 using namespace ModelTest;

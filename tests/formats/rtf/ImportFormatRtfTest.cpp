@@ -16,6 +16,15 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::GMEM_MOVEABLE;
+using Platform::GlobalAlloc;
+using Platform::GlobalLock;
+using Platform::GlobalUnlock;
+using Platform::HGLOBAL;
+using Platform::ScopedAnsiCodePage;
+} // namespace Vantri
+
 namespace {
 
 using namespace RtfImportTest;

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::CMemFile;
+} // namespace Vantri
+
 namespace RtfImportTest {
 
 using namespace ModelTest;

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::CMemFile;
+} // namespace Vantri
+
 namespace {
 
 using namespace ModelTest;

@@ -25,6 +25,10 @@
 #include <string>
 #include <vector>
 
+namespace Vantri {
+using Platform::CMemFile;
+} // namespace Vantri
+
 namespace {
 
 using namespace Vantri;

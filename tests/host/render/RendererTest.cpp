@@ -18,6 +18,15 @@
 #include <tuple>
 #include <vector>
 
+namespace Vantri {
+using Platform::FW_NORMAL;
+using Platform::FaceMetrics;
+using Platform::FixedFontBackend;
+using Platform::GetFontBackend;
+using Platform::LF_FACESIZE;
+using Platform::ScopedFontBackend;
+} // namespace Vantri
+
 namespace HostTest {
 namespace {
 
