@@ -31,10 +31,26 @@ public:
 
     CCmd* Clone() const { return BaseClone(); }
 
+    // The command this one would merge into, told by the command manager for the length of one
+    // BaseDo so that a run that will merge can leave out what the merge drops; null otherwise.
+    void SetMergeCandidate(const ZKCmd* previous) {
+        m_mergeCandidate = previous;
+        m_mergeAccepted = false;
+    }
+    const ZKCmd* GetMergeCandidate() const { return m_mergeCandidate; }
+    // The run already asked the candidate's CanMerge, which agreed.
+    bool IsMergeAccepted() const { return m_mergeAccepted; }
+
 protected:
     CCmd() = default;
     CCmd(const CCmd& other) : ZKCmd(other) {}
     ~CCmd() override = default;
+
+    void AcceptMerge() { m_mergeAccepted = true; }
+
+private:
+    const ZKCmd* m_mergeCandidate = nullptr;
+    bool m_mergeAccepted = false;
 };
 
 } // namespace Vantri

@@ -50,6 +50,10 @@ public:
     const std::u16string& GetChars() const { return m_chars; }
 
 protected:
+    // A subclass may record otherwise: only this class's own runs leave records out.
+    bool ExpectMerge(const CSelection* selection) override {
+        return GetRuntimeClass() == &s_runtimeClass && ExpectTypingMerge(selection);
+    }
     // The characters and the delta; a copy has not run.
     CCmdInsertText(const CCmdInsertText& other) : CCmdReplaceText(), m_chars(other.m_chars), m_delta(other.m_delta) {}
 

@@ -19,6 +19,12 @@ namespace {
 
 bool InSentinel(const CLogPos& position) { return position.HasPosition() && position.GetParagraph()->IsVantriEnd(); }
 
+// A caret of one range, recorded by CUndoSelection::Set as one range and the caret at its end.
+bool IsPlainCaret(const CSelection* selection) {
+    return selection != nullptr && selection->GetRoot() != nullptr && !selection->IsRootSelection() &&
+           selection->GetColumnSelecter() == nullptr && !selection->IsMultiRange() && selection->GetCurrentRange().empty();
+}
+
 // The paragraph's own end and the set that glyph carries.
 CLogGlyphState& EopState(CParagraph* paragraph) { return paragraph->GetState(paragraph->size() - 1); }
 
@@ -46,9 +52,14 @@ void CCmdReplaceText::Apply(CSelection* selection) {
         const CUndoSelection*& record;
         ~CForgetRecord() { record = nullptr; }
     } forget{m_recordOfSelection};
-    ApplyDelete(selection);
-    m_recordOfSelection = nullptr;
-    ApplyInsert(selection);
+    try {
+        ApplyDelete(selection);
+        m_recordOfSelection = nullptr;
+        ApplyInsert(selection);
+    } catch (...) {
+        RecordLeftOut(selection);
+        throw;
+    }
 }
 
 void CCmdReplaceText::Unapply(CSelection* selection) {
@@ -69,7 +80,7 @@ void CCmdReplaceText::ApplyDelete(CSelection* selection) {
     m_deletedText.reset();
     if (const CUndoSelection* recorded = std::exchange(m_recordOfSelection, nullptr))
         m_deletedRange = *recorded;
-    else
+    else if (m_mergeInto == nullptr)
         m_deletedRange.Set(selection);
     if (!m_smartTrimEop || selection->TrimSmartEop() == 0)
         selection->TrimSmartWord();
@@ -123,7 +134,8 @@ void CCmdReplaceText::ApplyInsert(CSelection* selection) {
         *selection = inserted;
     else if (inserted.GetRoot() != nullptr)
         selection->SetCaret(passes > 1 ? inserted.gbegin(0) : inserted.gend(), false, nullptr);
-    SetOldSelection(selection);
+    if (!MergesAsExpected(held != nullptr))
+        SetOldSelection(selection);
     session.Complete(&inserted);
     if (held != nullptr)
         std::rethrow_exception(held);
@@ -238,6 +250,49 @@ bool CCmdReplaceText::CanMergeReplace(const ZKCmd* next) const {
     if (other->m_deletedText != nullptr)
         return false;
     return m_insertedRange.empty() || m_insertedRange.IsContiguous(other->m_insertedRange);
+}
+
+bool CCmdReplaceText::ExpectTypingMerge(const CSelection* selection) {
+    m_mergeInto = nullptr;
+    const ZKCmd* candidate = GetMergeCandidate();
+    if (candidate == nullptr || candidate->GetRuntimeClass() != GetRuntimeClass() || m_selectNewText ||
+        !IsPlainCaret(selection))
+        return false;
+    const auto* into = static_cast<const CCmdReplaceText*>(candidate);
+    if (into->m_selectNewText)
+        return false;
+    const CSelection::CRange& caret = selection->GetCurrentRange();
+    m_caretBefore = CCaretBefore{caret.GetVantri(), caret.GetLayout(), CUndoRange::CPos(caret.caret.GetLogPos()), caret.smartWord};
+    m_mergeInto = into;
+    return true;
+}
+
+bool CCmdReplaceText::MergesAsExpected(bool failed) {
+    const CCmdReplaceText* into = std::exchange(m_mergeInto, nullptr);
+    if (into == nullptr)
+        return false;
+    if (!failed && into->CanMerge(this)) {
+        AcceptMerge();
+        return true;
+    }
+    RecordCaretBefore();
+    return false;
+}
+
+void CCmdReplaceText::RecordLeftOut(CSelection* selection) {
+    if (std::exchange(m_mergeInto, nullptr) != nullptr) {
+        // The run failed before it stored the selection: Do's record stands, as when it records.
+        RecordCaretBefore();
+        SetOldSelection(m_deletedRange);
+    } else if (IsMergeAccepted() && !m_deletedRange.HasPosition()) {
+        // Failed after the candidate agreed, when the selection was stored.
+        RecordCaretBefore();
+        SetOldSelection(selection);
+    }
+}
+
+void CCmdReplaceText::RecordCaretBefore() {
+    m_deletedRange.SetCaret(m_caretBefore.vantri, m_caretBefore.layout, m_caretBefore.position, m_caretBefore.smartWord);
 }
 
 void CCmdReplaceText::MergeReplace(ZKCmd* next) {

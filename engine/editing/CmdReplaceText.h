@@ -71,6 +71,10 @@ protected:
     // where this one ended (or, selecting new text, that begins where it began).
     bool CanMergeReplace(const ZKCmd* next) const;
     void MergeReplace(ZKCmd* next);
+    // For ExpectMerge: a caret typed at by a command of the same class and options as the merge
+    // candidate. The run then keeps only the inserted range, and records the rest once the
+    // candidate refuses it or the run fails.
+    bool ExpectTypingMerge(const CSelection* selection);
 
 private:
     // The passes of ImportAt into sinks at the caret; answers how many ran. An exception of the
@@ -78,10 +82,28 @@ private:
     int ImportPasses(CSelection* selection, CSelection* inserted, std::exception_ptr* held);
     // The joined paragraph gets back the attributes it had before the insertion.
     void RestoreParaAttsBeforeInsert(const CLogPos& at) const;
+    // Ends an expected merge once the insertion is recorded: true when the candidate takes this
+    // run; otherwise the deleted range is recorded as Do would have recorded the selection.
+    bool MergesAsExpected(bool failed);
+    // A run that left records out and fails stays on the undo list: it records them after all.
+    void RecordLeftOut(CSelection* selection);
+    // The deleted range as Do's record of the caret.
+    void RecordCaretBefore();
+
+    // The caret an expected merge began at, as numbers until the run ends.
+    struct CCaretBefore {
+        CVantri* vantri = nullptr;
+        CLayout* layout = nullptr;
+        CUndoRange::CPos position;
+        bool smartWord = false;
+    };
 
     CUndoSelection m_deletedRange;
     // Do's record of the selection, while Apply hands the selection to ApplyDelete untouched.
     const CUndoSelection* m_recordOfSelection = nullptr;
+    // While a run expected to merge goes on: the command it merges into.
+    const CCmdReplaceText* m_mergeInto = nullptr;
+    CCaretBefore m_caretBefore;
     std::unique_ptr<CUndoText> m_deletedText;
     std::unique_ptr<CUndoText> m_removedInsertedText;
     CUndoSelection m_insertedRange;

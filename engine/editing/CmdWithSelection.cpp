@@ -27,14 +27,17 @@ bool CCmdWithSelection::CanRepeat(CObject* target) const {
 
 void CCmdWithSelection::Do(CSelection* selection) {
     const CHiddenSelection hidden(selection);
-    m_oldSelection.Set(selection);
+    // The merge drops the record of a run that merges: such a run records only when it must.
+    const bool merging = ExpectMerge(selection);
+    if (!merging)
+        m_oldSelection.Set(selection);
     if (!Verify(selection != nullptr && selection->GetRoot() != nullptr, c_cmdNoSelection))
         return;
     struct CRecordBeforeApply {
         bool& recorded;
         ~CRecordBeforeApply() { recorded = false; }
     };
-    m_recordedBeforeApply = true;
+    m_recordedBeforeApply = !merging;
     const CRecordBeforeApply scope{m_recordedBeforeApply};
     Apply(selection);
 }

@@ -42,6 +42,10 @@ protected:
     // Apply received it, which an Apply that has not changed the selection may copy instead of
     // recording it again. Null otherwise.
     const CUndoSelection* GetRecordBeforeApply() const { return m_recordedBeforeApply ? &m_oldSelection : nullptr; }
+    // Asked by Do before it records the selection: true when this run will merge into the
+    // command the manager named (GetMergeCandidate). Do then records nothing, and the run itself
+    // records what it needs should the merge be refused after all.
+    virtual bool ExpectMerge(const CSelection*) { return false; }
     // The recorded column selection, when there is one, goes back on the selection.
     void RestoreColumnSelection(CSelection* selection) const;
 

@@ -1,5 +1,7 @@
 #include "editing/CommandManager.h"
 
+#include "editing/Cmd.h"
+
 #include <utility>
 
 namespace Vantri {
@@ -20,21 +22,40 @@ bool CCommandManager::Run(ZKCmd* raw, CObject* target) {
     const bool undoable = command->CanUndo();
     if (undoable)
         m_undone.clear();
+    // Told only for the run itself: the candidate may be let go later.
+    CCmd* engineCommand = undoable && CanMergeIntoLast() ? AsEngineCommand(command.get()) : nullptr;
+    if (engineCommand != nullptr)
+        engineCommand->SetMergeCandidate(m_done.back().command.get());
     try {
         command->BaseDo(target);
     } catch (...) {
+        if (engineCommand != nullptr)
+            engineCommand->SetMergeCandidate(nullptr);
         if (undoable)
             m_done.push_back(CEntry{std::move(command), true});
         throw;
     }
+    const bool accepted = engineCommand != nullptr && engineCommand->IsMergeAccepted();
+    if (engineCommand != nullptr)
+        engineCommand->SetMergeCandidate(nullptr);
     if (!undoable)
         return true;
-    if (!m_done.empty() && !m_done.back().failed && m_done.back().command->CanMerge(command.get())) {
+    if (CanMergeIntoLast() && (accepted || m_done.back().command->CanMerge(command.get()))) {
         m_done.back().command->Merge(command.get());
         return true;
     }
     m_done.push_back(CEntry{std::move(command), false});
     return true;
+}
+
+CCmd* CCommandManager::AsEngineCommand(ZKCmd* command) {
+    // Typing runs one class over and over: its kind is looked up once.
+    if (command->GetRuntimeClass() != m_engineClass) {
+        if (DynamicDownCast<CCmd>(command) == nullptr)
+            return nullptr;
+        m_engineClass = command->GetRuntimeClass();
+    }
+    return static_cast<CCmd*>(command);
 }
 
 bool CCommandManager::Undo() {

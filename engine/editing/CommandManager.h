@@ -2,6 +2,9 @@
 // the common library's command interface:
 // - Run asks CanBaseDo, then calls BaseDo once; only after the new command ran is the previous
 //   one asked CanMerge and, when it agrees, Merge; the merged command is then let go;
+// - an engine command that may merge is told, for the length of its BaseDo, the command it would
+//   merge into, so that a run that will merge need not record what the merge drops; a run that
+//   asked that command's CanMerge itself and was accepted is not asked again;
 // - a command that can be undone goes on the undo list and clears the redo list; one that cannot
 //   is let go once it ran, and nothing merges into it;
 // - a command whose BaseDo throws stays on the undo list (its partial work can be undone), the
@@ -21,6 +24,7 @@
 namespace Vantri {
 using Platform::ZKCmd;
 
+class CCmd;
 
 class CCommandManager {
 public:
@@ -45,6 +49,10 @@ public:
     ZKCmd* GetNextRedo() const { return m_undone.empty() ? nullptr : m_undone.back().command.get(); }
 
 private:
+    bool CanMergeIntoLast() const { return !m_done.empty() && !m_done.back().failed; }
+    // The command as an engine command, or null.
+    CCmd* AsEngineCommand(ZKCmd* command);
+
     struct CEntry {
         Kernel::CPtr<ZKCmd> command;
         bool failed = false;  // its BaseDo threw
@@ -52,6 +60,7 @@ private:
 
     std::vector<CEntry> m_done;    // back: the next to undo
     std::vector<CEntry> m_undone;  // back: the next to redo
+    const CRuntimeClass* m_engineClass = nullptr;  // the last class found to be an engine command's
 };
 
 } // namespace Vantri

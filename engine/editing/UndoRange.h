@@ -25,6 +25,9 @@ public:
     CUndoRange() = default;
     // In the object of begin's paragraph, without a layout.
     CUndoRange(const CLogPos& begin, const CLogPos& end, bool smart);
+    // A caret at a recorded position, as Assign takes a caret's range.
+    CUndoRange(CVantri* vantri, CLayout* layout, const CPos& caret, bool smart)
+        : m_smartWord(smart), m_vantri(vantri), m_layout(layout), m_begin(caret), m_end(caret) {}
     // Range `index` of the selection.
     CUndoRange(const CSelection* selection, int index) : CUndoRange(selection->GetRange(index)) {}
 

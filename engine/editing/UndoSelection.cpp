@@ -80,6 +80,11 @@ void CUndoSelection::Set(const CLogPos& begin, const CLogPos& end, bool smart, b
     m_caretAtEnd = caretAtEnd;
 }
 
+void CUndoSelection::SetCaret(CVantri* vantri, CLayout* layout, const CUndoRange::CPos& position, bool smart) {
+    clear();
+    m_ranges.emplace_back(vantri, layout, position, smart);
+}
+
 void CUndoSelection::Set(CRoot* root) {
     clear();
     m_root = root;

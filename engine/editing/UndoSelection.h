@@ -36,6 +36,8 @@ public:
     void Set(const CSelection* selection);
     void Set(const CLogPos& begin, const CLogPos& end, bool smart, bool caretAtEnd);
     void Set(CRoot* root);
+    // The record Set makes of a caret of one range at that position.
+    void SetCaret(CVantri* vantri, CLayout* layout, const CUndoRange::CPos& position, bool smart);
     void AddRange(const CLogPos& begin, const CLogPos& end, bool smart);
     // No root, no ranges, no column selection, the caret at the end.
     void clear();

@@ -158,6 +158,50 @@ TEST_F(CmdInsertTextTest, ConsecutiveTypingMergesIntoOneStep) {
     }
 }
 
+// Typing after typing is expected to merge, and records only its insertion until the previous
+// command agrees; one it refuses must undo and redo as a step of its own, its selections exact.
+TEST_F(CmdInsertTextTest, TypingThePreviousCommandRefusesUndoesAndRedoesAsItsOwnStep) {
+    const Kernel::CValuePtr<CGlyphAttsDelta> bold = Delta(GlyphInt::Weight, 700);
+    const Kernel::CValuePtr<CGlyphAttsDelta> light = Delta(GlyphInt::Weight, 300);
+    struct Case {
+        const char* name;
+        char16_t second;
+        const CGlyphAttsDelta* secondDelta;
+        bool moveBetween;  // the caret goes back one place before the second
+        std::u16string_view afterBoth, afterOneUndo;
+    } const cases[] = {
+        {"another delta", u'y', light.get(), false, u"abxy|cd", u"abx|cd"},
+        {"a paragraph end in another delta", u'\n', light.get(), false, u"abx\n|cd", u"abx|cd"},
+        {"elsewhere", u'y', bold.get(), true, u"aby|xcd", u"ab|xcd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(u"ab|cd");
+        auto* first = new CCmdInsertText(u'x', 1, true);
+        first->SetDelta(bold.get());
+        ASSERT_TRUE(Run(first));
+        const CTextSnapshot between(*m_vantri);
+        if (c.moveBetween)
+            m_selection.SetCaret(Prior(m_selection.GetCaret()), false, nullptr);
+        auto* second = new CCmdInsertText(c.second, 1, true);
+        second->SetDelta(c.secondDelta);
+        ASSERT_TRUE(Run(second));
+        ASSERT_EQ(m_commands.GetUndoCount(), 2);
+        EXPECT_EQ(Marked(), c.afterBoth);
+        m_commands.Undo();
+        EXPECT_EQ(Marked(), c.afterOneUndo);
+        EXPECT_TRUE(CTextSnapshot(*m_vantri) == between);
+        m_commands.Undo();
+        EXPECT_EQ(Marked(), u"ab|cd");
+        m_commands.Redo();
+        EXPECT_EQ(Marked(), u"abx|cd");
+        m_commands.Redo();
+        EXPECT_EQ(Marked(), c.afterBoth);
+        EXPECT_TRUE(TestSupport::ModelIsWhole(*m_vantri));
+        m_commands.Clear();
+    }
+}
+
 TEST_F(CmdInsertTextTest, AMergedStepUndoesAndRedoesAllItsTypingAndQuotesIt) {
     Set(u"ab|cd");
     for (char16_t c : std::u16string_view(u"xyz"))
