@@ -176,9 +176,7 @@ void CCompositor::Uncompose(bool redraw) {
     }
     ZKRecursiveLock lock(LockOf(m_layout), true);
     m_repeatCounter = AllowedOverset();
-    ResetTo(nullptr);
-    ResetVAlign(m_currentColumn);
-    RemovePlaceHoldersFrom(nullptr);
+    UncomposeFrom(nullptr);
     m_layout->OnUncompose();
 }
 
@@ -283,34 +281,38 @@ void CCompositor::ComposeUntil(const CTarget& target, bool invalidate) {
     try {
         Run(target, invalidate);
     } catch (...) {
-        // Composition that the run began is thrown away whole, so no half-laid paragraph remains.
-        m_composing = false;
-        m_restartParagraph = nullptr;
-        m_artisticWidth = m_artisticHeight = false;
-        const int start = std::min(m_runStartParagraph, m_currentParagraph);
-        if (CParagraph* paragraph = GetParagraph(start); paragraph != nullptr && paragraph->GetFirstLine(m_layout))
-            ResetTo(paragraph);
-        else if (CColumn* column = m_layout->GetColumn(std::min(m_runStartColumn, m_layout->size() - 1))) {
-            // The paragraph composed nothing yet: only lines from later paragraphs can be there.
-            m_currentParagraph = start;
-            CLinePart* line = nullptr;
-            for (CColumn* at = column; at != nullptr && line == nullptr; at = at->GetNextColumn())
-                for (CLinePart* part : *at)
-                    if (part->GetParagraph()->GetIndex() >= start) {
-                        line = part;
-                        break;
-                    }
-            MoveBackToColumn(line != nullptr ? line->GetColumn() : column, line);
-            m_currentColumn = std::min(m_currentColumn, m_runStartColumn);
-        } else
-            m_currentParagraph = start;
-        ResetVAlign(m_currentColumn);
-        RemovePlaceHoldersFrom(GetParagraph(start));
+        RollBackRun();
         showCarets();
         throw;
     }
     ReleaseDiscardedLines();
     showCarets();
+}
+
+void CCompositor::RollBackRun() {
+    // Composition that the run began is thrown away whole, so no half-laid paragraph remains.
+    m_composing = false;
+    m_restartParagraph = nullptr;
+    m_artisticWidth = m_artisticHeight = false;
+    const int start = std::min(m_runStartParagraph, m_currentParagraph);
+    if (CParagraph* paragraph = GetParagraph(start); paragraph != nullptr && paragraph->GetFirstLine(m_layout))
+        ResetTo(paragraph);
+    else if (CColumn* column = m_layout->GetColumn(std::min(m_runStartColumn, m_layout->size() - 1))) {
+        // The paragraph composed nothing yet: only lines from later paragraphs can be there.
+        m_currentParagraph = start;
+        CLinePart* line = nullptr;
+        for (CColumn* at = column; at != nullptr && line == nullptr; at = at->GetNextColumn())
+            for (CLinePart* part : *at)
+                if (part->GetParagraph()->GetIndex() >= start) {
+                    line = part;
+                    break;
+                }
+        MoveBackToColumn(line != nullptr ? line->GetColumn() : column, line);
+        m_currentColumn = std::min(m_currentColumn, m_runStartColumn);
+    } else
+        m_currentParagraph = start;
+    ResetVAlign(m_currentColumn);
+    RemovePlaceHoldersFrom(GetParagraph(start));
 }
 
 void CCompositor::ReleaseDiscardedLines() {
@@ -364,9 +366,7 @@ void CCompositor::ComposePass() {
         if (!ShouldRepeat())
             return;
         ++m_repeatCounter;
-        ResetTo(nullptr);
-        ResetVAlign(m_currentColumn);
-        RemovePlaceHoldersFrom(nullptr);
+        UncomposeFrom(nullptr);
     }
 }
 
@@ -531,9 +531,7 @@ void CCompositor::AutoFit() {
 
 void CCompositor::ComposeAtScale(double scale) {
     if (m_currentParagraph > 0) {
-        ResetTo(GetParagraph(0));
-        ResetVAlign(m_currentColumn);
-        RemovePlaceHoldersFrom(GetParagraph(0));
+        UncomposeFrom(GetParagraph(0));
     }
     m_layout->SetTextScale(scale);
     // Every step composes a group or moves on; a step that does neither ends the loop.

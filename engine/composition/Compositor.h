@@ -245,6 +245,8 @@ private:
     void MoveBackToColumn(CColumn* column, CLinePart* line);
     void ResetVAlign(int column);
     int AllowedOverset() const;
+    // After a run threw: back to where it began, so that no half-laid paragraph stays composed.
+    void RollBackRun();
     // Deletes a batch of the discarded lines, all of them once the text is composed.
     void ReleaseDiscardedLines();
 

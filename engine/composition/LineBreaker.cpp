@@ -83,7 +83,7 @@ ILineBreaker* CLineBreaker::Clone() const { return new CLineBreaker(); }
 
 // Asked of every glyph a line places: inline within the breaker.
 inline bool CLineBreaker::IsShown(const CLayGlyphState& state) const {
-    const CLayout* layout = m_layout != nullptr ? m_layout : m_line->GetLayout();
+    const CLayout* layout = RulesLayout();
     return layout == nullptr || !layout->IsHidden(&state);
 }
 
@@ -92,12 +92,12 @@ bool CLineBreaker::IsShownNonWord(const CLayGlyphState& state) const {
 }
 
 bool CLineBreaker::IsHiddenText(const CLayGlyphState& state) const {
-    const CLayout* layout = m_layout != nullptr ? m_layout : m_line->GetLayout();
+    const CLayout* layout = RulesLayout();
     return layout != nullptr ? layout->IsHiddenText(&state) : state.Get(GlyphBool::IsHidden);
 }
 
 bool CLineBreaker::IsUnshownSoftHyphen(const CLayGlyphState& state) const {
-    const CLayout* layout = m_layout != nullptr ? m_layout : m_line->GetLayout();
+    const CLayout* layout = RulesLayout();
     return state.IsSoftHyphen() && (layout == nullptr || layout->IsHiddenHyphen(&state));
 }
 

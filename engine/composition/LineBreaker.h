@@ -185,6 +185,8 @@ private:
     CCursor CursorAt(int index) const;
     void RemoveLeadingLayoutHyphens(CLinePart* line);
     void MarkBroken(CLinePart* line, CLinePart::ComposeState state);
+    // The layout whose hiding rules the glyph tests follow: the one composing, else the line's.
+    const CLayout* RulesLayout() const { return m_layout != nullptr ? m_layout : m_line->GetLayout(); }
 
     // The decimal-separator cache.
     int m_decimalLanguage = 0;
