@@ -4,13 +4,15 @@
 
 namespace Vantri {
 
+constexpr int c_attSchema = 10;
+
 constinit const CRuntimeClass CAtt::s_runtimeClass =
-    MakeRuntimeClass<CAtt, ZKObject>("CAtt", 10 | VERSIONABLE_SCHEMA, nullptr);
+    MakeRuntimeClass<CAtt, ZKObject>("CAtt", c_attSchema | VERSIONABLE_SCHEMA, nullptr);
 
 CAtt::~CAtt() = default;
 
 void CAtt::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_attSchema);
     CRefCount::Serialize(ar);
 }
 

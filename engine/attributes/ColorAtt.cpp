@@ -4,11 +4,14 @@
 
 namespace Vantri {
 
+constexpr int c_colorAttClassSchema = 10;
+constexpr int c_colorRGBAttClassSchema = 10;
+
 constinit const CRuntimeClass CColorAtt::s_runtimeClass =
-    MakeRuntimeClass<CColorAtt, CAtt>("CColorAtt", 10 | VERSIONABLE_SCHEMA, nullptr);
+    MakeRuntimeClass<CColorAtt, CAtt>("CColorAtt", c_colorAttClassSchema | VERSIONABLE_SCHEMA, nullptr);
 
 constinit const CRuntimeClass CColorRGBAtt::s_runtimeClass =
-    MakeRuntimeClass<CColorRGBAtt, CColorAtt>("Vantri::CColorRGBAtt", 10 | VERSIONABLE_SCHEMA,
+    MakeRuntimeClass<CColorRGBAtt, CColorAtt>("Vantri::CColorRGBAtt", c_colorRGBAttClassSchema | VERSIONABLE_SCHEMA,
                                               &CreateAtt<CColorRGBAtt>);
 
 CColorAtt::~CColorAtt() = default;

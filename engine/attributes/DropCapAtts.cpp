@@ -5,8 +5,11 @@
 
 namespace Vantri {
 
+constexpr int c_dropCapAttsSchema = 10;
+
 constinit const CRuntimeClass CDropCapAtts::s_runtimeClass =
-    MakeRuntimeClass<CDropCapAtts, CAtt>("Vantri::CDropCapAtts", 10 | VERSIONABLE_SCHEMA, &CreateAtt<CDropCapAtts>);
+    MakeRuntimeClass<CDropCapAtts, CAtt>("Vantri::CDropCapAtts", c_dropCapAttsSchema | VERSIONABLE_SCHEMA,
+                                         &CreateAtt<CDropCapAtts>);
 
 CDropCapAtts::~CDropCapAtts() = default;
 
@@ -28,7 +31,7 @@ CAtt* CDropCapAtts::MakeScaled(double x, double y) const {
 }
 
 void CDropCapAtts::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_dropCapAttsSchema);
     CAtt::Serialize(ar);
     SerializeGlyphDelta(ar, m_delta);
 }

@@ -16,8 +16,13 @@
 
 namespace Vantri {
 
+constexpr int c_glyphAttsClassSchema = 10;
+// The PANOSE bytes joined the record at 11.
+constexpr int c_schemaNoPanose = 10;
+constexpr int c_schemaPanose = 11;
+
 constinit const CRuntimeClass CGlyphAtts::s_runtimeClass = MakeRuntimeClass<CGlyphAtts, ZKObject>(
-    "Vantri::CGlyphAtts", 10 | VERSIONABLE_SCHEMA, &CGlyphAtts::CreateObject);
+    "Vantri::CGlyphAtts", c_glyphAttsClassSchema | VERSIONABLE_SCHEMA, &CGlyphAtts::CreateObject);
 
 namespace {
 const CString c_emptyName;
@@ -298,7 +303,7 @@ double CGlyphAtts::GetRelWidth() const {
 // ---- persistence --------------------------------------------------------------------------
 
 void CGlyphAtts::Serialize(CArchive& ar) {
-    const int schema = SerializeSchema(ar, 10, 11);
+    const int schema = SerializeSchema(ar, c_schemaNoPanose, c_schemaPanose);
     Kernel::CRefCount::Serialize(ar);
     CClientData::Serialize(ar);
     Kernel::CCachedHash::Serialize(ar);
@@ -312,7 +317,7 @@ void CGlyphAtts::Serialize(CArchive& ar) {
     }
     m_delta = static_cast<CGlyphAttsDelta*>(ar.ReadObject(RuntimeClassOf<CGlyphAttsDelta>()));
     m_panose = PANOSE{};
-    if (schema >= 11)
+    if (schema >= c_schemaPanose)
         for (int i = 0; i < 10; ++i)
             ar >> panose[i];
     m_gotCache = false;

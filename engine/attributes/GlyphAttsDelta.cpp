@@ -27,12 +27,19 @@ using Platform::OUT_DEFAULT_PRECIS;
 using Platform::OUT_TT_PRECIS;
 using Platform::ZKTranslate;
 
+constexpr int c_glyphAttsDeltaClassSchema = 10;
+
 constinit const CRuntimeClass CGlyphAttsDelta::s_runtimeClass = MakeRuntimeClass<CGlyphAttsDelta, ZKObject>(
-    "Vantri::CGlyphAttsDelta", 10 | VERSIONABLE_SCHEMA, &CGlyphAttsDelta::CreateObject);
+    "Vantri::CGlyphAttsDelta", c_glyphAttsDeltaClassSchema | VERSIONABLE_SCHEMA, &CGlyphAttsDelta::CreateObject);
 
 namespace {
 
 constexpr int c_schema = 13;
+// What each schema brought: headed lists, the clear-old-formatting byte, a kept back colour.
+constexpr int c_schemaHeaderless = 10;
+constexpr int c_schemaListHeaders = 11;
+constexpr int c_schemaClearOldFormatting = 12;
+constexpr int c_schemaKeptBackColor = 13;
 constexpr int c_oldBoolCapacity = 29;
 constexpr const WCHAR* c_resetGlyphName = u"ResetGlyph";
 
@@ -615,11 +622,11 @@ void CGlyphAttsDelta::Serialize(CArchive& ar) {
         ar << BYTE(m_clearOldFormatting ? 1 : 0);
         return;
     }
-    const int schema = SerializeSchema(ar, 10, c_schema);
+    const int schema = SerializeSchema(ar, c_schemaHeaderless, c_schema);
     CRefCount::Serialize(ar);
     CCachedHash::Serialize(ar);
     LoadLists(ar, schema);
-    if (schema >= 12) {
+    if (schema >= c_schemaClearOldFormatting) {
         BYTE flag = 0;
         ar >> flag;
         m_clearOldFormatting = flag != 0;
@@ -631,7 +638,7 @@ void CGlyphAttsDelta::Serialize(CArchive& ar) {
 }
 
 void CGlyphAttsDelta::LoadLists(CArchive& ar, int schema) {
-    if (schema < 11) {
+    if (schema < c_schemaListHeaders) {
         m_bools.LoadHeaderless(ar, c_schema10Bools.first, c_schema10Bools.last, c_schema10Bools.shift, false);
         m_ints.LoadHeaderless(ar, c_schema10Ints.first, c_schema10Ints.last, c_schema10Ints.shift, false);
         FloatList floats;
@@ -671,7 +678,7 @@ void CGlyphAttsDelta::ConvertLoaded(int schema) {
         if (!m_bools.Get(GlyphBool::HasBackColor))
             Add(GlyphAtt::BackColor, nullptr);
         Remove(GlyphBool::HasBackColor);
-    } else if (m_atts.Contains(GlyphAtt::BackColor) && schema < 13) {
+    } else if (m_atts.Contains(GlyphAtt::BackColor) && schema < c_schemaKeptBackColor) {
         Add(GlyphAtt::BackColor, nullptr);
     }
     if (m_ints.Contains(GlyphInt::OutPrecision) && m_ints.Get(GlyphInt::OutPrecision) == OUT_DEFAULT_PRECIS)

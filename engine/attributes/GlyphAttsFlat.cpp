@@ -19,12 +19,17 @@ namespace Vantri {
 using Platform::LF_FACESIZE;
 using Platform::ZKTranslate;
 
+constexpr int c_glyphAttsFlatClassSchema = 10;
+
 constinit const CRuntimeClass CGlyphAttsFlat::s_runtimeClass = MakeRuntimeClass<CGlyphAttsFlat, ZKObject>(
-    "Vantri::CGlyphAttsFlat", 10 | VERSIONABLE_SCHEMA, &CGlyphAttsFlat::CreateObject);
+    "Vantri::CGlyphAttsFlat", c_glyphAttsFlatClassSchema | VERSIONABLE_SCHEMA, &CGlyphAttsFlat::CreateObject);
 
 namespace {
 
 constexpr int c_schema = 11;
+// Family records gained their header at 11.
+constexpr int c_schemaCountOnly = 10;
+constexpr int c_schemaFamilyHeader = 11;
 
 // The layout that schema-10 records imply: named types and end of spare types per family.
 struct OldLayout {
@@ -276,8 +281,8 @@ void CGlyphAttsFlat::Serialize(CArchive& ar) {
         StoreFamilyRecord<GlyphAtt::Type>(ar, m_atts);
         return;
     }
-    const int schema = SerializeSchema(ar, 10, c_schema);
-    const bool header = schema >= 11;
+    const int schema = SerializeSchema(ar, c_schemaCountOnly, c_schema);
+    const bool header = schema >= c_schemaFamilyHeader;
     Kernel::CFixedArrayUtils::Init(m_bools);
     LoadFamilyRecord<GlyphBool::Type>(ar, m_bools, header, c_schema10Bools.named, c_schema10Bools.end);
     Kernel::CFixedArrayUtils::Init(m_ints);

@@ -6,8 +6,10 @@
 
 namespace Vantri {
 
+constexpr int c_glyphAttsRangeSchema = 10;
+
 constinit const CRuntimeClass CGlyphAttsRange::s_runtimeClass = MakeRuntimeClass<CGlyphAttsRange, ZKObject>(
-    "Vantri::CGlyphAttsRange", 10 | VERSIONABLE_SCHEMA, &CGlyphAttsRange::CreateObject);
+    "Vantri::CGlyphAttsRange", c_glyphAttsRangeSchema | VERSIONABLE_SCHEMA, &CGlyphAttsRange::CreateObject);
 
 namespace {
 // The range changes its delta in place, so a shared one is copied first.
@@ -61,7 +63,7 @@ Kernel::CPtr<CGlyphAttsRange> CGlyphAttsRange::GetWithStyleSheet(const CStyleShe
 }
 
 void CGlyphAttsRange::Serialize(CArchive& ar) {
-    ZKFF::SerializeSchema(ar, 10, 10);
+    ZKFF::SerializeSchema(ar, c_glyphAttsRangeSchema, c_glyphAttsRangeSchema);
     Kernel::CRefCount::Serialize(ar);
     CGlyphAtts::SerializeWithContext(ar, m_reference);
     if (ar.IsStoring()) {

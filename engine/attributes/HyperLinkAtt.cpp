@@ -20,8 +20,14 @@ const CString* GlyphHyperLink::GetNames() {
     return s_names;
 }
 
+constexpr int c_hyperLinkAttClassSchema = 10;
+// The decoration flags joined the record at 11, the target at 12.
+constexpr int c_hyperLinkAttSchema = 14;
+constexpr int c_schemaDecorationFlags = 11;
+constexpr int c_schemaTarget = 12;
+
 constinit const CRuntimeClass CHyperLinkAtt::s_runtimeClass =
-    MakeRuntimeClass<CHyperLinkAtt, CAtt>("Vantri::CHyperLinkAtt", 10 | VERSIONABLE_SCHEMA,
+    MakeRuntimeClass<CHyperLinkAtt, CAtt>("Vantri::CHyperLinkAtt", c_hyperLinkAttClassSchema | VERSIONABLE_SCHEMA,
                                           &CreateAtt<CHyperLinkAtt>);
 
 CHyperLinkAtt::~CHyperLinkAtt() = default;
@@ -99,11 +105,11 @@ int CHyperLinkAtt::DecorationFromFlags(bool useColour, bool underlined) {
 }
 
 void CHyperLinkAtt::Serialize(CArchive& ar) {
-    const int schema = SerializeSchema(ar, 0, 14);
+    const int schema = SerializeSchema(ar, 0, c_hyperLinkAttSchema);
     CAtt::Serialize(ar);
     SerializeAsByte(ar, m_type);
     SerializeUrlString(ar, schema, m_string);
-    if (schema >= 11) {
+    if (schema >= c_schemaDecorationFlags) {
         bool useColour = true;
         bool underlined = m_underlined;
         SerializeAsByte(ar, useColour);
@@ -113,7 +119,7 @@ void CHyperLinkAtt::Serialize(CArchive& ar) {
             m_textDecoration = DecorationFromFlags(useColour, underlined);
         }
     }
-    if (schema >= 12) {
+    if (schema >= c_schemaTarget) {
         if (ar.IsStoring())
             ar << m_target;
         else

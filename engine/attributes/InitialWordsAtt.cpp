@@ -8,8 +8,10 @@
 
 namespace Vantri {
 
+constexpr int c_initialWordsAttSchema = 10;
+
 constinit const CRuntimeClass CInitialWordsAtt::s_runtimeClass = MakeRuntimeClass<CInitialWordsAtt, CAtt>(
-    "Vantri::CInitialWordsAtt", 10 | VERSIONABLE_SCHEMA, &CreateAtt<CInitialWordsAtt>);
+    "Vantri::CInitialWordsAtt", c_initialWordsAttSchema | VERSIONABLE_SCHEMA, &CreateAtt<CInitialWordsAtt>);
 
 CInitialWordsAtt::CInitialWordsAtt(const CInitialWordsAtt& other)
     : CAtt(other), m_delta(other.m_delta), m_wordCount(other.m_wordCount), m_endAfter(other.m_endAfter) {}
@@ -60,7 +62,7 @@ CAtt* CInitialWordsAtt::MakeScaled(double x, double y) const {
 void CInitialWordsAtt::NormalizeDelta() { m_delta = m_delta ? m_delta : SharedEmptyGlyphDelta(); }
 
 void CInitialWordsAtt::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_initialWordsAttSchema);
     CAtt::Serialize(ar);
     SerializeGlyphDelta(ar, m_delta);
     SerializeInt(ar, m_wordCount);

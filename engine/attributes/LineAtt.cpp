@@ -5,15 +5,19 @@
 
 namespace Vantri {
 
+constexpr int c_lineAttClassSchema = 10;
+// From 11 the rule no longer stores its width and colour.
+constexpr int c_schemaNoLineColor = 11;
+
 constinit const CRuntimeClass CLineAtt::s_runtimeClass =
-    MakeRuntimeClass<CLineAtt, CAtt>("CLineAtt", 10 | VERSIONABLE_SCHEMA, nullptr);
+    MakeRuntimeClass<CLineAtt, CAtt>("CLineAtt", c_lineAttClassSchema | VERSIONABLE_SCHEMA, nullptr);
 
 CLineAtt::~CLineAtt() = default;
 
 void CLineAtt::Serialize(CArchive& ar) {
-    const int schema = SerializeSchema(ar, 0, 11);
+    const int schema = SerializeSchema(ar, 0, c_schemaNoLineColor);
     CAtt::Serialize(ar);
-    if (ar.IsStoring() || schema >= 11)
+    if (ar.IsStoring() || schema >= c_schemaNoLineColor)
         return;
     LONG droppedWidth = 0;
     ar >> droppedWidth;

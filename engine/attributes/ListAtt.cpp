@@ -16,12 +16,19 @@
 
 namespace Vantri {
 
+constexpr int c_listAttClassSchema = 10;
+
 constinit const CRuntimeClass CListAtt::s_runtimeClass =
-    MakeRuntimeClass<CListAtt, CAtt>("Vantri::CListAtt", 10 | VERSIONABLE_SCHEMA, &CreateAtt<CListAtt>);
+    MakeRuntimeClass<CListAtt, CAtt>("Vantri::CListAtt", c_listAttClassSchema | VERSIONABLE_SCHEMA,
+                                     &CreateAtt<CListAtt>);
 
 namespace {
 
 constexpr int c_schema = 12;
+// The format byte joined the record at 11, the alignment and indents at 12.
+constexpr int c_schemaFormatInFields = 10;
+constexpr int c_schemaFormat = 11;
+constexpr int c_schemaAlignAndIndents = 12;
 
 // Schema 10 kept the format in the list-number fields; the last one wins.
 NumberFormat::Type FormatOfFields(const CGlyphString& text, NumberFormat::Type format) {
@@ -163,12 +170,12 @@ CString CListAtt::GetSample(int count) const {
 // ---- persistence --------------------------------------------------------------------------------
 
 void CListAtt::Serialize(CArchive& ar) {
-    const int schema = SerializeSchema(ar, 10, c_schema);
+    const int schema = SerializeSchema(ar, c_schemaFormatInFields, c_schema);
     CAtt::Serialize(ar);
     SerializeAsByte(ar, m_type);
-    if (schema >= 11)
+    if (schema >= c_schemaFormat)
         SerializeAsByte(ar, m_format);
-    if (schema >= 12) {
+    if (schema >= c_schemaAlignAndIndents) {
         SerializeAsByte(ar, m_align);
         SerializeInt(ar, m_leftIndent);
         SerializeInt(ar, m_firstIndent);
@@ -184,7 +191,7 @@ void CListAtt::Serialize(CArchive& ar) {
     SerializeInt(ar, m_startAt);
     SerializeGlyphDelta(ar, m_glyphDelta);
     if (ar.IsLoading()) {
-        if (schema == 10)
+        if (schema == c_schemaFormatInFields)
             m_format = FormatOfFields(m_string, m_format);
         if (unsigned(m_type) > unsigned(ParaList::Number))
             m_type = ParaList::None;

@@ -19,8 +19,11 @@
 
 namespace Vantri {
 
+constexpr int c_listAttsSchema = 10;
+
 constinit const CRuntimeClass CListAtts::s_runtimeClass =
-    MakeRuntimeClass<CListAtts, CAtt>("Vantri::CListAtts", 10 | VERSIONABLE_SCHEMA, &CreateAtt<CListAtts>);
+    MakeRuntimeClass<CListAtts, CAtt>("Vantri::CListAtts", c_listAttsSchema | VERSIONABLE_SCHEMA,
+                                      &CreateAtt<CListAtts>);
 
 namespace {
 
@@ -190,7 +193,7 @@ void CListAtts::Append(Kernel::CValuePtr<CListAtt> level) {
 // ---- persistence --------------------------------------------------------------------------------
 
 void CListAtts::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_listAttsSchema);
     CAtt::Serialize(ar);
     if (ar.IsStoring()) {
         int count = std::min(GetSize(), c_maxLevels);

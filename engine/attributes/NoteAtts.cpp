@@ -36,8 +36,14 @@ bool IsNoteType(int type) { return type >= 0 && type < Note::c_count; }
 
 } // namespace
 
+constexpr int c_noteAttsClassSchema = 10;
+// The custom number format joined the record at 12.
+constexpr int c_lowestNoteAttsSchema = 11;
+constexpr int c_schemaCustomNumberFormat = 12;
+
 constinit const CRuntimeClass CNoteAtts::s_runtimeClass =
-    MakeRuntimeClass<CNoteAtts, ZKObject>("Vantri::CNoteAtts", 10 | VERSIONABLE_SCHEMA, &CNoteAtts::CreateObject);
+    MakeRuntimeClass<CNoteAtts, ZKObject>("Vantri::CNoteAtts", c_noteAttsClassSchema | VERSIONABLE_SCHEMA,
+                                          &CNoteAtts::CreateObject);
 
 CObject* CNoteAtts::CreateObject() {
     return new CNoteAtts();
@@ -121,7 +127,7 @@ void CNoteAtts::SetInitialLine(const CLineAtt* line) {
 }
 
 void CNoteAtts::Serialize(CArchive& ar) {
-    const int schema = SerializeSchema(ar, 11, 12);
+    const int schema = SerializeSchema(ar, c_lowestNoteAttsSchema, c_schemaCustomNumberFormat);
     CRefCount::Serialize(ar);
     Note::Type type = m_type;
     SerializeAsWord(ar, type);
@@ -133,7 +139,7 @@ void CNoteAtts::Serialize(CArchive& ar) {
     SerializeAsByte(ar, m_numberFormat);
     if (ar.IsLoading() && (m_numberFormat < 0 || m_numberFormat >= NumberFormat::c_count))
         m_numberFormat = NumberFormat::Decimal;
-    if (schema >= 12)
+    if (schema >= c_schemaCustomNumberFormat)
         SerializeValue(ar, m_customNumberFormat);
     SerializeAsWord(ar, m_position);
     SerializeValue(ar, m_initialGap);

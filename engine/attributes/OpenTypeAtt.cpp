@@ -7,8 +7,11 @@
 
 namespace Vantri {
 
+constexpr int c_openTypeAttSchema = 10;
+
 constinit const CRuntimeClass COpenTypeAtt::s_runtimeClass =
-    MakeRuntimeClass<COpenTypeAtt, CAtt>("Vantri::COpenTypeAtt", 10 | VERSIONABLE_SCHEMA, &CreateAtt<COpenTypeAtt>);
+    MakeRuntimeClass<COpenTypeAtt, CAtt>("Vantri::COpenTypeAtt", c_openTypeAttSchema | VERSIONABLE_SCHEMA,
+                                         &CreateAtt<COpenTypeAtt>);
 
 COpenTypeAtt::~COpenTypeAtt() = default;
 
@@ -91,7 +94,7 @@ const CAtt* COpenTypeAtt::GetAllDelta() const {
 }
 
 void COpenTypeAtt::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 10, 10);
+    SerializeSchema(ar, c_openTypeAttSchema, c_openTypeAttSchema);
     CAtt::Serialize(ar);
     SerializeSettings(ar, m_settings);
     if (ar.IsLoading())

@@ -9,8 +9,10 @@
 
 namespace Vantri {
 
+constexpr int c_openTypeAttDeltaSchema = 10;
+
 constinit const CRuntimeClass COpenTypeAttDelta::s_runtimeClass = MakeRuntimeClass<COpenTypeAttDelta, CAtt>(
-    "Vantri::COpenTypeAttDelta", 10 | VERSIONABLE_SCHEMA, &CreateAtt<COpenTypeAttDelta>);
+    "Vantri::COpenTypeAttDelta", c_openTypeAttDeltaSchema | VERSIONABLE_SCHEMA, &CreateAtt<COpenTypeAttDelta>);
 
 COpenTypeAttDelta::~COpenTypeAttDelta() = default;
 
@@ -148,7 +150,7 @@ bool COpenTypeAttDelta::WouldChange(const CAtt* current) const {
 }
 
 void COpenTypeAttDelta::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 10, 10);
+    SerializeSchema(ar, c_openTypeAttDeltaSchema, c_openTypeAttDeltaSchema);
     CAtt::Serialize(ar);
     SerializeSettings(ar, m_additions);
     SerializeAsByte(ar, m_unsetAll);

@@ -26,8 +26,10 @@ constexpr DefaultEntry c_defaults[] = {
 
 } // namespace
 
+constexpr int c_opticalJustifyAttSchema = 10;
+
 constinit const CRuntimeClass COpticalJustifyAtt::s_runtimeClass = MakeRuntimeClass<COpticalJustifyAtt, CAtt>(
-    "Vantri::COpticalJustifyAtt", 10 | VERSIONABLE_SCHEMA, &CreateAtt<COpticalJustifyAtt>);
+    "Vantri::COpticalJustifyAtt", c_opticalJustifyAttSchema | VERSIONABLE_SCHEMA, &CreateAtt<COpticalJustifyAtt>);
 
 COpticalJustifyAtt::~COpticalJustifyAtt() = default;
 
@@ -57,7 +59,7 @@ bool COpticalJustifyAtt::operator==(const CAtt& other) const {
 }
 
 void COpticalJustifyAtt::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 10, 10);
+    SerializeSchema(ar, c_opticalJustifyAttSchema, c_opticalJustifyAttSchema);
     CAtt::Serialize(ar);
     if (ar.IsStoring()) {
         int count = int(m_entries.size());

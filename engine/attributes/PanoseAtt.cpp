@@ -18,8 +18,11 @@ auto DigitsOf(Panose& p) {
 
 } // namespace
 
+constexpr int c_panoseAttSchema = 10;
+
 constinit const CRuntimeClass CPanoseAtt::s_runtimeClass =
-    MakeRuntimeClass<CPanoseAtt, CAtt>("Vantri::CPanoseAtt", 10 | VERSIONABLE_SCHEMA, &CreateAtt<CPanoseAtt>);
+    MakeRuntimeClass<CPanoseAtt, CAtt>("Vantri::CPanoseAtt", c_panoseAttSchema | VERSIONABLE_SCHEMA,
+                                       &CreateAtt<CPanoseAtt>);
 
 CPanoseAtt::~CPanoseAtt() = default;
 
@@ -48,7 +51,7 @@ bool CPanoseAtt::operator==(const CPanoseAtt& other) const {
 }
 
 void CPanoseAtt::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 10, 10);
+    SerializeSchema(ar, c_panoseAttSchema, c_panoseAttSchema);
     CAtt::Serialize(ar);
     for (BYTE* digit : DigitsOf(m_panose)) {
         if (ar.IsStoring())

@@ -20,8 +20,10 @@
 
 namespace Vantri {
 
+constexpr int c_paraAttsSchema = 10;
+
 constinit const CRuntimeClass CParaAtts::s_runtimeClass = MakeRuntimeClass<CParaAtts, ZKObject>(
-    "Vantri::CParaAtts", 10 | VERSIONABLE_SCHEMA, &CParaAtts::CreateObject);
+    "Vantri::CParaAtts", c_paraAttsSchema | VERSIONABLE_SCHEMA, &CParaAtts::CreateObject);
 
 namespace {
 } // namespace
@@ -352,7 +354,7 @@ int CParaAtts::GetMinimumLeading(int height) const {
 // ---- persistence --------------------------------------------------------------------------
 
 void CParaAtts::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_paraAttsSchema);
     Kernel::CRefCount::Serialize(ar);
     CClientData::Serialize(ar);
     Kernel::CCachedHash::Serialize(ar);

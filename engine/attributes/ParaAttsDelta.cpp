@@ -13,12 +13,21 @@
 namespace Vantri {
 using Platform::ZKTranslate;
 
+constexpr int c_paraAttsDeltaClassSchema = 10;
+
 constinit const CRuntimeClass CParaAttsDelta::s_runtimeClass = MakeRuntimeClass<CParaAttsDelta, ZKObject>(
-    "Vantri::CParaAttsDelta", 10 | VERSIONABLE_SCHEMA, &CParaAttsDelta::CreateObject);
+    "Vantri::CParaAttsDelta", c_paraAttsDeltaClassSchema | VERSIONABLE_SCHEMA, &CParaAttsDelta::CreateObject);
 
 namespace {
 
 constexpr int c_schema = 15;
+// What each schema brought: headed lists (still single precision in 11), multi-level lists, the
+// clear-old-formatting byte, stored leading flags.
+constexpr int c_schemaHeaderless = 10;
+constexpr int c_schemaListHeaders = 11;
+constexpr int c_schemaMultiLevelLists = 13;
+constexpr int c_schemaClearOldFormatting = 14;
+constexpr int c_schemaLeadingFlags = 15;
 constexpr const WCHAR* c_tabStopsName = u"TabStops";
 constexpr const WCHAR* c_clearOldName = u"IsClearOldFormatting";
 
@@ -479,12 +488,12 @@ void CParaAttsDelta::Serialize(CArchive& ar) {
         ar << BYTE(m_clearOldFormatting ? 1 : 0);
         return;
     }
-    const int schema = SerializeSchema(ar, 10, c_schema);
+    const int schema = SerializeSchema(ar, c_schemaHeaderless, c_schema);
     CRefCount::Serialize(ar);
     CCachedHash::Serialize(ar);
     LoadLists(ar, schema);
     m_tabStops->Serialize(ar);
-    if (schema >= 14) {
+    if (schema >= c_schemaClearOldFormatting) {
         BYTE flag = 0;
         ar >> flag;
         m_clearOldFormatting = flag != 0;
@@ -498,7 +507,7 @@ void CParaAttsDelta::Serialize(CArchive& ar) {
 void CParaAttsDelta::LoadLists(CArchive& ar, int schema) {
     // Schemas 10 and 11 stored single precision; what they hold replaces the double list.
     FloatList singles;
-    if (schema < 11) {
+    if (schema < c_schemaListHeaders) {
         m_bools.LoadHeaderless(ar, c_schema10Bools.first, c_schema10Bools.last, c_schema10Bools.shift, false);
         m_ints.LoadHeaderless(ar, c_schema10Ints.first, c_schema10Ints.last, c_schema10Ints.shift, false);
         singles.LoadHeaderless(ar, c_schema10Floats.first, c_schema10Floats.last, c_schema10Floats.shift, true);
@@ -509,7 +518,7 @@ void CParaAttsDelta::LoadLists(CArchive& ar, int schema) {
     }
     m_bools.Load(ar);
     m_ints.Load(ar);
-    if (schema == 11) {
+    if (schema == c_schemaListHeaders) {
         singles.Load(ar, true);
         m_floats = singles;
     } else {
@@ -523,7 +532,7 @@ void CParaAttsDelta::LoadLists(CArchive& ar, int schema) {
 // level 0 of a list with the delta's indents (none for a level of type None).
 void CParaAttsDelta::ConvertLoaded(int schema) {
     TranslateStyle();
-    if (schema < 13) {
+    if (schema < c_schemaMultiLevelLists) {
         if (const auto* single = DynamicDownCast<CListAtt>(m_atts.Get(ParaAtt::Lists))) {
             Kernel::CPtr<CListAtt> level;
             if (!single->IsNone()) {
@@ -536,7 +545,7 @@ void CParaAttsDelta::ConvertLoaded(int schema) {
                 Add(level.get(), 0);
         }
     }
-    if (schema <= 14 && m_ints.Contains(ParaInt::LeadingType)) {
+    if (schema < c_schemaLeadingFlags && m_ints.Contains(ParaInt::LeadingType)) {
         const int leading = m_ints.Get(ParaInt::LeadingType);
         const bool atHeight = leading == Leading::Proportional || leading == Leading::AtLeast;
         Add(ParaBool::InitialBaselineAtHeight, atHeight);

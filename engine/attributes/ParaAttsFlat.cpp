@@ -18,12 +18,20 @@
 namespace Vantri {
 using Platform::ZKTranslate;
 
+constexpr int c_paraAttsFlatClassSchema = 10;
+
 constinit const CRuntimeClass CParaAttsFlat::s_runtimeClass = MakeRuntimeClass<CParaAttsFlat, ZKObject>(
-    "Vantri::CParaAttsFlat", 10 | VERSIONABLE_SCHEMA, &CParaAttsFlat::CreateObject);
+    "Vantri::CParaAttsFlat", c_paraAttsFlatClassSchema | VERSIONABLE_SCHEMA, &CParaAttsFlat::CreateObject);
 
 namespace {
 
 constexpr int c_schema = 12;
+// Family records gained their header at 11; Lists held one level before 11; the leading flags
+// are stored as they are from 12.
+constexpr int c_schemaCountOnly = 10;
+constexpr int c_schemaSingleListLevel = 10;
+constexpr int c_schemaFamilyHeader = 11;
+constexpr int c_schemaLeadingFlags = 12;
 
 // The layout that schema-10 records imply: named types and end of spare types per family.
 struct OldLayout {
@@ -200,8 +208,8 @@ void CParaAttsFlat::Serialize(CArchive& ar) {
         ar.WriteObject(m_tabStops.get());
         return;
     }
-    const int schema = SerializeSchema(ar, 10, c_schema);
-    const bool header = schema >= 11;
+    const int schema = SerializeSchema(ar, c_schemaCountOnly, c_schema);
+    const bool header = schema >= c_schemaFamilyHeader;
     Kernel::CFixedArrayUtils::Init(m_bools);
     LoadFamilyRecord<ParaBool::Type>(ar, m_bools, header, c_schema10Bools.named, c_schema10Bools.end);
     Kernel::CFixedArrayUtils::Init(m_ints);
@@ -215,10 +223,10 @@ void CParaAttsFlat::Serialize(CArchive& ar) {
         TakeTabStops(ar, read, m_tabStops);
     else
         m_tabStops = std::make_unique<CTabStops>();
-    if (schema == 10)
+    if (schema == c_schemaSingleListLevel)
         ConvertSingleListLevel();
     TranslateStyle();
-    if (schema <= 11) {
+    if (schema < c_schemaLeadingFlags) {
         const int leading = m_ints[ParaInt::LeadingType];
         if (leading == Leading::Proportional || leading == Leading::AtLeast) {
             Set(ParaBool::LeadingIncludesAdvances, true);

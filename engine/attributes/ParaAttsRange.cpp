@@ -6,8 +6,10 @@
 
 namespace Vantri {
 
+constexpr int c_paraAttsRangeSchema = 10;
+
 constinit const CRuntimeClass CParaAttsRange::s_runtimeClass = MakeRuntimeClass<CParaAttsRange, ZKObject>(
-    "Vantri::CParaAttsRange", 10 | VERSIONABLE_SCHEMA, &CParaAttsRange::CreateObject);
+    "Vantri::CParaAttsRange", c_paraAttsRangeSchema | VERSIONABLE_SCHEMA, &CParaAttsRange::CreateObject);
 
 namespace {
 constexpr const WCHAR* c_referenceNode = u"atts";
@@ -62,7 +64,7 @@ Kernel::CPtr<CParaAttsRange> CParaAttsRange::GetWithStyleSheet(const CStyleSheet
 }
 
 void CParaAttsRange::Serialize(CArchive& ar) {
-    ZKFF::SerializeSchema(ar, 10, 10);
+    ZKFF::SerializeSchema(ar, c_paraAttsRangeSchema, c_paraAttsRangeSchema);
     Kernel::CRefCount::Serialize(ar);
     CParaAtts::SerializeWithContext(ar, m_reference);
     if (ar.IsStoring()) {

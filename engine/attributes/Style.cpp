@@ -43,8 +43,15 @@ void SerializeString(CArchive& ar, CString& value) {
 
 } // namespace
 
+constexpr int c_styleClassSchema = 10;
+// The next-level name joined the record at 11, the recommended level at 12.
+constexpr int c_lowestStyleSchema = 10;
+constexpr int c_schemaNextLevelName = 11;
+constexpr int c_schemaRecommendedLevel = 12;
+
 constinit const CRuntimeClass CStyle::s_runtimeClass =
-    MakeRuntimeClass<CStyle, ZKObject>("Vantri::CStyle", 10 | VERSIONABLE_SCHEMA, &CStyle::CreateObject);
+    MakeRuntimeClass<CStyle, ZKObject>("Vantri::CStyle", c_styleClassSchema | VERSIONABLE_SCHEMA,
+                                       &CStyle::CreateObject);
 
 CObject* CStyle::CreateObject() {
     return new CStyle();
@@ -164,7 +171,7 @@ void CStyle::FixBrokenStyles() {
 }
 
 void CStyle::Serialize(CArchive& ar) {
-    const int schema = SerializeSchema(ar, 10, 12);
+    const int schema = SerializeSchema(ar, c_lowestStyleSchema, c_schemaRecommendedLevel);
     CRefCount::Serialize(ar);
     SerializeString(ar, m_name);
     SerializeString(ar, m_baseName);
@@ -175,12 +182,12 @@ void CStyle::Serialize(CArchive& ar) {
         ar.WriteObject(m_paraDelta.get());
         return;
     }
-    if (schema >= 11)
+    if (schema >= c_schemaNextLevelName)
         ar >> m_nextLevelName;
     else
         m_nextLevelName = m_name;
     m_recommendedLevel = c_defaultRecommendedLevel;
-    if (schema >= 12)
+    if (schema >= c_schemaRecommendedLevel)
         ar >> m_recommendedLevel;
     CGlyphAttsDelta* glyphDelta = nullptr;
     ar >> glyphDelta;

@@ -59,8 +59,11 @@ public:
 
 } // namespace
 
+constexpr int c_styleSheetClassSchema = 10;
+
 constinit const CRuntimeClass CStyleSheet::s_runtimeClass =
-    MakeRuntimeClass<CStyleSheet, ZKObject>("Vantri::CStyleSheet", 10 | VERSIONABLE_SCHEMA, &CStyleSheet::CreateObject);
+    MakeRuntimeClass<CStyleSheet, ZKObject>("Vantri::CStyleSheet", c_styleSheetClassSchema | VERSIONABLE_SCHEMA,
+                                            &CStyleSheet::CreateObject);
 
 CObject* CStyleSheet::CreateObject() {
     return new CStyleSheet();

@@ -21,6 +21,10 @@ namespace {
 
 constexpr int c_lowestSchema = 10;
 constexpr int c_currentSchema = 13;
+// What each schema brought: the note settings, the font map, the placeholder style.
+constexpr int c_schemaNoteAtts = 11;
+constexpr int c_schemaFontMap = 12;
+constexpr int c_schemaPlaceholderName = 13;
 
 void SerializeString(CArchive& ar, CString& value) {
     if (ar.IsStoring())
@@ -93,9 +97,9 @@ void CStyleSheet::Serialize(CArchive& ar) {
     m_styles.swap(styles);
     SerializeString(ar, m_defaultParaName);
     SerializeString(ar, m_defaultGlyphName);
-    if (schema >= 13)
+    if (schema >= c_schemaPlaceholderName)
         SerializeString(ar, m_placeholderName);
-    if (schema >= 11) {
+    if (schema >= c_schemaNoteAtts) {
         std::int32_t noteCount = 0;
         ar >> noteCount;
         if (noteCount != Note::c_count)
@@ -103,7 +107,7 @@ void CStyleSheet::Serialize(CArchive& ar) {
         for (Kernel::CPtr<CNoteAtts>& noteAtts : m_noteAtts)
             noteAtts = ReadCounted<CNoteAtts>(ar);
     }
-    m_fontMap = schema >= 12 ? ReadCounted<ZKFontMap>(ar) : nullptr;
+    m_fontMap = schema >= c_schemaFontMap ? ReadCounted<ZKFontMap>(ar) : nullptr;
     SortAndDropDuplicates(ZKTranslate::m_bTranslate);
     EnsureNewAttDefaults();
 }

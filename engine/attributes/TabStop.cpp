@@ -16,8 +16,10 @@ const CString* TabLeader::GetNames() {
     return s_names;
 }
 
+constexpr int c_tabStopSchema = 10;
+
 constinit const CRuntimeClass CTabStop::s_runtimeClass =
-    MakeRuntimeClass<CTabStop, ZKObject>("Vantri::CTabStop", 10 | VERSIONABLE_SCHEMA);
+    MakeRuntimeClass<CTabStop, ZKObject>("Vantri::CTabStop", c_tabStopSchema | VERSIONABLE_SCHEMA);
 
 CTabStop& CTabStop::operator=(const CTabStop& other) {
     m_position = other.m_position;
@@ -53,7 +55,7 @@ DWORD CTabStop::GetHash() const {
 }
 
 void CTabStop::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_tabStopSchema);
     SerializeInt(ar, m_position);
     SerializeAsByte(ar, m_type);
     SerializeAsByte(ar, m_leader);

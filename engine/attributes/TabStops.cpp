@@ -8,8 +8,10 @@
 
 namespace Vantri {
 
+constexpr int c_tabStopsSchema = 10;
+
 constinit const CRuntimeClass CTabStops::s_runtimeClass =
-    MakeRuntimeClass<CTabStops, ZKObject>("Vantri::CTabStops", 10 | VERSIONABLE_SCHEMA);
+    MakeRuntimeClass<CTabStops, ZKObject>("Vantri::CTabStops", c_tabStopsSchema | VERSIONABLE_SCHEMA);
 
 CTabStops& CTabStops::operator=(const CTabStops& other) {
     m_stops = other.m_stops;
@@ -73,7 +75,7 @@ DWORD CTabStops::GetHash() const {
 }
 
 void CTabStops::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_tabStopsSchema);
     if (ar.IsStoring()) {
         ar << DWORD(m_stops.size());
         for (CTabStop& stop : m_stops)

@@ -8,8 +8,14 @@
 
 namespace Vantri {
 
+constexpr int c_tabStopsDeltaClassSchema = 10;
+// The delete-all flag joined the record at 11.
+constexpr int c_schemaNoDeleteAll = 10;
+constexpr int c_schemaDeleteAll = 11;
+
 constinit const CRuntimeClass CTabStopsDelta::s_runtimeClass =
-    MakeRuntimeClass<CTabStopsDelta, ZKObject>("Vantri::CTabStopsDelta", 10 | VERSIONABLE_SCHEMA);
+    MakeRuntimeClass<CTabStopsDelta, ZKObject>("Vantri::CTabStopsDelta",
+                                               c_tabStopsDeltaClassSchema | VERSIONABLE_SCHEMA);
 
 CTabStopsDelta::CTabStopsDelta(const CTabStops& wanted, const CTabStops& current) {
     AddDifferences(wanted, current);
@@ -193,7 +199,7 @@ DWORD CTabStopsDelta::GetHash() const {
 }
 
 void CTabStopsDelta::Serialize(CArchive& ar) {
-    const int schema = SerializeSchema(ar, 10, 11);
+    const int schema = SerializeSchema(ar, c_schemaNoDeleteAll, c_schemaDeleteAll);
     m_added.Serialize(ar);
     if (ar.IsStoring()) {
         ar << DWORD(m_deleted.size());
@@ -211,7 +217,7 @@ void CTabStopsDelta::Serialize(CArchive& ar) {
         m_deleted.push_back(position);
     }
     m_deleteAll = false;
-    if (schema >= 11)
+    if (schema >= c_schemaDeleteAll)
         SerializeAsByte(ar, m_deleteAll);
 }
 

@@ -17,8 +17,11 @@ using Platform::LCMAP_UPPERCASE;
 using Platform::LCMapStringW;
 using Platform::ZKAppUserFile;
 
+constexpr int c_abbreviationsDictionaryClassSchema = 10;
+
 constinit const CRuntimeClass AbbreviationsDictionary::s_runtimeClass =
-    MakeRuntimeClass<AbbreviationsDictionary, ZKObject>("AbbreviationsDictionary", 10 | VERSIONABLE_SCHEMA);
+    MakeRuntimeClass<AbbreviationsDictionary, ZKObject>("AbbreviationsDictionary",
+                                                        c_abbreviationsDictionaryClassSchema | VERSIONABLE_SCHEMA);
 
 namespace {
 

@@ -17,6 +17,8 @@ using Platform::iswupper;
 
 namespace {
 constexpr UINT c_description = 148;
+// The low bit of a key's state: the key is toggled on.
+constexpr BYTE c_keyToggled = 0x01;
 }
 
 bool AtCorrectCapsLock::IsInvertedWord(const CString& token) {
@@ -26,7 +28,7 @@ bool AtCorrectCapsLock::IsInvertedWord(const CString& token) {
 bool AtCorrectCapsLock::IsCapsLockOn() {
     BYTE keys[256] = {};
     GetKeyboardState(keys);
-    return (keys[VK_CAPITAL] & 0x01) != 0;
+    return (keys[VK_CAPITAL] & c_keyToggled) != 0;
 }
 
 bool AtCorrectCapsLock::ApplyCorrection(WCHAR typed) {

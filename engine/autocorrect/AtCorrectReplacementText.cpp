@@ -11,8 +11,11 @@
 namespace Vantri {
 using Platform::CP_ACP;
 
+constexpr int c_atCorrectReplacementTextClassSchema = 10;
+
 constinit const CRuntimeClass AtCorrectReplacementText::s_runtimeClass =
-    MakeRuntimeClass<AtCorrectReplacementText, CObject>("AtCorrectReplacementText", 10 | VERSIONABLE_SCHEMA);
+    MakeRuntimeClass<AtCorrectReplacementText, CObject>("AtCorrectReplacementText",
+                                                        c_atCorrectReplacementTextClassSchema | VERSIONABLE_SCHEMA);
 
 namespace {
 

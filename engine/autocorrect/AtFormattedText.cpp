@@ -16,8 +16,10 @@ namespace Vantri {
 using Platform::IPropSession;
 using Platform::ZKExpMemFile;
 
+constexpr int c_atFormattedTextClassSchema = 10;
+
 constinit const CRuntimeClass AtFormattedText::s_runtimeClass =
-    MakeRuntimeClass<AtFormattedText, ZKObject>("AtFormattedText", 10 | VERSIONABLE_SCHEMA);
+    MakeRuntimeClass<AtFormattedText, ZKObject>("AtFormattedText", c_atFormattedTextClassSchema | VERSIONABLE_SCHEMA);
 
 namespace {
 

@@ -6,8 +6,11 @@
 namespace Vantri {
 using Platform::ZKAppUserFile;
 
+constexpr int c_autoCorrectCfgOptionsClassSchema = 10;
+
 constinit const CRuntimeClass AutoCorrectCfgOptions::s_runtimeClass = MakeRuntimeClass<AutoCorrectCfgOptions, ZKObject>(
-    "AutoCorrectCfgOptions", 10 | VERSIONABLE_SCHEMA, &AutoCorrectCfgOptions::CreateObject);
+    "AutoCorrectCfgOptions", c_autoCorrectCfgOptionsClassSchema | VERSIONABLE_SCHEMA,
+    &AutoCorrectCfgOptions::CreateObject);
 
 // The file's order, which is not the order of the fields.
 struct AutoCorrectCfgOptions::Switch {

@@ -17,8 +17,11 @@
 namespace Vantri {
 using Platform::ZKAppUserFile;
 
+constexpr int c_autoCorrectReplacementMapClassSchema = 10;
+
 constinit const CRuntimeClass AutoCorrectReplacementMap::s_runtimeClass =
-    MakeRuntimeClass<AutoCorrectReplacementMap, ZKObject>("AutoCorrectReplacementMap", 10 | VERSIONABLE_SCHEMA);
+    MakeRuntimeClass<AutoCorrectReplacementMap, ZKObject>("AutoCorrectReplacementMap",
+                                                          c_autoCorrectReplacementMapClassSchema | VERSIONABLE_SCHEMA);
 
 namespace {
 

@@ -601,15 +601,15 @@ bool CLineBreaker::TryHardHyphenBreaks() {
 
 bool CLineBreaker::TryPlaceholderBreaks() {
     const int breaks = Para().Get(ParaInt::PlaceHoldersBreakType);
-    if (breaks == 0)
+    if (breaks == PlaceHoldersBreak::None)
         return false;
     for (CCursor c = m_wordStart; !(c == m_wordEnd); ++c) {
         const CLayGlyphState& state = *c.Get();
         if (state.GetGlyph()->AsPlaceHolder() == nullptr || IsHiddenText(state) || IsUnshownSoftHyphen(state))
             continue;
-        if ((breaks & 2) != 0)
+        if ((breaks & PlaceHoldersBreak::Before) != 0)
             TryBreak(c);
-        if ((breaks & 1) != 0)
+        if ((breaks & PlaceHoldersBreak::After) != 0)
             TryBreak(After(c));
     }
     return IsBestFitting();

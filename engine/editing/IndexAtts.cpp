@@ -61,10 +61,13 @@ CStyleSheet* MutableStyleSheet(CGlyphSink* sink) {
     return root->GetStyleSheet();
 }
 
+constexpr int c_indexAttsSchema = 10;
+
 } // namespace
 
 constinit const CRuntimeClass CIndexAtts::s_runtimeClass =
-    MakeRuntimeClass<CIndexAtts, CAtt>("Vantri::CIndexAtts", 10 | VERSIONABLE_SCHEMA, &CIndexAtts::CreateObject);
+    MakeRuntimeClass<CIndexAtts, CAtt>("Vantri::CIndexAtts", c_indexAttsSchema | VERSIONABLE_SCHEMA,
+                                       &CIndexAtts::CreateObject);
 
 CObject* CIndexAtts::CreateObject() { return new CIndexAtts(); }
 
@@ -127,7 +130,7 @@ bool CIndexAtts::operator==(const CIndexAtts& other) const {
 // ---- persistence ----------------------------------------------------------------------------
 
 void CIndexAtts::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_indexAttsSchema);
     CAtt::Serialize(ar);
     m_title.Serialize(ar);
     for (CString& name : m_styleNames) {

@@ -17,6 +17,9 @@ namespace Vantri {
 
 namespace {
 
+constexpr int c_styleMapSchema = 10;
+constexpr int c_tocAttsSchema = 10;
+
 void SerializeString(CArchive& ar, CString& text) {
     if (ar.IsStoring())
         ar << text;
@@ -53,7 +56,7 @@ DWORD CStyleMap::GetHash() const {
 }
 
 void CStyleMap::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_styleMapSchema);
     if (ar.IsStoring()) {
         ar << DWORD(m_map.size());
         for (auto& [key, value] : m_map) {
@@ -109,7 +112,7 @@ bool CStyleMap::SetProperties(IClassProperty* node) {
 // ---- the attribute ---------------------------------------------------------------------------
 
 constinit const CRuntimeClass CTocAtts::s_runtimeClass =
-    MakeRuntimeClass<CTocAtts, CAtt>("Vantri::CTocAtts", 10 | VERSIONABLE_SCHEMA, &CTocAtts::CreateObject);
+    MakeRuntimeClass<CTocAtts, CAtt>("Vantri::CTocAtts", c_tocAttsSchema | VERSIONABLE_SCHEMA, &CTocAtts::CreateObject);
 
 CObject* CTocAtts::CreateObject() { return new CTocAtts(); }
 
@@ -161,7 +164,7 @@ bool CTocAtts::operator==(const CTocAtts& other) const {
 }
 
 void CTocAtts::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_tocAttsSchema);
     CAtt::Serialize(ar);
     m_styleMap.Serialize(ar);
     m_title.Serialize(ar);

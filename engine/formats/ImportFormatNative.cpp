@@ -23,6 +23,11 @@ namespace Vantri {
 namespace {
 
 constexpr int c_noHeaderSchema = 10;
+// What each schema brought: text in chunks, the root mapped, the part index, the style sheet.
+constexpr int c_schemaChunkedText = 12;
+constexpr int c_schemaMappedRoot = 13;
+constexpr int c_schemaPartIndex = 14;
+constexpr int c_schemaStyleSheet = 15;
 constexpr int c_confidence = 8;
 constexpr int c_maxChunkBytes = 127;
 
@@ -150,7 +155,7 @@ void CImportFormatNative::ReadRun(Reading& reading, int count) {
         reading.styledAtts = reading.atts;
     }
     for (int left = count; left > 0;)
-        left -= m_schema >= 12 ? ReadChunk(reading, left) : ReadItem(reading, left);
+        left -= m_schema >= c_schemaChunkedText ? ReadChunk(reading, left) : ReadItem(reading, left);
 }
 
 int CImportFormatNative::ReadChunk(Reading& reading, int left) {
@@ -213,19 +218,19 @@ void CImportFormatNative::ReadHeader(Reading& reading) {
     if (schema < c_lowestSchema || schema > c_highestSchema)
         ThrowUnknownSchema();
     m_schema = schema;
-    if (schema >= 13) {
+    if (schema >= c_schemaMappedRoot) {
         if (CRoot* root = reading.sink->GetRoot())
             ar.MapObject(root);
         else
             ar.MapNothing();
     }
-    if (schema >= 14) {
+    if (schema >= c_schemaPartIndex) {
         std::int32_t index = 0;
         std::int32_t count = 0;
         ar >> index >> count;
         m_hasMore = std::int64_t(index) < std::int64_t(count) - 1;
     }
-    if (schema >= 15) {
+    if (schema >= c_schemaStyleSheet) {
         m_styleSheet = static_cast<CStyleSheet*>(ar.ReadObject(RuntimeClassOf<CStyleSheet>()));
         reading.usedStyles.SetSource(m_styleSheet.get());
         // The header's own run named its style before the sheet was known.

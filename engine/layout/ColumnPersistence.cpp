@@ -17,6 +17,9 @@ namespace {
 
 constexpr int c_lowestSchema = 10;
 constexpr int c_schema = 12;
+// The artistic origin joined the record at 11, the single-line flag at 12.
+constexpr int c_schemaArtisticOrigin = 11;
+constexpr int c_schemaSingleLineOnly = 12;
 
 constexpr const WCHAR* c_flowBoxKey = u"FlowBox";
 constexpr const WCHAR* c_artisticOriginKey = u"ArtisticOrigin";
@@ -83,10 +86,10 @@ void CColumn::Serialize(CArchive& ar) {
     CRect box;
     SerializeRect(ar, box);
     CPoint origin = box.TopLeft();
-    if (schema >= 11)
+    if (schema >= c_schemaArtisticOrigin)
         SerializePoint(ar, origin);
     bool singleLineOnly = m_isSingleLineOnly;
-    if (schema >= 12)
+    if (schema >= c_schemaSingleLineOnly)
         SerializeAsByte(ar, singleLineOnly);
     m_wrapShapes = std::move(shapes);
     SetFlowBoxNoUncompose(box);

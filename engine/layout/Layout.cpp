@@ -34,6 +34,19 @@ constexpr WCHAR c_softHyphen = 0x00AD;
 
 constexpr int c_lowestSchema = 10;
 constexpr int c_schema = 20;
+constexpr int c_layoutClassSchema = 10;
+// What each schema brought. Artistic text was one flag, then artistic height alone, before the
+// three fields of 16; justify and force-justify were one value before 17.
+constexpr int c_schemaArtisticHeight = 11;
+constexpr int c_schemaLayoutAtts = 12;
+constexpr int c_schemaAlignOverridesPara = 13;
+constexpr int c_schemaArtisticFlag = 14;
+constexpr int c_schemaColumnWrappingOnly = 15;
+constexpr int c_schemaArtisticFields = 16;
+constexpr int c_schemaJustify = 17;
+constexpr int c_schemaTargetPrecision = 18;
+constexpr int c_schemaComposeTarget = 19;
+constexpr int c_schemaTextAutoFit = 20;
 
 constexpr const WCHAR* c_vantriKey = u"Vantri";
 constexpr const WCHAR* c_artisticHeightKey = u"ArtisticHeight";
@@ -90,7 +103,8 @@ void ReadPositiveOrDefault(IClassProperty* node, const WCHAR* name, double& valu
 } // namespace
 
 constinit const CRuntimeClass CLayout::s_runtimeClass =
-    MakeRuntimeClass<CLayout, ZKObject>("Vantri::CLayout", 10 | VERSIONABLE_SCHEMA, &CLayout::CreateObject);
+    MakeRuntimeClass<CLayout, ZKObject>("Vantri::CLayout", c_layoutClassSchema | VERSIONABLE_SCHEMA,
+                                        &CLayout::CreateObject);
 
 CObject* CLayout::CreateObject() { return new CLayout(); }
 
@@ -764,31 +778,31 @@ void CLayout::Serialize(CArchive& ar) {
     const int schema = SerializeSchema(ar, c_lowestSchema, c_schema);
     CRefCount::Serialize(ar);
     CClientData::Serialize(ar);
-    if (schema >= 16) {
+    if (schema >= c_schemaArtisticFields) {
         SerializeAsByte(ar, m_artisticHeight);
         SerializeEnumByte(ar, m_artisticAlignType, Align::ForceJustify);
         SerializeEnumByte(ar, m_columnWrapping, ColumnWrapping::None);
     } else {
         LoadArtisticFields(ar, schema);
     }
-    if (schema < 17 && m_artisticAlignType == Align::Justify)
+    if (schema < c_schemaJustify && m_artisticAlignType == Align::Justify)
         m_artisticAlignType = Align::ForceJustify;
-    if (schema >= 13)
+    if (schema >= c_schemaAlignOverridesPara)
         SerializeAsByte(ar, m_artisticAlignOveridesPara);
     else
         m_artisticAlignOveridesPara = IsArtistic();
-    if (schema >= 12)
+    if (schema >= c_schemaLayoutAtts)
         m_layoutAtts.Serialize(ar);
-    if (schema >= 18)
+    if (schema >= c_schemaTargetPrecision)
         SerializeValue(ar, m_targetPrecision);
     else
         m_targetPrecision = 1.0;
     m_targetPrecision = PositiveOrOne(m_targetPrecision);
-    if (schema >= 19)
+    if (schema >= c_schemaComposeTarget)
         SerializeEnumByte(ar, m_composeTarget, ComposeTarget::Web);
     else
         m_composeTarget = ComposeTarget::Normal;
-    if (schema >= 20) {
+    if (schema >= c_schemaTextAutoFit) {
         SerializeEnumByte(ar, m_textAutoFit, TextAutoFit::BestFit);
         SerializeValue(ar, m_textScale);
         m_textScale = PositiveOrOne(m_textScale);
@@ -802,15 +816,15 @@ void CLayout::Serialize(CArchive& ar) {
 // Older records knew artistic text as one flag, then as artistic height alone.
 void CLayout::LoadArtisticFields(CArchive& ar, int schema) {
     const auto wrappingFor = [](bool artistic) { return artistic ? ColumnWrapping::Artistic : ColumnWrapping::Wrap; };
-    if (schema == 15) {
+    if (schema == c_schemaColumnWrappingOnly) {
         SerializeEnumByte(ar, m_columnWrapping, ColumnWrapping::None);
-    } else if (schema == 14) {
+    } else if (schema == c_schemaArtisticFlag) {
         bool artistic = false;
         SerializeAsByte(ar, artistic);
         m_columnWrapping = wrappingFor(artistic);
         SerializeAsByte(ar, m_artisticHeight);
         SerializeEnumByte(ar, m_artisticAlignType, Align::ForceJustify);
-    } else if (schema >= 11) {
+    } else if (schema >= c_schemaArtisticHeight) {
         SerializeAsByte(ar, m_artisticHeight);
         m_columnWrapping = wrappingFor(m_artisticHeight);
         SerializeEnumByte(ar, m_artisticAlignType, Align::ForceJustify);

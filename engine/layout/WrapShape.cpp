@@ -137,12 +137,15 @@ LONG ReadCount(CArchive& ar) {
     return count;
 }
 
+constexpr int c_wrapShapeSchema = 10;
+constexpr int c_wrapShapeCopySchema = 10;
+
 } // namespace
 
 // ---- CWrapShape ---------------------------------------------------------------------------
 
 constinit const CRuntimeClass CWrapShape::s_runtimeClass =
-    MakeRuntimeClass<CWrapShape, ZKObject>("CWrapShape", 10 | VERSIONABLE_SCHEMA, nullptr);
+    MakeRuntimeClass<CWrapShape, ZKObject>("CWrapShape", c_wrapShapeSchema | VERSIONABLE_SCHEMA, nullptr);
 
 CWrapShape::~CWrapShape() = default;
 
@@ -541,7 +544,7 @@ bool CWrapShape::IsLeftSideLargest(const IWrapLine& line) const {
 // ---- persistence ----------------------------------------------------------------------------
 
 void CWrapShape::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 10, 10);
+    SerializeSchema(ar, c_wrapShapeSchema, c_wrapShapeSchema);
     CRefCount::Serialize(ar);
     SerializeKnownByte(ar, m_wrapStyle, WrapStyle::None, WrapStyle::Edge, WrapStyle::Square, c_wrapShapeReport);
     SerializeKnownByte(ar, m_wrapToSide, WrapToSide::All, WrapToSide::Largest, WrapToSide::All, c_wrapShapeReport);
@@ -580,7 +583,7 @@ bool CWrapShape::SetProperties(IClassProperty* node) {
 // ---- CWrapShapeCopy -------------------------------------------------------------------------
 
 constinit const CRuntimeClass CWrapShapeCopy::s_runtimeClass =
-    MakeRuntimeClass<CWrapShapeCopy, CWrapShape>("Vantri::CWrapShapeCopy", 10 | VERSIONABLE_SCHEMA);
+    MakeRuntimeClass<CWrapShapeCopy, CWrapShape>("Vantri::CWrapShapeCopy", c_wrapShapeCopySchema | VERSIONABLE_SCHEMA);
 
 CWrapShapeCopy::CWrapShapeCopy(const CRect& rect) {
     SetRectangle(rect);
@@ -672,7 +675,7 @@ void CWrapShapeCopy::UpdateBase() {
 }
 
 void CWrapShapeCopy::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_wrapShapeCopySchema);
     CWrapShape::Serialize(ar);
     if (ar.IsStoring()) {
         ar << LONG(m_countArray.size());

@@ -11,6 +11,8 @@ namespace Vantri {
 namespace {
 
 constexpr BYTE c_schema = 10;
+// Written in place of the schema when no host object is stored.
+constexpr BYTE c_schemaNoObject = 0;
 
 } // namespace
 
@@ -40,7 +42,7 @@ void CClientData::SetClientData(CObject* object, bool owns, bool serialize) {
 void CClientData::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         if (!m_serialize || m_object == nullptr) {
-            ar << BYTE(0);
+            ar << c_schemaNoObject;
             return;
         }
         ar << c_schema;
@@ -53,8 +55,8 @@ void CClientData::Serialize(CArchive& ar) {
     if (schema > c_schema)
         ThrowUnknownSchema();
     DropObject();
-    m_serialize = schema != 0;
-    if (schema == 0)
+    m_serialize = schema != c_schemaNoObject;
+    if (schema == c_schemaNoObject)
         return;
     // The host's objects are its own: a counted engine object, or one that something else read
     // and holds, would be released twice.

@@ -6,12 +6,13 @@ namespace Vantri {
 
 namespace {
 
+constexpr int c_mailMergeProviderSchema = 10;
 constexpr const WCHAR* c_filenameKey = u"Filename";
 
 } // namespace
 
 constinit const CRuntimeClass CMailMergeProvider::s_runtimeClass = MakeRuntimeClass<CMailMergeProvider, ZKObject>(
-    "Vantri::CMailMergeProvider", 10 | VERSIONABLE_SCHEMA, &CMailMergeProvider::CreateObject);
+    "Vantri::CMailMergeProvider", c_mailMergeProviderSchema | VERSIONABLE_SCHEMA, &CMailMergeProvider::CreateObject);
 
 CObject* CMailMergeProvider::CreateObject() {
     return new CMailMergeProvider();

@@ -25,8 +25,11 @@ using Platform::ZKRecursiveLock;
 namespace {
 } // namespace
 
+// The class record's schema; the root checks its own record's schema itself.
+constexpr int c_rootClassSchema = 10;
+
 constinit const CRuntimeClass CRoot::s_runtimeClass =
-    MakeRuntimeClass<CRoot, ZKObject>("Vantri::CRoot", 10 | VERSIONABLE_SCHEMA, &CRoot::CreateObject);
+    MakeRuntimeClass<CRoot, ZKObject>("Vantri::CRoot", c_rootClassSchema | VERSIONABLE_SCHEMA, &CRoot::CreateObject);
 
 CObject* CRoot::CreateObject() { return new CRoot(); }
 

@@ -21,6 +21,9 @@ namespace {
 
 constexpr int c_lowestSchema = 11;
 constexpr int c_schema = 13;
+// From 12 the root is mapped and its texts name it; from 13 a full store carries layouts.
+constexpr int c_schemaMappedRoot = 12;
+constexpr int c_schemaLayouts = 13;
 constexpr const WCHAR* c_unitKey = u"unit";
 constexpr const WCHAR* c_styleSheetKey = u"StyleSheet";
 
@@ -62,11 +65,11 @@ void CRoot::GetPermanentVantris(Vantris* out) const {
 
 void CRoot::SerializeMain(CArchive& ar, RootSerialize::Type type) {
     const int schema = ZKFF::SerializeSchema(ar, c_lowestSchema, c_schema);
-    const bool withLayouts = type == RootSerialize::Layouts && schema >= 13;
+    const bool withLayouts = type == RootSerialize::Layouts && schema >= c_schemaLayouts;
     const ZKRecursiveLock lock(m_activeLock, true);
     const Persist::CPtrMapsSession maps(ar);
     CClientData::Serialize(ar);
-    if (schema >= 12)
+    if (schema >= c_schemaMappedRoot)
         ar.MapObject(this);
     if (ar.IsStoring()) {
         ar << m_unit;

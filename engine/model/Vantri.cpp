@@ -44,8 +44,12 @@ void CollectNotes(const CVantri& vantri, Notes* out, bool recursive, std::unorde
 
 } // namespace
 
+// The class record's schema; the record's own follows it in Serialize.
+constexpr int c_vantriClassSchema = 10;
+
 constinit const CRuntimeClass CVantri::s_runtimeClass =
-    MakeRuntimeClass<CVantri, ZKObject>("Vantri::CVantri", 10 | VERSIONABLE_SCHEMA, &CVantri::CreateObject);
+    MakeRuntimeClass<CVantri, ZKObject>("Vantri::CVantri", c_vantriClassSchema | VERSIONABLE_SCHEMA,
+                                        &CVantri::CreateObject);
 
 CObject* CVantri::CreateObject() { return new CVantri(); }
 

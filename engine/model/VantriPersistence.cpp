@@ -26,6 +26,12 @@ using Platform::ZKTranslate;
 namespace {
 
 constexpr int c_schema = 16;
+// What each schema brought: the root and the text in the record, the size flag, the note link,
+// the spelling flag.
+constexpr int c_schemaRootAndText = 12;
+constexpr int c_schemaStyleExcludesSize = 14;
+constexpr int c_schemaNoteGlyph = 15;
+constexpr int c_schemaSpellCheck = 16;
 constexpr int c_layoutsSchema = 10;
 constexpr const WCHAR* c_nameKey = u"Name";
 constexpr const WCHAR* c_styleExcludesSizeKey = u"StyleExcludesSize";
@@ -59,19 +65,19 @@ void CVantri::Serialize(CArchive& ar) {
         return;
     }
     ar >> m_name;
-    if (schema >= 12) {
+    if (schema >= c_schemaRootAndText) {
         auto* root = static_cast<CRoot*>(ar.ReadObject(RuntimeClassOf<CRoot>()));
         if (root == nullptr || !JoinRoot(root))
             ThrowDamaged(ar);
     }
-    if (schema >= 14)
+    if (schema >= c_schemaStyleExcludesSize)
         SerializeAsByte(ar, m_styleExcludesSize);
-    if (schema >= 16)
+    if (schema >= c_schemaSpellCheck)
         SerializeAsByte(ar, m_spellCheckEnabled);
-    if (schema >= 15)
+    if (schema >= c_schemaNoteGlyph)
         ReadNoteGlyph(ar);
     ZKTranslate::Translate(ZKTranslate::VantriName, m_name, m_name);
-    if (schema >= 12)
+    if (schema >= c_schemaRootAndText)
         SerializeContent(ar);
 }
 

@@ -43,6 +43,10 @@ namespace {
 constexpr UINT c_descriptionString = 46;
 constexpr UINT c_extensionsString = 40;
 
+// The parts of a font's pitch-and-family value.
+constexpr int c_familyMask = 0xFF0;
+constexpr int c_pitchMask = 3;
+
 struct FamilyKeyword {
     int family;
     const char* keyword;
@@ -53,7 +57,7 @@ constexpr FamilyKeyword c_familyKeywords[] = {
 
 const char* FamilyKeywordOf(int pitchAndFamily) {
     for (const FamilyKeyword& entry : c_familyKeywords) {
-        if (entry.family == (pitchAndFamily & 0xFF0))
+        if (entry.family == (pitchAndFamily & c_familyMask))
             return entry.keyword;
     }
     return "fnil";
@@ -181,7 +185,7 @@ void CExportFormatRtf::WriteFontTable() {
         const int pitchAndFamily = atts.Get(GlyphInt::PitchAndFamily);
         WriteKeyword(m_output, FamilyKeywordOf(pitchAndFamily));
         WriteKeywordParam(m_output, "fcharset", atts.Get(GlyphInt::CharSet));
-        WriteKeywordParam(m_output, "fprq", pitchAndFamily & 3);
+        WriteKeywordParam(m_output, "fprq", pitchAndFamily & c_pitchMask);
         const PANOSE& panose = atts.GetPanose();
         if (panose.bFamilyType != 0) {
             OpenIgnorableGroup(m_output, "panose");

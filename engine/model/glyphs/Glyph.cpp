@@ -5,12 +5,16 @@
 
 namespace Vantri {
 
+constexpr int c_glyphSchema = 10;
+constexpr int c_glyphImmutableSchema = 10;
+constexpr int c_glyphMutableSchema = 10;
+
 constinit const CRuntimeClass CGlyph::s_runtimeClass =
-    MakeRuntimeClass<CGlyph, ZKObject>("CGlyph", 10 | VERSIONABLE_SCHEMA, nullptr);
+    MakeRuntimeClass<CGlyph, ZKObject>("CGlyph", c_glyphSchema | VERSIONABLE_SCHEMA, nullptr);
 constinit const CRuntimeClass CGlyphImmutable::s_runtimeClass =
-    MakeRuntimeClass<CGlyphImmutable, CGlyph>("CGlyphImmutable", 10 | VERSIONABLE_SCHEMA, nullptr);
+    MakeRuntimeClass<CGlyphImmutable, CGlyph>("CGlyphImmutable", c_glyphImmutableSchema | VERSIONABLE_SCHEMA, nullptr);
 constinit const CRuntimeClass CGlyphMutable::s_runtimeClass =
-    MakeRuntimeClass<CGlyphMutable, CGlyph>("CGlyphMutable", 10 | VERSIONABLE_SCHEMA, nullptr);
+    MakeRuntimeClass<CGlyphMutable, CGlyph>("CGlyphMutable", c_glyphMutableSchema | VERSIONABLE_SCHEMA, nullptr);
 
 CGlyph::~CGlyph() = default;
 

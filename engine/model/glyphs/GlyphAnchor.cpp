@@ -9,8 +9,9 @@
 
 namespace Vantri {
 
+constexpr int c_glyphAnchorSchema = 10;
 constinit const CRuntimeClass CGlyphAnchor::s_runtimeClass = MakeRuntimeClass<CGlyphAnchor, CGlyphField>(
-    "Vantri::CGlyphAnchor", 10 | VERSIONABLE_SCHEMA, &CGlyphAnchor::CreateObject);
+    "Vantri::CGlyphAnchor", c_glyphAnchorSchema | VERSIONABLE_SCHEMA, &CGlyphAnchor::CreateObject);
 
 namespace {
 constexpr UINT c_anchorNameFormat = 29;
@@ -46,7 +47,7 @@ void CGlyphAnchor::ExpandInto(CGlyphSink* sink, const CLayout* layout) const {
 }
 
 void CGlyphAnchor::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_glyphAnchorSchema);
     CGlyphField::Serialize(ar);
     if (ar.IsStoring())
         ar << DWORD(m_id) << m_name;

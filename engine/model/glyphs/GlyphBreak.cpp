@@ -10,8 +10,9 @@
 
 namespace Vantri {
 
+constexpr int c_glyphBreakSchema = 10;
 constinit const CRuntimeClass CGlyphBreak::s_runtimeClass =
-    MakeRuntimeClass<CGlyphBreak, CGlyphImmutable>("Vantri::CGlyphBreak", 10 | VERSIONABLE_SCHEMA,
+    MakeRuntimeClass<CGlyphBreak, CGlyphImmutable>("Vantri::CGlyphBreak", c_glyphBreakSchema | VERSIONABLE_SCHEMA,
                                                    &CGlyphBreak::CreateObject);
 
 namespace {
@@ -86,7 +87,7 @@ void CGlyphBreak::Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) { 
 CGlyph* CGlyphBreak::BaseGetShared() const { return CGlyphFactory::GetInstance()->GetBreak(m_kind); }
 
 void CGlyphBreak::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_glyphBreakSchema);
     CGlyphImmutable::Serialize(ar);
     SerializeAsByte(ar, m_kind);
 }

@@ -30,13 +30,16 @@ using Platform::LOCALE_USER_DEFAULT;
 using Platform::MultiByteToWideChar;
 using Platform::NORM_IGNORECASE;
 
+constexpr int c_glyphCharClassSchema = 10;
+
 constinit const CRuntimeClass CGlyphChar::s_runtimeClass =
-    MakeRuntimeClass<CGlyphChar, CGlyphImmutable>("Vantri::CGlyphChar", 10 | VERSIONABLE_SCHEMA,
+    MakeRuntimeClass<CGlyphChar, CGlyphImmutable>("Vantri::CGlyphChar", c_glyphCharClassSchema | VERSIONABLE_SCHEMA,
                                                   &CGlyphChar::CreateObject);
 constinit const CRuntimeClass CGlyphTab::s_runtimeClass =
-    MakeRuntimeClass<CGlyphTab, CGlyphChar>("Vantri::CGlyphTab", 10 | VERSIONABLE_SCHEMA, &CGlyphTab::CreateObject);
+    MakeRuntimeClass<CGlyphTab, CGlyphChar>("Vantri::CGlyphTab", c_glyphCharClassSchema | VERSIONABLE_SCHEMA,
+                                            &CGlyphTab::CreateObject);
 constinit const CRuntimeClass CGlyphWideChar::s_runtimeClass =
-    MakeRuntimeClass<CGlyphWideChar, CGlyphChar>("Vantri::CGlyphWideChar", 10 | VERSIONABLE_SCHEMA,
+    MakeRuntimeClass<CGlyphWideChar, CGlyphChar>("Vantri::CGlyphWideChar", c_glyphCharClassSchema | VERSIONABLE_SCHEMA,
                                                  &CGlyphWideChar::CreateObject);
 
 namespace {

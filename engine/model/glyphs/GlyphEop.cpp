@@ -13,11 +13,15 @@
 
 namespace Vantri {
 
+constexpr int c_glyphEopSchema = 10;
+constexpr int c_glyphEosSchema = 10;
+
 constinit const CRuntimeClass CGlyphEop::s_runtimeClass =
-    MakeRuntimeClass<CGlyphEop, CGlyphMutable>("Vantri::CGlyphEop", 10 | VERSIONABLE_SCHEMA, &CGlyphEop::CreateObject);
+    MakeRuntimeClass<CGlyphEop, CGlyphMutable>("Vantri::CGlyphEop", c_glyphEopSchema | VERSIONABLE_SCHEMA,
+                                               &CGlyphEop::CreateObject);
 // Serializable, so that storing one reaches its refusal; never registered, so no file makes one.
 constinit const CRuntimeClass CGlyphEos::s_runtimeClass =
-    MakeRuntimeClass<CGlyphEos, CGlyphEop>("CGlyphEos", 10 | VERSIONABLE_SCHEMA, nullptr);
+    MakeRuntimeClass<CGlyphEos, CGlyphEop>("CGlyphEos", c_glyphEosSchema | VERSIONABLE_SCHEMA, nullptr);
 
 namespace {
 
@@ -123,7 +127,7 @@ void CGlyphEop::OnAttachmentChanged(CParagraph* paragraph) {
 CGlyph* CGlyphEop::BaseClone() const { return new CGlyphEop(*this); }
 
 void CGlyphEop::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_glyphEopSchema);
     CGlyphMutable::Serialize(ar);
     if (ar.IsStoring()) {
         ar.WriteObject(m_atts.get());

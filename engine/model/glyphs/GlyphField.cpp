@@ -9,8 +9,9 @@
 
 namespace Vantri {
 
+constexpr int c_glyphFieldSchema = 10;
 constinit const CRuntimeClass CGlyphField::s_runtimeClass =
-    MakeRuntimeClass<CGlyphField, CGlyphMutable>("CGlyphField", 10 | VERSIONABLE_SCHEMA, nullptr);
+    MakeRuntimeClass<CGlyphField, CGlyphMutable>("CGlyphField", c_glyphFieldSchema | VERSIONABLE_SCHEMA, nullptr);
 
 CGlyphField::~CGlyphField() = default;
 
@@ -58,7 +59,7 @@ const CGlyphAttsDelta* CGlyphField::LayoutOnlyDelta() {
 }
 
 void CGlyphField::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_glyphFieldSchema);
     CGlyphMutable::Serialize(ar);
 }
 

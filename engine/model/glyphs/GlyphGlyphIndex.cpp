@@ -8,13 +8,13 @@
 
 namespace Vantri {
 
-constinit const CRuntimeClass CGlyphGlyphIndex::s_runtimeClass =
-    MakeRuntimeClass<CGlyphGlyphIndex, CGlyphImmutable>("Vantri::CGlyphGlyphIndex", 10 | VERSIONABLE_SCHEMA,
-                                                        &CGlyphGlyphIndex::CreateObject);
-
 namespace {
 constexpr int c_schema = 10;
 }
+
+constinit const CRuntimeClass CGlyphGlyphIndex::s_runtimeClass =
+    MakeRuntimeClass<CGlyphGlyphIndex, CGlyphImmutable>("Vantri::CGlyphGlyphIndex", c_schema | VERSIONABLE_SCHEMA,
+                                                        &CGlyphGlyphIndex::CreateObject);
 
 CObject* CGlyphGlyphIndex::CreateObject() { return new CGlyphGlyphIndex(); }
 

@@ -9,8 +9,9 @@
 
 namespace Vantri {
 
+constexpr int c_glyphIndexSchema = 10;
 constinit const CRuntimeClass CGlyphIndex::s_runtimeClass = MakeRuntimeClass<CGlyphIndex, CGlyphField>(
-    "Vantri::CGlyphIndex", 10 | VERSIONABLE_SCHEMA, &CGlyphIndex::CreateObject);
+    "Vantri::CGlyphIndex", c_glyphIndexSchema | VERSIONABLE_SCHEMA, &CGlyphIndex::CreateObject);
 
 namespace {
 constexpr UINT c_subEntryFormat = 26;
@@ -55,7 +56,7 @@ void CGlyphIndex::ExpandInto(CGlyphSink* sink, const CLayout* layout) const {
 }
 
 void CGlyphIndex::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_glyphIndexSchema);
     CGlyphField::Serialize(ar);
     if (ar.IsStoring())
         ar << m_mainEntry << m_subEntry << m_ref;

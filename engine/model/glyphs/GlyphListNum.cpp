@@ -11,8 +11,13 @@
 
 namespace Vantri {
 
+constexpr int c_glyphListNumClassSchema = 10;
+// A level joined the format at 11; the old format byte went at 12.
+constexpr int c_schemaListNumFormatOnly = 10;
+constexpr int c_schemaListNumNoOldFormat = 12;
+
 constinit const CRuntimeClass CGlyphListNum::s_runtimeClass = MakeRuntimeClass<CGlyphListNum, CGlyphField>(
-    "Vantri::CGlyphListNum", 10 | VERSIONABLE_SCHEMA, &CGlyphListNum::CreateObject);
+    "Vantri::CGlyphListNum", c_glyphListNumClassSchema | VERSIONABLE_SCHEMA, &CGlyphListNum::CreateObject);
 
 namespace {
 constexpr UINT c_description = 31;
@@ -75,11 +80,11 @@ bool CGlyphListNum::operator==(const CGlyph& other) const {
 }
 
 void CGlyphListNum::Serialize(CArchive& ar) {
-    const int schema = SerializeSchema(ar, 10, 12);
+    const int schema = SerializeSchema(ar, c_schemaListNumFormatOnly, c_schemaListNumNoOldFormat);
     CGlyphField::Serialize(ar);
-    if (schema <= 11)
+    if (schema < c_schemaListNumNoOldFormat)
         SerializeAsByte(ar, m_oldFormat);
-    if (schema == 10) {
+    if (schema == c_schemaListNumFormatOnly) {
         m_level = 0;
         return;
     }

@@ -14,8 +14,9 @@
 namespace Vantri {
 using Platform::ZKTranslate;
 
+constexpr int c_glyphMergeSchema = 10;
 constinit const CRuntimeClass CGlyphMerge::s_runtimeClass = MakeRuntimeClass<CGlyphMerge, CGlyphField>(
-    "Vantri::CGlyphMerge", 10 | VERSIONABLE_SCHEMA, &CGlyphMerge::CreateObject);
+    "Vantri::CGlyphMerge", c_glyphMergeSchema | VERSIONABLE_SCHEMA, &CGlyphMerge::CreateObject);
 
 namespace {
 constexpr UINT c_formatString = 25;
@@ -61,7 +62,7 @@ CString CGlyphMerge::GetString(const CLayout* layout) const {
 void CGlyphMerge::TranslateName() { ZKTranslate::Translate(ZKTranslate::MergeFieldName, m_name, m_name); }
 
 void CGlyphMerge::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_glyphMergeSchema);
     CGlyphMutable::Serialize(ar);
     if (ar.IsStoring()) {
         ar << m_name;

@@ -22,8 +22,9 @@
 
 namespace Vantri {
 
+constexpr int c_glyphNoteSchema = 10;
 constinit const CRuntimeClass CGlyphNote::s_runtimeClass = MakeRuntimeClass<CGlyphNote, CGlyphField>(
-    "Vantri::CGlyphNote", 10 | VERSIONABLE_SCHEMA, &CGlyphNote::CreateObject);
+    "Vantri::CGlyphNote", c_glyphNoteSchema | VERSIONABLE_SCHEMA, &CGlyphNote::CreateObject);
 
 namespace {
 constexpr UINT c_footnoteDescription = 68;
@@ -256,7 +257,7 @@ bool CGlyphNote::IsShowFieldDescription(const CLayout*) const { return false; }
 // ---- persistence ---------------------------------------------------------------------------------------
 
 void CGlyphNote::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 10, 10);
+    SerializeSchema(ar, c_glyphNoteSchema, c_glyphNoteSchema);
     CGlyphField::Serialize(ar);
     if (ar.IsStoring()) {
         ar << WORD(m_type);

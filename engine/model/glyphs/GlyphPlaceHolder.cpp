@@ -9,8 +9,10 @@
 
 namespace Vantri {
 
+constexpr int c_glyphPlaceHolderSchema = 10;
 constinit const CRuntimeClass CGlyphPlaceHolder::s_runtimeClass =
-    MakeRuntimeClass<CGlyphPlaceHolder, CGlyphMutable>("CGlyphPlaceHolder", 10 | VERSIONABLE_SCHEMA, nullptr);
+    MakeRuntimeClass<CGlyphPlaceHolder, CGlyphMutable>("CGlyphPlaceHolder", c_glyphPlaceHolderSchema | VERSIONABLE_SCHEMA,
+                                                       nullptr);
 
 namespace {
 } // namespace

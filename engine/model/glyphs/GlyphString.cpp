@@ -16,8 +16,9 @@ namespace Vantri {
 using Platform::CP_ACP;
 using Platform::MultiByteToWideChar;
 
+constexpr int c_glyphStringSchema = 10;
 constinit const CRuntimeClass CGlyphString::s_runtimeClass =
-    MakeRuntimeClass<CGlyphString, ZKObject>("Vantri::CGlyphString", 10 | VERSIONABLE_SCHEMA,
+    MakeRuntimeClass<CGlyphString, ZKObject>("Vantri::CGlyphString", c_glyphStringSchema | VERSIONABLE_SCHEMA,
                                              &CGlyphString::CreateObject);
 
 namespace {
@@ -175,7 +176,7 @@ CString CGlyphString::AsCString(const CLayout* layout) const {
 }
 
 void CGlyphString::Serialize(CArchive& ar) {
-    SerializeSchema(ar, 0, 10);
+    SerializeSchema(ar, 0, c_glyphStringSchema);
     if (ar.IsStoring()) {
         const auto stored = DWORD(std::count_if(begin(), end(), [](const auto& glyph) { return !glyph->IsVantriEnd(); }));
         ar << stored;

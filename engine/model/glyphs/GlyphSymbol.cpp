@@ -12,8 +12,13 @@
 
 namespace Vantri {
 
+constexpr int c_glyphSymbolClassSchema = 10;
+// The symbol was stored as a character code, later as its glyph.
+constexpr int c_schemaSymbolCharCode = 10;
+constexpr int c_schemaSymbolGlyph = 11;
+
 constinit const CRuntimeClass CGlyphSymbol::s_runtimeClass = MakeRuntimeClass<CGlyphSymbol, CGlyphField>(
-    "Vantri::CGlyphSymbol", 10 | VERSIONABLE_SCHEMA, &CGlyphSymbol::CreateObject);
+    "Vantri::CGlyphSymbol", c_glyphSymbolClassSchema | VERSIONABLE_SCHEMA, &CGlyphSymbol::CreateObject);
 
 namespace {
 constexpr UINT c_defaultFace = 61;
@@ -75,7 +80,7 @@ void CGlyphSymbol::ExpandResult(CGlyphSink* sink, const CLayout*) const {
 }
 
 void CGlyphSymbol::Serialize(CArchive& ar) {
-    const int schema = SerializeSchema(ar, 10, 11);
+    const int schema = SerializeSchema(ar, c_schemaSymbolCharCode, c_schemaSymbolGlyph);
     CGlyphField::Serialize(ar);
     if (ar.IsStoring()) {
         ar.WriteObject(m_glyph.get());
@@ -83,7 +88,7 @@ void CGlyphSymbol::Serialize(CArchive& ar) {
         SerializeInt(ar, m_size);
         return;
     }
-    if (schema == 11) {
+    if (schema == c_schemaSymbolGlyph) {
         auto* read = static_cast<CGlyph*>(ar.ReadObject(RuntimeClassOf<CGlyph>()));
         if (read != nullptr && !IsSymbolGlyph(read))
             AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
