@@ -9,6 +9,9 @@ using namespace GlyphTest;
 
 namespace {
 
+using namespace Vantri;
+using namespace SetTest;
+
 const CGlyphBreak& BreakOf(Break::Type kind) { return *static_cast<const CGlyphBreak*>(BreakGlyph(kind)); }
 
 class GlyphBreakTest : public MeasuredFixture {};

@@ -16,6 +16,9 @@ using namespace GlyphTest;
 
 namespace {
 
+using namespace Vantri;
+using namespace SetTest;
+
 const CGlyphChar& CharGlyph(WCHAR c) { return *Char(c)->AsChar(); }
 
 class GlyphCharDisplayTest : public MeasuredFixture {};

@@ -13,6 +13,9 @@ using Platform::RecordingAssertHandler;
 
 namespace {
 
+using namespace Vantri;
+using namespace SetTest;
+
 // Shows the mark a paragraph end draws at the end of the last real paragraph, which takes a
 // paragraph to decide.
 class CProbeEop : public CGlyphEop {

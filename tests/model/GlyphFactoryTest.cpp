@@ -26,6 +26,8 @@ using Platform::RecordingAssertHandler;
 
 namespace {
 
+using namespace Vantri;
+
 class GlyphFactoryTest : public GlyphFixture {
 protected:
     CGlyphFactory m_factory;

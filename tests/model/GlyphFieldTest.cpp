@@ -25,6 +25,9 @@ using Platform::RecordingAssertHandler;
 
 namespace {
 
+using namespace Vantri;
+using namespace SetTest;
+
 template <class T, class... Args>
 Kernel::CPtr<T> New(Args&&... args) {
     return Kernel::CPtr<T>(new T(std::forward<Args>(args)...));

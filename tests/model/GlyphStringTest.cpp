@@ -28,6 +28,9 @@ using Platform::RecordingAssertHandler;
 
 namespace {
 
+using namespace Vantri;
+using namespace SetTest;
+
 CString Text(const CGlyphString& s) { return s.AsCString(); }
 
 Kernel::CValuePtr<CParaAtts> Para(int leftIndent) {

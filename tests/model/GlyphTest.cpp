@@ -13,6 +13,8 @@ using namespace GlyphTest;
 
 namespace {
 
+using namespace Vantri;
+
 // A glyph with no overrides but the two it must give, and optionally its own metrics.
 class CPlainGlyph : public CGlyphMutable {
 public:

@@ -15,12 +15,22 @@
 
 namespace GlyphTest {
 
-using namespace SetTest;
-
+using TestSupport::Bytes;
+using TestSupport::Load;
+using TestSupport::Store;
+using Vantri::CArchive;
+using Vantri::CGlyph;
+using Vantri::CGlyphAtts;
+using Vantri::CGlyphAttsDelta;
+using Vantri::CGlyphFactory;
+using Vantri::CObject;
+using Vantri::CString;
+using Vantri::RuntimeClassOf;
+using Vantri::WCHAR;
 
 inline CGlyphFactory& Factory() { return *CGlyphFactory::GetInstance(); }
 inline CGlyph* Char(WCHAR c) { return Factory().GetChar(c); }
-inline CGlyph* BreakGlyph(Break::Type kind) { return Factory().GetBreak(kind); }
+inline CGlyph* BreakGlyph(Vantri::Break::Type kind) { return Factory().GetBreak(kind); }
 
 using GlyphFixture = testing::Test;
 
@@ -49,12 +59,12 @@ protected:
     // The shared set of the spec, measured in the test faces.
     static Kernel::CValuePtr<CGlyphAtts> Atts(const SetSpec& spec = {}) {
         const Kernel::CPtr<CGlyphAttsDelta> delta = CGlyphAttsDelta::Make();
-        delta->Add(GlyphString::FontFace, CString(spec.face));
-        delta->Add(GlyphFloat::RelWidth, 1.0);
-        delta->Add(GlyphInt::Height, spec.height);
-        delta->Add(GlyphBool::IsAllCaps, spec.allCaps);
-        delta->Add(GlyphBool::IsSmallCaps, spec.smallCaps);
-        delta->Add(GlyphBool::IsLaySubstituted, spec.substituted);
+        delta->Add(Vantri::GlyphString::FontFace, CString(spec.face));
+        delta->Add(Vantri::GlyphFloat::RelWidth, 1.0);
+        delta->Add(Vantri::GlyphInt::Height, spec.height);
+        delta->Add(Vantri::GlyphBool::IsAllCaps, spec.allCaps);
+        delta->Add(Vantri::GlyphBool::IsSmallCaps, spec.smallCaps);
+        delta->Add(Vantri::GlyphBool::IsLaySubstituted, spec.substituted);
         const Kernel::CPtr<CGlyphAtts> atts = new CGlyphAtts(delta.get());
         atts->SetStyleSheet(SharedAttsTest::BareSheet(0));
         return atts->GetShared();

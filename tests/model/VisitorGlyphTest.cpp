@@ -14,6 +14,8 @@ using namespace GlyphTest;
 
 namespace {
 
+using namespace Vantri;
+
 // Tells only glyphs, characters and paragraph ends apart, as a visitor overriding little does.
 class CRecordingVisitor : public CVisitorGlyph {
 public:
