@@ -28,14 +28,7 @@ protected:
     }
 
     void ComposeStory(int paragraphs) {
-        std::u16string text;
-        for (int p = 0; p < paragraphs; ++p) {
-            if (p > 0)
-                text += u"\n";
-            for (int line = 0; line < 8; ++line)
-                text += line > 0 ? u" xxxx xxxx" : u"xxxx xxxx";
-        }
-        Text(text);
+        Text(LinesOfX(paragraphs, 8));
         m_chain.ComposeAll();
     }
     int Lines() const { return m_layout->GetTotalComposedLineCount(); }

@@ -18,6 +18,18 @@ namespace CompositionTest {
 
 using namespace Vantri;
 
+// Paragraphs of `lines` lines of "xxxx xxxx" each (ten units a line in a column 1000 wide).
+inline std::u16string LinesOfX(int paragraphs, int lines) {
+    std::u16string text;
+    for (int p = 0; p < paragraphs; ++p) {
+        if (p > 0)
+            text += u"\n";
+        for (int line = 0; line < lines; ++line)
+            text += line > 0 ? u" xxxx xxxx" : u"xxxx xxxx";
+    }
+    return text;
+}
+
 // Every text a test breaks: ragged and stretched, no hyphenation, a zone of 200, natural spaces.
 class LineBreakerFixture : public TestSupport::ComposedFixture {
 protected:
