@@ -8,6 +8,7 @@
 #include "attributes/OpticalJustifyAtt.h"
 #include "attributes/OsFontMetrics.h"
 #include "attributes/OsFontMetricsManager.h"
+#include "attributes/PairListStorage.h"
 #include "attributes/PanoseAtt.h"
 #include "attributes/Persistence.h"
 #include "attributes/Reports.h"

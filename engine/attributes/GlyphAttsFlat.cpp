@@ -4,7 +4,7 @@
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/HyperLinkAtt.h"
 #include "attributes/OpenTypeAtt.h"
-#include "attributes/PairList.h"
+#include "attributes/PairListStorage.h"
 #include "attributes/Persistence.h"
 #include "attributes/Reports.h"
 #include "common/Translate.h"

@@ -13,8 +13,10 @@
 
 #include "attributes/Att.h"
 #include "attributes/AttributeFamilies.h"
-#include "attributes/PropertyHelpers.h"
 #include "base/Checks.h"
+#include "base/PersistFwd.h"
+#include "base/Strings.h"
+#include "base/Types.h"
 #include "kernel/Hash.h"
 
 #include <array>
@@ -39,14 +41,10 @@ struct CPairValue<bool> {
         static const bool zero = false;
         return zero;
     }
-    static void Write(CArchive& ar, bool v) { ar << BYTE(v ? 1 : 0); }
-    static void Read(CArchive& ar, bool& v, bool) {
-        BYTE b = 0;
-        ar >> b;
-        v = b != 0;
-    }
-    static void WriteProperty(IClassProperty* node, const WCHAR* name, bool v) { WriteBoolProperty(node, name, v); }
-    static bool FromVariant(const CVariant& stored, bool& v) { return stored.GetBool(v); }
+    static void Write(CArchive& ar, bool v);
+    static void Read(CArchive& ar, bool& v, bool);
+    static void WriteProperty(IClassProperty* node, const WCHAR* name, bool v);
+    static bool FromVariant(const CVariant& stored, bool& v);
 };
 
 template <>
@@ -57,14 +55,10 @@ struct CPairValue<int> {
         static const int zero = 0;
         return zero;
     }
-    static void Write(CArchive& ar, int v) { ar << std::int32_t(v); }
-    static void Read(CArchive& ar, int& v, bool) {
-        std::int32_t stored = 0;
-        ar >> stored;
-        v = stored;
-    }
-    static void WriteProperty(IClassProperty* node, const WCHAR* name, int v) { WriteIntProperty(node, name, v); }
-    static bool FromVariant(const CVariant& stored, int& v) { return stored.GetInt(v); }
+    static void Write(CArchive& ar, int v);
+    static void Read(CArchive& ar, int& v, bool);
+    static void WriteProperty(IClassProperty* node, const WCHAR* name, int v);
+    static bool FromVariant(const CVariant& stored, int& v);
 };
 
 // Attribute values hold +0.0 for either zero: the two compare equal, so they must hash alike.
@@ -79,25 +73,10 @@ struct CPairValue<double> {
         static const double zero = 0.0;
         return zero;
     }
-    static void Write(CArchive& ar, double v) { ar << v; }
-    // Older schemas stored single precision.
-    static void Read(CArchive& ar, double& v, bool single) {
-        if (single) {
-            float stored = 0;
-            ar >> stored;
-            v = stored;
-        } else {
-            ar >> v;
-        }
-        v = StoredDouble(v);
-    }
-    static void WriteProperty(IClassProperty* node, const WCHAR* name, double v) { WriteDoubleProperty(node, name, v); }
-    static bool FromVariant(const CVariant& stored, double& v) {
-        if (!stored.GetDouble(v))
-            return false;
-        v = StoredDouble(v);
-        return true;
-    }
+    static void Write(CArchive& ar, double v);
+    static void Read(CArchive& ar, double& v, bool single);
+    static void WriteProperty(IClassProperty* node, const WCHAR* name, double v);
+    static bool FromVariant(const CVariant& stored, double& v);
 };
 
 template <>
@@ -108,14 +87,10 @@ struct CPairValue<CString> {
         static const CString zero;
         return zero;
     }
-    static void Write(CArchive& ar, const CString& v) { ar << v; }
-    static void Read(CArchive& ar, CString& v, bool) { ar >> v; }
-    // Always, the empty text included: a slot that holds it differs from an absent one.
-    static void WriteProperty(IClassProperty* node, const WCHAR* name, const CString& v) {
-        if (node != nullptr)
-            node->WriteValue(name, CVariant(v));
-    }
-    static bool FromVariant(const CVariant& stored, CString& v) { return stored.GetString(v); }
+    static void Write(CArchive& ar, const CString& v);
+    static void Read(CArchive& ar, CString& v, bool);
+    static void WriteProperty(IClassProperty* node, const WCHAR* name, const CString& v);
+    static bool FromVariant(const CVariant& stored, CString& v);
 };
 
 template <>
@@ -130,11 +105,8 @@ struct CPairValue<AttPtr> {
         static const AttPtr zero;
         return zero;
     }
-    static void Write(CArchive& ar, const AttPtr& v) { ar.WriteObject(v.get()); }
-    static void Read(CArchive& ar, AttPtr& v, bool) {
-        const auto* read = static_cast<const CAtt*>(ar.ReadObject(RuntimeClassOf<CAtt>()));
-        v = Immutable(read);
-    }
+    static void Write(CArchive& ar, const AttPtr& v);
+    static void Read(CArchive& ar, AttPtr& v, bool);
     // What the difference protocol answers is kept in its immutable form.
     static const CAtt* Immutable(const CAtt* att) { return att != nullptr ? att->GetImmutable() : nullptr; }
 };
@@ -462,36 +434,15 @@ public:
     // ---- archives ------------------------------------------------------------------------
 
     // The header form: named count, capacity, count, then the pairs. Answers the capacity.
-    int Store(CArchive& ar) const {
-        ar << BYTE(c_nameCount) << BYTE(c_capacity) << BYTE(m_count);
-        for (int i = 0; i < m_count; ++i) {
-            ar << BYTE(m_entries[i].type);
-            Traits::Write(ar, m_entries[i].value);
-        }
-        return c_capacity;
-    }
+    int Store(CArchive& ar) const;
 
     // The header form. Stored spare types move to just above today's named types; pairs that then
     // lie at or beyond the capacity are read and dropped. Answers the stored capacity.
-    int Load(CArchive& ar, bool singles = false) {
-        BYTE named = 0, capacity = 0, count = 0;
-        ar >> named >> capacity >> count;
-        if (count == 0xFF || named > capacity)
-            AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
-        LoadPairs(ar, count, singles,
-                  [&](int t) { return t >= named && t < capacity ? t + (c_nameCount - named) : t; });
-        return capacity;
-    }
+    int Load(CArchive& ar, bool singles = false);
 
     // The headerless form of older schemas: a count, then the pairs; stored types first..last move
     // up by shift.
-    void LoadHeaderless(CArchive& ar, int first, int last, int shift, bool singles) {
-        BYTE count = 0;
-        ar >> count;
-        if (count == 0xFF)
-            AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
-        LoadPairs(ar, count, singles, [&](int t) { return t >= first && t <= last ? t + shift : t; });
-    }
+    void LoadHeaderless(CArchive& ar, int first, int last, int shift, bool singles);
 
     // Renumbers the types present by a mapping that keeps each below the capacity or drops it;
     // a later pair replaces an earlier one of the same new type.
@@ -507,53 +458,10 @@ public:
 
     // Plain values as named values of the node; objects as ITEM_TAG children with the type's name
     // under FIRST_TAG and the object in a SECOND_TAG child.
-    void WriteProperties(IClassProperty* node) const {
-        if (node == nullptr)
-            return;
-        for (int i = 0; i < m_count; ++i) {
-            const CString name = GetAttributeName(m_entries[i].type);
-            if constexpr (c_isObject) {
-                IClassProperty* item = node->AddChild(IClassProperty::ITEM_TAG);
-                if (item == nullptr)
-                    continue;
-                item->WriteValue(IClassProperty::FIRST_TAG, CVariant(name));
-                if (const CAtt* att = m_entries[i].value.get())
-                    Vantri::WriteObject(item, IClassProperty::SECOND_TAG, att);
-            } else {
-                Traits::WriteProperty(node, name, m_entries[i].value);
-            }
-        }
-    }
+    void WriteProperties(IClassProperty* node) const;
 
     // Sets what the node names of the family into the list as it stands; other names pass.
-    void ReadProperties(IClassProperty* node) {
-        if (node == nullptr)
-            return;
-        if constexpr (c_isObject) {
-            std::vector<IClassProperty*> items;
-            node->GetChildren(items, IClassProperty::ITEM_TAG);
-            for (IClassProperty* item : items) {
-                CString name;
-                E type{};
-                if (!ReadStringProperty(item, IClassProperty::FIRST_TAG, name) || !GetAttributeFromName(name, type))
-                    continue;
-                AttPtr att;
-                Vantri::ReadObject(item, IClassProperty::SECOND_TAG, att);
-                Set(type, AttPtr(Traits::Immutable(att.get())));
-            }
-        } else {
-            const int values = node->GetValueCount();
-            CString name;
-            CVariant stored;
-            for (int i = 0; i < values; ++i) {
-                E type{};
-                V value{};
-                if (node->GetValueAt(i, name, stored) && GetAttributeFromName(name, type) &&
-                    Traits::FromVariant(stored, value))
-                    Set(type, std::move(value));
-            }
-        }
-    }
+    void ReadProperties(IClassProperty* node);
 
 private:
     struct Entry {
@@ -652,17 +560,7 @@ private:
     }
 
     template <class MapType>
-    void LoadPairs(CArchive& ar, int count, bool singles, MapType map) {
-        for (int k = 0; k < count; ++k) {
-            BYTE stored = 0;
-            ar >> stored;
-            V value{};
-            Traits::Read(ar, value, singles);
-            const int type = map(int(stored));
-            if (type < c_capacity)
-                Set(E(type), std::move(value));
-        }
-    }
+    void LoadPairs(CArchive& ar, int count, bool singles, MapType map);
 
     DWORD UncachedHash() const {
         DWORD h = 0;
@@ -706,100 +604,6 @@ bool SlotsEqual(const V (&a)[N], const V (&b)[N]) {
             return false;
     }
     return true;
-}
-
-// A record shares the pair list's header: the named count, the end of the spare types
-// (the capacity) and the number of values, then the values of slots 0 upwards. On reading, spare
-// values move to just above the reader's named types.
-template <AttributeFamily E, class V>
-void StoreFamilyRecord(CArchive& ar, const V* values) {
-    constexpr int capacity = c_familyCapacity<E>;
-    ar << BYTE(c_familyNameCount<E>) << BYTE(capacity) << BYTE(capacity);
-    for (int i = 0; i < capacity; ++i)
-        CPairValue<V>::Write(ar, values[i]);
-}
-
-// With a header the record states its layout; without (older schemas) the caller gives the
-// writer's named count and end of spare types. Values placed beyond the capacity are read and
-// dropped; slots the record does not reach keep their values.
-template <AttributeFamily E, class V>
-void LoadFamilyRecord(CArchive& ar, V* values, bool header, int impliedNamed, int impliedEnd) {
-    BYTE named = BYTE(impliedNamed), end = BYTE(impliedEnd), count = 0;
-    if (header)
-        ar >> named >> end;
-    ar >> count;
-    if (count == 0xFF || (header && (named > end || end > count)))
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
-    for (int i = 0; i < count; ++i) {
-        V value{};
-        CPairValue<V>::Read(ar, value, false);
-        const int slot = i >= named && i < end ? i + (c_familyNameCount<E> - named) : i;
-        if (slot < c_familyCapacity<E>) {
-            if constexpr (std::is_same_v<V, AttPtr>)
-                values[slot] = std::move(value);
-            else
-                values[slot] = value;
-        }
-    }
-}
-
-// One named value per slot; a value equal to the family's zero value is written only when the
-// node asks for every value. Objects: an ITEM_TAG child per filled slot.
-template <AttributeFamily E, class V>
-void WriteFamilyProperties(IClassProperty* node, const V* values) {
-    if (node == nullptr)
-        return;
-    for (int i = 0; i < c_familyCapacity<E>; ++i) {
-        const CString name = GetAttributeName(E(i));
-        if constexpr (std::is_same_v<V, AttPtr>) {
-            if (values[i] == nullptr)
-                continue;
-            if (IClassProperty* item = node->AddChild(IClassProperty::ITEM_TAG)) {
-                item->WriteValue(IClassProperty::FIRST_TAG, CVariant(name));
-                Vantri::WriteObject(item, IClassProperty::SECOND_TAG, values[i].get());
-            }
-        } else if constexpr (std::is_same_v<V, bool>) {
-            WriteBoolProperty(node, name, values[i], false);
-        } else if constexpr (std::is_same_v<V, int>) {
-            WriteIntProperty(node, name, values[i], 0);
-        } else if constexpr (std::is_same_v<V, double>) {
-            WriteDoubleProperty(node, name, values[i], 0.0);
-        } else {
-            WriteStringProperty(node, name, values[i]);
-        }
-    }
-}
-
-// Stores what the node names of the family; other names pass, and slots not named keep their
-// values. An object item without a readable object stores null.
-template <AttributeFamily E, class V>
-void ReadFamilyProperties(IClassProperty* node, V* values) {
-    if (node == nullptr)
-        return;
-    if constexpr (std::is_same_v<V, AttPtr>) {
-        std::vector<IClassProperty*> items;
-        node->GetChildren(items, IClassProperty::ITEM_TAG);
-        for (IClassProperty* item : items) {
-            CString name;
-            E type{};
-            if (!ReadStringProperty(item, IClassProperty::FIRST_TAG, name) || !GetAttributeFromName(name, type))
-                continue;
-            AttPtr att;
-            Vantri::ReadObject(item, IClassProperty::SECOND_TAG, att);
-            values[type] = CPairValue<AttPtr>::Immutable(att.get());
-        }
-    } else {
-        const int count = node->GetValueCount();
-        CString name;
-        CVariant stored;
-        for (int i = 0; i < count; ++i) {
-            E type{};
-            V value{};
-            if (node->GetValueAt(i, name, stored) && GetAttributeFromName(name, type) &&
-                CPairValue<V>::FromVariant(stored, value))
-                values[type] = value;
-        }
-    }
 }
 
 } // namespace Vantri

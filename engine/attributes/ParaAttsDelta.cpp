@@ -4,6 +4,7 @@
 #include "attributes/DropCapAtts.h"
 #include "attributes/InitialWordsAtt.h"
 #include "attributes/ListAtts.h"
+#include "attributes/PairListStorage.h"
 #include "attributes/ParaAttsFlat.h"
 #include "attributes/Persistence.h"
 #include "attributes/Reports.h"

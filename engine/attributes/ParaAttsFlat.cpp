@@ -4,7 +4,7 @@
 #include "attributes/InitialWordsAtt.h"
 #include "attributes/LineAtt.h"
 #include "attributes/ListAtts.h"
-#include "attributes/PairList.h"
+#include "attributes/PairListStorage.h"
 #include "attributes/ParaAttsDelta.h"
 #include "attributes/Persistence.h"
 #include "common/Translate.h"

@@ -1,5 +1,6 @@
 #include "autocorrect/AtFormattedText.h"
 
+#include "base/Persist.h"
 #include "common/BinaryMarshall.h"
 #include "common/ExpMemFile.h"
 #include "formats/ExportFormatIClassProperty.h"

@@ -7,6 +7,7 @@
 
 #include "base/Report.h"
 #include "editing/CmdReplaceText.h"
+#include "win/File.h"
 
 #include <memory>
 

@@ -1,4 +1,5 @@
 #include "common/Object.h"
+#include "kernel/ClassProperty.h"
 
 namespace Platform {
 

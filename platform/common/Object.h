@@ -19,7 +19,8 @@
 // free ReadObject helpers: members call those qualified (Vantri::ReadObject).
 #pragma once
 
-#include "kernel/ClassProperty.h"
+// IPropHandler is a base and must be whole; IClassProperty is only named by pointer (declared
+// there), so the property tree itself stays out of every persistent class's header.
 #include "kernel/PropHandler.h"
 #include "win/Object.h"
 

@@ -6,6 +6,7 @@
 #include "attributes/HyperLinkAtt.h"
 #include "attributes/ListAtts.h"
 #include "attributes/ParaAtts.h"
+#include "attributes/PropertyHelpers.h"
 #include "attributes/Reports.h"
 #include "attributes/RtfFont.h"
 #include "model/glyphs/GlyphListNum.h"

@@ -1,5 +1,5 @@
 #include "AttributeSetTestUtil.h"
-#include "attributes/PairList.h"
+#include "attributes/PairListStorage.h"
 
 #include <cmath>
 #include <functional>

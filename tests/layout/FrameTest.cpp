@@ -1,6 +1,7 @@
 // The frame: the null frame's answers, what a frame asks its parent and what it answers itself,
 // page numbers as text, and fitting an anchored object's shape into an area and clear of the
 // shapes of a frame run.
+#include "base/Persist.h"
 #include "layout/Column.h"
 #include "layout/Frame.h"
 #include "layout/Layout.h"

@@ -2,6 +2,7 @@
 // forms.
 #include "GlyphTestUtil.h"
 
+#include "attributes/PropertyHelpers.h"
 #include "model/glyphs/GlyphBreak.h"
 #include "model/glyphs/GlyphGlyphIndex.h"
 

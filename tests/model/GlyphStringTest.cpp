@@ -3,6 +3,7 @@
 #include "GlyphTestUtil.h"
 
 #include "attributes/ParaAtts.h"
+#include "attributes/PropertyHelpers.h"
 #include "common/XmlText.h"
 #include "kernel/PropSession.h"
 #include "model/Reports.h"
