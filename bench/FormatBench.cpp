@@ -4,6 +4,8 @@
 // and, in one more untimed run counted by the program's allocator, the highest the heap rose during
 // the step over what the story holds (for a read, the story it made; for a write, the story
 // written).
+#include "base/CodePages.h"
+#include "base/MemFiles.h"
 #include "formats/ExportFormatIClassProperty.h"
 #include "formats/ExportFormatNative.h"
 #include "formats/ExportFormatPlain.h"
@@ -21,7 +23,6 @@
 #include "model/Vantri.h"
 #include "support/PageChain.h"
 #include "win/FixedFontBackend.h"
-#include "win/MemFile.h"
 
 #include "HeapPeak.h"
 #include "Stories.h"
@@ -33,12 +34,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-using Platform::CP_ACP;
-using Platform::CP_UTF8;
-} // namespace Vantri
 
 namespace {
 

@@ -6,7 +6,7 @@
 // and size (EB Garamond 12 and Linux Libertine O).
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/OpenTypeAtt.h"
-#include "common/Font.h"
+#include "base/Fonts.h"
 #include "layout/LinePart.h"
 #include "model/Factory.h"
 #include "model/Paragraph.h"
@@ -22,10 +22,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-
-namespace Vantri {
-using Platform::LF_FACESIZE;
-} // namespace Vantri
 
 namespace {
 

@@ -8,17 +8,13 @@
 #include "autocorrect/AtCorrectReplacementText.h"
 #include "autocorrect/AutoCorrectCfgOptions.h"
 #include "autocorrect/AutoCorrectReplacementMap.h"
+#include "base/MemFiles.h"
 #include "base/Persist.h"
 #include "common/ConfigurableFile.h"
 #include "kernel/ClassProperty.h"
-#include "win/MemFile.h"
 
 #include <memory>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-} // namespace Vantri
 
 using namespace Vantri;
 

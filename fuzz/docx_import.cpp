@@ -7,20 +7,16 @@
 #include "FuzzSupport.h"
 
 #include "attributes/LineAtt.h"
+#include "base/MemFiles.h"
 #include "formats/docx/ImportFormatDocX.h"
 #include "model/Factory.h"
 #include "model/ObjectFactory.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
 #include "model/glyphs/GlyphAnchor.h"
-#include "win/MemFile.h"
 
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-} // namespace Vantri
 
 using namespace Vantri;
 

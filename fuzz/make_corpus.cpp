@@ -18,11 +18,12 @@
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
 #include "attributes/TabStop.h"
+#include "base/CodePages.h"
+#include "base/FontMaps.h"
+#include "base/MemFiles.h"
+#include "base/Xml.h"
 #include "common/ClassPropertySession.h"
 #include "common/CompressionArchive.h"
-#include "common/FontMap.h"
-#include "common/XmlForks.h"
-#include "common/XmlText.h"
 #include "formats/ExportFormatIClassProperty.h"
 #include "formats/ExportFormatNative.h"
 #include "model/Factory.h"
@@ -32,7 +33,6 @@
 #include "model/Unit.h"
 #include "model/Vantri.h"
 #include "model/glyphs/GlyphFactory.h"
-#include "win/MemFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -40,16 +40,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-using Platform::CP_UTF7;
-using Platform::CP_UTF8;
-using Platform::EncodeCodePage;
-using Platform::XMLSaveAllUsedForksToArchive;
-using Platform::ZKMappedFont;
-using Platform::ZKWriteXmlText;
-} // namespace Vantri
 
 using namespace Vantri;
 using Bytes = std::vector<BYTE>;

@@ -5,15 +5,11 @@
 // nothing: every glyph costs the stream at least one byte.
 #include "FuzzSupport.h"
 
+#include "base/MemFiles.h"
 #include "formats/ImportFormatNative.h"
 #include "model/Vantri.h"
-#include "win/MemFile.h"
 
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-} // namespace Vantri
 
 using namespace Vantri;
 

@@ -10,22 +10,16 @@
 #include "CodePages.h"
 #include "FuzzSupport.h"
 
+#include "base/Clipboard.h"
+#include "base/CodePages.h"
+#include "base/DataObjects.h"
+#include "base/MemFiles.h"
 #include "formats/Importer.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
-#include "win/Locale.h"
-#include "win/MemFile.h"
 
 #include <memory>
 #include <vector>
-
-namespace Vantri {
-using Platform::CF_TEXT;
-using Platform::CF_UNICODETEXT;
-using Platform::CMemFile;
-using Platform::GlobalFromBytes;
-using Platform::ScopedAnsiCodePage;
-} // namespace Vantri
 
 using namespace Vantri;
 

@@ -4,15 +4,11 @@
 #include "FuzzSupport.h"
 
 #include "base/Checks.h"
+#include "base/MemFiles.h"
 #include "formats/ImportFormatIClassProperty.h"
-#include "win/MemFile.h"
 
 #include <climits>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-} // namespace Vantri
 
 using namespace Vantri;
 

@@ -4,17 +4,11 @@
 #include "FuzzSupport.h"
 
 #include "base/Persist.h"
+#include "base/Xml.h"
 #include "common/ClassPropertySession.h"
-#include "common/XmlText.h"
 #include "formats/ImportFormatIClassProperty.h"
 
 #include <string>
-
-namespace Vantri {
-using Platform::ZKReadXmlText;
-using Platform::ZKXmlPlacement;
-using Platform::ZKXmlReadOptions;
-} // namespace Vantri
 
 using namespace Vantri;
 

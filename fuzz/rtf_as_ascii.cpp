@@ -7,17 +7,12 @@
 #include "CodePages.h"
 #include "FuzzSupport.h"
 
+#include "base/CodePages.h"
+#include "base/MemFiles.h"
 #include "formats/rtf/ImportFormatRtfAsAscii.h"
 #include "model/Vantri.h"
-#include "win/Locale.h"
-#include "win/MemFile.h"
 
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-using Platform::ScopedAnsiCodePage;
-} // namespace Vantri
 
 using namespace Vantri;
 

@@ -6,17 +6,12 @@
 #include "CodePages.h"
 #include "FuzzSupport.h"
 
+#include "base/CodePages.h"
+#include "base/MemFiles.h"
 #include "formats/rtf/ImportFormatRtf.h"
 #include "model/Vantri.h"
-#include "win/Locale.h"
-#include "win/MemFile.h"
 
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-using Platform::ScopedAnsiCodePage;
-} // namespace Vantri
 
 using namespace Vantri;
 

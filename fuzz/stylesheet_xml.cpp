@@ -7,18 +7,14 @@
 #include "attributes/StyleSheet.h"
 #include "base/Checks.h"
 #include "base/Persist.h"
+#include "base/Xml.h"
 #include "common/ClassPropertySession.h"
-#include "common/XmlText.h"
 #include "model/Factory.h"
 
 #include <string>
 
 namespace Vantri {
 using Platform::ZKClassPropertySession;
-using Platform::ZKReadXmlText;
-using Platform::ZKWriteXmlText;
-using Platform::ZKXmlPlacement;
-using Platform::ZKXmlReadOptions;
 } // namespace Vantri
 
 using namespace Vantri;

@@ -4,7 +4,7 @@
 #include "attributes/GlyphAtts.h"
 #include "attributes/ParaAtts.h"
 #include "attributes/StyleSheet.h"
-#include "common/XmlText.h"
+#include "base/Xml.h"
 #include "formats/ExportFormat.h"
 #include "formats/ExportFormatIClassProperty.h"
 #include "formats/ExportFormatNative.h"
@@ -31,10 +31,6 @@
 #include <filesystem>
 #include <fstream>
 #include <vector>
-
-namespace Vantri {
-using Platform::ZKWriteXmlText;
-} // namespace Vantri
 
 namespace Host {
 

@@ -5,6 +5,7 @@
 #include "Render.h"
 #include "render/PageChain.h"
 
+#include "base/Keys.h"
 #include "editing/CmdApplyGlyphDelta.h"
 #include "editing/CmdApplyParaDelta.h"
 #include "editing/CmdAutoFit.h"
@@ -35,7 +36,6 @@
 #include "model/Root.h"
 #include "model/Selection.h"
 #include "win/Arithmetic.h"
-#include "win/KeyState.h"
 
 #include <charconv>
 #include <cmath>
@@ -45,26 +45,6 @@
 #include <optional>
 #include <stdexcept>
 #include <vector>
-
-namespace Vantri {
-using Platform::CScopedKeyState;
-using Platform::VK_BACK;
-using Platform::VK_CONTROL;
-using Platform::VK_DELETE;
-using Platform::VK_DOWN;
-using Platform::VK_END;
-using Platform::VK_ESCAPE;
-using Platform::VK_HOME;
-using Platform::VK_INSERT;
-using Platform::VK_LEFT;
-using Platform::VK_NEXT;
-using Platform::VK_PRIOR;
-using Platform::VK_RETURN;
-using Platform::VK_RIGHT;
-using Platform::VK_SHIFT;
-using Platform::VK_TAB;
-using Platform::VK_UP;
-} // namespace Vantri
 
 namespace Host {
 

@@ -14,8 +14,8 @@
 #include "autocorrect/AutoCorrectReplacementMap.h"
 #include "autocorrect/AutoCorrectRule.h"
 #include "autocorrect/ProofReaderLanguages.h"
-#include "common/AppRegistry.h"
-#include "common/AppUserFile.h"
+#include "base/Registry.h"
+#include "base/UserFiles.h"
 #include "editing/Cmd.h"
 #include "editing/CommandManager.h"
 #include "model/Root.h"
@@ -25,12 +25,6 @@
 #include <array>
 #include <filesystem>
 #include <vector>
-
-namespace Vantri {
-using Platform::ZKAppRegistry;
-using Platform::ZKAppUserFile;
-using Platform::ZKRegistry;
-} // namespace Vantri
 
 namespace Host {
 

@@ -11,6 +11,7 @@
 // QTextDocument::setPlainText into a new document; the engine's time should be at most Qt's.
 #include "attributes/Delta.h"
 #include "attributes/OpenTypeAtt.h"
+#include "base/CodePages.h"
 #include "composition/Compositor.h"
 #include "layout/Layout.h"
 #include "formats/ImportFormatPlain.h"
@@ -20,7 +21,7 @@
 #include "model/Vantri.h"
 #include "support/PageChain.h"
 
-#include "win/MemFile.h"
+#include "base/MemFiles.h"
 
 #include "RunBenchmarks.h"
 #include "Stories.h"
@@ -40,11 +41,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-
-namespace Vantri {
-using Platform::CMemFile;
-using Platform::CP_UTF8;
-} // namespace Vantri
 
 namespace {
 

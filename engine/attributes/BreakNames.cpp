@@ -1,13 +1,11 @@
 #include "attributes/BreakNames.h"
 
 #include "attributes/Persistence.h"
-#include "win/Scan.h"
+#include "base/Scan.h"
 
 #include <span>
 
 namespace Vantri {
-using Platform::ScanInt;
-using Platform::ScanIntAfter;
 
 namespace {
 

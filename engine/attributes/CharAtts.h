@@ -2,16 +2,15 @@
 // the measuring font (COsFontMetrics) or of a character attribute set's height.
 #pragma once
 
+#include "base/Fonts.h"
 #include "base/Geometry.h"
 #include "base/Types.h"
 #include "win/Arithmetic.h"
-#include "win/Gdi.h"
 
 #include <cstddef>
 #include <cstring>
 
 namespace Vantri {
-using Platform::ABC;
 
 struct CCharAtts {
     // How a record was measured.

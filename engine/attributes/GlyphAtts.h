@@ -10,6 +10,7 @@
 #include "attributes/CharAtts.h"
 #include "attributes/GlyphAttsFlat.h"
 #include "attributes/OsFontMetrics.h"
+#include "base/Fonts.h"
 #include "kernel/CachedHash.h"
 #include "kernel/IsImmutable.h"
 #include "kernel/ValuePtr.h"
@@ -32,7 +33,6 @@ namespace Platform {
 class ZKFontMap;
 }
 namespace Vantri {
-using Platform::PANOSE;
 using Platform::ZKFontMap;
 
 class CGlyphAtts : public ZKObject,

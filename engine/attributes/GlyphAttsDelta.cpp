@@ -1,5 +1,6 @@
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/SharedPool.h"
+#include "base/Fonts.h"
 
 #include "attributes/ColorAtt.h"
 #include "attributes/GlyphAttsFlat.h"
@@ -13,7 +14,7 @@
 #include "attributes/Persistence.h"
 #include "attributes/Reports.h"
 #include "attributes/RtfFont.h"
-#include "common/Translate.h"
+#include "base/Translate.h"
 #include "model/Factory.h"
 #include "model/Unit.h"
 #include "win/Arithmetic.h"
@@ -23,10 +24,6 @@
 #include <limits>
 
 namespace Vantri {
-using Platform::DEFAULT_CHARSET;
-using Platform::OUT_DEFAULT_PRECIS;
-using Platform::OUT_TT_PRECIS;
-using Platform::ZKTranslate;
 
 constexpr int c_glyphAttsDeltaClassSchema = 10;
 

@@ -10,17 +10,16 @@
 #include "attributes/AttributeFamilies.h"
 #include "attributes/AttributeValues.h"
 #include "attributes/PairList.h"
+#include "base/Fonts.h"
 #include "base/Report.h"
 #include "kernel/CachedHash.h"
 #include "kernel/IsImmutable.h"
 #include "kernel/ValuePtr.h"
 #include "layout/LayoutSettings.h"
-#include "win/Gdi.h"
 
 #include <boost/operators.hpp>
 
 namespace Vantri {
-using Platform::LOGFONTW;
 
 // Setting the default for an absent style sheet.
 inline constexpr CReport c_glyphAttsDeltaNoStyleSheet{".\\GlyphAttsDelta", 0};

@@ -1,4 +1,5 @@
 #include "attributes/GlyphAttsFlat.h"
+#include "base/Fonts.h"
 
 #include "attributes/ColorAtt.h"
 #include "attributes/GlyphAttsDelta.h"
@@ -7,7 +8,7 @@
 #include "attributes/PairListStorage.h"
 #include "attributes/Persistence.h"
 #include "attributes/Reports.h"
-#include "common/Translate.h"
+#include "base/Translate.h"
 #include "kernel/FixedArrayUtils.h"
 #include "kernel/Hash.h"
 #include "model/Unit.h"
@@ -16,8 +17,6 @@
 #include <limits>
 
 namespace Vantri {
-using Platform::LF_FACESIZE;
-using Platform::ZKTranslate;
 
 constexpr int c_glyphAttsFlatClassSchema = 10;
 

@@ -6,14 +6,13 @@
 #include "attributes/Att.h"
 #include "attributes/AttributeFamilies.h"
 #include "attributes/AttributeValues.h"
+#include "base/Fonts.h"
 #include "base/Geometry.h"
-#include "win/Gdi.h"
 #include "win/Rect.h"
 
 #include <boost/operators.hpp>
 
 namespace Vantri {
-using Platform::LOGFONTW;
 
 class CColorAtt;
 class CGlyphAttsDelta;

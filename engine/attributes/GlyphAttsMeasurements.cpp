@@ -5,16 +5,15 @@
 #include "attributes/OpticalJustifyAtt.h"
 #include "attributes/OsFontMetricsManager.h"
 #include "attributes/PanoseAtt.h"
+#include "base/Locale.h"
+#include "base/Locks.h"
 #include "common/FontMap.h"
 #include "common/PanoseMapper.h"
-#include "common/RecursiveLock.h"
 #include "model/glyphs/Glyph.h"
 #include "opentype/GlyphSubstitutionRules.h"
 #include "opentype/GsrLookups.h"
 #include "opentype/VantriGsrLookups.h"
 #include "win/Arithmetic.h"
-#include "win/CharClass.h"
-#include "win/Locale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,12 +21,7 @@
 #include <numbers>
 
 namespace Vantri {
-using Platform::CharUpperW;
-using Platform::GetThreadLocale;
-using Platform::LCMAP_UPPERCASE;
-using Platform::LCMapStringW;
 using Platform::ZKPanoseMapper;
-using Platform::ZKRecursiveLock;
 
 namespace {
 

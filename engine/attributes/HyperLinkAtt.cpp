@@ -3,13 +3,11 @@
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
 #include "attributes/Reports.h"
-#include "common/Translate.h"
+#include "base/Scan.h"
+#include "base/Translate.h"
 #include "kernel/Hash.h"
-#include "win/Scan.h"
 
 namespace Vantri {
-using Platform::ZKTranslate;
-using Platform::_wtoi;
 
 const CString* GlyphHyperLink::GetNames() {
     static const CString s_names[] = {

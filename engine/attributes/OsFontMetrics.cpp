@@ -1,10 +1,11 @@
 #include "attributes/OsFontMetrics.h"
+#include "base/Fonts.h"
 
 #include "attributes/Reports.h"
+#include "base/Locks.h"
 #include "common/FontUnicodeRanges.h"
 #include "opentype/GlyphSubstitutionRules.h"
 #include "opentype/VantriGsrLookups.h"
-#include "common/RecursiveLock.h"
 #include "common/TrueTypeUnicodeCMap.h"
 #include "kernel/Conversion.h"
 #include "win/Arithmetic.h"
@@ -16,25 +17,8 @@
 #include <cstring>
 
 namespace Vantri {
-using Platform::GCP_RESULTSA;
-using Platform::GDI_ERROR;
-using Platform::GGO_GLYPH_INDEX;
-using Platform::GGO_METRICS;
-using Platform::GLYPHMETRICS;
-using Platform::GetCharABCWidthsA;
-using Platform::GetCharWidthA;
-using Platform::GetCharWidthW;
-using Platform::GetCharacterPlacementA;
-using Platform::GetGlyphOutlineA;
-using Platform::GetGlyphOutlineW;
-using Platform::GetKerningPairsW;
-using Platform::IdentityMat2;
-using Platform::MAT2;
-using Platform::TEXTMETRICA;
 using Platform::UNICODERANGE;
-using Platform::ZKFont;
 using Platform::ZKGetFontUnicodeRanges;
-using Platform::ZKRecursiveLock;
 
 namespace {
 

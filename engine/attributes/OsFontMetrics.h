@@ -10,13 +10,12 @@
 #pragma once
 
 #include "attributes/CharAtts.h"
+#include "base/Fonts.h"
+#include "base/Locks.h"
 #include "base/Objects.h"
 #include "base/PersistFwd.h"
 #include "base/Types.h"
-#include "common/CriticalSection.h"
-#include "common/Font.h"
 #include "kernel/IsImmutable.h"
-#include "win/Gdi.h"
 
 #include <array>
 #include <atomic>
@@ -26,15 +25,6 @@
 #include <vector>
 
 namespace Vantri {
-using Platform::GetOutlineTextMetricsW;
-using Platform::GetTextMetricsW;
-using Platform::HDC;
-using Platform::KERNINGPAIR;
-using Platform::LOGFONTW;
-using Platform::OUTLINETEXTMETRICW;
-using Platform::TEXTMETRICW;
-using Platform::ZKCriticalSection;
-using Platform::ZKFontDC;
 
 // Made from a font's GSUB table and by the engine itself.
 class CGlyphSubstitutionRules;

@@ -1,11 +1,10 @@
 #include "attributes/OsFontMetricsManager.h"
 
-#include "common/RecursiveLock.h"
+#include "base/Locks.h"
 
 #include <algorithm>
 
 namespace Vantri {
-using Platform::ZKRecursiveLock;
 
 COsFontMetricsManager& COsFontMetricsManager::Instance() {
     static COsFontMetricsManager manager;

@@ -3,10 +3,9 @@
 #pragma once
 
 #include "attributes/Att.h"
-#include "win/Gdi.h"
+#include "base/Fonts.h"
 
 namespace Vantri {
-using Platform::PANOSE;
 
 class CPanoseAtt : public CAtt {
 public:

@@ -8,11 +8,10 @@
 #include "attributes/ParaAttsFlat.h"
 #include "attributes/Persistence.h"
 #include "attributes/Reports.h"
-#include "common/Translate.h"
+#include "base/Translate.h"
 #include "model/Unit.h"
 
 namespace Vantri {
-using Platform::ZKTranslate;
 
 constexpr int c_paraAttsDeltaClassSchema = 10;
 

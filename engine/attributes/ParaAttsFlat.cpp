@@ -7,7 +7,7 @@
 #include "attributes/PairListStorage.h"
 #include "attributes/ParaAttsDelta.h"
 #include "attributes/Persistence.h"
-#include "common/Translate.h"
+#include "base/Translate.h"
 #include "kernel/FixedArrayUtils.h"
 #include "kernel/Hash.h"
 
@@ -16,7 +16,6 @@
 #include <set>
 
 namespace Vantri {
-using Platform::ZKTranslate;
 
 constexpr int c_paraAttsFlatClassSchema = 10;
 

@@ -1,4 +1,5 @@
 #include "attributes/RecommendedTextStyles.h"
+#include "base/Callbacks.h"
 
 #include "attributes/GlyphAtts.h"
 #include "attributes/ParaAtts.h"
@@ -13,8 +14,6 @@
 #include <algorithm>
 
 namespace Vantri {
-using Platform::ZKArgWrapper;
-using Platform::ZKCallbackR1;
 
 namespace {
 

@@ -5,14 +5,13 @@
 // list, id 1 (the object) when it is destroyed. The host makes it and binds it with SetRoot.
 #pragma once
 
+#include "base/Callbacks.h"
 #include "base/Strings.h"
-#include "common/EventRouter.h"
 #include "kernel/Ptr.h"
 
 #include <vector>
 
 namespace Vantri {
-using Platform::ZKEventRouter;
 
 struct CChangeVantriEvent;
 class CEventRouter;

@@ -3,14 +3,11 @@
 // 0 means not classified). A plain value, copied memberwise.
 #pragma once
 
+#include "base/Fonts.h"
 #include "base/Strings.h"
 #include "base/Types.h"
-#include "win/Gdi.h"
 
 namespace Vantri {
-using Platform::LF_FACESIZE;
-using Platform::LOGFONTW;
-using Platform::PANOSE;
 
 class CGlyphAtts;
 class CGlyphAttsDelta;

@@ -7,15 +7,14 @@
 #include "attributes/ParaAttsDelta.h"
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
+#include "base/Translate.h"
 #include "common/FontMap.h"
-#include "common/Translate.h"
 #include "model/Root.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 namespace Vantri {
-using Platform::ZKTranslate;
 
 namespace {
 

@@ -1,15 +1,12 @@
 #include "attributes/VAddFontsUsed.h"
+#include "base/Fonts.h"
 
 #include "attributes/GlyphAtts.h"
-#include "common/FontMap.h"
-#include "common/MappedFont.h"
+#include "base/FontMaps.h"
 
 #include <algorithm>
 
 namespace Vantri {
-using Platform::DEFAULT_CHARSET;
-using Platform::LF_FACESIZE;
-using Platform::ZKMappedFont;
 
 namespace {
 

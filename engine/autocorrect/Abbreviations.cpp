@@ -1,15 +1,12 @@
 #include "autocorrect/Abbreviations.h"
 
 #include "attributes/PropertyHelpers.h"
+#include "base/Locale.h"
 #include "win/ListBox.h"
-#include "win/Locale.h"
 
 #include <vector>
 
 namespace Vantri {
-using Platform::GetThreadLocale;
-using Platform::LCMAP_LOWERCASE;
-using Platform::LCMapStringW;
 
 namespace {
 

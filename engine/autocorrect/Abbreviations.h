@@ -9,17 +9,13 @@
 #pragma once
 
 #include "attributes/AttributeValues.h"
+#include "base/ControlsFwd.h"
 #include "base/PersistFwd.h"
 #include "base/Strings.h"
 
 #include <map>
 
-namespace Platform {
-class CListBox;
-}
-
 namespace Vantri {
-using Platform::CListBox;
 
 class Abbreviations {
 public:

@@ -2,20 +2,16 @@
 
 #include "autocorrect/AutoCorrectDataFiles.h"
 #include "autocorrect/ProofReaderLanguages.h"
+#include "base/Locale.h"
 #include "base/Persist.h"
-#include "common/AppUserFile.h"
+#include "base/UserFiles.h"
 #include "win/ComboBox.h"
 #include "win/ListBox.h"
-#include "win/Locale.h"
 
 #include <string_view>
 #include <vector>
 
 namespace Vantri {
-using Platform::GetThreadLocale;
-using Platform::LCMAP_UPPERCASE;
-using Platform::LCMapStringW;
-using Platform::ZKAppUserFile;
 
 constexpr int c_abbreviationsDictionaryClassSchema = 10;
 

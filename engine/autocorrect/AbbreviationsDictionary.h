@@ -9,26 +9,19 @@
 #pragma once
 
 #include "autocorrect/Abbreviations.h"
+#include "base/ControlsFwd.h"
 #include "base/Objects.h"
 #include "base/PersistFwd.h"
 #include "base/PersistentObject.h"
 #include "base/Strings.h"
-#include "common/ConfigurableFile.h"
+#include "base/UserFiles.h"
 
 #include <boost/shared_ptr.hpp>
 
 #include <map>
 #include <set>
 
-namespace Platform {
-class CComboBox;
-class CListBox;
-} // namespace Platform
-
 namespace Vantri {
-using Platform::CComboBox;
-using Platform::ZKConfigurableFile;
-using Platform::ZKFileName;
 
 class AbbreviationsDictionary : public ZKObject, public ZKConfigurableFile {
 public:

@@ -4,12 +4,10 @@
 #include "autocorrect/AutoCorrectCfgOptions.h"
 #include "autocorrect/AutoCorrectEngine.h"
 #include "autocorrect/VisitorFormToken.h"
+#include "base/Locale.h"
 #include "resources/ResourceModule.h"
-#include "win/CharClass.h"
 
 namespace Vantri {
-using Platform::iswlower;
-using Platform::iswupper;
 
 namespace {
 constexpr UINT c_description = 145;

@@ -4,16 +4,11 @@
 #include "autocorrect/AutoCorrectCfgOptions.h"
 #include "autocorrect/AutoCorrectEngine.h"
 #include "autocorrect/VisitorFormToken.h"
+#include "base/Keys.h"
+#include "base/Locale.h"
 #include "resources/ResourceModule.h"
-#include "win/CharClass.h"
-#include "win/KeyState.h"
 
 namespace Vantri {
-using Platform::GetKeyboardState;
-using Platform::RequestCapsLockToggle;
-using Platform::VK_CAPITAL;
-using Platform::iswlower;
-using Platform::iswupper;
 
 namespace {
 constexpr UINT c_description = 148;

@@ -6,16 +6,13 @@
 #include "attributes/ParaAttsDelta.h"
 #include "autocorrect/AutoCorrectCfgOptions.h"
 #include "autocorrect/AutoCorrectEngine.h"
+#include "base/Keys.h"
 #include "editing/CmdApplyParaDelta.h"
 #include "editing/CmdIndentMore.h"
 #include "model/Selection.h"
 #include "resources/ResourceModule.h"
-#include "win/KeyState.h"
 
 namespace Vantri {
-using Platform::GetKeyState;
-using Platform::VK_SHIFT;
-using Platform::c_keyDown;
 
 namespace {
 

@@ -4,16 +4,14 @@
 #include "autocorrect/AutoCorrectCfgOptions.h"
 #include "autocorrect/AutoCorrectEngine.h"
 #include "autocorrect/ProofReaderLanguages.h"
-#include "common/AppRegistry.h"
+#include "base/Registry.h"
 #include "common/ParseStringList.h"
 #include "model/Selection.h"
 #include "model/glyphs/GlyphChar.h"
 #include "resources/ResourceModule.h"
 
 namespace Vantri {
-using Platform::ZKAppRegistry;
 using Platform::ZKParseStringList;
-using Platform::ZKRegistry;
 
 namespace {
 

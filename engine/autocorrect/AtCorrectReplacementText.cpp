@@ -1,15 +1,14 @@
 #include "autocorrect/AtCorrectReplacementText.h"
 
 #include "attributes/PropertyHelpers.h"
+#include "base/CodePages.h"
 #include "kernel/Conversion.h"
 #include "model/Selection.h"
 #include "model/glyphs/VGlyphToCString.h"
-#include "win/CodePage.h"
 
 #include <cstring>
 
 namespace Vantri {
-using Platform::CP_ACP;
 
 constexpr int c_atCorrectReplacementTextClassSchema = 10;
 

@@ -5,14 +5,11 @@
 #include "autocorrect/AutoCorrectCfgOptions.h"
 #include "autocorrect/AutoCorrectEngine.h"
 #include "autocorrect/VisitorCapsWord.h"
+#include "base/Locale.h"
 #include "model/glyphs/Glyph.h"
 #include "resources/ResourceModule.h"
-#include "win/CharClass.h"
-#include "win/Locale.h"
 
 namespace Vantri {
-using Platform::LCMAP_UPPERCASE;
-using Platform::iswlower;
 
 namespace {
 

@@ -4,15 +4,11 @@
 #include "autocorrect/AutoCorrectEngine.h"
 #include "autocorrect/AutoCorrectRule.h"
 #include "autocorrect/VisitorFormToken.h"
+#include "base/Locale.h"
 #include "model/Selection.h"
 #include "resources/ResourceModule.h"
-#include "win/CharClass.h"
-#include "win/Locale.h"
 
 namespace Vantri {
-using Platform::LCMAP_LOWERCASE;
-using Platform::LCMAP_UPPERCASE;
-using Platform::iswspace;
 
 bool EndsWord(WCHAR typed) { return AutoCorrectRule::IsWordDelimiter(typed) || iswspace(typed) != 0; }
 

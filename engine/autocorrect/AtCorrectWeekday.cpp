@@ -4,15 +4,10 @@
 #include "autocorrect/AutoCorrectCfgOptions.h"
 #include "autocorrect/AutoCorrectEngine.h"
 #include "autocorrect/VisitorFormToken.h"
+#include "base/Locale.h"
 #include "resources/ResourceModule.h"
-#include "win/Locale.h"
 
 namespace Vantri {
-using Platform::GetLocaleString;
-using Platform::LCMAP_LOWERCASE;
-using Platform::LCTYPE;
-using Platform::LOCALE_SDAYNAME1;
-using Platform::LOCALE_USER_DEFAULT;
 
 namespace {
 constexpr UINT c_description = 147;

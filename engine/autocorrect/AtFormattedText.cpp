@@ -1,10 +1,10 @@
 #include "autocorrect/AtFormattedText.h"
 
+#include "base/MemFiles.h"
 #include "base/Persist.h"
+#include "base/PropSession.h"
 #include "common/BinaryMarshall.h"
-#include "common/ExpMemFile.h"
 #include "formats/ExportFormatIClassProperty.h"
-#include "kernel/PropSession.h"
 #include "model/LogPos.h"
 #include "model/Selection.h"
 
@@ -14,8 +14,6 @@
 #include <vector>
 
 namespace Vantri {
-using Platform::IPropSession;
-using Platform::ZKExpMemFile;
 
 constexpr int c_atFormattedTextClassSchema = 10;
 

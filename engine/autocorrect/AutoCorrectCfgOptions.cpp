@@ -1,10 +1,9 @@
 #include "autocorrect/AutoCorrectCfgOptions.h"
 
 #include "attributes/PropertyHelpers.h"
-#include "common/AppUserFile.h"
+#include "base/UserFiles.h"
 
 namespace Vantri {
-using Platform::ZKAppUserFile;
 
 constexpr int c_autoCorrectCfgOptionsClassSchema = 10;
 

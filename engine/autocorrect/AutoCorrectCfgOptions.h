@@ -9,11 +9,9 @@
 #include "base/Objects.h"
 #include "base/PersistFwd.h"
 #include "base/PersistentObject.h"
-#include "common/ConfigurableFile.h"
+#include "base/UserFiles.h"
 
 namespace Vantri {
-using Platform::ZKConfigurableFile;
-using Platform::ZKFileName;
 
 class AutoCorrectCfgOptions : public ZKObject, public ZKConfigurableFile {
 public:

@@ -1,16 +1,11 @@
 #include "autocorrect/AutoCorrectDataFiles.h"
 
 #include "autocorrect/ProofReaderLanguages.h"
-#include "common/AppRegistry.h"
-#include "common/AppUserFile.h"
+#include "base/Registry.h"
+#include "base/UserFiles.h"
 
 #include <set>
 #include <vector>
-
-namespace Vantri {
-using Platform::ZKAppRegistry;
-using Platform::ZKAppUserFile;
-} // namespace Vantri
 
 namespace Vantri::AutoCorrectDataFiles {
 

@@ -5,12 +5,11 @@
 
 #include "attributes/AttributeValues.h"
 #include "base/Types.h"
-#include "common/FileName.h"
+#include "base/UserFiles.h"
 
 #include <functional>
 
 namespace Vantri {
-using Platform::ZKFileName;
 
 namespace AutoCorrectDataFiles {
 

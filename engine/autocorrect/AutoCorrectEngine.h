@@ -8,6 +8,7 @@
 #pragma once
 
 #include "attributes/AttributeValues.h"
+#include "base/ControlsFwd.h"
 #include "base/Report.h"
 #include "base/Strings.h"
 #include "kernel/Ptr.h"
@@ -17,12 +18,7 @@
 #include <memory>
 #include <vector>
 
-namespace Platform {
-class CCheckListBox;
-} // namespace Platform
-
 namespace Vantri {
-using Platform::CCheckListBox;
 
 class AutoCorrectRule;
 class CCmd;

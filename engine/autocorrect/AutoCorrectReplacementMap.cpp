@@ -5,7 +5,7 @@
 #include "autocorrect/Reports.h"
 #include "base/Checks.h"
 #include "base/Persist.h"
-#include "common/AppUserFile.h"
+#include "base/UserFiles.h"
 #include "win/ComboBox.h"
 #include "win/ListBox.h"
 
@@ -15,7 +15,6 @@
 #include <vector>
 
 namespace Vantri {
-using Platform::ZKAppUserFile;
 
 constexpr int c_autoCorrectReplacementMapClassSchema = 10;
 

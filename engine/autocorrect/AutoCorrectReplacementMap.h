@@ -18,26 +18,18 @@
 
 #include "autocorrect/AtCorrectReplacementText.h"
 #include "attributes/AttributeValues.h"
+#include "base/ControlsFwd.h"
 #include "base/Objects.h"
 #include "base/PersistFwd.h"
 #include "base/PersistentObject.h"
 #include "base/Strings.h"
-#include "common/ConfigurableFile.h"
+#include "base/UserFiles.h"
 
 #include <map>
 #include <memory>
 #include <set>
 
-namespace Platform {
-class CComboBox;
-class CListBox;
-} // namespace Platform
-
 namespace Vantri {
-using Platform::CComboBox;
-using Platform::CListBox;
-using Platform::ZKConfigurableFile;
-using Platform::ZKFileName;
 
 class AutoCorrectReplacementMap : public ZKObject, public ZKConfigurableFile {
 public:

@@ -4,21 +4,15 @@
 #include "autocorrect/AtCorrectReplacementText.h"
 #include "autocorrect/AutoCorrectEngine.h"
 #include "autocorrect/CmdAtCorrectFormatted.h"
+#include "base/Locale.h"
 #include "editing/CmdApplyGlyphDelta.h"
 #include "model/Selection.h"
-#include "win/CharClass.h"
-#include "win/Locale.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
 namespace Vantri {
-using Platform::GetThreadLocale;
-using Platform::LCMapStringW;
-using Platform::iswupper;
-using Platform::towlower;
-using Platform::towupper;
 
 namespace {
 

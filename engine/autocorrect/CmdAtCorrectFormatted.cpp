@@ -1,17 +1,16 @@
 #include "autocorrect/CmdAtCorrectFormatted.h"
 
 #include "autocorrect/CmdAtCorrectInsertText.h"
+#include "base/MemFiles.h"
 #include "formats/ImportFormatIClassProperty.h"
 #include "formats/ImportFormatNative.h"
 #include "formats/Importer.h"
 #include "model/GlyphSink.h"
 #include "resources/ResourceModule.h"
-#include "win/MemFile.h"
 
 #include <array>
 
 namespace Vantri {
-using Platform::CMemFile;
 
 namespace {
 

@@ -1,20 +1,14 @@
 #include "autocorrect/ProofReaderLanguage.h"
 
-#include "common/AppRegistry.h"
+#include "base/Locale.h"
+#include "base/Registry.h"
 #include "resources/ResourceModule.h"
-#include "win/Locale.h"
 
 #include <unicode/uloc.h>
 
 #include <string>
 
 namespace Vantri {
-using Platform::GetLocaleString;
-using Platform::IcuLocaleName;
-using Platform::LCTYPE;
-using Platform::LOCALE_SISO639LANGNAME;
-using Platform::LOCALE_SLANGUAGE;
-using Platform::ZKAppRegistry;
 
 namespace {
 

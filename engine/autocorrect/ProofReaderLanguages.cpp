@@ -1,6 +1,6 @@
 #include "autocorrect/ProofReaderLanguages.h"
 
-#include "common/AppRegistry.h"
+#include "base/Registry.h"
 #include "win/ComboBox.h"
 #include "win/ListBox.h"
 
@@ -17,7 +17,6 @@ using Platform::LB_SETCURSEL;
 using Platform::LB_SETITEMDATA;
 using Platform::LPARAM;
 using Platform::WPARAM;
-using Platform::ZKAppRegistry;
 
 namespace {
 

@@ -7,18 +7,12 @@
 #pragma once
 
 #include "autocorrect/ProofReaderLanguage.h"
+#include "base/ControlsFwd.h"
 
 #include <functional>
 #include <vector>
 
-namespace Platform {
-class CComboBox;
-class CListBox;
-} // namespace Platform
-
 namespace Vantri {
-using Platform::CComboBox;
-using Platform::CListBox;
 
 class ProofReaderLanguages {
 public:

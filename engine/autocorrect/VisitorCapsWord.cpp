@@ -4,15 +4,14 @@
 #include "autocorrect/AutoCorrectRule.h"
 #include "autocorrect/UrlRule.h"
 #include "attributes/GlyphAtts.h"
+#include "base/Locale.h"
 #include "model/glyphs/GlyphChar.h"
-#include "win/CharClass.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 
 namespace Vantri {
-using Platform::iswspace;
 
 namespace {
 

@@ -1,12 +1,10 @@
 #include "autocorrect/VisitorFormToken.h"
 
 #include "autocorrect/AutoCorrectRule.h"
+#include "base/Locale.h"
 #include "model/glyphs/GlyphChar.h"
-#include "win/CharClass.h"
 
 namespace Vantri {
-using Platform::iswalpha;
-using Platform::iswspace;
 
 namespace {
 

@@ -1,12 +1,10 @@
 #include "autocorrect/VisitorFormTokensRight.h"
 
 #include "autocorrect/AutoCorrectRule.h"
+#include "base/Locale.h"
 #include "model/glyphs/GlyphChar.h"
-#include "win/CharClass.h"
 
 namespace Vantri {
-using Platform::iswdigit;
-using Platform::iswspace;
 
 void VisitorFormTokensRight::VisitChar(CGlyphChar* glyph, const CLogGlyphState*) {
     const WCHAR ch = glyph->GetChar();

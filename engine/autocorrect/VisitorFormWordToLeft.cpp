@@ -1,13 +1,10 @@
 #include "autocorrect/VisitorFormWordToLeft.h"
 
 #include "autocorrect/AutoCorrectRule.h"
+#include "base/Locale.h"
 #include "model/glyphs/GlyphChar.h"
-#include "win/CharClass.h"
 
 namespace Vantri {
-using Platform::iswalpha;
-using Platform::iswdigit;
-using Platform::iswspace;
 
 namespace {
 constexpr WCHAR c_carriageReturn = 13;

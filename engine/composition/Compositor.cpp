@@ -2,6 +2,7 @@
 
 #include "attributes/ParaAtts.h"
 #include "base/Limits.h"
+#include "base/Locks.h"
 #include "composition/NotePlacer.h"
 #include "composition/Numberer.h"
 #include "composition/ParagraphCompositor.h"
@@ -9,7 +10,6 @@
 #include "layout/Frame.h"
 #include "layout/Geometry.h"
 #include "model/Factory.h"
-#include "common/RecursiveLock.h"
 #include "layout/Column.h"
 #include "layout/LayRange.h"
 #include "layout/Layout.h"
@@ -28,7 +28,6 @@
 #include <cstdlib>
 
 namespace Vantri {
-using Platform::ZKRecursiveLock;
 
 namespace {
 

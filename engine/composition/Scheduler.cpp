@@ -1,6 +1,6 @@
 #include "composition/Scheduler.h"
 
-#include "common/RecursiveLock.h"
+#include "base/Locks.h"
 #include "composition/Compositor.h"
 #include "composition/NotePlacer.h"
 #include "layout/Layout.h"
@@ -15,7 +15,6 @@
 #include <tuple>
 
 namespace Vantri {
-using Platform::ZKRecursiveLock;
 
 namespace {
 

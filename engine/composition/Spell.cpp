@@ -1,7 +1,7 @@
 #include "composition/Spell.h"
 
 #include "attributes/Delta.h"
-#include "common/RecursiveLock.h"
+#include "base/Locks.h"
 #include "layout/Layout.h"
 #include "model/Root.h"
 #include "model/Selection.h"
@@ -10,7 +10,6 @@
 #include <algorithm>
 
 namespace Vantri {
-using Platform::ZKRecursiveLock;
 
 namespace {
 

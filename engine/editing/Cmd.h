@@ -3,12 +3,11 @@
 // travels as a plain pointer until the host's counted pointer adopts it.
 #pragma once
 
+#include "base/Commands.h"
 #include "base/Objects.h"
 #include "base/Report.h"
-#include "common/Cmd.h"
 
 namespace Vantri {
-using Platform::ZKCmd;
 
 class CSelection;
 

@@ -1,5 +1,6 @@
 #include "editing/CmdChangeCase.h"
 
+#include "base/Locale.h"
 #include "editing/Reports.h"
 #include "model/ChangeSession.h"
 #include "model/Paragraph.h"
@@ -9,15 +10,8 @@
 #include "model/glyphs/GlyphChar.h"
 #include "model/glyphs/GlyphFactory.h"
 #include "resources/ResourceModule.h"
-#include "win/CharClass.h"
-#include "win/Locale.h"
 
 namespace Vantri {
-using Platform::CharLowerW;
-using Platform::CharUpperW;
-using Platform::IsCharUpperW;
-using Platform::LCMAP_LOWERCASE;
-using Platform::LCMAP_UPPERCASE;
 
 constinit const CRuntimeClass CCmdChangeCase::s_runtimeClass =
     MakeRuntimeClass<CCmdChangeCase, CCmdWithSelection>("CCmdChangeCase", NO_SCHEMA, nullptr);

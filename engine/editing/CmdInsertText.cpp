@@ -1,15 +1,13 @@
 #include "editing/CmdInsertText.h"
 
+#include "base/CodePages.h"
 #include "model/GlyphSink.h"
 #include "model/Selection.h"
 #include "resources/ResourceModule.h"
-#include "win/CodePage.h"
 
 #include <algorithm>
 
 namespace Vantri {
-using Platform::CP_ACP;
-using Platform::MultiByteToWideChar;
 
 constinit const CRuntimeClass CCmdInsertText::s_runtimeClass =
     MakeRuntimeClass<CCmdInsertText, CCmdReplaceText>("CCmdInsertText", NO_SCHEMA, nullptr);

@@ -15,14 +15,13 @@
 // lets it go; a command that nobody else holds is destroyed then.
 #pragma once
 
+#include "base/Commands.h"
 #include "base/Objects.h"
-#include "common/Cmd.h"
 #include "kernel/Ptr.h"
 
 #include <vector>
 
 namespace Vantri {
-using Platform::ZKCmd;
 
 class CCmd;
 

@@ -1,5 +1,6 @@
 #include "editing/ControllerKey.h"
 
+#include "base/Keys.h"
 #include "editing/CmdBackSpace.h"
 #include "editing/CmdDeleteText.h"
 #include "editing/CmdOvertypeText.h"
@@ -15,18 +16,6 @@
 #include <atomic>
 
 namespace Vantri {
-using Platform::GetKeyState;
-using Platform::VK_BACK;
-using Platform::VK_CONTROL;
-using Platform::VK_DELETE;
-using Platform::VK_DOWN;
-using Platform::VK_END;
-using Platform::VK_HOME;
-using Platform::VK_INSERT;
-using Platform::VK_LEFT;
-using Platform::VK_RIGHT;
-using Platform::VK_SHIFT;
-using Platform::VK_UP;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
 #include "base/Limits.h"
+#include "base/Locale.h"
 #include "editing/Reports.h"
 #include "kernel/Hash.h"
 #include "layout/VisitorIndex.h"
@@ -16,13 +17,11 @@
 #include "model/Paragraph.h"
 #include "model/Root.h"
 #include "model/glyphs/GlyphFactory.h"
-#include "win/CharClass.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace Vantri {
-using Platform::MakeUpperInPlace;
 
 namespace {
 

@@ -3,13 +3,12 @@
 // buffer, so a copy of a buffered file reads or writes on where the original stood.
 #pragma once
 
+#include "base/Files.h"
 #include "base/Types.h"
-#include "win/File.h"
 
 #include <array>
 
 namespace Vantri {
-using Platform::CFile;
 
 class CBufferedFile {
 public:

@@ -1,14 +1,11 @@
 #include "formats/ExportFormat.h"
 
+#include "base/DataObjects.h"
+#include "base/MemFiles.h"
 #include "formats/FormatList.h"
 #include "model/Selection.h"
-#include "win/SharedFile.h"
 
 namespace Vantri {
-using Platform::CSharedFile;
-using Platform::DVASPECT_CONTENT;
-using Platform::GMEM_MOVEABLE;
-using Platform::TYMED_HGLOBAL;
 
 namespace {
 

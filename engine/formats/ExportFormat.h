@@ -3,18 +3,14 @@
 // output file (SetFile), writes (Export, ExportRange) and finishes by binding no file.
 #pragma once
 
+#include "base/Clipboard.h"
+#include "base/DataObjects.h"
+#include "base/Files.h"
 #include "base/Objects.h"
 #include "base/Strings.h"
 #include "model/LogPos.h"
-#include "win/Clipboard.h"
-#include "win/DataObject.h"
-#include "win/File.h"
 
 namespace Vantri {
-using Platform::CLIPFORMAT;
-using Platform::FORMATETC;
-using Platform::HGLOBAL;
-using Platform::STGMEDIUM;
 
 class CLayout;
 class CRoot;

@@ -1,15 +1,14 @@
 #include "formats/ExportFormatPlain.h"
 
+#include "base/Locale.h"
 #include "common/AssertFailed.h"
 #include "formats/PlainTextStrings.h"
 #include "formats/Reports.h"
 #include "layout/LinePart.h"
 #include "model/glyphs/GlyphChar.h"
 #include "resources/ResourceModule.h"
-#include "win/CharClass.h"
 
 namespace Vantri {
-using Platform::CharUpperW;
 
 constinit const CRuntimeClass CExportFormatPlain::s_runtimeClass =
     MakeRuntimeClass<CExportFormatPlain, CExportFormat>("Vantri::CExportFormatPlain", NO_SCHEMA, nullptr);

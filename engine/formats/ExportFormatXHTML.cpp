@@ -4,8 +4,8 @@
 #include "attributes/ListAtt.h"
 #include "attributes/ParaAtts.h"
 #include "attributes/StyleSheet.h"
+#include "base/Xml.h"
 #include "common/ClassPropertySession.h"
-#include "common/XmlText.h"
 #include "formats/ExportFormatIClassProperty.h"
 #include "formats/ExportSpans.h"
 #include "formats/FormatList.h"
@@ -24,7 +24,6 @@
 #include <algorithm>
 
 namespace Vantri {
-using Platform::c_xmlModeXhtml;
 
 using namespace ExportSpans;
 

@@ -1,5 +1,6 @@
 #include "formats/Exporter.h"
 
+#include "base/CodePages.h"
 #include "formats/ExportFormatNative.h"
 #include "formats/ExportFormatPlain.h"
 #include "formats/FormatList.h"
@@ -9,9 +10,6 @@
 #include <set>
 
 namespace Vantri {
-using Platform::CP_ACP;
-using Platform::CP_UTF7;
-using Platform::CP_UTF8;
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "formats/FormatList.h"
 
+#include "base/Clipboard.h"
+
 namespace Vantri {
-using Platform::RegisterClipboardFormatW;
 
 CString MakeFileFilter(const CString& description, const CString& extensions) {
     return ZKFormatString(u"%s (%s)|%s|", description, extensions, extensions);

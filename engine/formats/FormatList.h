@@ -3,14 +3,13 @@
 // clipboard formats.
 #pragma once
 
+#include "base/Clipboard.h"
 #include "base/Strings.h"
 #include "base/Types.h"
-#include "win/Clipboard.h"
 
 #include <algorithm>
 
 namespace Vantri {
-using Platform::CLIPFORMAT;
 
 // "description (extensions)|extensions|", the piece of a file dialog's filter for one format.
 CString MakeFileFilter(const CString& description, const CString& extensions);

@@ -1,6 +1,7 @@
 #include "formats/ImportFormat.h"
 
 #include "base/Checks.h"
+#include "base/DataObjects.h"
 #include "formats/FormatList.h"
 #include "win/HostServices.h"
 
@@ -9,14 +10,6 @@
 
 namespace Vantri {
 using Platform::AfxMessageBox;
-using Platform::DVASPECT_CONTENT;
-using Platform::FORMATETC;
-using Platform::ReleaseStgMedium;
-using Platform::STGMEDIUM;
-using Platform::TYMED_FILE;
-using Platform::TYMED_HGLOBAL;
-using Platform::TYMED_ISTORAGE;
-using Platform::TYMED_ISTREAM;
 
 namespace {
 

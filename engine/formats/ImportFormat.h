@@ -3,12 +3,12 @@
 // name, an open file or a data object) and calls ImportAt once per part while HasMore says so.
 #pragma once
 
+#include "base/Clipboard.h"
+#include "base/DataObjects.h"
+#include "base/Files.h"
 #include "base/Objects.h"
 #include "base/Strings.h"
 #include "base/Types.h"
-#include "win/Clipboard.h"
-#include "win/DataObject.h"
-#include "win/File.h"
 
 #include <memory>
 
@@ -17,9 +17,6 @@ class COlePasteSpecialDialog;
 }
 
 namespace Vantri {
-using Platform::CFile;
-using Platform::CLIPFORMAT;
-using Platform::COleDataObject;
 using Platform::COlePasteSpecialDialog;
 
 class CGlyphSink;

@@ -1,5 +1,6 @@
 #include "formats/ImportFormatPlain.h"
 
+#include "base/CodePages.h"
 #include "formats/PlainTextStrings.h"
 
 #include "model/GlyphSink.h"
@@ -10,15 +11,6 @@
 #include <vector>
 
 namespace Vantri {
-using Platform::CP_ACP;
-using Platform::CP_UTF7;
-using Platform::CP_UTF8;
-using Platform::IS_TEXT_UNICODE_ASCII16;
-using Platform::IS_TEXT_UNICODE_CONTROLS;
-using Platform::IS_TEXT_UNICODE_REVERSE_SIGNATURE;
-using Platform::IS_TEXT_UNICODE_SIGNATURE;
-using Platform::IS_TEXT_UNICODE_STATISTICS;
-using Platform::IsTextUnicode;
 
 namespace {
 

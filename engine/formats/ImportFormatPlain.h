@@ -6,14 +6,13 @@
 // character ends the text.
 #pragma once
 
+#include "base/CodePages.h"
 #include "formats/ImportFormat.h"
-#include "win/CodePage.h"
 
 #include <optional>
 #include <string>
 
 namespace Vantri {
-using Platform::CodePageDecoder;
 
 class CImportFormatPlain : public CImportFormat {
 public:

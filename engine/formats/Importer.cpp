@@ -1,5 +1,6 @@
 #include "formats/Importer.h"
 
+#include "base/CodePages.h"
 #include "formats/FormatList.h"
 #include "formats/ImportFormatNative.h"
 #include "formats/ImportFormatPlain.h"
@@ -12,9 +13,6 @@
 #include <vector>
 
 namespace Vantri {
-using Platform::CP_ACP;
-using Platform::CP_UTF7;
-using Platform::CP_UTF8;
 
 namespace {
 

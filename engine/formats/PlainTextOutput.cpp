@@ -1,17 +1,14 @@
 #include "formats/PlainTextOutput.h"
 
 #include "base/Checks.h"
+#include "base/CodePages.h"
+#include "base/MemFiles.h"
 #include "base/Strings.h"
 #include "common/AssertFailed.h"
 #include "formats/Reports.h"
 #include "win/Exception.h"
-#include "win/MemFile.h"
 
 namespace Vantri {
-using Platform::CMemFile;
-using Platform::CP_ACP;
-using Platform::CP_UTF7;
-using Platform::CP_UTF8;
 
 namespace {
 

@@ -5,17 +5,15 @@
 // or LF alone. For the clipboard the text ends in a NUL character.
 #pragma once
 
+#include "base/CodePages.h"
+#include "base/Files.h"
 #include "base/Types.h"
-#include "win/CodePage.h"
-#include "win/File.h"
 
 #include <array>
 #include <optional>
 #include <string>
 
 namespace Vantri {
-using Platform::CFile;
-using Platform::CodePageEncoder;
 
 class CPlainTextOutput {
 public:

@@ -1,17 +1,13 @@
 #include "formats/PlainTextStrings.h"
 
+#include "base/Clipboard.h"
+#include "base/CodePages.h"
 #include "formats/PlainTextOutput.h"
-#include "win/CodePage.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace Vantri {
-using Platform::CF_TEXT;
-using Platform::CF_UNICODETEXT;
-using Platform::CP_ACP;
-using Platform::CP_UTF7;
-using Platform::CP_UTF8;
 
 namespace {
 

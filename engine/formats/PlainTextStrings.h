@@ -2,11 +2,10 @@
 // extensions and the descriptions of each variant, and the clipboard format.
 #pragma once
 
+#include "base/Clipboard.h"
 #include "base/Types.h"
-#include "win/Clipboard.h"
 
 namespace Vantri {
-using Platform::CLIPFORMAT;
 
 struct PlainTextStrings {
     int codePage;

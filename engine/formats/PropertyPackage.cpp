@@ -1,14 +1,12 @@
 #include "formats/PropertyPackage.h"
 
+#include "base/Xml.h"
 #include "common/BinaryMarshall.h"
 #include "common/ClassPropertySession.h"
 #include "common/CompressionArchive.h"
-#include "common/XmlForks.h"
 #include "formats/ExportFormatIClassProperty.h"
 
 namespace Vantri {
-using Platform::XMLLoadAllForksFromArchive;
-using Platform::XMLSaveAllUsedForksToArchive;
 
 namespace {
 

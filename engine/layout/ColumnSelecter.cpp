@@ -1,6 +1,7 @@
 #include "layout/ColumnSelecter.h"
 
-#include "common/RecursiveLock.h"
+#include "base/Callbacks.h"
+#include "base/Locks.h"
 #include "layout/Column.h"
 #include "layout/LayRange.h"
 #include "layout/Layout.h"
@@ -14,8 +15,6 @@
 #include <utility>
 
 namespace Vantri {
-using Platform::ZKCallbackR1;
-using Platform::ZKRecursiveLock;
 
 CColumnRect::CColumnRect(CColumn* column, const CRect& rect) : m_column(column), m_rect(rect) {}
 CColumnRect::CColumnRect(const CColumnRect& other) = default;

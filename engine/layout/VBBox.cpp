@@ -1,11 +1,10 @@
 #include "layout/VBBox.h"
 
-#include "common/RecursiveLock.h"
+#include "base/Locks.h"
 #include "layout/Column.h"
 #include "layout/LinePart.h"
 
 namespace Vantri {
-using Platform::ZKRecursiveLock;
 
 void CVBBox::VisitColumn(CColumn* column, CLayPos begin, CLayPos end) {
     if (column->IsOverflow())

@@ -1,13 +1,12 @@
 #include "layout/VHitTest.h"
 
-#include "common/RecursiveLock.h"
+#include "base/Locks.h"
 #include "layout/Column.h"
 #include "layout/Layout.h"
 
 #include <cstdlib>
 
 namespace Vantri {
-using Platform::ZKRecursiveLock;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "layout/VisitorLayout.h"
 
-#include "common/RecursiveLock.h"
+#include "base/Locks.h"
 #include "composition/LogToLayMap.h"
 #include "layout/Column.h"
 #include "layout/LayRange.h"
@@ -13,7 +13,6 @@
 #include "model/Vantri.h"
 
 namespace Vantri {
-using Platform::ZKRecursiveLock;
 
 namespace {
 

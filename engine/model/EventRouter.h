@@ -4,13 +4,11 @@
 // the root's router or installs a subclass that overrides the operations.
 #pragma once
 
+#include "base/Callbacks.h"
 #include "base/Geometry.h"
 #include "base/Objects.h"
-#include "common/EventRouter.h"
 
 namespace Vantri {
-using Platform::ZKArgWrapper1;
-using Platform::ZKEventRouter;
 
 class CColumn;
 class CLayout;

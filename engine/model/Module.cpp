@@ -3,12 +3,13 @@
 #include "attributes/AttValueClasses.h"
 #include "attributes/Delta.h"
 #include "attributes/SharedPool.h"
-#include "autocorrect/AutocorrectClasses.h"
 #include "attributes/StyleSheet.h"
-#include "common/FontMap.h"
+#include "autocorrect/AutocorrectClasses.h"
+#include "base/Clipboard.h"
+#include "base/FontMaps.h"
 #include "editing/IndexAtts.h"
-#include "editing/TocAtts.h"
 #include "editing/SelecterShared.h"
+#include "editing/TocAtts.h"
 #include "kernel/ArchiveMaps.h"
 #include "layout/LayoutValueClasses.h"
 #include "model/MailMergeProvider.h"
@@ -22,8 +23,6 @@
 #include <mutex>
 
 namespace Vantri {
-using Platform::RegisterClipboardFormatW;
-using Platform::RegisterFontClasses;
 
 namespace {
 

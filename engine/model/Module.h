@@ -5,10 +5,9 @@
 // again, from any thread, waits for the first run and then does nothing.
 #pragma once
 
-#include "win/Clipboard.h"
+#include "base/Clipboard.h"
 
 namespace Vantri {
-using Platform::CLIPFORMAT;
 
 // A failed registration throws; the next call tries again.
 void InitModule();

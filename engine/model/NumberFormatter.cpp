@@ -1,8 +1,8 @@
 #include "model/NumberFormatter.h"
 
 #include "base/Checks.h"
+#include "base/Locale.h"
 #include "model/Reports.h"
-#include "win/CharClass.h"
 #include "win/Scan.h"
 
 #include <algorithm>
@@ -11,8 +11,6 @@
 #include <string_view>
 
 namespace Vantri {
-using Platform::towlower;
-using Platform::towupper;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "model/Root.h"
 
 #include "attributes/StyleSheet.h"
-#include "common/RecursiveLock.h"
+#include "base/Locks.h"
 #include "composition/Hyphenator.h"
 #include "composition/Scheduler.h"
 #include "composition/Spell.h"
@@ -20,7 +20,6 @@
 #include <climits>
 
 namespace Vantri {
-using Platform::ZKRecursiveLock;
 
 namespace {
 } // namespace

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "attributes/AttributeValues.h"
+#include "base/FontMaps.h"
+#include "base/Locks.h"
 #include "base/Objects.h"
 #include "base/PersistFwd.h"
 #include "base/PersistentObject.h"
-#include "common/FontMap.h"
-#include "common/CriticalSection.h"
-#include "kernel/PropSession.h"
+#include "base/PropSession.h"
 #include "model/ClientData.h"
 #include "model/Unit.h"
 
@@ -18,10 +18,6 @@
 #include <vector>
 
 namespace Vantri {
-using Platform::IPropSession;
-using Platform::IVantriRoot;
-using Platform::ZKCriticalSection;
-using Platform::ZKFontMap;
 
 class CControllerKey;
 class CEventRouter;

@@ -5,7 +5,7 @@
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
 #include "attributes/StyleSheet.h"
-#include "common/RecursiveLock.h"
+#include "base/Locks.h"
 #include "kernel/PropSession.h"
 #include "kernel/PtrMapsSession.h"
 #include "model/RootProperties.h"
@@ -15,7 +15,6 @@
 #include <vector>
 
 namespace Vantri {
-using Platform::ZKRecursiveLock;
 
 namespace {
 

@@ -1,12 +1,11 @@
-#include "base/Types.h"
 #include "model/SymbolFontMapping.h"
+
+#include "base/Types.h"
 
 #include <array>
 #include <string_view>
 
 namespace Vantri {
-
-using Platform::WCHAR;
 
 namespace {
 

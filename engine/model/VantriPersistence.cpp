@@ -5,7 +5,7 @@
 
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
-#include "common/Translate.h"
+#include "base/Translate.h"
 #include "formats/ExportFormatIClassProperty.h"
 #include "formats/ExportFormatNative.h"
 #include "formats/ImportFormatIClassProperty.h"
@@ -21,7 +21,6 @@
 #include <memory>
 
 namespace Vantri {
-using Platform::ZKTranslate;
 
 namespace {
 

@@ -2,9 +2,8 @@
 
 #include "attributes/GlyphAtts.h"
 #include "attributes/GlyphAttsDelta.h"
+#include "base/Locks.h"
 #include "common/AssertFailed.h"
-#include "common/CriticalSection.h"
-#include "common/RecursiveLock.h"
 #include "opentype/GsrApplyBudget.h"
 #include "opentype/GsrAttsCache.h"
 #include "opentype/GsrContextRule.h"
@@ -16,7 +15,6 @@
 #include <atomic>
 
 namespace Vantri {
-using Platform::ZKRecursiveLock;
 
 constinit const CRuntimeClass CGsrBase::s_runtimeClass = MakeRuntimeClass<CGsrBase, ZKObject>("Vantri::CGsrBase");
 

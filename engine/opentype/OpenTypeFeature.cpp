@@ -1,16 +1,12 @@
 #include "opentype/OpenTypeFeature.h"
 
 #include "base/Persist.h"
+#include "base/Scan.h"
 #include "resources/ResourceModule.h"
 #include "win/Format.h"
-#include "win/Scan.h"
 
 #include <algorithm>
 #include <iterator>
-
-namespace Vantri {
-using Platform::ScanHexAfterBang;
-} // namespace Vantri
 
 namespace Vantri::OpenTypeFeature {
 

@@ -1,5 +1,6 @@
 #include "opentype/OpenTypeGSubParser.h"
 
+#include "base/Fonts.h"
 #include "common/AssertFailed.h"
 #include "common/FormatString.h"
 #include "model/glyphs/GlyphFactory.h"
@@ -16,8 +17,6 @@
 #include <algorithm>
 
 namespace Vantri {
-using Platform::GDI_ERROR;
-using Platform::GetFontData;
 
 namespace {
 

@@ -1,8 +1,5 @@
+#include "base/Callbacks.h"
 #include "render/CairoDrawListener.h"
-
-namespace Vantri {
-using Platform::ZKCallbackR1;
-} // namespace Vantri
 
 namespace Host {
 

@@ -3,17 +3,13 @@
 // outlines of that face's file, emboldened or slanted where the measuring layer synthesises.
 #pragma once
 
-#include "win/Gdi.h"
+#include "base/Fonts.h"
 
 #include <cairo.h>
 
 #include <map>
 #include <string>
 #include <tuple>
-
-namespace Vantri {
-using Platform::LOGFONTW;
-} // namespace Vantri
 
 namespace Host {
 

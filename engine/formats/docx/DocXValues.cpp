@@ -2,20 +2,13 @@
 
 #include "attributes/AttributeValues.h"
 #include "attributes/NoteAtts.h"
+#include "base/Scan.h"
 #include "model/ImportedObjectProps.h"
 #include "win/Arithmetic.h"
-#include "win/Scan.h"
 
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
-
-namespace Vantri {
-using Platform::HexDigitValue;
-using Platform::_wtof;
-using Platform::_wtoi;
-using Platform::wcstod;
-} // namespace Vantri
 
 namespace Vantri::DocX {
 

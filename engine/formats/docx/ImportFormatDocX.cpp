@@ -2,9 +2,8 @@
 
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
+#include "base/Xml.h"
 #include "common/ClassPropertySession.h"
-#include "common/XmlForks.h"
-#include "common/XmlText.h"
 #include "formats/StyleSheetChange.h"
 #include "formats/docx/DocXStyle.h"
 #include "model/GlyphSink.h"
@@ -15,8 +14,6 @@
 #include <vector>
 
 namespace Vantri {
-using Platform::GetFromXMLInArchive;
-using Platform::ZKXmlReadOptions;
 
 constinit const CRuntimeClass CImportFormatDocX::s_runtimeClass =
     MakeRuntimeClass<CImportFormatDocX, CImportFormat>("Vantri::CImportFormatDocX", NO_SCHEMA, nullptr);

@@ -5,17 +5,15 @@
 // Lengths are English Metric Units, read in 64 bits and converted to the root's unit saturated.
 #include "formats/docx/ImportFormatDocX.h"
 
+#include "base/Scan.h"
 #include "model/ImportedObjectProps.h"
 #include "model/glyphs/Glyph.h"
-#include "win/Scan.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace Vantri {
-using Platform::_wtoi;
-using Platform::_wtoi64;
 
 namespace {
 

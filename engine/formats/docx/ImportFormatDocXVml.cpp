@@ -4,13 +4,13 @@
 #include "formats/docx/DocXStyle.h"
 #include "formats/docx/ImportFormatDocX.h"
 
+#include "base/Scan.h"
 #include "model/GlyphSink.h"
 #include "model/ImportedObjectProps.h"
 #include "model/ObjectFactory.h"
 #include "model/Vantri.h"
 #include "model/glyphs/Glyph.h"
 #include "win/Arithmetic.h"
-#include "win/Scan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,6 @@
 #include <vector>
 
 namespace Vantri {
-using Platform::_wtof;
 
 namespace {
 

@@ -1,20 +1,15 @@
 #include "formats/rtf/FieldDestination.h"
 
+#include "base/CodePages.h"
 #include "formats/rtf/ImportFormatRtf.h"
 #include "formats/rtf/RtfLimits.h"
 #include "model/glyphs/GlyphSymbol.h"
 #include "resources/ResourceModule.h"
 #include "win/Arithmetic.h"
-#include "win/CodePage.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cwctype>
-
-namespace Vantri {
-using Platform::MB_ERR_INVALID_CHARS;
-using Platform::MultiByteToWideChar;
-} // namespace Vantri
 
 namespace Vantri::RtfImport {
 

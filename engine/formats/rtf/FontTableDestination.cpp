@@ -1,28 +1,16 @@
 #include "formats/rtf/FontTableDestination.h"
 
+#include "base/Fonts.h"
+#include "base/Scan.h"
 #include "common/InstalledFonts.h"
 #include "formats/rtf/RtfFontTable.h"
 #include "formats/rtf/RtfKeywords.h"
 #include "formats/rtf/RtfLimits.h"
 #include "resources/ResourceModule.h"
-#include "win/Scan.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-
-namespace Vantri {
-using Platform::ANSI_CHARSET;
-using Platform::DEFAULT_PITCH;
-using Platform::FF_DECORATIVE;
-using Platform::FF_DONTCARE;
-using Platform::FF_MODERN;
-using Platform::FF_ROMAN;
-using Platform::FF_SCRIPT;
-using Platform::FF_SWISS;
-using Platform::HexDigitValue;
-using Platform::SYMBOL_CHARSET;
-} // namespace Vantri
 
 namespace Vantri::RtfImport {
 

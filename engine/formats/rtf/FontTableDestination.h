@@ -5,8 +5,8 @@
 // RtfImport::CPanoseDestination: an entry's PANOSE classification, ten bytes as twenty hex digits.
 #pragma once
 
+#include "base/Fonts.h"
 #include "formats/rtf/RtfDestination.h"
-#include "win/Gdi.h"
 
 #include <memory>
 
@@ -15,8 +15,6 @@ class ZKInstalledFonts;
 }
 
 namespace Vantri {
-using Platform::DEFAULT_CHARSET;
-using Platform::PANOSE;
 using Platform::ZKInstalledFonts;
 } // namespace Vantri
 

@@ -1,5 +1,7 @@
 #include "formats/rtf/ImportFormatRtf.h"
 
+#include "base/CodePages.h"
+#include "base/Scan.h"
 #include "common/AssertFailed.h"
 #include "formats/Reports.h"
 #include "formats/rtf/RtfDestinations.h"
@@ -14,8 +16,6 @@
 #include "model/glyphs/GlyphFactory.h"
 #include "resources/ResourceModule.h"
 #include "win/Arithmetic.h"
-#include "win/CodePage.h"
-#include "win/Scan.h"
 
 #include <array>
 #include <bitset>
@@ -23,11 +23,6 @@
 #include <cstring>
 
 namespace Vantri {
-using Platform::CP_ACP;
-using Platform::HexDigitValue;
-using Platform::IsDBCSLeadByteEx;
-using Platform::MB_ERR_INVALID_CHARS;
-using Platform::MultiByteToWideChar;
 
 using namespace RtfImport;
 

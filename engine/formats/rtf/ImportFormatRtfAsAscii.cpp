@@ -1,16 +1,15 @@
 #include "formats/rtf/ImportFormatRtfAsAscii.h"
 
+#include "base/CodePages.h"
 #include "model/GlyphSink.h"
 #include "model/Module.h"
 #include "model/glyphs/GlyphFactory.h"
-#include "win/CodePage.h"
 
 #include <array>
 #include <bitset>
 #include <utility>
 
 namespace Vantri {
-using Platform::CP_ACP;
 
 namespace {
 

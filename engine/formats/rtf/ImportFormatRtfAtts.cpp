@@ -11,13 +11,12 @@
 #include "attributes/ParaAttsFlat.h"
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
-#include "common/Font.h"
+#include "base/Fonts.h"
 #include "formats/rtf/RtfFontTable.h"
 #include "formats/rtf/RtfStyleTable.h"
 #include "model/GlyphSink.h"
 
 namespace Vantri {
-using Platform::ZKFont;
 
 namespace {
 

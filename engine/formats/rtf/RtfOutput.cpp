@@ -1,19 +1,10 @@
 #include "formats/rtf/RtfOutput.h"
 
-#include "win/CodePage.h"
-#include "win/Locale.h"
+#include "base/CodePages.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
-
-namespace Vantri {
-using Platform::CP_ACP;
-using Platform::CharsetToCodePage;
-using Platform::GetACP;
-using Platform::WC_NO_BEST_FIT_CHARS;
-using Platform::WideCharToMultiByte;
-} // namespace Vantri
 
 namespace Vantri::RtfExport {
 

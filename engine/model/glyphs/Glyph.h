@@ -11,13 +11,13 @@
 #pragma once
 
 #include "attributes/BreakNames.h"
+#include "base/Fonts.h"
 #include "base/Geometry.h"
 #include "base/Objects.h"
 #include "base/PersistFwd.h"
 #include "base/PersistentObject.h"
 #include "base/Strings.h"
 #include "base/Types.h"
-#include "win/Gdi.h"
 #include "win/Rect.h"
 
 #include <boost/operators.hpp>
@@ -50,7 +50,6 @@ class COleDataSource;
 }
 
 namespace Vantri {
-using Platform::ABC;
 using Platform::COleDataSource;
 
 // The class bits of a glyph, tested by word finding, line breaking, justification, spell checking

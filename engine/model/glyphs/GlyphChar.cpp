@@ -4,31 +4,18 @@
 #include "attributes/GlyphAtts.h"
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/PropertyHelpers.h"
+#include "base/CodePages.h"
+#include "base/Locale.h"
 #include "kernel/Conversion.h"
 #include "layout/LinePart.h"
 #include "model/glyphs/GlyphFactory.h"
 #include "model/glyphs/VisitorGlyph.h"
 #include "resources/ResourceModule.h"
-#include "win/CharClass.h"
-#include "win/CodePage.h"
-#include "win/Locale.h"
 
 #include <algorithm>
 #include <array>
 
 namespace Vantri {
-using Platform::CP_ACP;
-using Platform::CSTR_EQUAL;
-using Platform::CompareStringW;
-using Platform::GetThreadLocale;
-using Platform::IsCharAlphaNumericW;
-using Platform::IsCharAlphaW;
-using Platform::IsCharUpperW;
-using Platform::LCMAP_UPPERCASE;
-using Platform::LCMapStringW;
-using Platform::LOCALE_USER_DEFAULT;
-using Platform::MultiByteToWideChar;
-using Platform::NORM_IGNORECASE;
 
 constexpr int c_glyphCharClassSchema = 10;
 

@@ -1,20 +1,17 @@
 #include "model/glyphs/GlyphFactory.h"
 
-#include "common/Font.h"
-#include "common/RecursiveLock.h"
+#include "base/CodePages.h"
+#include "base/Fonts.h"
+#include "base/Locks.h"
 #include "model/Reports.h"
 #include "model/glyphs/GlyphBreak.h"
 #include "model/glyphs/GlyphChar.h"
 #include "model/glyphs/GlyphEop.h"
 #include "model/glyphs/GlyphGlyphIndex.h"
-#include "win/CodePage.h"
 
 #include <mutex>
 
 namespace Vantri {
-using Platform::MultiByteToWideChar;
-using Platform::ZKFont;
-using Platform::ZKRecursiveLock;
 
 namespace {
 

@@ -9,7 +9,7 @@
 // that calls back into the factory does not deadlock.
 #pragma once
 
-#include "common/CriticalSection.h"
+#include "base/Locks.h"
 #include "model/glyphs/GlyphPages.h"
 
 #include <array>
@@ -18,7 +18,6 @@
 #include <memory>
 
 namespace Vantri {
-using Platform::ZKCriticalSection;
 
 class CParaAtts;
 

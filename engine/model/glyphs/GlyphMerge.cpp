@@ -2,7 +2,7 @@
 
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
-#include "common/Translate.h"
+#include "base/Translate.h"
 #include "kernel/Hash.h"
 #include "layout/Layout.h"
 #include "model/MailMergeProvider.h"
@@ -12,7 +12,6 @@
 #include "resources/ResourceModule.h"
 
 namespace Vantri {
-using Platform::ZKTranslate;
 
 constexpr int c_glyphMergeSchema = 10;
 constinit const CRuntimeClass CGlyphMerge::s_runtimeClass = MakeRuntimeClass<CGlyphMerge, CGlyphField>(

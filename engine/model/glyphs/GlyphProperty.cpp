@@ -1,12 +1,11 @@
 #include "model/glyphs/GlyphProperty.h"
 
 #include "attributes/PropertyHelpers.h"
-#include "kernel/PropSession.h"
+#include "base/PropSession.h"
 #include "model/glyphs/Glyph.h"
 #include "resources/ResourceModule.h"
 
 namespace Vantri {
-using Platform::IPropSession;
 
 namespace {
 constexpr UINT c_unknownGlyphMessage = 130;

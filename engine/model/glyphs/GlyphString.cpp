@@ -2,19 +2,17 @@
 
 #include "attributes/Persistence.h"
 #include "attributes/PropertyHelpers.h"
+#include "base/CodePages.h"
 #include "model/Reports.h"
 #include "model/glyphs/GlyphFactory.h"
 #include "model/glyphs/GlyphProperty.h"
 #include "model/glyphs/VGlyphToCString.h"
-#include "win/CodePage.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <unordered_set>
 
 namespace Vantri {
-using Platform::CP_ACP;
-using Platform::MultiByteToWideChar;
 
 constexpr int c_glyphStringSchema = 10;
 constinit const CRuntimeClass CGlyphString::s_runtimeClass =
