@@ -52,7 +52,19 @@ Kernel::CValuePtr<CGlyphAttsDelta> MakeBoolDelta(std::initializer_list<std::pair
 // MulDiv(total, abc, sum) for a positive sum, rounded half away from zero as it rounds, and -1 where
 // the quotient leaves int as there: the product of two ints fits 64 bits, so no wider division.
 int ShareOf(int total, int abc, int sum) {
+    // The last share of a run is the whole rest, and most products fit 32 bits: a 64-bit division
+    // costs several times a 32-bit one, and sharing is mostly divisions.
+    if (abc == sum)
+        return total;
     const std::int64_t product = std::int64_t(total) * abc;
+    if (product >= 0 && product <= std::numeric_limits<std::uint32_t>::max() && sum > 0) {
+        const auto small = std::uint32_t(product);
+        const auto divisor = std::uint32_t(sum);
+        std::uint32_t quotient = small / divisor;
+        if (2 * std::uint64_t(small % divisor) >= divisor)
+            ++quotient;
+        return quotient > std::uint32_t(std::numeric_limits<int>::max()) ? -1 : int(quotient);
+    }
     std::int64_t quotient = product / sum;
     const std::int64_t remainder = product % sum;
     if (2 * (remainder < 0 ? -remainder : remainder) >= sum)
@@ -61,6 +73,21 @@ int ShareOf(int total, int abc, int sum) {
     constexpr std::int64_t least = std::numeric_limits<int>::min();
     return quotient > most || quotient < least ? -1 : int(quotient);
 }
+
+// The substitute's width over the originals [first, last] in proportion to their own widths,
+// each share taken from what the ones before it left.
+void ShareWidth(CLinePart::iterator first, CLinePart::iterator last, std::int64_t total, std::int64_t sum) {
+    for (CLinePart::iterator q = first; q <= last; ++q) {
+        const int abc = AbcOf(*q);
+        const int width = total > 0 && sum > 0 ? std::max(0, ShareOf(SaturateToInt(total), abc, SaturateToInt(sum))) : 0;
+        total -= width;
+        sum -= abc;
+        q->SetAdvance(width);
+    }
+}
+
+// Below this every sum of a position and a line's widths is a whole number a double holds exactly.
+constexpr double c_exactPositions = 1099511627776.0; // 2^40
 
 } // namespace
 
@@ -197,9 +224,11 @@ void CLineBreaker::PlaceGlyphs() {
 
     CCursor c = m_lineStart;
     bool prevWord = false;
+    m_sharedRun.open = false;
     while (!IsAtLineEnd(c)) {
         CLayGlyphState& state = *c.Get();
         if (!IsShown(state)) {
+            EndSharedRun();
             SetGlyphWidth(state, 0);
             ++c;
             continue;
@@ -208,6 +237,8 @@ void CLineBreaker::PlaceGlyphs() {
             ++c;
             break;
         }
+        if (m_sharedRun.open && !ContinuesSharedRun(c))
+            EndSharedRun();
         const bool isWord = IsWord(state);
         if (!prevWord && isWord && c.GetPosition() > m_width)
             break;
@@ -230,6 +261,7 @@ void CLineBreaker::PlaceGlyphs() {
         prevWord = isWord;
         ++c;
     }
+    EndSharedRun();
     while (c.GetPosition() >= c_largestPosition && !(c == m_lineStart))
         --c;
     m_placedEnd = c;
@@ -359,12 +391,18 @@ void CLineBreaker::PlaceListNumberTab(CCursor& cursor) {
 }
 
 // A run an OpenType substitution replaced keeps the width of the glyph that replaced it: the
-// substitution glyph's width goes to the originals in proportion to their own widths.
+// substitution glyph's width goes to the originals in proportion to their own widths. Each
+// original shares it anew over the run so far, so that placing that stops inside the run has
+// filled the width. Sharing it again at every original costs the square of the run's length, so
+// a run whose result is known goes on without it (ExtendSharedRun) and is shared once at its end.
 void CLineBreaker::AddSubstitutedGlyph(CCursor& cursor) {
     CLayGlyphState& current = *cursor.Get();
     SetGlyphWidth(current, 0);
     if (current.Get(GlyphBool::IsLayoutOnly))
         return;
+    if (m_sharedRun.open && ExtendSharedRun(cursor))
+        return;
+    EndSharedRun();
     iterator s = cursor.Get();
     while (s != m_lineStart.Get() && std::prev(s)->Get(GlyphBool::IsLaySubstituted) &&
            !std::prev(s)->Get(GlyphBool::IsLayoutOnly))
@@ -378,9 +416,11 @@ void CLineBreaker::AddSubstitutedGlyph(CCursor& cursor) {
         return;
     std::int64_t total = p->GetAdvance();
     std::int64_t sum = 0;
+    bool allPositive = true;
     for (iterator q = s; q <= cursor.Get(); ++q) {
         total += q->GetAdvance();
         sum += AbcOf(*q);
+        allPositive = allPositive && AbcOf(*q) > 0;
     }
     if (sum == 0)
         return;
@@ -392,16 +432,43 @@ void CLineBreaker::AddSubstitutedGlyph(CCursor& cursor) {
     for (iterator q = p; q != cursor.Get(); ++q)
         start -= q->GetAdvance();
     p->SetAdvance(0);
-    for (iterator q = s; q <= cursor.Get(); ++q) {
-        const int abc = AbcOf(*q);
-        const int width = total > 0 && sum > 0 ? std::max(0, ShareOf(SaturateToInt(total), abc, SaturateToInt(sum))) : 0;
-        total -= width;
-        sum -= abc;
-        q->SetAdvance(width);
-    }
+    ShareWidth(s, cursor.Get(), total, sum);
     for (iterator q = p; q != cursor.Get(); ++q)
         start += q->GetAdvance();
     cursor.SetPosition(start);
+    // Shares of a width that fits an int over positive widths add up to it, the last taking the
+    // rest; on whole positions the next original then finds the same total and position.
+    constexpr std::int64_t most = std::numeric_limits<int>::max();
+    const bool exact = allPositive && total > 0 && total <= most && sum <= most && std::fabs(start) < c_exactPositions &&
+                       double(std::int64_t(start)) == start;
+    if (exact)
+        m_sharedRun = CSharedRun{s, cursor.Get(), total, sum, true};
+}
+
+// The shown state right behind the open run, replaced and not a substitute itself, goes on it.
+bool CLineBreaker::ContinuesSharedRun(const CCursor& cursor) const {
+    const CLayGlyphState& state = *cursor.Get();
+    return cursor.Get() == std::next(m_sharedRun.last) && state.Get(GlyphBool::IsLaySubstituted) &&
+           !state.Get(GlyphBool::IsLayoutOnly);
+}
+
+// Where sharing afresh would find the run's total and give the same position, the original only
+// joins the run: its width stays 0, as the last share of a run leaves the position where the
+// substitute's width ends. False for an original of no or negative width.
+bool CLineBreaker::ExtendSharedRun(const CCursor& cursor) {
+    const int abc = AbcOf(*cursor.Get());
+    if (cursor.Get() != std::next(m_sharedRun.last) || abc <= 0 || m_sharedRun.sum + abc > std::numeric_limits<int>::max())
+        return false;
+    m_sharedRun.last = cursor.Get();
+    m_sharedRun.sum += abc;
+    return true;
+}
+
+void CLineBreaker::EndSharedRun() {
+    if (!m_sharedRun.open)
+        return;
+    m_sharedRun.open = false;
+    ShareWidth(m_sharedRun.first, m_sharedRun.last, m_sharedRun.total, m_sharedRun.sum);
 }
 
 // ---- choosing a break -------------------------------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include "base/PersistFwd.h"
 #include "layout/LinePart.h"
 
+#include <cstdint>
+
 namespace Vantri {
 
 class CGlyph;
@@ -188,6 +190,20 @@ private:
     // The layout whose hiding rules the glyph tests follow: the one composing, else the line's.
     const CLayout* RulesLayout() const { return m_layout != nullptr ? m_layout : m_line->GetLayout(); }
 
+    // ---- a substitute's width over its originals -----------------------------------------------
+    // The originals [first, last] of one substitute placed so far, whose shares of `total` are
+    // written once, when the run ends (AddSubstitutedGlyph says when that is exact).
+    struct CSharedRun {
+        iterator first{};
+        iterator last{};
+        std::int64_t total = 0;
+        std::int64_t sum = 0;
+        bool open = false;
+    };
+    bool ContinuesSharedRun(const CCursor& cursor) const;
+    bool ExtendSharedRun(const CCursor& cursor);
+    void EndSharedRun();
+
     // The decimal-separator cache.
     int m_decimalLanguage = 0;
     Kernel::CPtr<CGlyph> m_decimalSeparator;
@@ -230,6 +246,7 @@ private:
     bool m_force = false;
     bool m_tabPending = false;
     bool m_listNumberTabPending = false;
+    CSharedRun m_sharedRun;
 };
 
 } // namespace Vantri

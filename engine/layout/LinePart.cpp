@@ -181,9 +181,8 @@ CLinePart::iterator CLinePart::Delete(iterator first, iterator last) {
     return m_states.erase(first, last);
 }
 
-void CLinePart::ReplaceFrom(iterator from, const CLayGlyphState* first, const CLayGlyphState* last) {
-    const auto isLogical = [](const CLayGlyphState& state) { return state.IsLogical(); };
-    m_logCount += int(std::count_if(first, last, isLogical)) - int(std::count_if(from, end(), isLogical));
+void CLinePart::ReplaceFrom(iterator from, const CLayGlyphState* first, const CLayGlyphState* last, int logicalChange) {
+    m_logCount += logicalChange;
     m_states.erase(from, end());
     m_states.AppendMade(std::size_t(last - first), [&first](CLayGlyphState& state) {
         state = *first++;

@@ -158,8 +158,9 @@ public:
     // Releases the states' references; answers the iterator at the place of the first.
     iterator Delete(iterator first, iterator last);
     // The given states take the place of those from `from` on, in one move. Takes no references
-    // and releases none: the given states carry over the references of those they replace.
-    void ReplaceFrom(iterator from, const CLayGlyphState* first, const CLayGlyphState* last);
+    // and releases none: the given states carry over the references of those they replace. The
+    // caller, which made the states, says by how much the logical count changes.
+    void ReplaceFrom(iterator from, const CLayGlyphState* first, const CLayGlyphState* last, int logicalChange);
     iterator Find(const CGlyph* glyph);
     const_iterator Find(const CGlyph* glyph) const;
     bool Contains(const CGlyph* glyph) const { return Find(glyph) != end(); }

@@ -13,7 +13,10 @@ namespace {
 
 struct CBudgetState {
     int depth = 0;
-    std::int64_t limit = 0;
+    // The outermost application's part; its limit is worked out when first drawn on, which is
+    // before anything changed, as most applications never draw.
+    const CLinePart* line = nullptr;
+    std::int64_t limit = -1;
     std::int64_t insertions = 0;
     std::int64_t nested = 0;
     bool spent = false;
@@ -27,12 +30,20 @@ void Spend() {
     t_budget.spent = true;
 }
 
+std::int64_t Limit() {
+    if (t_budget.limit < 0) {
+        const std::int64_t states = t_budget.line != nullptr ? CGsrPass::SizeOf(*t_budget.line) : 0;
+        t_budget.limit = std::max<std::int64_t>(CGsrApplyBudget::c_minSteps, CGsrApplyBudget::c_stepFactor * states);
+    }
+    return t_budget.limit;
+}
+
 } // namespace
 
 CGsrApplyBudget::CScope::CScope(const CLinePart& line) {
     if (t_budget.depth == 0) {
         t_budget = CBudgetState{};
-        t_budget.limit = std::max<std::int64_t>(c_minSteps, std::int64_t(c_stepFactor) * CGsrPass::SizeOf(line));
+        t_budget.line = &line;
     }
     ++t_budget.depth;
     if (t_budget.depth > c_maxNesting + 1)
@@ -40,12 +51,16 @@ CGsrApplyBudget::CScope::CScope(const CLinePart& line) {
     m_canApply = !t_budget.spent;
 }
 
-CGsrApplyBudget::CScope::~CScope() { --t_budget.depth; }
+CGsrApplyBudget::CScope::~CScope() {
+    // The part may go once the outermost application is done.
+    if (--t_budget.depth == 0)
+        t_budget.line = nullptr;
+}
 
 bool CGsrApplyBudget::TakeInsertions(int n) {
     if (t_budget.depth == 0)
         return true;
-    if (t_budget.spent || t_budget.insertions + n > t_budget.limit) {
+    if (t_budget.spent || t_budget.insertions + n > Limit()) {
         Spend();
         return false;
     }
@@ -54,7 +69,7 @@ bool CGsrApplyBudget::TakeInsertions(int n) {
 }
 
 bool CGsrApplyBudget::TakeNestedApply() {
-    if (t_budget.spent || ++t_budget.nested > t_budget.limit) {
+    if (t_budget.spent || ++t_budget.nested > Limit()) {
         Spend();
         return false;
     }

@@ -7,10 +7,13 @@
 
 namespace Vantri {
 
-// The components (the first included) and the glyph that replaces them.
+// The components (the first included) and the glyph that replaces them. The second component
+// is kept beside them (-1 for a ligature of one): most ligatures of a set fail on it, and it is
+// then told without a look at the components.
 struct CGsrLigatureEntry {
     std::vector<WORD> components;
     Kernel::CPtr<CGlyph> result;
+    int second = -1;
 };
 
 class CGsrLigature : public CGsrBase {

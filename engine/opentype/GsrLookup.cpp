@@ -49,7 +49,7 @@ void CGsrLookup::Append(CGsrBase* subtable, Kernel::CPtr<CGsrCoverage> firstGlyp
 bool CGsrLookup::Apply(CLinePart* line, iterator begin, iterator end, OpenTypeFeature::Type feature,
                        iterator& it) const {
     // The replaced mark first: it costs a bit of the set, the glyph id a look-up in the font.
-    if (it->Get(GlyphBool::IsLaySubstituted) || !m_firstGlyphs->IsCovered(it->GetGlyphIndex()))
+    if (!MayStartAt(*it))
         return false;
     const CGsrApplyBudget::CScope budget(*line);
     if (!budget.CanApply() || !PassesPosition(*line, it, feature))

@@ -28,6 +28,10 @@ public:
     // subtable that acts ends the lookup. The feature is the caller's: for a lookup reached from a
     // context, the outer lookup's.
     bool Apply(CLinePart* line, iterator begin, iterator end, OpenTypeFeature::Type feature, iterator& it) const;
+    // Apply's first test, for a pass to ask inline of every state: false where Apply answers false.
+    bool MayStartAt(const CLayGlyphState& state) const {
+        return !state.Get(GlyphBool::IsLaySubstituted) && m_firstGlyphs->IsCovered(state.GetGlyphIndex());
+    }
     // Sample counting over plain glyph ids in [first, end).
     bool ApplyToGlyphIds(int& counter, const WORD* first, const WORD* end, const WORD*& position) const;
     // The largest of the subtables', 0 without subtables.

@@ -56,8 +56,11 @@ void ApplyInOnePass(CLinePart* line, const CGsrLookup& lookup, std::ptrdiff_t fi
     CGsrPass pass(*line);
     const iterator begin = line->begin() + first;
     const iterator end = line->end() - behind;
-    for (iterator it = begin; it != end; ++it)
-        lookup.Apply(line, begin, end, lookup.GetFeature(), it);
+    // Most states start nothing: they are turned away without a call.
+    for (iterator it = begin; it != end; ++it) {
+        if (lookup.MayStartAt(*it))
+            lookup.Apply(line, begin, end, lookup.GetFeature(), it);
+    }
     pass.Finish();
 }
 

@@ -81,6 +81,8 @@ void CGsrPass::Finish() {
     auto insertion = pass.insertions.cbegin();
     auto deletion = pass.deletions.cbegin();
     int at = from;
+    // Only what comes and goes changes the part's logical count: a replaced state keeps its kind.
+    int logicalChange = 0;
     while (insertion != pass.insertions.cend() || deletion != pass.deletions.cend()) {
         const int next = std::min(insertion != pass.insertions.cend() ? insertion->before : size,
                                   deletion != pass.deletions.cend() ? *deletion : size);
@@ -88,11 +90,14 @@ void CGsrPass::Finish() {
             copy(at, next);
             at = next;
         }
-        for (; insertion != pass.insertions.cend() && insertion->before <= at; ++insertion)
+        for (; insertion != pass.insertions.cend() && insertion->before <= at; ++insertion) {
             merged.push_back(insertion->state);
+            logicalChange += insertion->state.IsLogical() ? 1 : 0;
+        }
         if (deletion != pass.deletions.cend() && *deletion == at) {
             ++deletion;
             const CLayGlyphState& state = m_line.GetState(at++);
+            logicalChange -= state.IsLogical() ? 1 : 0;
             state.GetGlyph()->Release();
             state.GetAtts()->Release();
         }
@@ -101,7 +106,7 @@ void CGsrPass::Finish() {
     // The merged states carry the references now.
     pass.insertions.clear();
     pass.deletions.clear();
-    m_line.ReplaceFrom(m_line.begin() + from, merged.data(), merged.data() + merged.size());
+    m_line.ReplaceFrom(m_line.begin() + from, merged.data(), merged.data() + merged.size(), logicalChange);
 }
 
 } // namespace Vantri

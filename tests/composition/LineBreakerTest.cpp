@@ -168,6 +168,43 @@ TEST_F(LineBreakerTest, EachSubstitutedRunSharesItsOwnSubstitutesWidth) {
     }
 }
 
+// Placing that stops inside a run leaves the originals placed so far with the whole width: the
+// part here ends after "ab" of "Xabc". 15 over 10 and 6: 15·10/16 = 9.375 → 9, then 6; over "a"
+// alone, all 15. A run behind another, cut short after its first original, takes all of its own
+// substitute's 7.
+TEST_F(LineBreakerTest, PlacingThatStopsInsideARunSharesOverWhatItPlaced) {
+    constexpr auto sub = GlyphBool::IsLaySubstitution;
+    constexpr auto replaced = GlyphBool::IsLaySubstituted;
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::vector<std::pair<int, GlyphBool::Type>> glyphs;
+        int kept;
+        std::vector<int> advances;
+    };
+    const Case cases[] = {
+        {"stops after two of three", u"Xabc d", {{30, sub}, {20, replaced}, {12, replaced}, {8, replaced}}, 3, {0, 9, 6}},
+        {"stops after the first", u"Xabc d", {{30, sub}, {20, replaced}, {12, replaced}, {8, replaced}}, 2, {0, 15}},
+        {"a run, then one cut short",
+         u"XabYcd",
+         {{30, sub}, {20, replaced}, {12, replaced}, {14, sub}, {12, replaced}, {8, replaced}},
+         5,
+         {0, 9, 6, 0, 7}},
+    };
+    for (const Case& c : cases) {
+        Text(c.text);
+        CLinePart* line = Line(5000);
+        for (std::size_t i = 0; i < c.glyphs.size(); ++i) {
+            const CLinePart::iterator at = line->begin() + std::ptrdiff_t(i);
+            line->Apply(at, at + 1, Delta(GlyphInt::Height, c.glyphs[i].first).get());
+            line->Apply(at, at + 1, Delta(c.glyphs[i].second, true).get());
+        }
+        line->Delete(line->begin() + c.kept, line->end());
+        m_breaker.BreakLine(line, false);
+        EXPECT_EQ(Advances(line), c.advances) << c.name;
+    }
+}
+
 // ---- the break --------------------------------------------------------------------------------------------
 
 TEST_F(LineBreakerTest, BreakChoice) {

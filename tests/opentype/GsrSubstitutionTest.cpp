@@ -176,6 +176,34 @@ TEST_F(GsrSubstitutionTest, LigaturesAreTriedInOrder) {
     }
 }
 
+// a b c ... k: the ligatures of one set read the glyphs behind the first once between them, a
+// later one shorter than what an earlier one read, or longer; eight further components and more
+// than eight are matched all the same.
+TEST_F(GsrSubstitutionTest, TheLigaturesOfASetShareWhatTheyRead) {
+    std::vector<int> nine;
+    for (char16_t c = u'b'; c <= u'j'; ++c)
+        nine.push_back(G(c));
+    std::vector<int> nineThenX = nine;
+    nineThenX.back() = G(u'x');
+    const int b = G(u'b');
+    const int c = G(u'c');
+    const int d = G(u'd');
+    const std::pair<std::vector<CLig>, const char*> cases[] = {
+        {{{700, {b, c, d, G(u'x')}}, {701, {b, c}}}, "[#701]{a}{b}{c}defghijk\xC2\xB6"},
+        {{{700, {b, c}}, {701, {b, c, d, G(u'e')}}}, "[#700]{a}{b}{c}defghijk\xC2\xB6"},
+        {{{700, {b, d}}, {701, {b, c, d}}}, "[#701]{a}{b}{c}{d}efghijk\xC2\xB6"},
+        {{{700, std::vector<int>(nine.begin(), nine.end() - 1)}}, "[#700]{a}{b}{c}{d}{e}{f}{g}{h}{i}jk\xC2\xB6"},
+        {{{700, nine}}, "[#700]{a}{b}{c}{d}{e}{f}{g}{h}{i}{j}k\xC2\xB6"},
+        {{{700, nineThenX}, {701, {b}}}, "[#701]{a}{b}cdefghijk\xC2\xB6"},
+        {{{700, {c}}, {701, nine}}, "[#701]{a}{b}{c}{d}{e}{f}{g}{h}{i}{j}k\xC2\xB6"},
+    };
+    for (const auto& [set, expected] : cases) {
+        CLinePart* line = Line(u"abcdefghijk");
+        Run(line, *LookupOf(Lookup(4, {Ligature(Coverage1({G(u'a')}), {set})})), "liga");
+        EXPECT_EQ(Render(*line), expected);
+    }
+}
+
 // f, a replaced glyph, f, i: the ligature covers all four; the replaced one stays as it was.
 TEST_F(GsrSubstitutionTest, ALigatureSpansAReplacedGlyph) {
     const int f = G(u'f');
