@@ -12,6 +12,8 @@ using namespace AttTest;
 
 namespace {
 
+using namespace Vantri;
+
 class AttTest : public AttFixture {};
 
 // One object of every value class, all in their default state.

@@ -21,11 +21,19 @@
 
 namespace AttTest {
 
-using namespace Vantri;
 using TestSupport::Bytes;
 
 using TestSupport::Load;
 using TestSupport::Store;
+using Vantri::BYTE;
+using Vantri::CArchive;
+using Vantri::CArchiveException;
+using Vantri::CAtt;
+using Vantri::CString;
+using Vantri::DynamicDownCast;
+using Vantri::IClassProperty;
+using Vantri::RuntimeClassOf;
+using Vantri::WORD;
 
 template <class T>
 Bytes StoreSerialized(T& object) {

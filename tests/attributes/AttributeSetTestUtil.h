@@ -20,7 +20,16 @@ using Platform::ZKTranslate;
 
 namespace SetTest {
 
-using namespace AttTest;
+using AttTest::Concat;
+using AttTest::NewClassRecord;
+using TestSupport::Bytes;
+using Vantri::BYTE;
+using Vantri::CAtt;
+using Vantri::CColorRGBAtt;
+using Vantri::CGlyphAttsDelta;
+using Vantri::COLORREF;
+using Vantri::CParaAttsDelta;
+using Vantri::ZKTranslate;
 
 inline Bytes Int32(std::int32_t value) {
     const auto bits = std::uint32_t(value);

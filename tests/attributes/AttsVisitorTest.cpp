@@ -22,6 +22,9 @@ using Platform::ZKMappedFont;
 } // namespace Vantri
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 LOGFONTW Font(const char16_t* face, LONG weight = 400, BYTE italic = 0, BYTE charset = 0, BYTE precision = 0) {

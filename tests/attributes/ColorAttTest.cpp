@@ -8,6 +8,8 @@ using namespace AttTest;
 
 namespace {
 
+using namespace Vantri;
+
 class ColorAttTest : public AttFixture {};
 
 TEST_F(ColorAttTest, GetRGBFallsBackToTheDefaultForNoColour) {

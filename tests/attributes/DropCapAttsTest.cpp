@@ -7,6 +7,9 @@ using namespace SetTest;
 
 namespace {
 
+using namespace AttTest;
+using namespace Vantri;
+
 Kernel::CPtr<CGlyphAttsDelta> Bold() {
     auto delta = NewGlyphDelta();
     delta->Add(GlyphInt::Weight, 700);

@@ -8,6 +8,9 @@ using namespace SetTest;
 
 namespace {
 
+using namespace AttTest;
+using namespace Vantri;
+
 // One list of the header form: named count, capacity, pair count, pairs.
 Bytes List(BYTE named, BYTE capacity, BYTE count, const Bytes& pairs = {}) {
     return Concat({Bytes{named, capacity, count}, pairs});

@@ -22,6 +22,8 @@ using namespace SetTest;
 
 namespace {
 
+using namespace Vantri;
+
 constexpr int c_allGlyphTypes = 38 + 30 + 14 + 8 + 16;
 
 class GlyphAttsDeltaTest : public SetFixture {};

@@ -10,6 +10,9 @@ using namespace SetTest;
 
 namespace {
 
+using namespace AttTest;
+using namespace Vantri;
+
 // A family record as schema 11 writes it: named count, capacity, the number of values, values.
 template <class V>
 Bytes Record(BYTE named, const std::vector<V>& values, const std::function<Bytes(const V&)>& encode) {

@@ -15,6 +15,8 @@ using namespace AttTest;
 
 namespace {
 
+using namespace Vantri;
+
 class HyperLinkAttTest : public AttFixture {};
 
 TEST_F(HyperLinkAttTest, ANewLinkTakesTheDefaultsWhateverItsKind) {

@@ -10,6 +10,9 @@ using namespace SetTest;
 
 namespace {
 
+using namespace AttTest;
+using namespace Vantri;
+
 Kernel::CPtr<CInitialWordsAtt> Words() { return Kernel::CPtr<CInitialWordsAtt>(new CInitialWordsAtt()); }
 
 class InitialWordsAttTest : public SetFixture {};

@@ -8,6 +8,8 @@ using namespace AttTest;
 
 namespace {
 
+using namespace Vantri;
+
 // A host's rule: the rule part, then a width of its own.
 class CTestRuleAtt : public CLineAtt {
 public:

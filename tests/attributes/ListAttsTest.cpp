@@ -20,6 +20,9 @@ using namespace SetTest;
 
 namespace {
 
+using namespace AttTest;
+using namespace Vantri;
+
 Kernel::CPtr<CListAtt> Level(ParaList::Type type) { return Kernel::CPtr<CListAtt>(new CListAtt(type)); }
 
 // "{0}.{1} ": list-number fields by their level, other glyphs by their text.

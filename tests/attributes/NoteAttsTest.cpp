@@ -6,6 +6,10 @@ using namespace StyleTest;
 
 namespace {
 
+using namespace AttTest;
+using namespace SetTest;
+using namespace Vantri;
+
 class NoteAttsTest : public StyleFixture {};
 
 Kernel::CPtr<CNoteAtts> NewNotes(Note::Type type) {

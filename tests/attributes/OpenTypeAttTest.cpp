@@ -6,9 +6,11 @@
 #include "base/Persist.h"
 
 using namespace AttTest;
-using OpenTypeFeature::MakeTag;
+using Vantri::OpenTypeFeature::MakeTag;
 
 namespace {
+
+using namespace Vantri;
 
 const OpenTypeFeature::Type c_liga = MakeTag("liga");
 const OpenTypeFeature::Type c_smcp = MakeTag("smcp");

@@ -9,6 +9,8 @@ using namespace AttTest;
 
 namespace {
 
+using namespace Vantri;
+
 class OpticalJustifyAttTest : public AttFixture {};
 
 TEST_F(OpticalJustifyAttTest, OutdentLookupsAfterAddDefaults) {

@@ -9,6 +9,9 @@ using namespace SetTest;
 
 namespace {
 
+using namespace AttTest;
+using namespace Vantri;
+
 using BoolList = CPairList<GlyphBool::Type, bool>;
 using IntList = CPairList<GlyphInt::Type, int>;
 using FloatList = CPairList<GlyphFloat::Type, double>;

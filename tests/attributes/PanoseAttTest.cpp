@@ -7,6 +7,8 @@ using namespace AttTest;
 
 namespace {
 
+using namespace Vantri;
+
 class PanoseAttTest : public AttFixture {};
 
 constexpr PANOSE c_serif{2, 2, 6, 3, 5, 4, 5, 2, 3, 4};

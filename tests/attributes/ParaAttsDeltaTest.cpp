@@ -12,6 +12,9 @@ using namespace SetTest;
 
 namespace {
 
+using namespace AttTest;
+using namespace Vantri;
+
 constexpr int c_allParaTypes = 18 + 27 + 15 + 7 + 12;
 
 Bytes List(BYTE named, BYTE capacity, BYTE count, const Bytes& pairs = {}) {

@@ -11,6 +11,9 @@ using namespace SetTest;
 
 namespace {
 
+using namespace AttTest;
+using namespace Vantri;
+
 // A rule of a given width, as the host's line attributes are.
 class CWidthRule : public CLineAtt {
 public:

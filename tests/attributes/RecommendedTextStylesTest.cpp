@@ -19,6 +19,9 @@ using Platform::ZKCallbackR1;
 } // namespace Vantri
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 // Counts the list's own events.

@@ -24,6 +24,10 @@ using namespace StyleTest;
 
 namespace {
 
+using namespace AttTest;
+using namespace SetTest;
+using namespace Vantri;
+
 class SharedAttsPropertiesTest : public StyleFixture {};
 
 const PANOSE c_panose = {2, 11, 6, 4, 2, 2, 2, 2, 2, 4};

@@ -9,6 +9,10 @@ using namespace StyleTest;
 
 namespace {
 
+using namespace AttTest;
+using namespace SetTest;
+using namespace Vantri;
+
 class StyleSheetDefaultsTest : public StyleFixture {};
 class StyleSheetPersistenceTest : public StyleFixture {};
 

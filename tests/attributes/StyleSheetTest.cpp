@@ -8,6 +8,8 @@ using namespace StyleTest;
 
 namespace {
 
+using namespace Vantri;
+
 class StyleSheetTest : public StyleFixture {
 protected:
     // "Normal" and "Default Paragraph Font" with their own entries, and nothing else.

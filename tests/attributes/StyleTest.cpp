@@ -6,6 +6,10 @@ using namespace StyleTest;
 
 namespace {
 
+using namespace AttTest;
+using namespace SetTest;
+using namespace Vantri;
+
 class StyleTest : public StyleFixture {};
 
 // A character delta record of schema 13: the five lists with their headers, then the flag.

@@ -15,7 +15,27 @@
 
 namespace StyleTest {
 
-using namespace SetTest;
+using SetTest::NewGlyphDelta;
+using SetTest::NewParaDelta;
+using Vantri::CArchive;
+using Vantri::CAtt;
+using Vantri::CFactory;
+using Vantri::CGlyphAttsDelta;
+using Vantri::CLineAtt;
+using Vantri::CParaAttsDelta;
+using Vantri::CRuntimeClass;
+using Vantri::CString;
+using Vantri::CStyle;
+using Vantri::CStyleSheet;
+using Vantri::CUnit;
+using Vantri::CreateAtt;
+using Vantri::DynamicDownCast;
+using Vantri::IClassProperty;
+using Vantri::MakeRuntimeClass;
+using Vantri::ReadIntProperty;
+using Vantri::RegisterRuntimeClass;
+using Vantri::VERSIONABLE_SCHEMA;
+using Vantri::WriteIntProperty;
 
 // A host's separator rule: the rule part, then its space.
 class CTestRule : public CLineAtt {
@@ -58,14 +78,15 @@ protected:
 };
 
 // A character delta with ints set, shared.
-inline Kernel::CValuePtr<CGlyphAttsDelta> GlyphInts(std::initializer_list<std::pair<GlyphInt::Type, int>> ints) {
+inline Kernel::CValuePtr<CGlyphAttsDelta>
+GlyphInts(std::initializer_list<std::pair<Vantri::GlyphInt::Type, int>> ints) {
     const auto delta = NewGlyphDelta();
     for (const auto& [type, value] : ints)
         delta->Add(type, value);
     return delta->GetShared();
 }
 
-inline Kernel::CValuePtr<CParaAttsDelta> ParaInts(std::initializer_list<std::pair<ParaInt::Type, int>> ints) {
+inline Kernel::CValuePtr<CParaAttsDelta> ParaInts(std::initializer_list<std::pair<Vantri::ParaInt::Type, int>> ints) {
     const auto delta = NewParaDelta();
     for (const auto& [type, value] : ints)
         delta->Add(type, value);
@@ -74,7 +95,7 @@ inline Kernel::CValuePtr<CParaAttsDelta> ParaInts(std::initializer_list<std::pai
 
 // A style of the factory's making, with its own character entries.
 inline Kernel::CPtr<CStyle> MakeStyle(const CString& name, const CString& base, bool para,
-                                      std::initializer_list<std::pair<GlyphInt::Type, int>> ints = {}) {
+                                      std::initializer_list<std::pair<Vantri::GlyphInt::Type, int>> ints = {}) {
     Kernel::CPtr<CStyle> style = CFactory::GetDefault()->NewStyle(name, base, para);
     style->Add(GlyphInts(ints).get());
     return style;

@@ -7,6 +7,8 @@ using namespace AttTest;
 
 namespace {
 
+using namespace Vantri;
+
 class TabStopTest : public AttFixture {};
 
 CTabStop Stop(int position, Tab::Type type = Tab::Left, TabLeader::Type leader = TabLeader::None, WCHAR ch = u'.') {

@@ -10,6 +10,8 @@ using namespace AttTest;
 
 namespace {
 
+using namespace Vantri;
+
 class TabStopsDeltaTest : public AttFixture {};
 
 CTabStop Stop(int position, Tab::Type type = Tab::Left, TabLeader::Type leader = TabLeader::None, WCHAR ch = u'.') {

@@ -21,6 +21,9 @@ using Platform::c_keyToggled;
 } // namespace Vantri
 
 namespace AutocorrectTest {
+
+using namespace Vantri;
+
 namespace {
 
 const std::string c_insertText = "CmdAtCorrectInsertText";

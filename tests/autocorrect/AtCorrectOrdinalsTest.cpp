@@ -15,6 +15,9 @@
 #include <string>
 
 namespace AutocorrectTest {
+
+using namespace Vantri;
+
 namespace {
 
 constexpr LanguageCode::Type c_english = LanguageCode::Type(1033);

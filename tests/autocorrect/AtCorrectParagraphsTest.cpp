@@ -13,6 +13,9 @@
 #include "model/Paragraph.h"
 
 namespace AutocorrectTest {
+
+using namespace Vantri;
+
 namespace {
 
 struct CIndents {

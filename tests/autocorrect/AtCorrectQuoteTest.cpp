@@ -14,6 +14,9 @@ using Platform::ZKAppRegistry;
 } // namespace Vantri
 
 namespace AutocorrectTest {
+
+using namespace Vantri;
+
 namespace {
 
 constexpr LanguageCode::Type c_english = LanguageCode::Type(1033);

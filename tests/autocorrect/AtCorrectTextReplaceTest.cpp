@@ -16,6 +16,9 @@ using Platform::ScopedThreadLocale;
 } // namespace Vantri
 
 namespace AutocorrectTest {
+
+using namespace Vantri;
+
 namespace {
 
 constexpr LanguageCode::Type c_english = LanguageCode::Type(1033);

@@ -13,6 +13,7 @@
 namespace {
 
 using namespace AutocorrectTest;
+using namespace Vantri;
 
 using Getter = bool (AutoCorrectCfgOptions::*)() const;
 using Setter = void (AutoCorrectCfgOptions::*)(bool);

@@ -10,6 +10,9 @@
 #include <vector>
 
 namespace AutocorrectTest {
+
+using namespace Vantri;
+
 namespace {
 
 // A rule that records what reaches it and answers as it is told.

@@ -15,6 +15,10 @@ using Platform::ScopedThreadLocale;
 } // namespace Vantri
 
 namespace AutocorrectTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 // The base's operations with nothing of a rule of its own.

@@ -35,7 +35,26 @@ using Platform::VK_TAB;
 
 namespace AutocorrectTest {
 
-using namespace EditingTest;
+using EditingTest::EditingFixture;
+using TestSupport::CMarkedText;
+using Vantri::AutoCorrectEngine;
+using Vantri::CCmd;
+using Vantri::CCmdInsertText;
+using Vantri::CCommandManager;
+using Vantri::CGlyph;
+using Vantri::CGlyphMerge;
+using Vantri::CGlyphSink;
+using Vantri::CListAtts;
+using Vantri::CLogPos;
+using Vantri::CParaAttsDelta;
+using Vantri::CScopedKeyState;
+using Vantri::CSelection;
+using Vantri::DynamicDownCast;
+using Vantri::ProofReaderLanguages;
+using Vantri::VK_BACK;
+using Vantri::VK_RETURN;
+using Vantri::VK_SHIFT;
+using Vantri::VK_TAB;
 
 // Runs what the rules build at once, and counts what the host sees.
 class CTestEngine : public AutoCorrectEngine {
@@ -131,13 +150,13 @@ protected:
     }
 
     // Types into an empty text, set in the language when one is given.
-    void TypeIntoEmpty(std::u16string_view typed, std::optional<LanguageCode::Type> language = std::nullopt) {
+    void TypeIntoEmpty(std::u16string_view typed, std::optional<Vantri::LanguageCode::Type> language = std::nullopt) {
         Set(u"|");
         if (language)
-            m_vantri->ApplyDelta(Delta(GlyphInt::LanguageCode, *language).get());
+            m_vantri->ApplyDelta(Vantri::Delta(Vantri::GlyphInt::LanguageCode, *language).get());
         Type(typed);
     }
-    void ExpectTyped(const CTyped& c, std::optional<LanguageCode::Type> language = std::nullopt) {
+    void ExpectTyped(const CTyped& c, std::optional<Vantri::LanguageCode::Type> language = std::nullopt) {
         SCOPED_TRACE(c.name);
         TypeIntoEmpty(c.typed, language);
         EXPECT_EQ(Text(), c.expected);

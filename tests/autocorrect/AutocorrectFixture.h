@@ -21,7 +21,12 @@ using Platform::ZKRegistry;
 
 namespace AutocorrectTest {
 
-using namespace Vantri;
+using Vantri::CString;
+using Vantri::ProofReaderLanguages;
+using Vantri::ScopedThreadLocale;
+using Vantri::ZKAppRegistry;
+using Vantri::ZKAppUserFile;
+using Vantri::ZKRegistry;
 
 class AutocorrectFixture : public ::testing::Test {
 protected:

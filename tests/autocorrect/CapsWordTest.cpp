@@ -12,6 +12,9 @@
 #include <vector>
 
 namespace AutocorrectTest {
+
+using namespace Vantri;
+
 namespace {
 
 constexpr LanguageCode::Type c_english = LanguageCode::Type(2057);

@@ -18,6 +18,9 @@ using Platform::iswspace;
 } // namespace Vantri
 
 namespace AutocorrectTest {
+
+using namespace Vantri;
+
 namespace {
 
 // Replaces a typed "teh" by "the" when a delimiter or white space follows it.

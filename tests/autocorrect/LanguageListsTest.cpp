@@ -17,6 +17,7 @@ using Platform::DWORD_PTR;
 namespace {
 
 using namespace AutocorrectTest;
+using namespace Vantri;
 
 constexpr auto c_british = LanguageCode::Type(2057);
 constexpr auto c_german = LanguageCode::Type(1031);

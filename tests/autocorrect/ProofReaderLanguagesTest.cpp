@@ -7,6 +7,7 @@
 namespace {
 
 using namespace AutocorrectTest;
+using namespace Vantri;
 
 using ProofReaderLanguagesTest = AutocorrectFixture;
 

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace AutocorrectTest;
+using namespace Vantri;
 
 constexpr auto c_british = LanguageCode::Type(2057);
 constexpr auto c_german = LanguageCode::Type(1031);

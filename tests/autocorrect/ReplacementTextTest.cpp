@@ -34,6 +34,7 @@ using Platform::ZKExpMemFile;
 namespace {
 
 using namespace ModelTest;
+using namespace Vantri;
 using Text = AtCorrectReplacementText;
 
 std::vector<BYTE> Stored(const std::function<void(CArchive&)>& write) {

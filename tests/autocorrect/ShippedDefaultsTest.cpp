@@ -8,6 +8,9 @@
 #include "autocorrect/AutoCorrectReplacementMap.h"
 
 namespace AutocorrectTest {
+
+using namespace Vantri;
+
 namespace {
 
 constexpr auto c_english = LanguageCode::Type(1033);

@@ -12,6 +12,9 @@
 #include <vector>
 
 namespace AutocorrectTest {
+
+using namespace Vantri;
+
 namespace {
 
 constexpr WCHAR c_cr = 13;

@@ -20,6 +20,7 @@
 namespace {
 
 using namespace AutocorrectTest;
+using namespace Vantri;
 
 constexpr auto c_british = LanguageCode::Type(2057);
 const std::string c_folder = VANTRI_TEST_DATA "/autocorrect/written";

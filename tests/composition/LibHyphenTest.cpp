@@ -9,6 +9,9 @@
 #include <sstream>
 
 namespace CompositionTest {
+
+using namespace Vantri;
+
 namespace {
 
 const std::string c_patterns = std::string(VANTRI_TEST_DATA) + "/hyphenation/hyph_test.dic";

@@ -14,6 +14,9 @@
 #include <random>
 
 namespace CompositionTest {
+
+using namespace Vantri;
+
 namespace {
 
 constexpr int c_glyph = 100;

@@ -16,7 +16,16 @@
 
 namespace CompositionTest {
 
-using namespace Vantri;
+using Vantri::CGlyphAttsDelta;
+using Vantri::CGlyphString;
+using Vantri::CHyphenator;
+using Vantri::CLayGlyphState;
+using Vantri::CLineBreaker;
+using Vantri::CLinePart;
+using Vantri::CListAtt;
+using Vantri::CListAtts;
+using Vantri::CRect;
+using Vantri::Delta;
 
 // Paragraphs of `lines` lines of "xxxx xxxx" each (ten units a line in a column 1000 wide).
 inline std::u16string LinesOfX(int paragraphs, int lines) {
@@ -43,35 +52,35 @@ protected:
     void Text(std::u16string_view text) { Text(CGlyphString(std::u16string(text).c_str())); }
     void Text(const CGlyphString& text) {
         SetText(text, 200);
-        Para(ParaFloat::RelOptSpace, 1.0);
-        Para(ParaFloat::RelMinSpace, 0.8);
-        Para(ParaFloat::RelMaxSpace, 1.8);
-        Para(ParaFloat::RelMinSpaceLastLine, 0.6);
-        Para(ParaFloat::RelHyphenationZone, 2.0);
-        Para(ParaFloat::TargetPrecision, 1.0);
-        Para(ParaFloat::RelMinLetterSpace, 1.0);
-        Para(ParaFloat::RelMaxLetterSpace, 1.0);
-        Para(ParaInt::MaxConsecutiveHyphens, 0);
-        Para(ParaInt::MinAutoHyphenWordLength, 4);
-        Para(ParaInt::MinAutoHyphenPrefixLength, 2);
-        Para(ParaInt::MinAutoHyphenSuffixLength, 2);
-        Para(ParaInt::AlignType, int(Align::Left));
-        Para(ParaBool::IsAutoHyphenation, false);
-        Para(ParaBool::DontStretchRaggedText, false);
+        Para(Vantri::ParaFloat::RelOptSpace, 1.0);
+        Para(Vantri::ParaFloat::RelMinSpace, 0.8);
+        Para(Vantri::ParaFloat::RelMaxSpace, 1.8);
+        Para(Vantri::ParaFloat::RelMinSpaceLastLine, 0.6);
+        Para(Vantri::ParaFloat::RelHyphenationZone, 2.0);
+        Para(Vantri::ParaFloat::TargetPrecision, 1.0);
+        Para(Vantri::ParaFloat::RelMinLetterSpace, 1.0);
+        Para(Vantri::ParaFloat::RelMaxLetterSpace, 1.0);
+        Para(Vantri::ParaInt::MaxConsecutiveHyphens, 0);
+        Para(Vantri::ParaInt::MinAutoHyphenWordLength, 4);
+        Para(Vantri::ParaInt::MinAutoHyphenPrefixLength, 2);
+        Para(Vantri::ParaInt::MinAutoHyphenSuffixLength, 2);
+        Para(Vantri::ParaInt::AlignType, int(Vantri::Align::Left));
+        Para(Vantri::ParaBool::IsAutoHyphenation, false);
+        Para(Vantri::ParaBool::DontStretchRaggedText, false);
         // Paragraph formatting outlives the text: no list either.
-        ApplyToText(Delta(ParaAtt::Lists, Kernel::CPtr<CListAtts>(new CListAtts()).get()).get());
+        ApplyToText(Delta(Vantri::ParaAtt::Lists, Kernel::CPtr<CListAtts>(new CListAtts()).get()).get());
     }
-    void Para(ParaFloat::Type type, double value) { ApplyToText(Delta(type, value).get()); }
-    void Para(ParaInt::Type type, int value) { ApplyToText(Delta(type, value).get()); }
-    void Para(ParaBool::Type type, bool value) { ApplyToText(Delta(type, value).get()); }
+    void Para(Vantri::ParaFloat::Type type, double value) { ApplyToText(Delta(type, value).get()); }
+    void Para(Vantri::ParaInt::Type type, int value) { ApplyToText(Delta(type, value).get()); }
+    void Para(Vantri::ParaBool::Type type, bool value) { ApplyToText(Delta(type, value).get()); }
     void Glyphs(const CGlyphAttsDelta* delta) { ApplyToText(delta); }
-    void List(Align::Type align, int tabStopPosition, int numberGap) {
-        const Kernel::CPtr<CListAtt> level = new CListAtt(ParaList::Number);
+    void List(Vantri::Align::Type align, int tabStopPosition, int numberGap) {
+        const Kernel::CPtr<CListAtt> level = new CListAtt(Vantri::ParaList::Number);
         level->SetAlign(align);
         level->SetTabStopPosition(tabStopPosition);
         level->SetNumberGap(numberGap);
         const Kernel::CPtr<CListAtts> lists = new CListAtts(level.get());
-        ApplyToText(Delta(ParaAtt::Lists, lists.get()).get());
+        ApplyToText(Delta(Vantri::ParaAtt::Lists, lists.get()).get());
     }
 
     // The first paragraph as one part in a flow box of the width.

@@ -12,6 +12,9 @@
 #include <functional>
 
 namespace CompositionTest {
+
+using namespace Vantri;
+
 namespace {
 
 using Lines = std::vector<std::u16string>;

@@ -11,6 +11,9 @@
 #include <functional>
 
 namespace CompositionTest {
+
+using namespace Vantri;
+
 namespace {
 
 class LineJustifierTest : public LineBreakerFixture {

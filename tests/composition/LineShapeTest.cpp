@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 namespace CompositionTest {
+
+using namespace Vantri;
+
 namespace {
 
 const CRect c_area(0, 0, 2000, 3000);

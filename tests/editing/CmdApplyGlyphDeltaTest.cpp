@@ -6,6 +6,10 @@
 #include "editing/CmdApplyGlyphDelta.h"
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 class CmdApplyGlyphDeltaTest : public EditingFixture {

@@ -7,6 +7,10 @@
 #include "editing/CmdApplyParaDelta.h"
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 using CmdApplyParaDeltaTest = EditingFixture;

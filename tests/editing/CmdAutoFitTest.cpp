@@ -15,6 +15,10 @@
 #include <limits>
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 struct CFitCase {

@@ -10,6 +10,10 @@
 #include <sstream>
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 class CmdChangeCaseTest : public EditingFixture {

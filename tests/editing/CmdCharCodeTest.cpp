@@ -15,6 +15,10 @@
 #include <random>
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 using CharCodeFilter::ParseCode;

@@ -9,6 +9,10 @@
 #include "support/ComposedFixture.h"
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 using CmdDeleteTextTest = EditingFixture;

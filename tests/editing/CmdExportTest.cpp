@@ -20,6 +20,10 @@
 #include <unistd.h>
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 // Writes each range's characters as UTF-8, ranges joined by '|'; with failAfter ≥ 0 it throws a

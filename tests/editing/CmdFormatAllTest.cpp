@@ -11,6 +11,10 @@
 #include "support/RecordingAssertHandler.h"
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 // Adds 10 to every run's height and 100 to every paragraph's left indent: a change that

@@ -24,6 +24,10 @@ using Platform::RegisterClipboardFormatW;
 } // namespace Vantri
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 // Delivers its pieces one per ImportAt and adds its styles to the root's sheet with the first.

@@ -17,6 +17,10 @@
 #include <random>
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 struct CTabs {

@@ -8,6 +8,10 @@
 #include "model/glyphs/GlyphSymbol.h"
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 class CmdInsertGlyphsTest : public EditingFixture {

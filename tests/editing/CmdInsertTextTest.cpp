@@ -13,6 +13,10 @@ using Platform::ScopedAnsiCodePage;
 } // namespace Vantri
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 using CmdInsertTextTest = EditingFixture;

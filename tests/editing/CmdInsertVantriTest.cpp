@@ -7,6 +7,10 @@
 #include "model/glyphs/GlyphSymbol.h"
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 class CmdInsertVantriTest : public EditingFixture {

@@ -11,6 +11,10 @@
 #include "model/glyphs/GlyphNote.h"
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 class CmdModifyStyleTest : public EditingFixture {

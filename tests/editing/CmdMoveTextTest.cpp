@@ -10,6 +10,10 @@
 #include "support/NoteGlyphs.h"
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 class CmdMoveTextTest : public EditingFixture {

@@ -11,6 +11,9 @@
 #include "model/glyphs/GlyphString.h"
 
 namespace EditingTest {
+
+using namespace Vantri;
+
 namespace {
 
 class CmdNoteComposedTest : public ComposedEditingFixture {

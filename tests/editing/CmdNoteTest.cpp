@@ -11,6 +11,9 @@
 #include "model/glyphs/GlyphNote.h"
 
 namespace EditingTest {
+
+using namespace Vantri;
+
 namespace {
 
 class CmdNoteTest : public EditingFixture {

@@ -8,6 +8,10 @@
 #include "editing/CmdReplaceStyle.h"
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 class CmdReplaceStyleTest : public EditingFixture {

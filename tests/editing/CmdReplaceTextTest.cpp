@@ -11,6 +11,10 @@
 #include <stdexcept>
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 // Adds its content, pass by pass; a line feed becomes a paragraph end carrying `eopAtts` when

@@ -10,6 +10,10 @@
 #include <limits>
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 struct CRunAtts {

@@ -6,6 +6,9 @@
 #include "editing/SelecterChars.h"
 
 namespace EditingTest {
+
+using namespace Vantri;
+
 namespace {
 
 class CmdSelectTest : public EditingFixture {};

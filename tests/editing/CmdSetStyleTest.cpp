@@ -12,6 +12,9 @@
 #include "support/RecordingAssertHandler.h"
 
 namespace EditingTest {
+
+using namespace Vantri;
+
 namespace {
 
 class CmdSetStyleTest : public EditingFixture {

@@ -9,6 +9,9 @@
 #include "support/RecordingAssertHandler.h"
 
 namespace EditingTest {
+
+using namespace Vantri;
+
 namespace {
 
 class CmdSyncStyleSheetTest : public EditingFixture {

@@ -10,6 +10,9 @@
 #include <type_traits>
 
 namespace EditingTest {
+
+using namespace Vantri;
+
 namespace {
 
 // Counts its steps; throws from Apply when asked.

@@ -15,6 +15,16 @@
 
 namespace EditingTest {
 
+using Vantri::CColumn;
+using Vantri::CGlyphAttsDelta;
+using Vantri::CLayGlyphState;
+using Vantri::CLinePart;
+using Vantri::CListAtts;
+using Vantri::CParaAttsDelta;
+using Vantri::CRect;
+using Vantri::CString;
+using Vantri::Delta;
+
 class ComposedEditingFixture : protected TestSupport::CFixedFaces, public EditingFixture {
 protected:
     static constexpr int c_advance = 10;
@@ -34,14 +44,14 @@ protected:
     void SetComposed(std::u16string_view marked, bool toEnd = false) {
         Set(marked, toEnd);
         const Kernel::CPtr<CGlyphAttsDelta> face = CGlyphAttsDelta::Make();
-        face->Add(GlyphString::FontFace, CString(u"Vantri Fixed"));
-        face->Add(GlyphFloat::RelWidth, 1.0);
-        face->Add(GlyphInt::Height, 20);
+        face->Add(Vantri::GlyphString::FontFace, CString(u"Vantri Fixed"));
+        face->Add(Vantri::GlyphFloat::RelWidth, 1.0);
+        face->Add(Vantri::GlyphInt::Height, 20);
         ApplyToText(face.get());
-        ApplyToText(Delta(ParaInt::AlignType, int(Align::Left)).get());
-        ApplyToText(Delta(ParaFloat::TargetPrecision, 1.0).get());
-        ApplyToText(Delta(ParaBool::IsAutoHyphenation, false).get());
-        ApplyToText(Delta(ParaAtt::Lists, Kernel::CPtr<CListAtts>(new CListAtts()).get()).get());
+        ApplyToText(Delta(Vantri::ParaInt::AlignType, int(Vantri::Align::Left)).get());
+        ApplyToText(Delta(Vantri::ParaFloat::TargetPrecision, 1.0).get());
+        ApplyToText(Delta(Vantri::ParaBool::IsAutoHyphenation, false).get());
+        ApplyToText(Delta(Vantri::ParaAtt::Lists, Kernel::CPtr<CListAtts>(new CListAtts()).get()).get());
     }
 
     // Each composed line's logical text, a paragraph end as '\n'.

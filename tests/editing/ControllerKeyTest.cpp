@@ -39,6 +39,9 @@ using Platform::VK_UP;
 } // namespace Vantri
 
 namespace EditingTest {
+
+using namespace Vantri;
+
 namespace {
 
 // GetSelecter is the controller's own; the tests ask it directly.

@@ -21,20 +21,30 @@ using Platform::ZKCallbackR1;
 
 namespace EditingTest {
 
-using namespace ModelTest;
+using ModelTest::ModelFixture;
+using TestSupport::CMarkedText;
+using Vantri::CChangeVantriEvent;
+using Vantri::CCommandManager;
+using Vantri::CEventRouter;
+using Vantri::CLayout;
+using Vantri::CLogPos;
+using Vantri::CParagraph;
+using Vantri::CSelection;
+using Vantri::ZKCallbackR1;
+using Vantri::ZKCmd;
 
 // The change events, in order, with the glyph count of the selection each names.
 class CChangeRecorder {
 public:
     explicit CChangeRecorder(CEventRouter* router) : m_router(router) {
-        router->AddListener(Event::ChangeVantri,
+        router->AddListener(Vantri::Event::ChangeVantri,
                             new ZKCallbackR1<CChangeRecorder, const CChangeVantriEvent*>(this, &CChangeRecorder::OnChange));
     }
     CChangeRecorder(const CChangeRecorder&) = delete;
     CChangeRecorder& operator=(const CChangeRecorder&) = delete;
     ~CChangeRecorder() { m_router->RemoveListeners(this); }
 
-    std::vector<Change::Type> TakeTypes() { return std::exchange(m_types, {}); }
+    std::vector<Vantri::Change::Type> TakeTypes() { return std::exchange(m_types, {}); }
     std::vector<int> TakeCounts() { return std::exchange(m_counts, {}); }
 
 private:
@@ -44,7 +54,7 @@ private:
     }
 
     CEventRouter* m_router;
-    std::vector<Change::Type> m_types;
+    std::vector<Vantri::Change::Type> m_types;
     std::vector<int> m_counts;
 };
 

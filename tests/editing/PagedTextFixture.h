@@ -17,7 +17,15 @@
 
 namespace EditingTest {
 
-using namespace Vantri;
+using Vantri::CColumn;
+using Vantri::CCommandManager;
+using Vantri::CFrame;
+using Vantri::CGlyphString;
+using Vantri::CLogPos;
+using Vantri::CParagraph;
+using Vantri::CRect;
+using Vantri::CSelection;
+using Vantri::ZKCmd;
 
 // Gives each column the page it was told; others, the overflow columns among them, have none.
 class CNumberedFrame : public CFrame {
@@ -71,7 +79,7 @@ protected:
                 const char16_t c = paragraph->GetState(g).GetGlyph()->GetUnicode();
                 text += c == u'\t' ? u'>' : c;
             }
-            built.push_back(text + u"|" + std::u16string(paragraph->GetAtts()->Get(ParaString::Style).view()));
+            built.push_back(text + u"|" + std::u16string(paragraph->GetAtts()->Get(Vantri::ParaString::Style).view()));
         }
         return built;
     }

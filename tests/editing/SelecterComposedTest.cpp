@@ -24,6 +24,9 @@ using Platform::VK_UP;
 } // namespace Vantri
 
 namespace EditingTest {
+
+using namespace Vantri;
+
 namespace {
 
 // The text of the up and down cases, "abc defgh ijklmnop qrstuvwxyz0123 x¶short¶longer line here",

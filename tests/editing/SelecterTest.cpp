@@ -9,6 +9,9 @@
 #include "model/Selection.h"
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 class SelecterTest : public ModelFixture {

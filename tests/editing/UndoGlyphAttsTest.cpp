@@ -11,6 +11,10 @@
 #include "model/glyphs/GlyphSymbol.h"
 
 namespace EditingTest {
+
+using namespace ModelTest;
+using namespace Vantri;
+
 namespace {
 
 

@@ -7,6 +7,9 @@
 #include "support/ComposedFixture.h"
 
 namespace EditingTest {
+
+using namespace Vantri;
+
 namespace {
 
 using UndoSelectionTest = EditingFixture;

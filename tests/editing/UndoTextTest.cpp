@@ -13,6 +13,9 @@
 #include <vector>
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 using UndoTextTest = ModelFixture;

@@ -19,6 +19,7 @@ using Platform::RegisterClipboardFormatW;
 namespace {
 
 using namespace ModelTest;
+using namespace Vantri;
 
 class ClipboardTransferTest : public ModelFixture {
 protected:

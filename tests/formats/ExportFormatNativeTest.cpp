@@ -22,6 +22,7 @@ namespace {
 
 using namespace ModelTest;
 using namespace NativeTest;
+using namespace Vantri;
 
 class ExportFormatNativeTest : public ModelFixture {
 protected:

@@ -39,6 +39,7 @@ using Platform::c_xmlModeXhtml;
 namespace {
 
 using namespace ModelTest;
+using namespace Vantri;
 
 const char* const c_transitionalDtd =
     "/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-xhtml1-20020801/xhtml1-transitional.dtd";

@@ -23,6 +23,7 @@ namespace {
 
 using namespace ModelTest;
 using namespace NativeTest;
+using namespace Vantri;
 
 constexpr int c_generic = CArchiveException::genericException;
 constexpr int c_endOfFile = CArchiveException::endOfFile;

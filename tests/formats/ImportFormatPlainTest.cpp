@@ -21,6 +21,7 @@ using Platform::ScopedAnsiCodePage;
 namespace {
 
 using namespace ModelTest;
+using namespace Vantri;
 
 constexpr int c_utf16 = CImportFormatPlain::c_utf16;
 

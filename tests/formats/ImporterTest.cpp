@@ -39,6 +39,7 @@ using Platform::TYMED_HGLOBAL;
 namespace {
 
 using namespace ModelTest;
+using namespace Vantri;
 using TestSupport::TempFolder;
 
 // A format of fixed confidence: given when the head holds the marker (any head when there is

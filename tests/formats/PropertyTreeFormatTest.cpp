@@ -27,6 +27,7 @@ using Platform::ZKXmlReadOptions;
 namespace {
 
 using namespace ModelTest;
+using namespace Vantri;
 
 const WCHAR* const c_fork = u"MorvekVantri";
 

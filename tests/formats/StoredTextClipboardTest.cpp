@@ -18,6 +18,7 @@ using Platform::RegisterClipboardFormatW;
 namespace {
 
 using namespace ModelTest;
+using namespace Vantri;
 
 // A selection of one range.
 class CRangeSelection : public CSelection {

@@ -5,6 +5,9 @@
 #include "layout/SelectPos.h"
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 class SelectPosTest : public ModelFixture {

@@ -20,6 +20,9 @@ using Platform::ZKCallbackR1;
 } // namespace Vantri
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 // Records every event by id; for change events the type, the selection and a resolved value the

@@ -12,6 +12,7 @@ namespace {
 
 using namespace Vantri;
 using namespace SetTest;
+using namespace AttTest;
 
 const CGlyphBreak& BreakOf(Break::Type kind) { return *static_cast<const CGlyphBreak*>(BreakGlyph(kind)); }
 

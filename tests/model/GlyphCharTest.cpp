@@ -18,6 +18,7 @@ namespace {
 
 using namespace Vantri;
 using namespace SetTest;
+using namespace AttTest;
 
 const CGlyphChar& CharGlyph(WCHAR c) { return *Char(c)->AsChar(); }
 

@@ -15,6 +15,7 @@ namespace {
 
 using namespace Vantri;
 using namespace SetTest;
+using namespace AttTest;
 
 // Shows the mark a paragraph end draws at the end of the last real paragraph, which takes a
 // paragraph to decide.

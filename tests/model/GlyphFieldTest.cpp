@@ -27,6 +27,7 @@ namespace {
 
 using namespace Vantri;
 using namespace SetTest;
+using namespace AttTest;
 
 template <class T, class... Args>
 Kernel::CPtr<T> New(Args&&... args) {

@@ -23,6 +23,9 @@ using Platform::ZKClassPropertySession;
 } // namespace Vantri
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 using SetTest::Concat;

@@ -8,6 +8,9 @@
 #include "support/TestPlaceHolder.h"
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 using Picture = TestSupport::CTestPicture;

@@ -21,6 +21,9 @@
 #include <vector>
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 // For each shared glyph and set that the objects' states hold, its references less those of the

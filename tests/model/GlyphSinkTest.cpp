@@ -15,6 +15,9 @@ using Platform::ScopedAnsiCodePage;
 } // namespace Vantri
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 using GlyphSinkTest = ModelFixture;

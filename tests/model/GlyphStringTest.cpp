@@ -31,6 +31,7 @@ namespace {
 
 using namespace Vantri;
 using namespace SetTest;
+using namespace AttTest;
 
 CString Text(const CGlyphString& s) { return s.AsCString(); }
 

@@ -8,6 +8,9 @@
 #include <string>
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 using LogPosTest = ModelFixture;

@@ -36,9 +36,17 @@ inline void PrintTo(const CLogPos& position, std::ostream* os) {
 
 namespace ModelTest {
 
-using namespace Vantri;
 using TestSupport::CMarkedText;
 using TestSupport::TextOf;
+using Vantri::CGlyph;
+using Vantri::CGlyphAtts;
+using Vantri::CGlyphAttsDelta;
+using Vantri::CLogGlyphState;
+using Vantri::CLogPos;
+using Vantri::CParaAtts;
+using Vantri::CParagraph;
+using Vantri::CRoot;
+using Vantri::CVantri;
 
 // Every glyph object with its set, the spelling status left out, and each paragraph's attributes.
 struct CTextSnapshot {
@@ -55,7 +63,7 @@ struct CTextSnapshot {
     std::vector<Kernel::CValuePtr<CParaAtts>> heldParaAtts;
 
     explicit CTextSnapshot(const CVantri& vantri) {
-        const Kernel::CValuePtr<CGlyphAttsDelta> unchecked = Delta(SpellStatus::NotChecked);
+        const Kernel::CValuePtr<CGlyphAttsDelta> unchecked = Vantri::Delta(Vantri::SpellStatus::NotChecked);
         for (int i = 0; i < vantri.size(); ++i) {
             const CParagraph* paragraph = vantri.GetParagraph(i);
             CParagraphState state;

@@ -25,6 +25,9 @@ using Platform::CP_UTF8;
 } // namespace Vantri
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 using Place = std::pair<int, int>;

@@ -16,6 +16,9 @@
 #include <vector>
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 using ParagraphTest = ModelFixture;

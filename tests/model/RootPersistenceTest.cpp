@@ -36,6 +36,9 @@ using Platform::ZKWriteXmlText;
 } // namespace Vantri
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 using NativeTest::Bytes;

@@ -11,6 +11,9 @@
 #include <typeinfo>
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 // A flowing-text object that reads and writes its name, standing in for the full property form.

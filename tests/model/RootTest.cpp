@@ -29,6 +29,9 @@ using Platform::ZKCallbackR1;
 } // namespace Vantri
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 class CRecordingFactory : public CFactory {

@@ -14,6 +14,9 @@
 #include <vector>
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 Kernel::CValuePtr<CHyperLinkAtt> Link(const char16_t* target) {

@@ -6,6 +6,9 @@
 #include "model/Selection.h"
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 class SelectionRangeBeginTest : public ModelFixture {

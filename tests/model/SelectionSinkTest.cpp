@@ -9,6 +9,9 @@
 #include <memory>
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 class SelectionSinkTest : public ModelFixture {

@@ -24,6 +24,9 @@ using Platform::ZKCallbackR1;
 } // namespace Vantri
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 // Counts the caret-changed events.

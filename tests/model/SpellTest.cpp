@@ -11,6 +11,9 @@
 #include <string>
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 // Knows a few words; blanks after a word are part of its range and are ignored.

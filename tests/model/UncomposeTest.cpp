@@ -17,6 +17,9 @@ using Platform::ZKCallbackR1;
 } // namespace Vantri
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 class UncomposeTest : public ModelFixture {

@@ -14,6 +14,9 @@
 #include <vector>
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 using Place = std::pair<int, int>;  // paragraph and glyph index; (-1, -1) is no position

@@ -14,6 +14,9 @@
 #include <vector>
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 using VantriEditTest = ModelFixture;

@@ -20,6 +20,9 @@ using Platform::ZKTranslate;
 } // namespace Vantri
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 using NativeTest::Bytes;

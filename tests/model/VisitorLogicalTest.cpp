@@ -9,6 +9,9 @@
 #include <vector>
 
 namespace ModelTest {
+
+using namespace Vantri;
+
 namespace {
 
 using Part = std::tuple<int, int, int>;  // paragraph index, first and last glyph index

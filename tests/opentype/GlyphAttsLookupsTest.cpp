@@ -17,6 +17,9 @@
 #include <thread>
 
 namespace GsubTest {
+
+using namespace Vantri;
+
 namespace {
 
 using OpenTypeFeature::MakeTag;

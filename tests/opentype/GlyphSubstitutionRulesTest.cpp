@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 namespace GsubTest {
+
+using namespace Vantri;
+
 namespace {
 
 using OpenTypeFeature::MakeTag;

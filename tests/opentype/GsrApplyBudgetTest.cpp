@@ -5,6 +5,9 @@
 #include "opentype/GsrApplyBudget.h"
 
 namespace GsubTest {
+
+using namespace Vantri;
+
 namespace {
 
 using GsrApplyBudgetTest = GsrMatchFixture;

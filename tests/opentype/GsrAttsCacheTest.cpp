@@ -5,6 +5,9 @@
 #include "opentype/GsrAttsCache.h"
 
 namespace GsubTest {
+
+using namespace Vantri;
+
 namespace {
 
 using GsrAttsCacheTest = GsrMatchFixture;

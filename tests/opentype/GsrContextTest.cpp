@@ -8,6 +8,9 @@
 #include "opentype/GsrContextualGlyphIndex.h"
 
 namespace GsubTest {
+
+using namespace Vantri;
+
 namespace {
 
 using GsrContextTest = GsrMatchFixture;

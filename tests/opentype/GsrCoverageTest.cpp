@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 namespace GsubTest {
+
+using namespace Vantri;
+
 namespace {
 
 Kernel::CPtr<CGsrCoverage> CoverageOf(std::initializer_list<CRange> ranges) {

@@ -22,6 +22,9 @@
 #include <random>
 
 namespace GsubTest {
+
+using namespace Vantri;
+
 namespace {
 
 constexpr char16_t c_gsubFace[] = u"Vantri Gsub Fixed";

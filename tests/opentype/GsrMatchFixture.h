@@ -18,6 +18,13 @@
 
 namespace GsubTest {
 
+using Vantri::CGlyphAttsDelta;
+using Vantri::CGlyphChar;
+using Vantri::CGsrBase;
+using Vantri::CGsrLookup;
+using Vantri::CLayGlyphState;
+using Vantri::COpenTypeAtt;
+
 // The fixed face maps character c to glyph c - 0x20 + 1.
 constexpr int G(char16_t c) { return int(c) - 0x1F; }
 
@@ -68,7 +75,8 @@ protected:
     // Composition's loop over the run [first, size - fromBack): each state offered once, the
     // lookup moving on behind the state it leaves the iterator on.
     static void Run(CLinePart* line, const CGsrLookup& lookup, const char* feature, int first = 0, int fromBack = 0) {
-        const OpenTypeFeature::Type tag = OpenTypeFeature::MakeTag(feature[0], feature[1], feature[2], feature[3]);
+        const Vantri::OpenTypeFeature::Type tag =
+            Vantri::OpenTypeFeature::MakeTag(feature[0], feature[1], feature[2], feature[3]);
         for (int i = first; i < line->size() - fromBack; ++i) {
             iterator it = line->begin() + i;
             if (lookup.Apply(line, line->begin() + first, line->end() - fromBack, tag, it))
@@ -86,9 +94,9 @@ protected:
                 glyph = CString(ch->GetChar()).ToUtf8();
             else
                 glyph = "#" + std::to_string(state.GetGlyphIndex());
-            if (state.Get(GlyphBool::IsLaySubstitution))
+            if (state.Get(Vantri::GlyphBool::IsLaySubstitution))
                 glyph = "[" + glyph + "]";
-            if (state.Get(GlyphBool::IsLaySubstituted))
+            if (state.Get(Vantri::GlyphBool::IsLaySubstituted))
                 glyph = "{" + glyph + "}";
             text += glyph;
         }
@@ -104,9 +112,9 @@ protected:
     void SetFeatures(std::initializer_list<std::pair<const char*, int>> values) {
         const Kernel::CPtr<COpenTypeAtt> settings = new COpenTypeAtt();
         for (const auto& [tag, value] : values)
-            settings->SetValue(OpenTypeFeature::MakeTag(tag[0], tag[1], tag[2], tag[3]), value);
+            settings->SetValue(Vantri::OpenTypeFeature::MakeTag(tag[0], tag[1], tag[2], tag[3]), value);
         const Kernel::CPtr<CGlyphAttsDelta> delta = CGlyphAttsDelta::Make();
-        delta->Add(GlyphAtt::OpenType, settings.get());
+        delta->Add(Vantri::GlyphAtt::OpenType, settings.get());
         ApplyToText(delta.get());
     }
 

@@ -6,6 +6,9 @@
 #include "opentype/GsrPass.h"
 
 namespace GsubTest {
+
+using namespace Vantri;
+
 namespace {
 
 struct CStep {

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 namespace GsubTest {
+
+using namespace Vantri;
+
 namespace {
 
 using Platform::RecordingAssertHandler;

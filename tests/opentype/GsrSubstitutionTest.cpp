@@ -7,6 +7,9 @@
 #include "opentype/GsrSingle.h"
 
 namespace GsubTest {
+
+using namespace Vantri;
+
 namespace {
 
 using GsrSubstitutionTest = GsrMatchFixture;

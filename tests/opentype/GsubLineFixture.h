@@ -13,6 +13,14 @@
 
 namespace GsubTest {
 
+using Vantri::CColumn;
+using Vantri::CGlyphAttsDelta;
+using Vantri::CGsrLookup;
+using Vantri::CLayout;
+using Vantri::CLinePart;
+using Vantri::CRect;
+using Vantri::CString;
+
 class GsubLineFixture : public ModelTest::ModelFixture {
 protected:
     GsubLineFixture() : m_layout(m_root->GetFactory()->NewLayout()), m_lines(m_layout.get()) {
@@ -30,9 +38,9 @@ protected:
     CLinePart* LineOf(const std::string& text, const CString& face, CGlyphAttsDelta* delta) {
         DropLine();
         m_vantri->SetText(CString::FromUtf8(text));
-        delta->Add(GlyphString::FontFace, face);
-        delta->Add(GlyphFloat::RelWidth, 1.0);
-        delta->Add(GlyphInt::Height, 20);
+        delta->Add(Vantri::GlyphString::FontFace, face);
+        delta->Add(Vantri::GlyphFloat::RelWidth, 1.0);
+        delta->Add(Vantri::GlyphInt::Height, 20);
         m_vantri->SetDeltas(nullptr, delta);
         m_line = m_lines.Expand(0);
         m_lines.Place(m_line, 0, CRect(0, 0, 2000, 20), 16);
@@ -47,7 +55,7 @@ protected:
     }
 
     // Every state of the line offered to the lookup once, as composition applies a run's lookup.
-    static void OfferEveryState(CLinePart* line, const CGsrLookup& lookup, OpenTypeFeature::Type feature) {
+    static void OfferEveryState(CLinePart* line, const CGsrLookup& lookup, Vantri::OpenTypeFeature::Type feature) {
         for (int i = 0; i < line->size(); ++i) {
             CLinePart::iterator it = line->begin() + i;
             if (lookup.Apply(line, line->begin(), line->end(), feature, it))

@@ -28,6 +28,9 @@
 #include <sstream>
 
 namespace GsubTest {
+
+using namespace Vantri;
+
 namespace {
 
 std::string LanguageText(OpenTypeFeature::Type tag) { return tag == 0 ? "dflt" : TagText(tag); }

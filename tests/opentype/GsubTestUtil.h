@@ -16,7 +16,13 @@ using Platform::LF_FACESIZE;
 
 namespace GsubTest {
 
-using namespace Vantri;
+using Vantri::CGlyphSubstitutionRules;
+using Vantri::COpenTypeGSubParser;
+using Vantri::CString;
+using Vantri::LF_FACESIZE;
+using Vantri::LOGFONTW;
+using Vantri::LONG;
+using Vantri::ZKTrueTypeUnicodeCMap;
 
 struct CParsed {
     CGlyphSubstitutionRules rules;
@@ -33,10 +39,10 @@ inline CParsed ParseBytes(const Bytes& bytes, const ZKTrueTypeUnicodeCMap& map =
     return parsed;
 }
 
-inline std::string TagText(OpenTypeFeature::Type tag) {
+inline std::string TagText(Vantri::OpenTypeFeature::Type tag) {
     std::string text;
     for (int i = 0; i < 4; ++i) {
-        const char c = char(OpenTypeFeature::GetTagChar(tag, i));
+        const char c = char(Vantri::OpenTypeFeature::GetTagChar(tag, i));
         if (c != 0)
             text += c;
     }

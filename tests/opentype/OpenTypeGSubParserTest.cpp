@@ -19,6 +19,9 @@ using Platform::GDI_ERROR;
 } // namespace Vantri
 
 namespace GsubTest {
+
+using namespace Vantri;
+
 namespace {
 
 using Platform::RecordingAssertHandler;

@@ -22,6 +22,9 @@
 #include <thread>
 
 namespace GsubTest {
+
+using namespace Vantri;
+
 namespace {
 
 constexpr const char16_t* c_liberation = u"Liberation Sans";

@@ -8,7 +8,33 @@
 
 namespace FontTest {
 
-using namespace Platform;
+using Platform::ABC;
+using Platform::CreateCompatibleDC;
+using Platform::CreateFontIndirectW;
+using Platform::DEFAULT_CHARSET;
+using Platform::DWORD;
+using Platform::DeleteDC;
+using Platform::DeleteObject;
+using Platform::FW_NORMAL;
+using Platform::GGO_METRICS;
+using Platform::GLYPHMETRICS;
+using Platform::GetCharABCWidthsW;
+using Platform::GetCharWidthW;
+using Platform::GetGlyphOutlineW;
+using Platform::GetTextMetricsW;
+using Platform::HDC;
+using Platform::HFONT;
+using Platform::HGDIOBJ;
+using Platform::INT;
+using Platform::IdentityMat2;
+using Platform::LF_FACESIZE;
+using Platform::LOGFONTW;
+using Platform::LONG;
+using Platform::MAT2;
+using Platform::OUT_TT_PRECIS;
+using Platform::SelectObject;
+using Platform::TEXTMETRICW;
+using Platform::UINT;
 
 inline LOGFONTW LogFont(std::u16string_view face, LONG height, LONG weight = FW_NORMAL, bool italic = false,
                         LONG width = 0) {

@@ -19,14 +19,13 @@ enum : unsigned { KeepTogether = 1, KeepWithNext = 2, Widow = 4, PageBreak = 8 }
 
 // Sets each rule on the paragraph, on or off.
 inline void SetFlags(Vantri::CVantri* vantri, int paragraph, unsigned flags) {
-    using namespace Vantri;
-    const Kernel::CPtr<CParaAttsDelta> delta = CParaAttsDelta::Make();
-    delta->Add(ParaBool::IsKeepTogether, (flags & Flag::KeepTogether) != 0);
-    delta->Add(ParaBool::IsKeepWithNext, (flags & Flag::KeepWithNext) != 0);
-    delta->Add(ParaBool::IsWidowControl, (flags & Flag::Widow) != 0);
-    delta->Add(ParaBool::IsPageBreakBefore, (flags & Flag::PageBreak) != 0);
-    CParagraph* at = vantri->GetParagraph(paragraph);
-    vantri->ApplyDelta(CLogPos(at, 0), CLogPos(at, at->size() - 1), delta.get());
+    const Kernel::CPtr<Vantri::CParaAttsDelta> delta = Vantri::CParaAttsDelta::Make();
+    delta->Add(Vantri::ParaBool::IsKeepTogether, (flags & Flag::KeepTogether) != 0);
+    delta->Add(Vantri::ParaBool::IsKeepWithNext, (flags & Flag::KeepWithNext) != 0);
+    delta->Add(Vantri::ParaBool::IsWidowControl, (flags & Flag::Widow) != 0);
+    delta->Add(Vantri::ParaBool::IsPageBreakBefore, (flags & Flag::PageBreak) != 0);
+    Vantri::CParagraph* at = vantri->GetParagraph(paragraph);
+    vantri->ApplyDelta(Vantri::CLogPos(at, 0), Vantri::CLogPos(at, at->size() - 1), delta.get());
 }
 
 // The column of every composed line, in order.

@@ -36,6 +36,7 @@
 namespace {
 
 using namespace ModelTest;
+using namespace Vantri;
 using TestSupport::CMark;
 using TestSupport::CParagraphText;
 

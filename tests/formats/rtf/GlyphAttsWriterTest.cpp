@@ -13,6 +13,7 @@
 namespace {
 
 using namespace RtfWriterTest;
+using namespace Vantri;
 using RtfExport::CGlyphAttsWriter;
 
 using Fill = std::function<void(CGlyphAttsDelta&)>;

@@ -17,6 +17,7 @@
 namespace {
 
 using namespace RtfWriterTest;
+using namespace Vantri;
 using RtfExport::CVGlyphWriter;
 using RtfExport::CVParaListGlyphWriter;
 

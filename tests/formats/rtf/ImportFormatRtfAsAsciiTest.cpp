@@ -20,6 +20,7 @@ using Platform::ScopedAnsiCodePage;
 namespace {
 
 using namespace ModelTest;
+using namespace Vantri;
 using namespace std::string_literals;
 
 // A memory file that hands out at most `chunk` bytes a read, as a pipe may.

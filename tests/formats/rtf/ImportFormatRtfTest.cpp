@@ -28,6 +28,7 @@ using Platform::ScopedAnsiCodePage;
 namespace {
 
 using namespace RtfImportTest;
+using namespace Vantri;
 using namespace std::string_literals;
 
 constexpr COLORREF c_red = 0x000000FF;

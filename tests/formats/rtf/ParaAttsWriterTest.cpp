@@ -16,6 +16,7 @@
 namespace {
 
 using namespace RtfWriterTest;
+using namespace Vantri;
 using RtfExport::CParaAttsWriter;
 
 using Fill = std::function<void(CParaAttsDelta&)>;

@@ -19,6 +19,7 @@
 namespace {
 
 using namespace ModelTest;
+using namespace Vantri;
 using TestSupport::CMark;
 using TestSupport::CParagraphText;
 

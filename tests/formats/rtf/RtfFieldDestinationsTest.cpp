@@ -32,6 +32,7 @@ using Platform::ScopedAnsiCodePage;
 namespace {
 
 using namespace ModelTest;
+using namespace Vantri;
 using namespace Vantri::RtfImport;
 
 // The importer with the three destinations entered. While the table is built its own normal

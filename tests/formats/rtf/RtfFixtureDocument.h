@@ -34,7 +34,28 @@
 
 namespace RtfFixture {
 
-using namespace Vantri;
+using Vantri::CAtt;
+using Vantri::CColorRGBAtt;
+using Vantri::CColumn;
+using Vantri::CGlyphAttsDelta;
+using Vantri::CGlyphFactory;
+using Vantri::CGlyphListNum;
+using Vantri::CGlyphString;
+using Vantri::CLayout;
+using Vantri::CListAtt;
+using Vantri::CListAtts;
+using Vantri::CLogPos;
+using Vantri::COLORREF;
+using Vantri::CParaAttsDelta;
+using Vantri::CRect;
+using Vantri::CRoot;
+using Vantri::CRtfFont;
+using Vantri::CString;
+using Vantri::CStyle;
+using Vantri::CStyleSheet;
+using Vantri::CVantri;
+using Vantri::Delta;
+using Vantri::WCHAR;
 
 inline constexpr char16_t c_lineBreak = u'\u2028'; // stands for a line-break glyph in c_text
 
@@ -72,15 +93,15 @@ inline void ApplyToParagraphs(CVantri* vantri, int first, int last, const CParaA
     vantri->ApplyDelta(CLogPos(vantri->GetParagraph(first), 0), CLogPos(vantri->GetParagraph(last), 0), delta);
 }
 
-inline Kernel::CValuePtr<CGlyphAttsDelta> Color(GlyphAtt::Type type, COLORREF rgb) {
+inline Kernel::CValuePtr<CGlyphAttsDelta> Color(Vantri::GlyphAtt::Type type, COLORREF rgb) {
     return Delta(type, Kernel::CPtr<CAtt>(new CColorRGBAtt(rgb)).get());
 }
 
 // A list of one level, the text of a bullet or a number and a dot.
-inline Kernel::CPtr<CListAtts> List(ParaList::Type type) {
+inline Kernel::CPtr<CListAtts> List(Vantri::ParaList::Type type) {
     const Kernel::CPtr<CListAtt> level = new CListAtt(type);
     CGlyphString text;
-    if (type == ParaList::Bullet) {
+    if (type == Vantri::ParaList::Bullet) {
         text.Add(WCHAR(u'\u2022'));
     } else {
         text.Add(new CGlyphListNum(0));
@@ -95,48 +116,48 @@ inline Kernel::CPtr<CListAtts> List(ParaList::Type type) {
 inline void Build(CRoot* root, CVantri* vantri, CLayout* layout) {
     CStyleSheet* sheet = root->GetStyleSheet();
     const Kernel::CPtr<CStyle> body = root->GetFactory()->NewStyle(c_bodyStyle, sheet->GetDefaultParaName(), true);
-    body->Add(Delta(ParaInt::SpaceAfter, 120).get());
+    body->Add(Delta(Vantri::ParaInt::SpaceAfter, 120).get());
     sheet->Add(body.get());
     const Kernel::CPtr<CStyle> title = root->GetFactory()->NewStyle(c_titleStyle, c_bodyStyle, true);
-    title->Add(Delta(GlyphBool::IsBold, true).get());
-    title->Add(Delta(GlyphInt::Height, 320).get());
+    title->Add(Delta(Vantri::GlyphBool::IsBold, true).get());
+    title->Add(Delta(Vantri::GlyphInt::Height, 320).get());
     sheet->Add(title.get());
     sheet->RefreshAllAtts();
 
     CGlyphString text;
     for (const char16_t c : c_text) {
         if (c == c_lineBreak)
-            text.Add(CGlyphFactory::GetInstance()->GetBreak(Break::Line));
+            text.Add(CGlyphFactory::GetInstance()->GetBreak(Vantri::Break::Line));
         else
             text.Add(WCHAR(c));
     }
     vantri->SetText(text);
 
-    ApplyToParagraphs(vantri, 0, 0, Delta(ParaString::Style, CString(c_titleStyle)).get());
+    ApplyToParagraphs(vantri, 0, 0, Delta(Vantri::ParaString::Style, CString(c_titleStyle)).get());
 
-    ApplyToWord(vantri, 1, u"bold", Delta(GlyphBool::IsBold, true).get());
-    ApplyToWord(vantri, 1, u"italic", Delta(GlyphBool::IsItalic, true).get());
-    ApplyToWord(vantri, 1, u"underline", Delta(GlyphBool::IsUnderline, true).get());
-    ApplyToWord(vantri, 1, u"struck", Delta(GlyphBool::IsStrikeOut, true).get());
+    ApplyToWord(vantri, 1, u"bold", Delta(Vantri::GlyphBool::IsBold, true).get());
+    ApplyToWord(vantri, 1, u"italic", Delta(Vantri::GlyphBool::IsItalic, true).get());
+    ApplyToWord(vantri, 1, u"underline", Delta(Vantri::GlyphBool::IsUnderline, true).get());
+    ApplyToWord(vantri, 1, u"struck", Delta(Vantri::GlyphBool::IsStrikeOut, true).get());
 
-    ApplyToWord(vantri, 2, u"Red", Color(GlyphAtt::ForeColor, c_red).get());
-    ApplyToWord(vantri, 2, u"yellow", Color(GlyphAtt::BackColor, c_yellow).get());
+    ApplyToWord(vantri, 2, u"Red", Color(Vantri::GlyphAtt::ForeColor, c_red).get());
+    ApplyToWord(vantri, 2, u"yellow", Color(Vantri::GlyphAtt::BackColor, c_yellow).get());
     ApplyToWord(vantri, 2, u"Sans", Delta(CRtfFont(c_secondFace, 0, 0x22)).get()); // swiss, variable pitch
-    ApplyToWord(vantri, 2, u"big", Delta(GlyphInt::Height, c_bigHeight).get());
-    ApplyToWord(vantri, 2, u"2", Delta(GlyphInt::SuperSubType, SuperSub::Superscript).get());
+    ApplyToWord(vantri, 2, u"big", Delta(Vantri::GlyphInt::Height, c_bigHeight).get());
+    ApplyToWord(vantri, 2, u"2", Delta(Vantri::GlyphInt::SuperSubType, Vantri::SuperSub::Superscript).get());
 
-    ApplyToParagraphs(vantri, 5, 5, Delta(ParaAtt::Lists, List(ParaList::Bullet).get()).get());
-    ApplyToParagraphs(vantri, 6, 7, Delta(ParaAtt::Lists, List(ParaList::Number).get()).get());
+    ApplyToParagraphs(vantri, 5, 5, Delta(Vantri::ParaAtt::Lists, List(Vantri::ParaList::Bullet).get()).get());
+    ApplyToParagraphs(vantri, 6, 7, Delta(Vantri::ParaAtt::Lists, List(Vantri::ParaList::Number).get()).get());
 
     const Kernel::CPtr<CParaAttsDelta> indents = CParaAttsDelta::Make();
-    indents->Add(ParaInt::LeftIndent, 720);
-    indents->Add(ParaInt::FirstIndent, 360);
-    indents->Add(ParaInt::RightIndent, 1440);
-    indents->Add(ParaInt::SpaceBefore, 240);
-    indents->Add(ParaInt::SpaceAfter, 120);
+    indents->Add(Vantri::ParaInt::LeftIndent, 720);
+    indents->Add(Vantri::ParaInt::FirstIndent, 360);
+    indents->Add(Vantri::ParaInt::RightIndent, 1440);
+    indents->Add(Vantri::ParaInt::SpaceBefore, 240);
+    indents->Add(Vantri::ParaInt::SpaceAfter, 120);
     ApplyToParagraphs(vantri, 8, 8, indents.get());
-    ApplyToParagraphs(vantri, 9, 9, Delta(Align::Center).get());
-    ApplyToParagraphs(vantri, 10, 10, Delta(Align::Right).get());
+    ApplyToParagraphs(vantri, 9, 9, Delta(Vantri::Align::Center).get());
+    ApplyToParagraphs(vantri, 10, 10, Delta(Vantri::Align::Right).get());
 
     while (layout->size() > 0)
         layout->Remove(layout->GetColumn(0));

@@ -32,7 +32,33 @@
 
 namespace RtfGolden {
 
-using namespace Vantri;
+using Vantri::CAtt;
+using Vantri::CColorRGBAtt;
+using Vantri::CColumn;
+using Vantri::CFile;
+using Vantri::CGlyphAttsDelta;
+using Vantri::CGlyphIndex;
+using Vantri::CGlyphListNum;
+using Vantri::CGlyphMerge;
+using Vantri::CGlyphSink;
+using Vantri::CGlyphString;
+using Vantri::CLayout;
+using Vantri::CListAtt;
+using Vantri::CListAtts;
+using Vantri::CLogPos;
+using Vantri::COLORREF;
+using Vantri::CParaAttsDelta;
+using Vantri::CRect;
+using Vantri::CRoot;
+using Vantri::CRtfFont;
+using Vantri::CString;
+using Vantri::CStyle;
+using Vantri::CStyleSheet;
+using Vantri::CTabStop;
+using Vantri::CVantri;
+using Vantri::Delta;
+using Vantri::PANOSE;
+using Vantri::UINT;
 
 // A file on disk as far as the exporter can tell.
 class RecordingFile : public CFile {
@@ -58,9 +84,9 @@ struct CDocument {
     void SetFixedText(const char16_t* value, int height) const {
         text.SetText(CGlyphString(value));
         const Kernel::CPtr<CGlyphAttsDelta> face = CGlyphAttsDelta::Make();
-        face->Add(GlyphString::FontFace, CString(u"Vantri Fixed"));
-        face->Add(GlyphFloat::RelWidth, 1.0);
-        face->Add(GlyphInt::Height, height);
+        face->Add(Vantri::GlyphString::FontFace, CString(u"Vantri Fixed"));
+        face->Add(Vantri::GlyphFloat::RelWidth, 1.0);
+        face->Add(Vantri::GlyphInt::Height, height);
         text.SetDeltas(nullptr, face.get());
     }
     void ApplyToParagraph(int paragraph, const CParaAttsDelta* delta) const {
@@ -81,18 +107,19 @@ struct CDocument {
 };
 
 inline Kernel::CValuePtr<CParaAttsDelta> ListDelta(const CListAtt* level) {
-    return Delta(ParaAtt::Lists, Kernel::CPtr<CListAtts>(new CListAtts(level)).get());
+    return Delta(Vantri::ParaAtt::Lists, Kernel::CPtr<CListAtts>(new CListAtts(level)).get());
 }
 
 inline Kernel::CPtr<CListAtt> Bullet() {
-    const Kernel::CPtr<CListAtt> level = new CListAtt(ParaList::Bullet);
+    const Kernel::CPtr<CListAtt> level = new CListAtt(Vantri::ParaList::Bullet);
     level->SetString(CGlyphString(u"\u2022"));
     return level;
 }
 
 // A numbered level whose text is the number between the two texts.
-inline Kernel::CPtr<CListAtt> Numbered(NumberFormat::Type format, const char16_t* before, const char16_t* after) {
-    const Kernel::CPtr<CListAtt> level = new CListAtt(ParaList::Number);
+inline Kernel::CPtr<CListAtt> Numbered(Vantri::NumberFormat::Type format, const char16_t* before,
+                                       const char16_t* after) {
+    const Kernel::CPtr<CListAtt> level = new CListAtt(Vantri::ParaList::Number);
     level->SetFormat(format);
     CGlyphString text(before);
     text.Add(new CGlyphListNum(0));
@@ -101,7 +128,7 @@ inline Kernel::CPtr<CListAtt> Numbered(NumberFormat::Type format, const char16_t
     return level;
 }
 
-inline Kernel::CValuePtr<CGlyphAttsDelta> Color(GlyphAtt::Type type, COLORREF rgb) {
+inline Kernel::CValuePtr<CGlyphAttsDelta> Color(Vantri::GlyphAtt::Type type, COLORREF rgb) {
     return Delta(type, Kernel::CPtr<CAtt>(new CColorRGBAtt(rgb)).get());
 }
 
@@ -122,14 +149,14 @@ inline CStyle* AddStyleLikeNormal(CRoot& root, const char16_t* name, const char1
 }
 
 inline void StyleFirstParagraph(const CDocument& d, const char16_t* style) {
-    d.ApplyToParagraph(0, Delta(ParaString::Style, CString(style)).get());
+    d.ApplyToParagraph(0, Delta(Vantri::ParaString::Style, CString(style)).get());
 }
 
 // Two paragraphs: a bold word, a tab and a mail-merge field, then a bullet item whose bullet is in
 // a second face and whose text has a colour.
 inline void Letter(const CDocument& d) {
     d.SetDefaultText(u"Hello bold\tworld \nItem");
-    d.Apply(0, 6, 10, Delta(GlyphInt::Weight, 700).get());
+    d.Apply(0, 6, 10, Delta(Vantri::GlyphInt::Weight, 700).get());
     {
         const std::unique_ptr<CGlyphSink> sink(d.Pos(0, 17).NewSink());
         sink->Add(new CGlyphMerge(u"Customer"));
@@ -137,7 +164,7 @@ inline void Letter(const CDocument& d) {
     const Kernel::CPtr<CListAtt> bullet = Bullet();
     bullet->SetGlyphAttsDelta(Delta(CRtfFont(u"Arial", 0, 0x22)).get());
     d.ApplyToParagraph(1, ListDelta(bullet.get()).get());
-    d.Apply(1, 0, 4, Color(GlyphAtt::ForeColor, 0x0000FF).get());
+    d.Apply(1, 0, 4, Color(Vantri::GlyphAtt::ForeColor, 0x0000FF).get());
 }
 
 struct CGoldenDocument {
@@ -148,7 +175,7 @@ struct CGoldenDocument {
 
 inline void PrintTo(const CGoldenDocument& document, std::ostream* os) { *os << document.name; }
 
-inline Kernel::CValuePtr<CParaAttsDelta> TabAt1440() { return Delta(CTabStop(1440, Tab::Left)); }
+inline Kernel::CValuePtr<CParaAttsDelta> TabAt1440() { return Delta(CTabStop(1440, Vantri::Tab::Left)); }
 
 inline std::function<void(const CDocument&)> TwoParagraphs(std::function<Kernel::CValuePtr<CParaAttsDelta>()> first,
                                                             std::function<Kernel::CValuePtr<CParaAttsDelta>()> second) {
@@ -161,7 +188,7 @@ inline std::function<void(const CDocument&)> TwoParagraphs(std::function<Kernel:
     };
 }
 
-inline std::function<void(const CDocument&)> NumberedItem(NumberFormat::Type format, const char16_t* before,
+inline std::function<void(const CDocument&)> NumberedItem(Vantri::NumberFormat::Type format, const char16_t* before,
                                                            const char16_t* after) {
     return [=](const CDocument& d) {
         d.SetDefaultText(u"x");
@@ -172,7 +199,7 @@ inline std::function<void(const CDocument&)> NumberedItem(NumberFormat::Type for
 inline std::function<void(const CDocument&)> InLanguage(int language) {
     return [language](const CDocument& d) {
         if (language >= 0)
-            d.Sheet()->SetCurrentLanguage(LanguageCode::Type(language));
+            d.Sheet()->SetCurrentLanguage(Vantri::LanguageCode::Type(language));
         d.SetDefaultText(u"ab");
     };
 }
@@ -190,42 +217,42 @@ inline std::vector<CGoldenDocument> Documents() {
                  const std::unique_ptr<CGlyphSink> sink(d.Pos(0, 1).NewSink());
                  sink->Add(new CGlyphIndex(u"main", u"sub", u"p. 4", true, false));
              }
-             d.layout.Set(LayoutBool::IsShowField, true);
+             d.layout.Set(Vantri::LayoutBool::IsShowField, true);
          }},
         {"LanguageNone", InLanguage(-1)},
         {"LanguageFrench", InLanguage(1036)},
-        {"LanguageGermanBeforeTheReform", InLanguage(LanguageCode::GermanPreReform)},
+        {"LanguageGermanBeforeTheReform", InLanguage(Vantri::LanguageCode::GermanPreReform)},
         {"AListLabelsFormatting",
          [](const CDocument& d) {
              d.SetDefaultText(u"x");
              const Kernel::CPtr<CListAtt> bullet = Bullet();
              const Kernel::CPtr<CGlyphAttsDelta> label = CGlyphAttsDelta::Make();
-             label->Add(GlyphInt::Weight, 700);
-             label->Add(GlyphBool::IsItalic, true);
-             label->Add(GlyphInt::Height, 360);
-             label->Add(GlyphAtt::ForeColor, Kernel::CPtr<CAtt>(new CColorRGBAtt(0x0000FF)).get());
+             label->Add(Vantri::GlyphInt::Weight, 700);
+             label->Add(Vantri::GlyphBool::IsItalic, true);
+             label->Add(Vantri::GlyphInt::Height, 360);
+             label->Add(Vantri::GlyphAtt::ForeColor, Kernel::CPtr<CAtt>(new CColorRGBAtt(0x0000FF)).get());
              bullet->SetGlyphAttsDelta(label.get());
              d.ApplyToParagraph(0, ListDelta(bullet.get()).get());
          }},
-        {"NumberedUpperRoman", NumberedItem(NumberFormat::RomanUpper, u"", u".")},
-        {"NumberedLowerRoman", NumberedItem(NumberFormat::RomanLower, u"", u".")},
-        {"NumberedUpperLetters", NumberedItem(NumberFormat::AlphaUpper, u"", u")")},
-        {"NumberedLowerLetters", NumberedItem(NumberFormat::AlphaLower, u"", u")")},
-        {"NumberedDecimalInParentheses", NumberedItem(NumberFormat::Decimal, u"(", u")")},
-        {"NumberedDecimalAlone", NumberedItem(NumberFormat::Decimal, u"", u"")},
+        {"NumberedUpperRoman", NumberedItem(Vantri::NumberFormat::RomanUpper, u"", u".")},
+        {"NumberedLowerRoman", NumberedItem(Vantri::NumberFormat::RomanLower, u"", u".")},
+        {"NumberedUpperLetters", NumberedItem(Vantri::NumberFormat::AlphaUpper, u"", u")")},
+        {"NumberedLowerLetters", NumberedItem(Vantri::NumberFormat::AlphaLower, u"", u")")},
+        {"NumberedDecimalInParentheses", NumberedItem(Vantri::NumberFormat::Decimal, u"(", u")")},
+        {"NumberedDecimalAlone", NumberedItem(Vantri::NumberFormat::Decimal, u"", u"")},
         {"AHangingItem",
          [](const CDocument& d) {
              d.SetDefaultText(u"x");
              const Kernel::CPtr<CParaAttsDelta> hanging = CParaAttsDelta::Make();
-             hanging->Add(ParaInt::LeftIndent, 360);
-             hanging->Add(ParaInt::FirstIndent, -360);
+             hanging->Add(Vantri::ParaInt::LeftIndent, 360);
+             hanging->Add(Vantri::ParaInt::FirstIndent, -360);
              d.ApplyToParagraph(0, hanging.get());
-             d.ApplyToParagraph(0, ListDelta(Numbered(NumberFormat::Decimal, u"", u".").get()).get());
+             d.ApplyToParagraph(0, ListDelta(Numbered(Vantri::NumberFormat::Decimal, u"", u".").get()).get());
          }},
         {"StartNumbersFromTheLayout",
          [](const CDocument& d) {
              d.SetDefaultText(u"a\nb\nc\nd");
-             const Kernel::CPtr<CListAtt> level = Numbered(NumberFormat::Decimal, u"", u"");
+             const Kernel::CPtr<CListAtt> level = Numbered(Vantri::NumberFormat::Decimal, u"", u"");
              level->SetStartAt(5);
              const Kernel::CValuePtr<CParaAttsDelta> list = ListDelta(level.get());
              d.ApplyToParagraph(0, list.get());
@@ -234,9 +261,9 @@ inline std::vector<CGoldenDocument> Documents() {
         {"FontsInOrderOfFirstUse",
          [](const CDocument& d) {
              d.SetFixedText(u"abcde", 240);
-             d.Apply(0, 0, 1, Delta(GlyphString::FontFace, CString(u"Vantri Latin")).get());
-             d.Apply(0, 2, 4, Delta(GlyphInt::CharSet, 238).get());
-             d.Apply(0, 3, 4, Delta(GlyphString::FontFace, CString(u"Vantri Latin")).get());
+             d.Apply(0, 0, 1, Delta(Vantri::GlyphString::FontFace, CString(u"Vantri Latin")).get());
+             d.Apply(0, 2, 4, Delta(Vantri::GlyphInt::CharSet, 238).get());
+             d.Apply(0, 3, 4, Delta(Vantri::GlyphString::FontFace, CString(u"Vantri Latin")).get());
              CRtfFont classified(u"Vantri Fixed", 0, 0x22);
              classified.m_panose = PANOSE{2, 11, 6, 4, 2, 2, 2, 2, 2, 4};
              d.Apply(0, 4, 5, Delta(classified).get());
@@ -244,17 +271,17 @@ inline std::vector<CGoldenDocument> Documents() {
         {"BytesFollowTheCharacterSet",
          [](const CDocument& d) {
              d.SetDefaultText(u"\u00e9\u00e9\u00e9\n\u00e9");
-             d.Apply(0, 1, 2, Delta(GlyphInt::CharSet, 238).get());
+             d.Apply(0, 1, 2, Delta(Vantri::GlyphInt::CharSet, 238).get());
              const Kernel::CPtr<CListAtt> bullet = Bullet();
-             bullet->SetGlyphAttsDelta(Delta(GlyphInt::CharSet, 238).get());
+             bullet->SetGlyphAttsDelta(Delta(Vantri::GlyphInt::CharSet, 238).get());
              d.ApplyToParagraph(1, ListDelta(bullet.get()).get());
          }},
         {"AListLevelsTextInTheCharacterSetOfItsFont",
          [](const CDocument& d) {
              d.SetDefaultText(u"x");
-             const Kernel::CPtr<CListAtt> bullet = new CListAtt(ParaList::Bullet);
+             const Kernel::CPtr<CListAtt> bullet = new CListAtt(Vantri::ParaList::Bullet);
              bullet->SetString(CGlyphString(u"\u00d0"));
-             bullet->SetGlyphAttsDelta(Delta(GlyphInt::CharSet, 238).get());
+             bullet->SetGlyphAttsDelta(Delta(Vantri::GlyphInt::CharSet, 238).get());
              d.ApplyToParagraph(0, ListDelta(bullet.get()).get());
          }},
         {"FontsAndColoursOfStyles",
@@ -265,25 +292,25 @@ inline std::vector<CGoldenDocument> Documents() {
              CStyle* item = AddStyle(d.root, u"Item", u"Normal", true);
              const Kernel::CPtr<CListAtt> bullet = Bullet();
              const Kernel::CPtr<CGlyphAttsDelta> label = Delta(CRtfFont(u"Arial", 0, 0x22))->GetMutable();
-             label->Add(GlyphAtt::ForeColor, Kernel::CPtr<CAtt>(new CColorRGBAtt(0x0000FF)).get());
+             label->Add(Vantri::GlyphAtt::ForeColor, Kernel::CPtr<CAtt>(new CColorRGBAtt(0x0000FF)).get());
              bullet->SetGlyphAttsDelta(label.get());
              item->Add(ListDelta(bullet.get()).get());
-             item->Add(Color(GlyphAtt::ForeColor, 0x00FF00).get());
+             item->Add(Color(Vantri::GlyphAtt::ForeColor, 0x00FF00).get());
              StyleFirstParagraph(d, u"Heading");
              d.Sheet()->RefreshAllAtts();
          }},
         {"ColoursSortedByValue",
          [](const CDocument& d) {
              d.SetDefaultText(u"abc");
-             d.Apply(0, 0, 1, Color(GlyphAtt::ForeColor, 0xFF0000).get());
-             d.Apply(0, 1, 2, Color(GlyphAtt::BackColor, 0x0000FF).get());
-             d.Apply(0, 2, 3, Color(GlyphAtt::ForeColor, 0x00FF00).get());
+             d.Apply(0, 0, 1, Color(Vantri::GlyphAtt::ForeColor, 0xFF0000).get());
+             d.Apply(0, 1, 2, Color(Vantri::GlyphAtt::BackColor, 0x0000FF).get());
+             d.Apply(0, 2, 3, Color(Vantri::GlyphAtt::ForeColor, 0x00FF00).get());
          }},
         {"StyleBaseThatNoParagraphUses",
          [](const CDocument& d) {
              d.SetDefaultText(u"ab");
-             AddStyle(d.root, u"Parent", u"Normal", true)->Add(Delta(ParaInt::SpaceBefore, 120).get());
-             AddStyle(d.root, u"Child", u"Parent", true)->Add(Delta(ParaInt::LeftIndent, 360).get());
+             AddStyle(d.root, u"Parent", u"Normal", true)->Add(Delta(Vantri::ParaInt::SpaceBefore, 120).get());
+             AddStyle(d.root, u"Child", u"Parent", true)->Add(Delta(Vantri::ParaInt::LeftIndent, 360).get());
              StyleFirstParagraph(d, u"Child");
              d.Sheet()->RefreshAllAtts();
          }},
@@ -306,7 +333,7 @@ inline std::vector<CGoldenDocument> Documents() {
          [](const CDocument& d) {
              d.SetDefaultText(u"ab");
              CStyle* heading = AddStyle(d.root, u"Heading", u"Normal", true);
-             heading->Add(Delta(GlyphInt::Weight, 700).get());
+             heading->Add(Delta(Vantri::GlyphInt::Weight, 700).get());
              heading->SetFollowingName(u"Body");
              AddStyle(d.root, u"Body", u"Normal", true);
              StyleFirstParagraph(d, u"Heading");
@@ -316,20 +343,20 @@ inline std::vector<CGoldenDocument> Documents() {
          [](const CDocument& d) {
              d.SetDefaultText(u"ab");
              AddStyle(d.root, u"Emphasis", u"Default Paragraph Font", false)
-                 ->Add(Delta(GlyphBool::IsItalic, true).get());
-             d.Apply(0, 1, 2, Delta(GlyphString::Style, CString(u"Emphasis")).get());
+                 ->Add(Delta(Vantri::GlyphBool::IsItalic, true).get());
+             d.Apply(0, 1, 2, Delta(Vantri::GlyphString::Style, CString(u"Emphasis")).get());
              d.Sheet()->RefreshAllAtts();
          }},
         {"TabStopThenNone", TwoParagraphs(TabAt1440, nullptr)},
         {"SameTabStopAndAChange", TwoParagraphs(TabAt1440,
                                                 [] {
                                                     const Kernel::CPtr<CParaAttsDelta> both = CParaAttsDelta::Make();
-                                                    both->Add(CTabStop(1440, Tab::Left));
-                                                    both->Add(ParaInt::SpaceBefore, 120);
+                                                    both->Add(CTabStop(1440, Vantri::Tab::Left));
+                                                    both->Add(Vantri::ParaInt::SpaceBefore, 120);
                                                     return Kernel::CValuePtr<CParaAttsDelta>(both.get());
                                                 })},
         {"NoTabStopThenOne", TwoParagraphs(nullptr, TabAt1440)},
-        {"KeptWithTheNextThenNot", TwoParagraphs([] { return Delta(ParaBool::IsKeepWithNext, true); }, nullptr)},
+        {"KeptWithTheNextThenNot", TwoParagraphs([] { return Delta(Vantri::ParaBool::IsKeepWithNext, true); }, nullptr)},
         {"ThreeParagraphsTheSecondABullet",
          [](const CDocument& d) {
              d.SetDefaultText(u"abc\nd\nef");

@@ -21,7 +21,20 @@ using Platform::CMemFile;
 
 namespace RtfImportTest {
 
-using namespace ModelTest;
+using ModelTest::ModelFixture;
+using TestSupport::CMarkedText;
+using Vantri::BYTE;
+using Vantri::CFile;
+using Vantri::CGlyphAtts;
+using Vantri::CGlyphSink;
+using Vantri::CImportFormatRtf;
+using Vantri::CLogGlyphState;
+using Vantri::CMemFile;
+using Vantri::CParaAtts;
+using Vantri::CParagraph;
+using Vantri::CRoot;
+using Vantri::CUnit;
+using Vantri::UINT;
 
 // A memory file that hands out one byte a read, so that every byte the importer takes, and every
 // byte it gives back, crosses a refill of its buffer.
@@ -86,7 +99,7 @@ protected:
             std::u16string text;
             for (int g = 0; g + 1 < paragraph->size(); ++g) {
                 const CLogGlyphState& state = paragraph->GetState(g);
-                if (state.GetBreakType() != Break::None)
+                if (state.GetBreakType() != Vantri::Break::None)
                     text += u'\v';
                 else
                     text += state.GetGlyph()->AsCString().view();

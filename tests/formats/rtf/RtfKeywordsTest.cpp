@@ -21,6 +21,7 @@ using Platform::CMemFile;
 namespace {
 
 using namespace ModelTest;
+using namespace Vantri;
 using namespace Vantri::RtfImport;
 
 // Records the names the builders enter, each once however the importer enters a destination.

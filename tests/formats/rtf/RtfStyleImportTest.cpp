@@ -18,6 +18,7 @@
 namespace {
 
 using namespace RtfImportTest;
+using namespace Vantri;
 
 const CString c_normal(u"Normal");
 const CString c_defaultFont(u"Default Paragraph Font");

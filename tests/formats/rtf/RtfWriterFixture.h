@@ -33,7 +33,18 @@
 
 namespace RtfWriterTest {
 
-using namespace Vantri;
+using Vantri::CAtt;
+using Vantri::CColorRGBAtt;
+using Vantri::CExportFormatRtf;
+using Vantri::CFile;
+using Vantri::CGlyphAtts;
+using Vantri::CGlyphAttsDelta;
+using Vantri::COLORREF;
+using Vantri::CSelection;
+using Vantri::CString;
+using Vantri::CStyle;
+using Vantri::Delta;
+using Vantri::UINT;
 
 // A file on disk as far as the writer can tell.
 class RecordingFile : public CFile {
@@ -82,13 +93,13 @@ protected:
         const Kernel::CPtr<CStyle> emphasis = m_root->GetFactory()->NewStyle(CString(u"Emphasis"), CString(), false);
         m_root->GetStyleSheet()->Add(emphasis.get());
         SetText(u"abcdefgh\nij");
-        m_vantri->ApplyDelta(Pos(0, 0), Pos(0, 2), Delta(GlyphString::Style, CString(u"Emphasis"), false).get());
+        m_vantri->ApplyDelta(Pos(0, 0), Pos(0, 2), Delta(Vantri::GlyphString::Style, CString(u"Emphasis"), false).get());
         const Kernel::CPtr<CGlyphAttsDelta> cyrillic = CGlyphAttsDelta::Make();
-        cyrillic->Add(GlyphInt::CharSet, 204);
-        cyrillic->Add(GlyphAtt::ForeColor, Color(c_blue).get());
+        cyrillic->Add(Vantri::GlyphInt::CharSet, 204);
+        cyrillic->Add(Vantri::GlyphAtt::ForeColor, Color(c_blue).get());
         m_vantri->ApplyDelta(Pos(0, 2), Pos(0, 4), cyrillic.get());
-        m_vantri->ApplyDelta(Pos(0, 4), Pos(0, 6), Delta(GlyphAtt::BackColor, Color(c_green).get()).get());
-        m_vantri->ApplyDelta(Pos(0, 6), Pos(0, 8), Delta(GlyphAtt::ForeColor, Color(c_red).get()).get());
+        m_vantri->ApplyDelta(Pos(0, 4), Pos(0, 6), Delta(Vantri::GlyphAtt::BackColor, Color(c_green).get()).get());
+        m_vantri->ApplyDelta(Pos(0, 6), Pos(0, 8), Delta(Vantri::GlyphAtt::ForeColor, Color(c_red).get()).get());
         m_lines.ComposeAll(100, 5);
         Start();
         CSelection selection(m_layout.get(), m_vantri->gbegin(), m_vantri->gend());
@@ -100,7 +111,7 @@ protected:
     const CGlyphAtts* PlainAtts() const { return AttsAt(0, 0); }    // font 1
     const CGlyphAtts* CyrillicAtts() const { return AttsAt(0, 2); } // font 2
 
-    RtfExport::COutput& Out() { return m_exporter.GetOutput(); }
+    Vantri::RtfExport::COutput& Out() { return m_exporter.GetOutput(); }
 
     // What was written since the last call; the flag is false and the character set in force the
     // RTF default's again.
