@@ -92,18 +92,19 @@ CString CCmdInsertText::ToString(unsigned n) const {
 bool CCmdInsertText::CanRepeat(CObject* target) const { return CCmdReplaceText::CanRepeat(target); }
 
 bool CCmdInsertText::CanMerge(const ZKCmd* next) const {
+    // Of this command's own class, when it merges at all.
     if (!CanMergeReplace(next))
         return false;
-    const auto* other = DynamicDownCast<CCmdInsertText>(next);
-    if (other == nullptr)
-        return false;
+    const auto* other = static_cast<const CCmdInsertText*>(next);
     if (m_delta == nullptr || other->m_delta == nullptr)
         return m_delta == nullptr && other->m_delta == nullptr;
     return *m_delta == *other->m_delta;
 }
 
 void CCmdInsertText::Merge(ZKCmd* next) {
-    const auto* other = DynamicDownCast<CCmdInsertText>(next);
+    const auto* other = next != nullptr && next->GetRuntimeClass() == GetRuntimeClass()
+                            ? static_cast<const CCmdInsertText*>(next)
+                            : DynamicDownCast<CCmdInsertText>(next);
     if (other == nullptr)
         return;
     if (IsSelectNewText())

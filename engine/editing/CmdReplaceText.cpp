@@ -99,10 +99,11 @@ void CCmdReplaceText::ApplyDelete(CSelection* selection) {
     selection->SetGlyphAtts(atts.get());
 }
 
-int CCmdReplaceText::ImportPasses(CSelection* selection, CSelection* inserted, std::exception_ptr* held) {
+int CCmdReplaceText::ImportPasses(CSelection* selection, CSelection* inserted, std::exception_ptr* held, CPass* last) {
     int passes = 0;
     do {
-        const std::unique_ptr<CGlyphSink> sink(selection->NewSink());
+        // The first sink comes right after the session's uncomposition, which it need not repeat.
+        const std::unique_ptr<CGlyphSink> sink(passes == 0 ? selection->NewChangeSink() : selection->NewSink());
         // A selection without a position takes nothing in.
         if (sink == nullptr)
             break;
@@ -117,6 +118,7 @@ int CCmdReplaceText::ImportPasses(CSelection* selection, CSelection* inserted, s
         const CLogPos p2 = sink->GetLogPos();
         if (inserted->GetCaret() != p2)
             inserted->AddRange(p1, p2, selection->GetLayout());
+        *last = CPass{p1, p2};
         ++passes;
     } while (*held == nullptr && AdvanceToNextImport(selection));
     return passes;
@@ -127,9 +129,10 @@ void CCmdReplaceText::ApplyInsert(CSelection* selection) {
     CSelection inserted;
     std::exception_ptr held;
     m_paraAttsBeforeInsert = nullptr;
-    const int passes = ImportPasses(selection, &inserted, &held);
+    CPass last;
+    const int passes = ImportPasses(selection, &inserted, &held, &last);
     ApplyLastEop(&inserted);
-    m_insertedRange.Set(&inserted);
+    RecordInserted(inserted, passes, last);
     if (m_selectNewText)
         *selection = inserted;
     else if (inserted.GetRoot() != nullptr)
@@ -139,6 +142,16 @@ void CCmdReplaceText::ApplyInsert(CSelection* selection) {
     session.Complete(&inserted);
     if (held != nullptr)
         std::rethrow_exception(held);
+}
+
+void CCmdReplaceText::RecordInserted(const CSelection& inserted, int passes, const CPass& last) {
+    // One pass, its range as the sink left it: the record is written from the sink's positions.
+    const bool asAdded = passes == 1 && m_lastParaAtts == nullptr && inserted.GetAnchor() == last.begin &&
+                         inserted.GetCaret() == last.end && inserted.GetRoot() != nullptr;
+    if (asAdded)
+        m_insertedRange.SetRange(last.begin, last.end, inserted.GetLayout());
+    else
+        m_insertedRange.Set(&inserted);
 }
 
 void CCmdReplaceText::ApplyLastEop(CSelection* inserted) {

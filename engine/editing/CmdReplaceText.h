@@ -12,6 +12,7 @@
 #include "attributes/ParaAtts.h"
 #include "editing/CmdWithSelection.h"
 #include "editing/UndoText.h"
+#include "model/LogPos.h"
 
 #include <exception>
 #include <memory>
@@ -77,9 +78,17 @@ protected:
     bool ExpectTypingMerge(const CSelection* selection);
 
 private:
-    // The passes of ImportAt into sinks at the caret; answers how many ran. An exception of the
-    // import is held in `held`, and the content added before it is recorded.
-    int ImportPasses(CSelection* selection, CSelection* inserted, std::exception_ptr* held);
+    // Where one pass of ImportAt put its content.
+    struct CPass {
+        CLogPos begin;
+        CLogPos end;
+    };
+    // The passes of ImportAt into sinks at the caret; answers how many ran, and the last in
+    // `last`. An exception of the import is held in `held`, and the content added before it is
+    // recorded.
+    int ImportPasses(CSelection* selection, CSelection* inserted, std::exception_ptr* held, CPass* last);
+    // m_insertedRange from the selection of the new content.
+    void RecordInserted(const CSelection& inserted, int passes, const CPass& last);
     // The joined paragraph gets back the attributes it had before the insertion.
     void RestoreParaAttsBeforeInsert(const CLogPos& at) const;
     // Ends an expected merge once the insertion is recorded: true when the candidate takes this

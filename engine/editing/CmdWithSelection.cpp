@@ -12,7 +12,7 @@ constinit const CRuntimeClass CCmdWithSelection::s_runtimeClass =
 
 CHiddenSelection::CHiddenSelection(CSelection* selection) : m_selection(selection) {
     if (m_selection != nullptr)
-        m_selection->Show(false);
+        m_selection->HideForCommand();
 }
 
 CHiddenSelection::~CHiddenSelection() {

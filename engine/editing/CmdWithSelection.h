@@ -58,7 +58,7 @@ private:
     bool m_recordedBeforeApply = false;
 };
 
-// Hides a selection for the length of a scope and shows it again on every exit.
+// Hides a selection for the length of a command's scope and shows it again on every exit.
 class CHiddenSelection {
 public:
     explicit CHiddenSelection(CSelection* selection);

@@ -34,4 +34,14 @@ void CUndoRange::Assign(const CSelection::CRange& range) {
     m_end = CPos(range.gend());
 }
 
+void CUndoRange::Assign(const CLogPos& begin, const CLogPos& end, CLayout* layout) {
+    m_smartWord = false;
+    if (CVantri* vantri = begin.GetVantri(); vantri != m_vantri.get())
+        m_vantri = vantri;
+    if (layout != m_layout.get())
+        m_layout = layout;
+    m_begin = CPos(begin);
+    m_end = end == begin ? m_begin : CPos(end);
+}
+
 } // namespace Vantri

@@ -52,6 +52,8 @@ public:
     // Takes the selection's range in place, keeping the counted object and layout when they are
     // the ones held already.
     void Assign(const CSelection::CRange& range);
+    // The same for a range of no smart word from begin to end (begin first) seen through layout.
+    void Assign(const CLogPos& begin, const CLogPos& end, CLayout* layout);
     // Reaches to the other's end, with its smart-word flag.
     void Merge(const CUndoRange& other) {
         m_end = other.m_end;

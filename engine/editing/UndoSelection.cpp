@@ -85,6 +85,15 @@ void CUndoSelection::SetCaret(CVantri* vantri, CLayout* layout, const CUndoRange
     m_ranges.emplace_back(vantri, layout, position, smart);
 }
 
+void CUndoSelection::SetRange(const CLogPos& begin, const CLogPos& end, CLayout* layout) {
+    if (m_ranges.size() > 1 || m_root != nullptr || m_columnSelection != nullptr)
+        clear();
+    m_caretAtEnd = true;
+    if (m_ranges.empty())
+        m_ranges.emplace_back();
+    m_ranges.front().Assign(begin, end, layout);
+}
+
 void CUndoSelection::Set(CRoot* root) {
     clear();
     m_root = root;

@@ -36,6 +36,9 @@ public:
     void Set(const CSelection* selection);
     void Set(const CLogPos& begin, const CLogPos& end, bool smart, bool caretAtEnd);
     void Set(CRoot* root);
+    // The record Set makes of a plain selection of one range from begin to end (begin first, the
+    // caret at the end, no smart word) seen through layout, without the selection.
+    void SetRange(const CLogPos& begin, const CLogPos& end, CLayout* layout);
     // The record Set makes of a caret of one range at that position.
     void SetCaret(CVantri* vantri, CLayout* layout, const CUndoRange::CPos& position, bool smart);
     void AddRange(const CLogPos& begin, const CLogPos& end, bool smart);

@@ -30,15 +30,16 @@ void CopyToClipboard(CRoot* root, CSelection* selection) {
     COleDataSource::SetClipboard(std::move(source));
 }
 
-Kernel::CPtr<CImportFormat> NewPasteFormat(CRoot* root, COleDataObject* data) {
+Kernel::CPtr<CImportFormat> NewPasteFormat(CRoot* root, COleDataObject* data, CImportFormat* preset) {
     COleDataObject clipboard;
     if (data == nullptr) {
         if (!clipboard.AttachClipboard())
             ThrowFormatUnavailable();
         data = &clipboard;
     }
-    const Kernel::CPtr<CImportFormat> found =
-        root != nullptr && root->GetImporter() != nullptr ? root->GetImporter()->FindFormat(data) : nullptr;
+    Kernel::CPtr<CImportFormat> found(preset);
+    if (found == nullptr && root != nullptr && root->GetImporter() != nullptr)
+        found = root->GetImporter()->FindFormat(data);
     if (!found)
         ThrowFormatUnavailable();
     const Kernel::CPtr<CImportFormat> format = found->Clone();

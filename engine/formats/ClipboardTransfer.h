@@ -15,9 +15,10 @@ class CSelection;
 // glyph's own data; the source replaces what the clipboard held. Nothing without a root.
 void CopyToClipboard(CRoot* root, CSelection* selection);
 
-// A clone of the first format of the root's importer that takes the data (null: what the
-// clipboard holds), bound to it and prepared for the root. CVantriException "That format is no
-// longer available" when no format takes it or the data cannot be had.
-Kernel::CPtr<CImportFormat> NewPasteFormat(CRoot* root, COleDataObject* data = nullptr);
+// A clone of the preset format, or else of the first format of the root's importer that takes
+// the data (null: what the clipboard holds), bound to it and prepared for the root.
+// CVantriException "That format is no longer available" when no format takes it or the data
+// cannot be had.
+Kernel::CPtr<CImportFormat> NewPasteFormat(CRoot* root, COleDataObject* data = nullptr, CImportFormat* preset = nullptr);
 
 } // namespace Vantri

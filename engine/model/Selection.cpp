@@ -12,6 +12,7 @@
 #include "model/Reports.h"
 #include "model/Root.h"
 #include "model/Vantri.h"
+#include "model/VantriGlyphSink.h"
 #include "model/glyphs/Glyph.h"
 
 #include <algorithm>
@@ -154,7 +155,8 @@ CSelection& CSelection::operator=(const CSelection& other) {
 }
 
 CSelection::~CSelection() {
-    if (m_caretHideCount <= 0 && m_shownIn != nullptr)
+    // On the list while shown, or hidden for a command.
+    if (m_shownIn != nullptr)
         m_shownIn->RemoveSelection(this);
     if (m_currentOf != nullptr)
         m_currentOf->OnSelectionDestroyed(this);
@@ -949,14 +951,19 @@ bool SinkHoldsCaretAtts(const CSelection& selection, const CGlyphSink& sink) {
 
 } // namespace
 
-CGlyphSink* CSelection::NewSink(int index) {
-    const CRange* range = RangeAt(index);
+CGlyphSink* CSelection::NewSink(int index) { return NewSinkAt(RangeAt(index), nullptr); }
+
+CGlyphSink* CSelection::NewChangeSink() { return NewSinkAt(&m_current, std::exchange(m_uncomposedForChange, nullptr)); }
+
+CGlyphSink* CSelection::NewSinkAt(const CRange* range, const CParagraph* uncomposed) {
     if (range == nullptr || !range->HasPosition())
         return nullptr;
     const CLogPos end = OutOfSentinel(range->gend());
     if (!end.HasPosition())
         return nullptr;
-    CGlyphSink* sink = end.NewSink();
+    CGlyphSink* sink = end.GetParagraph() == uncomposed
+                           ? new CVantriGlyphSink(end.GetParagraph(), end.GetIterator(), false)
+                           : end.NewSink();
     if (range == &m_current && !SinkHoldsCaretAtts(*this, *sink)) {
         const Kernel::CValuePtr<CGlyphAtts> atts = GetGlyphAtts();
         if (atts != nullptr && atts != sink->GetGlyphAtts())
@@ -1000,6 +1007,7 @@ void CSelection::Compose(int index) {
 
 void CSelection::BeforeChange() {
     m_caretMoved = true;
+    m_uncomposedForChange = nullptr;
     Uncompose();
 }
 
@@ -1010,6 +1018,7 @@ void CSelection::Uncompose() {
     };
     std::for_each(m_further.begin(), m_further.end(), uncompose);
     uncompose(m_current);
+    m_uncomposedForChange = m_current.HasPosition() ? m_current.gbegin().GetParagraph() : nullptr;
 }
 
 // ---- the root selection ----------------------------------------------------------------------------------

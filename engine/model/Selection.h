@@ -37,6 +37,7 @@ class CGlyphSink;
 class CImporter;
 class CLayout;
 class CParaAtts;
+class CParagraph;
 class CParaAttsRange;
 class CRoot;
 class CScheduler;
@@ -282,8 +283,17 @@ public:
     // A sink at the end of the range, which the caller deletes; null without a position.
     virtual CGlyphSink* NewSink(int index);
     virtual CGlyphSink* NewSink();
+    // The first sink of a change, at the end of the current range, made right after the change's
+    // session prepared the selection (BeforeChange) and before anything else changed: the
+    // paragraph the preparation uncomposed is not uncomposed a second time.
+    CGlyphSink* NewChangeSink();
     virtual void Show(bool show);
     virtual void ShowCaret(bool show);
+    // Show(false) for the length of one command, which shows the selection again as it ends: the
+    // highlight and caret go as with Show, but the selection keeps its place on the root's visible
+    // list until the showing, which leaves the list as taking it off and on again would. Any other
+    // hiding meanwhile takes it off the list after all.
+    void HideForCommand();
     // Drops the set attributes.
     virtual void UpdateAtts();
     virtual void StartMultiRange();
@@ -318,6 +328,9 @@ private:
     friend class CRoot;
 
     virtual void ShowHighlight(bool show);
+    // The root's visible list; m_shownIn names the list the selection is on.
+    void JoinShownList();
+    void LeaveShownList();
 
     // The unit selection of the word and paragraph modes.
     void Select(CLogPos position, CSelecterRelative& start, CSelecterRelative& end, bool extend);
@@ -333,6 +346,8 @@ private:
     // The current range's layout kept while it shows the anchor's object.
     void KeepOrClearLayout();
     void CollapseOnto(const CLogPos& position);
+    // NewSink's work; a sink in the paragraph `uncomposed` leaves its composition alone.
+    CGlyphSink* NewSinkAt(const CRange* range, const CParagraph* uncomposed);
     // Each covered rectangle is invalidated and its column draws.
     void DrawColumnSelection() const;
 
@@ -347,6 +362,13 @@ private:
     // is: it leaves exactly those, whatever has become of its caret since.
     CRoot* m_shownIn = nullptr;
     CRoot* m_currentOf = nullptr;
+    // Hidden by HideForCommand while still on m_shownIn's list.
+    bool m_listedWhileHidden = false;
+    // Set during HideForCommand's Show(false).
+    bool m_hidingForCommand = false;
+    // The paragraph of the current range that the last BeforeChange uncomposed, until
+    // NewChangeSink takes it.
+    const CParagraph* m_uncomposedForChange = nullptr;
     std::unique_ptr<CColumnSelecter> m_columnSelecter;
     // While the column selecter sets the ranges, which must not clear it.
     bool m_columnSelecting = false;

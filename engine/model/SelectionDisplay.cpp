@@ -10,6 +10,7 @@
 #include "model/Paragraph.h"
 #include "model/Root.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vantri {
@@ -55,17 +56,52 @@ bool CSelection::CanRaiseCaretEvents() const {
            (layout->HasCompositor() && clientColumns - 1 < layout->GetCompositor()->GetCurrentColumnIndex());
 }
 
+void CSelection::HideForCommand() {
+    m_hidingForCommand = true;
+    struct CEnd {
+        bool& hiding;
+        ~CEnd() { hiding = false; }
+    } end{m_hidingForCommand};
+    Show(false);
+}
+
+void CSelection::LeaveShownList() {
+    m_listedWhileHidden = false;
+    if (CRoot* root = std::exchange(m_shownIn, nullptr))
+        root->RemoveSelection(this);
+}
+
+void CSelection::JoinShownList() {
+    CRoot* root = GetRoot();
+    if (std::exchange(m_listedWhileHidden, false) && m_shownIn != nullptr && m_shownIn == root) {
+        // Still listed: taken off and on again it would stand last.
+        const CRoot::Selections& listed = root->GetSelections();
+        if (!listed.empty() && listed.back() == this)
+            return;
+        if (std::find(listed.begin(), listed.end(), this) != listed.end())
+            root->RemoveSelection(this);
+        root->AppendSelection(this);
+        return;
+    }
+    LeaveShownList();
+    if (root != nullptr) {
+        root->AppendSelection(this);
+        m_shownIn = root;
+    }
+}
+
 void CSelection::ShowCaret(bool show) {
+    // Another hiding than the command's own: off the list, as the command's hiding would have left it.
+    if (!show && m_listedWhileHidden && !m_hidingForCommand)
+        LeaveShownList();
     if (!StepHideCount(m_caretHideCount, show))
         return;
-    if (show) {
-        if (CRoot* root = GetRoot()) {
-            root->AppendSelection(this);
-            m_shownIn = root;
-        }
-    } else if (CRoot* root = std::exchange(m_shownIn, nullptr)) {
-        root->RemoveSelection(this);
-    }
+    if (show)
+        JoinShownList();
+    else if (m_hidingForCommand && m_shownIn != nullptr)
+        m_listedWhileHidden = true;
+    else
+        LeaveShownList();
     if (!CanRaiseCaretEvents())
         return;
     if (show && m_caretMoved) {

@@ -20,7 +20,7 @@ CLogPos ClientPosition(CParagraph* paragraph, CLogPos::iterator position) {
 
 } // namespace
 
-CVantriGlyphSink::CVantriGlyphSink(CParagraph* paragraph, CLogPos::iterator position) {
+CVantriGlyphSink::CVantriGlyphSink(CParagraph* paragraph, CLogPos::iterator position, bool uncompose) {
     const CLogPos at = ClientPosition(paragraph, position);
     m_paragraph = at.GetParagraph();
     m_index = at.GetIGlyph();
@@ -29,7 +29,8 @@ CVantriGlyphSink::CVantriGlyphSink(CParagraph* paragraph, CLogPos::iterator posi
         SetGlyphAtts(it->GetAtts());
     m_paragraph->SetNeedsSpellCheckBefore(m_paragraph->At(m_index));
     m_paragraph->SetNeedsSpellCheckAt(m_paragraph->At(m_index));
-    m_paragraph->Uncompose(true);
+    if (uncompose)
+        m_paragraph->Uncompose(true);
 }
 
 CLogPos CVantriGlyphSink::GetLogPos() const { return CLogPos(m_paragraph, m_paragraph->At(m_index)); }
@@ -49,8 +50,12 @@ void CVantriGlyphSink::SetGlyphAtts(const CGlyphAtts* atts) {
 
 void CVantriGlyphSink::SetWantFollowingAtts(bool want) {
     CGlyphSink::SetWantFollowingAtts(want);
-    if (want && GetGlyphAtts())
-        SetGlyphAtts(GetGlyphAtts()->GetFollowingAtts().get());
+    if (!want || !GetGlyphAtts())
+        return;
+    // The current set is bound to the paragraph's style already: one that follows itself stays.
+    const Kernel::CValuePtr<CGlyphAtts> following = GetGlyphAtts()->GetFollowingAtts();
+    if (following != GetGlyphAtts())
+        SetGlyphAtts(following.get());
 }
 
 void CVantriGlyphSink::BaseAddRun(CGlyph* const* glyphs, int count) {

@@ -12,8 +12,9 @@ namespace Vantri {
 class CVantriGlyphSink final : public CGlyphSink {
 public:
     // Takes the set of the glyph at the position, marks the glyphs around it for spelling and
-    // uncomposes the paragraph.
-    CVantriGlyphSink(CParagraph* paragraph, CLogPos::iterator position);
+    // uncomposes the paragraph, unless the change that makes the sink has just uncomposed it
+    // (CSelection::NewChangeSink).
+    CVantriGlyphSink(CParagraph* paragraph, CLogPos::iterator position, bool uncompose = true);
 
     CLogPos GetLogPos() const override;
     // Binds the set to the paragraph's style.
