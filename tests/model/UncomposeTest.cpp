@@ -5,10 +5,13 @@
 #include "attributes/Delta.h"
 #include "composition/Compositor.h"
 #include "layout/Layout.h"
+#include "model/ChangeSession.h"
 #include "model/EventRouter.h"
 #include "model/GlyphSink.h"
+#include "model/Selection.h"
 #include "support/CompositorTestAccess.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,9 +39,10 @@ protected:
         m_events.clear();
     }
     int ComposedTo() const { return m_layout->GetCompositor()->GetCurrentParagraph(); }
-    void Type(int paragraph) {
-        const std::unique_ptr<CGlyphSink> sink(Pos(paragraph, 0).NewSink());
-        sink->Add(u'x');
+    void Type(int paragraph) { Type(Pos(paragraph, 0).NewSink()); }
+    static void Type(CGlyphSink* sink) {
+        const std::unique_ptr<CGlyphSink> owned(sink);
+        owned->Add(u'x');
     }
     void OnUncompose(const CUncomposeEvent* event) { m_events.push_back(event->paragraph->GetIndex()); }
 
@@ -125,6 +129,51 @@ TEST_F(UncomposeTest, VisibilityTable) {
     EXPECT_TRUE(m_layout->IsHiddenEop(Paragraph(0)));
     EXPECT_TRUE(Paragraph(0)->IsCombined(m_layout.get()));
     EXPECT_FALSE(m_layout->IsHiddenEop(Paragraph(1)));
+}
+
+// The first sink of a change leaves alone the paragraph that the change's session has just
+// uncomposed, and only that one: a sink anywhere else, or a second one, uncomposes as any sink.
+TEST_F(UncomposeTest, OnlyThePreparedParagraphIsLeftAlone) {
+    struct Case {
+        const char* name;
+        int prepared;
+        // What happens between the session's preparation and the change's first sink.
+        std::function<void(CSelection&)> between;
+        std::vector<int> events;
+        int composedTo;
+    };
+    const Case cases[] = {
+        {"the sink at the prepared paragraph", 2, [](CSelection&) {}, {2}, 2},
+        // Uncomposed from 2 only: the sink's own paragraph before it must go as well.
+        {"the caret moved back before the sink", 2,
+         [this](CSelection& s) { s.SetCaret(Pos(0, 0), false, nullptr); }, {2, 0}, 0},
+        // Composed again meanwhile, the same paragraph is taken by the sink only once more.
+        {"a second change sink", 2,
+         [this](CSelection& s) {
+             Type(s.NewChangeSink());
+             CCompositorTestAccess::ComposedTo(m_layout->GetCompositor(), 3);
+         },
+         {2, 2}, 2},
+    };
+    for (const Case& c : cases) {
+        ComposedTo(3);
+        m_events.clear();
+        CSelection selection(m_layout.get(), Pos(c.prepared, 0), Pos(c.prepared, 0));
+        CChangeSession session(&selection, Change::Text);
+        c.between(selection);
+        Type(selection.NewChangeSink());
+        session.Complete();
+        EXPECT_EQ(m_events, c.events) << c.name;
+        EXPECT_EQ(ComposedTo(), c.composedTo) << c.name;
+    }
+}
+
+TEST_F(UncomposeTest, WithoutAPreparationTheSinkUncomposes) {
+    ComposedTo(3);
+    CSelection selection(m_layout.get(), Pos(1, 0), Pos(1, 0));
+    Type(selection.NewChangeSink());
+    EXPECT_EQ(m_events, std::vector<int>{1});
+    EXPECT_EQ(ComposedTo(), 1);
 }
 
 } // namespace
