@@ -10,6 +10,7 @@
 #include "model/Vantri.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace Vantri {
@@ -75,6 +76,24 @@ bool IsLineEnd(const CLayGlyphState& s) { return s.IsParagraphEnd() || s.GetBrea
 
 int SpaceNeeded(const CLineAtt* line) { return line != nullptr ? line->GetSpaceNeeded() : 0; }
 
+// The last few sets measured from counted glyphs. Substitution interleaves a run's set with the
+// sets of its substitutes and of the states they replace, so remembering one set alone measured
+// nearly every glyph of a line with ligatures again.
+class CMeasuredSets {
+public:
+    bool Has(const CGlyphAtts* atts) const {
+        return std::find(m_sets.begin(), m_sets.end(), atts) != m_sets.end();
+    }
+    void Add(const CGlyphAtts* atts) {
+        m_sets[m_next] = atts;
+        m_next = (m_next + 1) % m_sets.size();
+    }
+
+private:
+    std::array<const CGlyphAtts*, 4> m_sets{};
+    std::size_t m_next = 0;
+};
+
 // A measure passed as a type of its own, so that the loops that take it inline it.
 template <auto Measure>
 constexpr auto By = [](const CLayGlyphState& s) { return Measure(s); };
@@ -100,18 +119,20 @@ T CLinePart::MaxOverGlyphs(const_iterator first, const_iterator last, T start, V
     const auto visible = [layout](const CLayGlyphState& s) { return layout == nullptr || !layout->IsHidden(&s); };
     const auto maxOver = [&](const_iterator from, const_iterator to, auto counts, bool* any) {
         T result = start;
-        const CGlyphAtts* measured = nullptr;
+        CMeasuredSets measured;
         for (const_iterator it = from; it != to; ++it) {
             // A set measured already came from a counted glyph: whether this one counts changes
             // neither the result nor `any`. A glyph of its own metrics is measured by them, not
             // by its set.
-            if (it->GetAtts() == measured && !it->UseGlyphMetrics())
+            const bool own = it->UseGlyphMetrics();
+            if (!own && measured.Has(it->GetAtts()))
                 continue;
             if (!visible(*it) || !counts(*it))
                 continue;
             *any = true;
             result = Larger(result, value(*it));
-            measured = it->UseGlyphMetrics() ? nullptr : it->GetAtts();
+            if (!own)
+                measured.Add(it->GetAtts());
         }
         return result;
     };

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace LayoutTest {
 namespace {
 
@@ -50,6 +52,37 @@ TEST_F(LinePartMetricsTest, WhichGlyphsMeasureAPart) {
         EXPECT_EQ(line->GetHeight(), c.height_) << c.what;
         EXPECT_EQ(line->GetLeadingAscent(), c.ascent) << c.what;
         EXPECT_EQ(line->GetLeading(), c.ascent + c.descent) << c.what;
+    }
+}
+
+// Sets that take turns, as substitution interleaves a run's set with those of its substitutes and
+// of the states they replace: each set counts from its first counted glyph on, however many other
+// sets lie between, and one met first at a glyph that does not count still counts at a later one.
+// In the face a set of height h rises 0.8 h and descends 0.2 h.
+TEST_F(LinePartMetricsTest, SetsTakingTurns) {
+    struct Case {
+        const char* what;
+        const char16_t* text;
+        std::vector<int> heights;  // of the first paragraph's glyphs, one by one
+        int ascent, descent;
+    };
+    const Case cases[] = {
+        {"five sets in turn, the tallest last", u"abcdeabcdf\ng", {20, 25, 30, 35, 40, 20, 25, 30, 35, 45}, 36, 9},
+        {"the tallest first, met again after four others", u"abcdea\ng", {45, 20, 25, 30, 35, 45}, 36, 9},
+        {"a set met first at a blank", u"a bab\nc", {20, 40, 20, 40, 20}, 32, 8},
+        {"... and at no letter", u"a bab\nc", {20, 40, 20, 20, 20}, 16, 4},
+    };
+    for (const Case& c : cases) {
+        SetText(c.text);
+        for (int i = 0; i < int(c.heights.size()); ++i)
+            SetHeight(i, i + 1, c.heights[std::size_t(i)]);
+        const auto line = FirstParagraph();
+        EXPECT_EQ(line->GetAscent(), c.ascent) << c.what;
+        EXPECT_EQ(line->GetDescent(), c.descent) << c.what;
+        EXPECT_EQ(line->GetLeadingAscent(), c.ascent) << c.what;
+        EXPECT_EQ(line->GetRawLeading(), c.ascent + c.descent) << c.what;
+        EXPECT_EQ(line->GetLeadingAndAdvances().leadingAscent, c.ascent) << c.what;
+        EXPECT_EQ(line->GetLeadingAndAdvances().leading, c.ascent + c.descent) << c.what;
     }
 }
 
