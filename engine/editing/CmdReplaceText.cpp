@@ -25,6 +25,11 @@ bool IsPlainCaret(const CSelection* selection) {
            selection->GetColumnSelecter() == nullptr && !selection->IsMultiRange() && selection->GetCurrentRange().empty();
 }
 
+// One empty range without a smart word.
+bool IsBareCaret(const CSelection& selection) {
+    return !selection.IsMultiRange() && selection.GetCurrentRange().empty() && !selection.IsSmartWord();
+}
+
 // The paragraph's own end and the set that glyph carries.
 CLogGlyphState& EopState(CParagraph* paragraph) { return paragraph->GetState(paragraph->size() - 1); }
 
@@ -76,12 +81,17 @@ void CCmdReplaceText::Reapply(CSelection* selection) {
 
 void CCmdReplaceText::ApplyDelete(CSelection* selection) {
     m_setAttsBefore = selection->HasSetGlyphAtts() ? selection->GetGlyphAtts() : nullptr;
-    m_reachedEnd = !selection->empty() && InSentinel(selection->gend());
     m_deletedText.reset();
     if (const CUndoSelection* recorded = std::exchange(m_recordOfSelection, nullptr))
         m_deletedRange = *recorded;
     else if (m_mergeInto == nullptr)
         m_deletedRange.Set(selection);
+    // Typing at a caret: neither trim has anything to take, and nothing is deleted.
+    if (IsBareCaret(*selection)) {
+        m_reachedEnd = false;
+        return;
+    }
+    m_reachedEnd = !selection->empty() && InSentinel(selection->gend());
     if (!m_smartTrimEop || selection->TrimSmartEop() == 0)
         selection->TrimSmartWord();
     if (selection->empty())

@@ -41,7 +41,13 @@ void CUndoRange::Assign(const CLogPos& begin, const CLogPos& end, CLayout* layou
     if (layout != m_layout.get())
         m_layout = layout;
     m_begin = CPos(begin);
-    m_end = end == begin ? m_begin : CPos(end);
+    // Typing's range lies in one paragraph, whose index is known then.
+    if (end == begin)
+        m_end = m_begin;
+    else if (end.GetParagraph() == begin.GetParagraph())
+        m_end = CPos(m_begin.paragraph, end.GetIGlyph());
+    else
+        m_end = CPos(end);
 }
 
 } // namespace Vantri

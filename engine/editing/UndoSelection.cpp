@@ -103,7 +103,7 @@ void CUndoSelection::AddRange(const CLogPos& begin, const CLogPos& end, bool sma
     m_ranges.emplace_back(begin, end, smart);
 }
 
-bool CUndoSelection::empty() const {
+bool CUndoSelection::IsEmptyOtherwise() const {
     if (m_root != nullptr)
         return false;
     if (!std::all_of(m_ranges.begin(), m_ranges.end(), [](const CUndoRange& r) { return r.empty(); }))

@@ -49,7 +49,12 @@ public:
     bool IsColumnSelection() const { return m_columnSelection != nullptr; }
     bool IsCaretAtEnd() const { return m_caretAtEnd; }
     // Carets only: every range empty, a column selection without width, no root.
-    bool empty() const;
+    bool empty() const {
+        // Typing asks this of its one range at every merge.
+        if (m_ranges.size() == 1 && m_root == nullptr && m_columnSelection == nullptr)
+            return m_ranges.front().empty();
+        return IsEmptyOtherwise();
+    }
     const CRanges& GetRanges() const { return m_ranges; }
     CRoot* GetRoot() const { return m_root; }
 
@@ -74,6 +79,8 @@ public:
     CSelection* GetSelection() const;
 
 private:
+    // empty() for any record but one plain range.
+    bool IsEmptyOtherwise() const;
     // The shared conditions of IsContiguous and HasSameBegin.
     bool IsSingleRangeLike(const CUndoSelection& other) const;
 

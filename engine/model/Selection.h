@@ -336,8 +336,6 @@ private:
     void Select(CLogPos position, CSelecterRelative& start, CSelecterRelative& end, bool extend);
     void CombineAdjacentRanges();
     void EnsureNonoverlappingRanges();
-    // Whether the caret events may go out: the caret is composed or cannot become so.
-    bool CanRaiseCaretEvents() const;
     // Every range in index order.
     template <class F>
     void ForEachRange(F f) const;

@@ -43,18 +43,17 @@ bool CSelection::IsCaretComposed() const {
            GetCaret().GetParagraph()->GetIndex() < layout->GetCompositor()->GetCurrentParagraph();
 }
 
-bool CSelection::CanRaiseCaretEvents() const {
-    const CLayout* layout = m_current.GetLayout();
-    if (layout == nullptr)
-        return false;
-    if (IsCaretComposed())
-        return true;
-    // Without client columns the caret can never become composed in one; past the last one the
-    // compositor will not come back to it.
-    const int clientColumns = layout->client_size();
+namespace {
+
+// Without client columns the caret can never become composed in one; past the last one the
+// compositor will not come back to it.
+bool StaysUncomposed(const CLayout& layout) {
+    const int clientColumns = layout.client_size();
     return clientColumns == 0 ||
-           (layout->HasCompositor() && clientColumns - 1 < layout->GetCompositor()->GetCurrentColumnIndex());
+           (layout.HasCompositor() && clientColumns - 1 < layout.GetCompositor()->GetCurrentColumnIndex());
 }
+
+} // namespace
 
 void CSelection::HideForCommand() {
     m_hidingForCommand = true;
@@ -102,14 +101,22 @@ void CSelection::ShowCaret(bool show) {
         m_listedWhileHidden = true;
     else
         LeaveShownList();
-    if (!CanRaiseCaretEvents())
+    const CLayout* layout = m_current.GetLayout();
+    if (layout == nullptr)
+        return;
+    // The caret events go out once the caret is composed, or where it cannot become so.
+    bool composed = IsCaretComposed();
+    if (!composed && !StaysUncomposed(*layout))
         return;
     if (show && m_caretMoved) {
         m_caretMoved = false;
-        if (CEventRouter* router = GetEventRouter())
+        if (CEventRouter* router = GetEventRouter()) {
             router->OnChangeCaret(this);
+            // The host may have moved or composed the caret on hearing of it.
+            composed = IsCaretComposed();
+        }
     }
-    const CLayPos caret = GetLayCaret();
+    const CLayPos caret = composed ? CLayPos(m_current.GetLayout(), GetCaret()) : CLayPos();
     if (caret.HasPosition() && caret.GetColumn() != nullptr && !caret.GetColumn()->IsOverflow()) {
         if (CEventRouter* router = GetEventRouter()) {
             const CShowCaretEvent event{caret.GetLine(), caret.GetIndex(), show};
