@@ -9,14 +9,10 @@
 #include "attributes/GlyphAttsFlat.h"
 #include "attributes/ParaAttsDelta.h"
 #include "attributes/ParaAttsFlat.h"
-#include "common/Translate.h"
+#include "base/Translate.h"
 
 #include <bit>
 #include <cstdint>
-
-namespace Vantri {
-using Platform::ZKTranslate;
-} // namespace Vantri
 
 namespace SetTest {
 

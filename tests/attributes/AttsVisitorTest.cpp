@@ -11,15 +11,11 @@
 #include "attributes/ListAtts.h"
 #include "attributes/ParaAtts.h"
 #include "attributes/VAddFontsUsed.h"
-#include "common/FontMap.h"
+#include "base/FontMaps.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::ZKMappedFont;
-} // namespace Vantri
 
 namespace ModelTest {
 

@@ -23,6 +23,7 @@ using namespace SetTest;
 namespace {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 constexpr int c_allGlyphTypes = 38 + 30 + 14 + 8 + 16;
 

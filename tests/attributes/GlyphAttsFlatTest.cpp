@@ -12,6 +12,7 @@ namespace {
 
 using namespace AttTest;
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 // A family record as schema 11 writes it: named count, capacity, the number of values, values.
 template <class V>

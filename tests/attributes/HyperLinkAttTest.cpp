@@ -2,20 +2,17 @@
 
 #include "attributes/Reports.h"
 #include "base/Persist.h"
+#include "base/Translate.h"
 #include "support/RecordingAssertHandler.h"
 #include "attributes/HyperLinkAtt.h"
-#include "common/Translate.h"
 #include "kernel/Hash.h"
-
-namespace Vantri {
-using Platform::ZKTranslate;
-} // namespace Vantri
 
 using namespace AttTest;
 
 namespace {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 class HyperLinkAttTest : public AttFixture {};
 

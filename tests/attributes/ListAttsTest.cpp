@@ -22,6 +22,7 @@ namespace {
 
 using namespace AttTest;
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 Kernel::CPtr<CListAtt> Level(ParaList::Type type) { return Kernel::CPtr<CListAtt>(new CListAtt(type)); }
 

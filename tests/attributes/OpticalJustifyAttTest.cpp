@@ -10,6 +10,7 @@ using namespace AttTest;
 namespace {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 class OpticalJustifyAttTest : public AttFixture {};
 

@@ -5,6 +5,7 @@
 
 #include "attributes/OsFontMetrics.h"
 #include "attributes/OsFontMetricsManager.h"
+#include "base/Fonts.h"
 #include "common/TrueTypeUnicodeCMap.h"
 #include "support/RecordingAssertHandler.h"
 #include "win/FixedFontBackend.h"
@@ -32,25 +33,17 @@ using Platform::FixedFontBackend;
 using Platform::FontBackend;
 using Platform::FontFace;
 using Platform::FreeTypeBackend;
-using Platform::GDI_ERROR;
 using Platform::GGI_MARK_NONEXISTING_GLYPHS;
-using Platform::GGO_METRICS;
-using Platform::GLYPHMETRICS;
-using Platform::GetCharABCWidthsA;
 using Platform::GetGlyphIndicesW;
-using Platform::GetGlyphOutlineA;
-using Platform::GetKerningPairsW;
 using Platform::GlyphBounds;
 using Platform::GlyphKernPair;
-using Platform::IdentityMat2;
 using Platform::InstalledFace;
-using Platform::LF_FACESIZE;
-using Platform::MAT2;
 using Platform::ScopedFontBackend;
 } // namespace Vantri
 
 using namespace Vantri;
 using namespace FontTest;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

@@ -14,6 +14,7 @@ namespace {
 
 using namespace AttTest;
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 constexpr int c_allParaTypes = 18 + 27 + 15 + 7 + 12;
 

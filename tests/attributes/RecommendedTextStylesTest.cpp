@@ -6,6 +6,7 @@
 #include "attributes/RecommendedTextStyles.h"
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
+#include "base/Callbacks.h"
 #include "model/ChangeSession.h"
 #include "model/EventRouter.h"
 #include "model/Selection.h"
@@ -15,7 +16,6 @@
 
 namespace Vantri {
 using Platform::ZKCallbackR0;
-using Platform::ZKCallbackR1;
 } // namespace Vantri
 
 namespace ModelTest {

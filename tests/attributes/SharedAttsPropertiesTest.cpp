@@ -5,20 +5,14 @@
 #include "attributes/GlyphAttsRange.h"
 #include "attributes/ParaAtts.h"
 #include "attributes/ParaAttsRange.h"
-#include "common/XmlText.h"
 #include "attributes/SharedPool.h"
+#include "base/Xml.h"
 #include "kernel/PropSession.h"
 
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
-
-namespace Vantri {
-using Platform::ZKReadXmlText;
-using Platform::ZKWriteXmlText;
-using Platform::ZKXmlPlacement;
-} // namespace Vantri
 
 using namespace StyleTest;
 
@@ -27,6 +21,7 @@ namespace {
 using namespace AttTest;
 using namespace SetTest;
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 class SharedAttsPropertiesTest : public StyleFixture {};
 

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 const CStyleSheet* SheetA() { return SharedAttsTest::BareSheet(0); }
 const CStyleSheet* SheetB() { return SharedAttsTest::BareSheet(1); }

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 class SharedAttsWithStyleSheetTest : public SetTest::SetFixture {
 protected:

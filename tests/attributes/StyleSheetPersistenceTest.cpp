@@ -12,6 +12,7 @@ namespace {
 using namespace AttTest;
 using namespace SetTest;
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 class StyleSheetDefaultsTest : public StyleFixture {};
 class StyleSheetPersistenceTest : public StyleFixture {};

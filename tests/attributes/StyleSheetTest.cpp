@@ -9,6 +9,7 @@ using namespace StyleTest;
 namespace {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 class StyleSheetTest : public StyleFixture {
 protected:

@@ -9,6 +9,7 @@ namespace {
 using namespace AttTest;
 using namespace SetTest;
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 class StyleTest : public StyleFixture {};
 

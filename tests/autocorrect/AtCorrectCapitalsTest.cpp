@@ -7,6 +7,7 @@
 #include "autocorrect/AtCorrectCapsLock.h"
 #include "autocorrect/AtCorrectWeekday.h"
 #include "autocorrect/AutoCorrectCfgOptions.h"
+#include "base/Keys.h"
 #include "win/Locale.h"
 
 namespace Vantri {
@@ -16,7 +17,6 @@ using Platform::KeyStateProvider;
 using Platform::ScopedThreadLocale;
 using Platform::SetCapsLockHandler;
 using Platform::SetKeyStateProvider;
-using Platform::VK_CAPITAL;
 using Platform::c_keyToggled;
 } // namespace Vantri
 

@@ -6,12 +6,8 @@
 #include "attributes/Delta.h"
 #include "autocorrect/AtCorrectQuote.h"
 #include "autocorrect/AutoCorrectCfgOptions.h"
-#include "common/AppRegistry.h"
+#include "base/Registry.h"
 #include "model/glyphs/GlyphBreak.h"
-
-namespace Vantri {
-using Platform::ZKAppRegistry;
-} // namespace Vantri
 
 namespace AutocorrectTest {
 

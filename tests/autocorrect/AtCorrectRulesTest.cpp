@@ -26,6 +26,7 @@ using Platform::ScopedThreadLocale;
 namespace AutocorrectTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

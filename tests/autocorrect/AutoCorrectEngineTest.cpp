@@ -12,6 +12,7 @@
 namespace AutocorrectTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

@@ -4,13 +4,12 @@
 
 #include "attributes/Delta.h"
 #include "autocorrect/AtCorrectReplacementText.h"
+#include "base/Locale.h"
 #include "win/Locale.h"
 
 #include <string>
 
 namespace Vantri {
-using Platform::LCMAP_LOWERCASE;
-using Platform::LCMAP_UPPERCASE;
 using Platform::ScopedThreadLocale;
 } // namespace Vantri
 

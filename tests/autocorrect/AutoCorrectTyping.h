@@ -10,13 +10,13 @@
 #include "autocorrect/AutoCorrectEngine.h"
 #include "autocorrect/AutoCorrectRule.h"
 #include "autocorrect/ProofReaderLanguages.h"
+#include "base/Keys.h"
 #include "editing/Cmd.h"
 #include "editing/CmdInsertText.h"
 #include "editing/CommandManager.h"
 #include "editing/ControllerKey.h"
 #include "model/glyphs/GlyphMerge.h"
 #include "model/GlyphSink.h"
-#include "win/KeyState.h"
 
 #include <memory>
 #include <optional>
@@ -24,14 +24,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace Vantri {
-using Platform::CScopedKeyState;
-using Platform::VK_BACK;
-using Platform::VK_RETURN;
-using Platform::VK_SHIFT;
-using Platform::VK_TAB;
-} // namespace Vantri
 
 namespace AutocorrectTest {
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "autocorrect/ProofReaderLanguages.h"
-#include "common/AppRegistry.h"
-#include "common/AppUserFile.h"
+#include "base/Registry.h"
+#include "base/UserFiles.h"
 #include "support/TempFolder.h"
 #include "win/Locale.h"
 
@@ -12,18 +12,11 @@
 
 #include <string>
 
-namespace Vantri {
-using Platform::ScopedThreadLocale;
-using Platform::ZKAppRegistry;
-using Platform::ZKAppUserFile;
-using Platform::ZKRegistry;
-} // namespace Vantri
-
 namespace AutocorrectTest {
 
+using Platform::ScopedThreadLocale;
 using Vantri::CString;
 using Vantri::ProofReaderLanguages;
-using Vantri::ScopedThreadLocale;
 using Vantri::ZKAppRegistry;
 using Vantri::ZKAppUserFile;
 using Vantri::ZKRegistry;

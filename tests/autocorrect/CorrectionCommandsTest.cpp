@@ -8,18 +8,15 @@
 #include "autocorrect/CmdAtCorrectFormatted.h"
 #include "autocorrect/CmdAtCorrectInsertText.h"
 #include "autocorrect/VisitorFormToken.h"
-#include "win/CharClass.h"
+#include "base/Locale.h"
 
 #include <cstring>
 #include <vector>
 
-namespace Vantri {
-using Platform::iswspace;
-} // namespace Vantri
-
 namespace AutocorrectTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

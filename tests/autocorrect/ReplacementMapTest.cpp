@@ -17,6 +17,7 @@ namespace {
 
 using namespace AutocorrectTest;
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 constexpr auto c_british = LanguageCode::Type(2057);
 constexpr auto c_german = LanguageCode::Type(1031);

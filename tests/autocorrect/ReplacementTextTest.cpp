@@ -3,18 +3,17 @@
 #include "autocorrect/AutocorrectClasses.h"
 
 #include "attributes/Delta.h"
+#include "base/MemFiles.h"
+#include "base/Xml.h"
 #include "common/BinaryMarshall.h"
 #include "common/ClassPropertySession.h"
 #include "common/CompressionArchive.h"
-#include "common/ExpMemFile.h"
-#include "common/XmlForks.h"
 #include "formats/ImportFormatIClassProperty.h"
 #include "model/GlyphSink.h"
 #include "model/ModelFixture.h"
 #include "model/Selection.h"
 #include "win/Archive.h"
 #include "win/Exception.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +22,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-using Platform::XMLLoadAllForksFromArchive;
-using Platform::XMLSaveAllUsedForksToArchive;
-using Platform::ZKExpMemFile;
-} // namespace Vantri
 
 namespace {
 

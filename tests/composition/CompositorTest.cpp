@@ -7,6 +7,7 @@
 #include "attributes/Delta.h"
 #include "attributes/GlyphAttsDelta.h"
 #include "attributes/ParaAttsDelta.h"
+#include "base/Callbacks.h"
 #include "composition/Compositor.h"
 #include "layout/Frame.h"
 #include "layout/VAlign.h"
@@ -40,14 +41,11 @@
 #include <string>
 #include <vector>
 
-namespace Vantri {
-using Platform::ZKCallbackR1;
-} // namespace Vantri
-
 namespace CompositionTest {
 namespace {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 using TestSupport::CComposedLines;
 
 constexpr int c_lineHeight = 10;

@@ -19,6 +19,7 @@ namespace CompositionTest {
 namespace {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 using TestSupport::CComposedLines;
 using TestSupport::ComposedFixture;
 

@@ -28,6 +28,7 @@ namespace CompositionTest {
 namespace {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 using TestSupport::Render;
 
 // A glyph that answers a placement effect the first `times` times it is placed.

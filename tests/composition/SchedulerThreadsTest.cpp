@@ -1,7 +1,7 @@
 // A host that composes on a worker thread: the worker loops PartialUpdate while the editing
 // thread types under the root's lock. CI also runs this test alone under ThreadSanitizer.
+#include "base/Locks.h"
 #include "composition/Compositor.h"
-#include "common/RecursiveLock.h"
 #include "composition/Scheduler.h"
 #include "layout/Layout.h"
 #include "model/Factory.h"
@@ -18,10 +18,6 @@
 #include <memory>
 #include <random>
 #include <thread>
-
-namespace Vantri {
-using Platform::ZKRecursiveLock;
-} // namespace Vantri
 
 namespace {
 

@@ -12,6 +12,7 @@ namespace CompositionTest {
 namespace {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 using TestSupport::ComposedFixture;
 
 // "abcdefgh" in lines of three and "xyz" in one line: abc | def | gh¶ | xyz¶.

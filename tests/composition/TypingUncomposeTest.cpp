@@ -3,6 +3,7 @@
 // composed again, the story is whole.
 #include "composition/LineBreakerFixture.h"
 
+#include "base/Callbacks.h"
 #include "editing/CmdInsertText.h"
 #include "editing/CommandManager.h"
 #include "layout/Layout.h"
@@ -26,8 +27,6 @@ namespace CompositionTest {
 namespace {
 
 using namespace Vantri;
-
-using Platform::ZKCallbackR1;
 
 // What the edit left a host: the uncompose events' paragraphs and each column's invalid area and
 // number of lines.

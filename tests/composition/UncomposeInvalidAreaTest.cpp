@@ -3,6 +3,7 @@
 // columns before untouched, and the uncompose event raised while the lines are still there.
 #include "composition/LineBreakerFixture.h"
 
+#include "base/Callbacks.h"
 #include "composition/Compositor.h"
 #include "layout/Layout.h"
 #include "model/EventRouter.h"
@@ -23,7 +24,6 @@ namespace CompositionTest {
 namespace {
 
 using namespace Vantri;
-using Platform::ZKCallbackR1;
 
 // What a column shows a host: its invalid area, its lines, and the union of the ink boxes of its
 // lines from the edit's paragraph on, gathered line by line.

@@ -4,6 +4,7 @@
 #include "ComposedEditingFixture.h"
 
 #include "attributes/StyleSheet.h"
+#include "base/Clipboard.h"
 #include "editing/CmdCopy.h"
 #include "editing/CmdImportFile.h"
 #include "editing/CmdPaste.h"
@@ -18,15 +19,11 @@
 
 #include <unistd.h>
 
-namespace Vantri {
-using Platform::CF_UNICODETEXT;
-using Platform::RegisterClipboardFormatW;
-} // namespace Vantri
-
 namespace EditingTest {
 
 using namespace ModelTest;
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

@@ -2,15 +2,11 @@
 // replaces, and which consecutive typing commands merge into one undo step.
 #include "EditingFixture.h"
 
+#include "base/CodePages.h"
 #include "editing/CmdInsertText.h"
 #include "editing/CmdOvertypeText.h"
-#include "win/Locale.h"
 
 #include <functional>
-
-namespace Vantri {
-using Platform::ScopedAnsiCodePage;
-} // namespace Vantri
 
 namespace EditingTest {
 

@@ -13,6 +13,7 @@ namespace EditingTest {
 
 using namespace ModelTest;
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

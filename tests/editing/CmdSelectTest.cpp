@@ -8,6 +8,7 @@
 namespace EditingTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

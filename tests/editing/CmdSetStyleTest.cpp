@@ -14,6 +14,7 @@
 namespace EditingTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

@@ -11,6 +11,7 @@
 namespace EditingTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

@@ -12,6 +12,7 @@
 namespace EditingTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

@@ -3,6 +3,7 @@
 // toggles it; the root's controller.
 #include "editing/EditingFixture.h"
 
+#include "base/Keys.h"
 #include "editing/CmdBackSpace.h"
 #include "editing/CmdDeleteText.h"
 #include "editing/CmdOvertypeText.h"
@@ -15,32 +16,16 @@
 #include "editing/SelecterLines.h"
 #include "editing/SelecterParagraphs.h"
 #include "editing/SelecterWords.h"
-#include "win/KeyState.h"
 
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace Vantri {
-using Platform::CScopedKeyState;
-using Platform::VK_BACK;
-using Platform::VK_CONTROL;
-using Platform::VK_DELETE;
-using Platform::VK_DOWN;
-using Platform::VK_END;
-using Platform::VK_HOME;
-using Platform::VK_INSERT;
-using Platform::VK_LEFT;
-using Platform::VK_PRIOR;
-using Platform::VK_RIGHT;
-using Platform::VK_SHIFT;
-using Platform::VK_UP;
-} // namespace Vantri
-
 namespace EditingTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "model/ModelFixture.h"
 
+#include "base/Callbacks.h"
 #include "editing/CommandManager.h"
 #include "model/EventRouter.h"
 #include "model/Selection.h"
@@ -14,10 +15,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace Vantri {
-using Platform::ZKCallbackR1;
-} // namespace Vantri
 
 namespace EditingTest {
 

@@ -5,27 +5,16 @@
 // remembered x (the earlier cell on a tie), and after that cell when x lies right of its middle.
 #include "editing/ComposedEditingFixture.h"
 
+#include "base/Keys.h"
 #include "editing/CmdSelect.h"
 #include "editing/ControllerKey.h"
-#include "win/KeyState.h"
 
 #include <vector>
-
-namespace Vantri {
-using Platform::CScopedKeyState;
-using Platform::VK_CONTROL;
-using Platform::VK_DOWN;
-using Platform::VK_END;
-using Platform::VK_HOME;
-using Platform::VK_LEFT;
-using Platform::VK_RIGHT;
-using Platform::VK_SHIFT;
-using Platform::VK_UP;
-} // namespace Vantri
 
 namespace EditingTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "base/Checks.h"
+#include "base/MemFiles.h"
 #include "base/Strings.h"
 #include "formats/BufferedFile.h"
 #include "formats/Reports.h"
 #include "support/RecordingAssertHandler.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace Vantri {
-using Platform::CMemFile;
-} // namespace Vantri
-
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

@@ -1,4 +1,6 @@
 // Copy to the process clipboard and paste from it, through a root's registries.
+#include "base/Clipboard.h"
+#include "base/DataObjects.h"
 #include "formats/ClipboardTransfer.h"
 #include "formats/Exporter.h"
 #include "formats/Importer.h"
@@ -11,9 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace Vantri {
-using Platform::GMEM_MOVEABLE;
 using Platform::GlobalAlloc;
-using Platform::RegisterClipboardFormatW;
 } // namespace Vantri
 
 namespace {

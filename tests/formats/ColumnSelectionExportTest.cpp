@@ -1,5 +1,8 @@
 // A column selection exported by each format: a native record and a property-tree item per range,
 // which a paste reads one at a time, and plain text with a line end between ranges.
+#include "base/CodePages.h"
+#include "base/DataObjects.h"
+#include "base/MemFiles.h"
 #include "formats/ExportFormatIClassProperty.h"
 #include "formats/ExportFormatNative.h"
 #include "formats/ExportFormatPlain.h"
@@ -9,18 +12,10 @@
 #include "model/Selection.h"
 #include "model/glyphs/GlyphChar.h"
 #include "support/ComposedFixture.h"
-#include "win/SharedFile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace Vantri {
-using Platform::CMemFile;
-using Platform::CP_ACP;
-using Platform::CSharedFile;
-using Platform::GMEM_MOVEABLE;
-} // namespace Vantri
 
 namespace {
 

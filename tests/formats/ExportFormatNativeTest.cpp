@@ -1,3 +1,5 @@
+#include "base/Clipboard.h"
+#include "base/MemFiles.h"
 #include "formats/ExportFormatNative.h"
 #include "formats/Exporter.h"
 #include "formats/ImportFormatNative.h"
@@ -9,14 +11,8 @@
 #include "model/glyphs/GlyphAnchor.h"
 #include "model/glyphs/GlyphEop.h"
 #include "model/glyphs/GlyphFactory.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
-
-namespace Vantri {
-using Platform::CMemFile;
-using Platform::RegisterClipboardFormatW;
-} // namespace Vantri
 
 namespace {
 

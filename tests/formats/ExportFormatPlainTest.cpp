@@ -1,5 +1,7 @@
 // Plain-text export of composed text: what each glyph writes, soft returns, the range walk and
 // the selection forms. The expected bytes are written by hand.
+#include "base/Clipboard.h"
+#include "base/CodePages.h"
 #include "formats/ExportFormatPlain.h"
 #include "formats/ClipboardTransfer.h"
 #include "formats/ExportFormatNative.h"
@@ -18,15 +20,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-
-namespace Vantri {
-using Platform::CF_TEXT;
-using Platform::CF_UNICODETEXT;
-using Platform::CP_ACP;
-using Platform::CP_UTF7;
-using Platform::CP_UTF8;
-using Platform::RegisterClipboardFormatW;
-} // namespace Vantri
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include "attributes/ListAtts.h"
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
+#include "base/MemFiles.h"
+#include "base/Xml.h"
 #include "common/CompressionArchive.h"
-#include "common/XmlText.h"
 #include "formats/XHTMLObjectSink.h"
 #include "formats/XHTMLStyleSink.h"
 #include "layout/Column.h"
@@ -20,7 +21,6 @@
 #include "model/glyphs/GlyphMerge.h"
 #include "model/glyphs/GlyphString.h"
 #include "support/TempFolder.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +29,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-using Platform::ZKWriteXmlText;
-using Platform::c_xmlModeXhtml;
-} // namespace Vantri
 
 namespace {
 

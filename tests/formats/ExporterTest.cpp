@@ -1,3 +1,5 @@
+#include "base/Clipboard.h"
+#include "base/DataObjects.h"
 #include "formats/Exporter.h"
 #include "formats/Reports.h"
 #include "model/Root.h"
@@ -12,26 +14,18 @@
 #include <vector>
 
 namespace Vantri {
-using Platform::CF_TEXT;
-using Platform::CF_UNICODETEXT;
-using Platform::COleDataObject;
-using Platform::DVASPECT_CONTENT;
-using Platform::GMEM_MOVEABLE;
 using Platform::GlobalAlloc;
 using Platform::GlobalLock;
 using Platform::GlobalSize;
 using Platform::GlobalToBytes;
 using Platform::GlobalUnlock;
-using Platform::RegisterClipboardFormatW;
-using Platform::ReleaseStgMedium;
-using Platform::TYMED_FILE;
-using Platform::TYMED_HGLOBAL;
 using Platform::TYMED_NULL;
 } // namespace Vantri
 
 namespace {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 using Log = std::vector<std::string>;
 

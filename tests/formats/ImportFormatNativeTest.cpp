@@ -1,3 +1,4 @@
+#include "base/MemFiles.h"
 #include "formats/ExportFormatNative.h"
 #include "formats/ImportFormatNative.h"
 #include "formats/NativeRecordTestUtil.h"
@@ -9,15 +10,10 @@
 #include "model/Selection.h"
 #include "model/glyphs/GlyphAnchor.h"
 #include "model/glyphs/GlyphFactory.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
-
-namespace Vantri {
-using Platform::CMemFile;
-} // namespace Vantri
 
 namespace {
 

@@ -1,8 +1,9 @@
+#include "base/Clipboard.h"
+#include "base/CodePages.h"
+#include "base/MemFiles.h"
 #include "formats/ImportFormatPlain.h"
 #include "model/GlyphSink.h"
 #include "model/ModelFixture.h"
-#include "win/Locale.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::CF_TEXT;
-using Platform::CF_UNICODETEXT;
-using Platform::CMemFile;
-using Platform::ScopedAnsiCodePage;
-} // namespace Vantri
 
 namespace {
 

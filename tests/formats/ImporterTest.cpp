@@ -1,3 +1,7 @@
+#include "base/Clipboard.h"
+#include "base/CodePages.h"
+#include "base/DataObjects.h"
+#include "base/MemFiles.h"
 #include "formats/Exporter.h"
 #include "formats/ImportFormatPlain.h"
 #include "formats/Reports.h"
@@ -9,10 +13,7 @@
 #include "model/ObjectFactory.h"
 #include "support/RecordingAssertHandler.h"
 #include "support/TempFolder.h"
-#include "win/GlobalMemory.h"
 #include "win/HostServices.h"
-#include "win/Locale.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
@@ -22,24 +23,16 @@
 #include <vector>
 
 namespace Vantri {
-using Platform::CF_TEXT;
-using Platform::CF_UNICODETEXT;
-using Platform::CMemFile;
 using Platform::ClearRecordedMessageBoxes;
-using Platform::DVASPECT_CONTENT;
 using Platform::GetRecordedMessageBoxes;
-using Platform::GlobalFromBytes;
 using Platform::MB_OK;
-using Platform::RegisterClipboardFormatW;
-using Platform::ScopedAnsiCodePage;
-using Platform::TYMED_FILE;
-using Platform::TYMED_HGLOBAL;
 } // namespace Vantri
 
 namespace {
 
 using namespace ModelTest;
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 using TestSupport::TempFolder;
 
 // A format of fixed confidence: given when the head holds the marker (any head when there is

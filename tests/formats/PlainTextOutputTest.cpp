@@ -1,29 +1,22 @@
 // The encoding half of plain-text export: code pages, byte-order marks, line ends, the clipboard's
 // terminator and the 256-unit buffer. The expected bytes are written by hand.
 #include "base/Checks.h"
+#include "base/CodePages.h"
+#include "base/DataObjects.h"
+#include "base/MemFiles.h"
 #include "formats/PlainTextOutput.h"
 #include "formats/Reports.h"
 #include "support/RecordingAssertHandler.h"
 #include "win/Exception.h"
-#include "win/Locale.h"
-#include "win/SharedFile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace Vantri {
-using Platform::CP_ACP;
-using Platform::CP_UTF7;
-using Platform::CP_UTF8;
-using Platform::CSharedFile;
-using Platform::GMEM_MOVEABLE;
-using Platform::ScopedAnsiCodePage;
-} // namespace Vantri
-
 namespace {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 constexpr int c_utf16 = CPlainTextOutput::c_utf16;
 

@@ -1,28 +1,20 @@
+#include "base/MemFiles.h"
+#include "base/Xml.h"
 #include "formats/ExportFormatIClassProperty.h"
 #include "formats/ImportFormatIClassProperty.h"
 #include "attributes/StyleSheet.h"
 #include "common/ClassPropertySession.h"
 #include "common/CompressionArchive.h"
-#include "common/XmlForks.h"
-#include "common/XmlText.h"
 #include "model/GlyphSink.h"
 #include "model/ModelFixture.h"
 #include "model/Selection.h"
 #include "model/glyphs/GlyphFactory.h"
 #include "support/TempFolder.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
-
-namespace Vantri {
-using Platform::CMemFile;
-using Platform::ZKReadXmlText;
-using Platform::ZKXmlPlacement;
-using Platform::ZKXmlReadOptions;
-} // namespace Vantri
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The native binary run format and the property-tree format on the clipboard: a copy through the
 // export registry, a paste through the import registry.
+#include "base/Clipboard.h"
 #include "formats/ExportFormatIClassProperty.h"
 #include "formats/Exporter.h"
 #include "formats/ImportFormatIClassProperty.h"
@@ -10,10 +11,6 @@
 #include "model/Selection.h"
 
 #include <gtest/gtest.h>
-
-namespace Vantri {
-using Platform::RegisterClipboardFormatW;
-} // namespace Vantri
 
 namespace {
 

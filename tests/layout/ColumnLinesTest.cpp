@@ -13,6 +13,7 @@ namespace LayoutTest {
 namespace {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 using TestSupport::CComposedLines;
 using TestSupport::ComposedFixture;
 

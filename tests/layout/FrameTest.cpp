@@ -1,13 +1,13 @@
 // The frame: the null frame's answers, what a frame asks its parent and what it answers itself,
 // page numbers as text, and fitting an anchored object's shape into an area and clear of the
 // shapes of a frame run.
+#include "base/MemFiles.h"
 #include "base/Persist.h"
 #include "layout/Column.h"
 #include "layout/Frame.h"
 #include "layout/Layout.h"
 #include "layout/Reports.h"
 #include "model/glyphs/GlyphString.h"
-#include "win/MemFile.h"
 #include "support/RecordingAssertHandler.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +17,12 @@
 #include <string>
 #include <vector>
 
-namespace Vantri {
-using Platform::CMemFile;
-} // namespace Vantri
-
 namespace LayoutTest {
 namespace {
 
 using namespace Vantri;
 using Kernel::CPtr;
+using Platform::RecordingAssertHandler;
 
 std::string TextOf(const CGlyphString& text) { return text.AsCString().ToUtf8(); }
 

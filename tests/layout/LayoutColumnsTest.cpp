@@ -1,6 +1,7 @@
 // The layout's columns: the chain under random inserts and removals against a plain model, what
 // each step uncomposes, refused inserts, clones, the composition queries that take columns, the
 // metrics of the client columns, invalid areas, and the client columns in the layout record.
+#include "base/Callbacks.h"
 #include "composition/Compositor.h"
 #include "layout/Column.h"
 #include "layout/Layout.h"
@@ -17,16 +18,13 @@
 #include <random>
 #include <vector>
 
-namespace Vantri {
-using Platform::ZKCallbackR1;
-} // namespace Vantri
-
 namespace LayoutTest {
 namespace {
 
 using namespace Vantri;
 using Kernel::CPtr;
 using ModelTest::ModelFixture;
+using Platform::RecordingAssertHandler;
 using TestSupport::Bytes;
 using TestSupport::LongBytes;
 using TestSupport::operator+;

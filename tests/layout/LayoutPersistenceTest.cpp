@@ -24,6 +24,7 @@ namespace {
 using namespace Vantri;
 using Kernel::CClassPropertyNode;
 using Kernel::CPtr;
+using Platform::RecordingAssertHandler;
 using TestSupport::Bytes;
 using TestSupport::operator+;
 

@@ -1,5 +1,6 @@
 // The layout without columns: its settings and which of them throw composition away, the compose
 // target, owned layouts and their links, copies and completion, and the composition-state queries.
+#include "base/Callbacks.h"
 #include "composition/Compositor.h"
 #include "layout/Layout.h"
 #include "layout/Reports.h"
@@ -15,16 +16,13 @@
 #include <limits>
 #include <vector>
 
-namespace Vantri {
-using Platform::ZKCallbackR1;
-} // namespace Vantri
-
 namespace LayoutTest {
 namespace {
 
 using namespace Vantri;
 using ModelTest::ModelFixture;
 using Kernel::CPtr;
+using Platform::RecordingAssertHandler;
 
 class LayoutTest : public ModelFixture {
 protected:

@@ -22,6 +22,7 @@ namespace {
 using namespace Vantri;
 using Kernel::CPtr;
 using ModelTest::ModelFixture;
+using Platform::RecordingAssertHandler;
 using TestSupport::CTestPicture;
 
 // Every column sees a shape wherever it was placed.

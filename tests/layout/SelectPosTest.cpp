@@ -7,6 +7,7 @@
 namespace ModelTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // exactly those boxes, the root's lock held.
 #include "support/ComposedFixture.h"
 
-#include "common/EventRouter.h"
+#include "base/Callbacks.h"
 #include "layout/LayRange.h"
 #include "layout/VBBox.h"
 #include "model/EventRouter.h"
@@ -13,10 +13,6 @@
 
 #include <thread>
 #include <vector>
-
-namespace Vantri {
-using Platform::ZKCallbackR1;
-} // namespace Vantri
 
 namespace LayoutTest {
 namespace {

@@ -19,6 +19,7 @@ namespace LayoutTest {
 namespace {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 using TestSupport::ComposedFixture;
 
 // "abcdefghijklmno" in lines of three, two lines to a column of three client columns:

@@ -21,6 +21,7 @@
 #include <vector>
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 using TestSupport::Bytes;
 using Edge = CWrapShape::CEdge;
 using Kernel::CClassPropertyNode;

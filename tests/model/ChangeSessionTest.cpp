@@ -4,6 +4,7 @@
 #include "attributes/Delta.h"
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
+#include "base/Callbacks.h"
 #include "model/ChangeSession.h"
 #include "model/EventRouter.h"
 #include "model/Reports.h"
@@ -14,14 +15,13 @@
 #include <vector>
 
 namespace Vantri {
-using Platform::ZKArgWrapper;
 using Platform::ZKCallback;
-using Platform::ZKCallbackR1;
 } // namespace Vantri
 
 namespace ModelTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

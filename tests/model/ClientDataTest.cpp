@@ -1,18 +1,14 @@
 #include "base/Checks.h"
+#include "base/MemFiles.h"
 #include "base/Persist.h"
 #include "base/Strings.h"
 #include "base/Types.h"
 #include "kernel/RefCount.h"
 #include "model/ClientData.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-} // namespace Vantri
 
 using namespace Vantri;
 

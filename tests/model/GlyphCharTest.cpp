@@ -2,15 +2,11 @@
 // matching, and their archive and property forms.
 #include "GlyphTestUtil.h"
 
+#include "base/CodePages.h"
 #include "model/glyphs/GlyphChar.h"
 #include "model/glyphs/GlyphString.h"
-#include "win/Locale.h"
 
 #include <thread>
-
-namespace Vantri {
-using Platform::ScopedAnsiCodePage;
-} // namespace Vantri
 
 using namespace GlyphTest;
 

@@ -2,6 +2,7 @@
 // the makers a host overrides, many threads asking at once, and the process-wide instance.
 #include "GlyphTestUtil.h"
 
+#include "base/CodePages.h"
 #include "model/Factory.h"
 #include "model/Reports.h"
 #include "model/glyphs/GlyphBreak.h"
@@ -10,16 +11,11 @@
 #include "model/glyphs/GlyphGlyphIndex.h"
 #include "support/RandomSeed.h"
 #include "support/RecordingAssertHandler.h"
-#include "win/Locale.h"
 
 #include <map>
 #include <random>
 #include <set>
 #include <thread>
-
-namespace Vantri {
-using Platform::ScopedAnsiCodePage;
-} // namespace Vantri
 
 using namespace GlyphTest;
 using Platform::RecordingAssertHandler;

@@ -5,6 +5,7 @@
 #include "ModelFixture.h"
 
 #include "attributes/StyleSheet.h"
+#include "base/Callbacks.h"
 #include "common/ClassPropertySession.h"
 #include "model/Reports.h"
 #include "support/ArchiveBytes.h"
@@ -18,13 +19,13 @@
 #include <vector>
 
 namespace Vantri {
-using Platform::ZKCallbackR1;
 using Platform::ZKClassPropertySession;
 } // namespace Vantri
 
 namespace ModelTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

@@ -4,15 +4,11 @@
 
 #include "attributes/Delta.h"
 #include "attributes/StyleSheet.h"
+#include "base/CodePages.h"
 #include "model/GlyphSink.h"
 #include "model/glyphs/GlyphEop.h"
-#include "win/Locale.h"
 
 #include <memory>
-
-namespace Vantri {
-using Platform::ScopedAnsiCodePage;
-} // namespace Vantri
 
 namespace ModelTest {
 

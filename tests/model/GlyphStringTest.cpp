@@ -4,25 +4,17 @@
 
 #include "attributes/ParaAtts.h"
 #include "attributes/PropertyHelpers.h"
-#include "common/XmlText.h"
+#include "base/CodePages.h"
+#include "base/Xml.h"
 #include "kernel/PropSession.h"
 #include "model/Reports.h"
 #include "model/glyphs/GlyphEop.h"
 #include "model/glyphs/GlyphString.h"
 #include "model/glyphs/VGlyphToCString.h"
 #include "support/RecordingAssertHandler.h"
-#include "win/Locale.h"
 
 #include <climits>
 #include <stdexcept>
-
-namespace Vantri {
-using Platform::ScopedAnsiCodePage;
-using Platform::ZKReadXmlText;
-using Platform::ZKWriteXmlText;
-using Platform::ZKXmlPlacement;
-using Platform::ZKXmlReadOptions;
-} // namespace Vantri
 
 using namespace GlyphTest;
 using Platform::RecordingAssertHandler;

@@ -5,24 +5,20 @@
 // step.
 #include "ModelFixture.h"
 
+#include "base/CodePages.h"
+#include "base/MemFiles.h"
 #include "editing/UndoText.h"
 #include "formats/ImportFormatPlain.h"
 #include "model/AnchorPos.h"
 #include "model/GlyphSink.h"
 #include "model/VDelete.h"
 #include "support/RandomSeed.h"
-#include "win/MemFile.h"
 
 #include <memory>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-using Platform::CP_UTF8;
-} // namespace Vantri
 
 namespace ModelTest {
 

@@ -1,5 +1,6 @@
 #include "attributes/AttributeValues.h"
 #include "attributes/NoteAtts.h"
+#include "base/Clipboard.h"
 #include "layout/VAlign.h"
 #include "layout/WrapShape.h"
 #include "model/GlyphPlaceHolderAlign.h"
@@ -17,7 +18,6 @@
 #include <vector>
 
 namespace Vantri {
-using Platform::RegisterClipboardFormatW;
 using Platform::c_firstRegisteredClipboardFormat;
 } // namespace Vantri
 

@@ -9,6 +9,7 @@
 #include <string>
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

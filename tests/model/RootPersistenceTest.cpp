@@ -5,10 +5,9 @@
 #include "attributes/ListAtts.h"
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
+#include "base/Xml.h"
 #include "common/ClassPropertySession.h"
 #include "common/CompressionArchive.h"
-#include "common/XmlForks.h"
-#include "common/XmlText.h"
 #include "formats/NativeRecordTestUtil.h"
 #include "kernel/ClassProperty.h"
 #include "model/GlyphSink.h"
@@ -28,16 +27,14 @@
 #include <cmath>
 
 namespace Vantri {
-using Platform::XMLLoadAllForksFromArchive;
-using Platform::XMLSaveAllUsedForksToArchive;
 using Platform::ZKClassPropertySession;
 using Platform::ZKCompressionArchive;
-using Platform::ZKWriteXmlText;
 } // namespace Vantri
 
 namespace ModelTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "attributes/ParaAtts.h"
 #include "attributes/ParaAttsDelta.h"
 #include "attributes/StyleSheet.h"
+#include "base/Callbacks.h"
 #include "composition/Compositor.h"
 #include "composition/Spell.h"
 #include "model/ChangeSession.h"
@@ -24,13 +25,10 @@
 #include <typeinfo>
 #include <vector>
 
-namespace Vantri {
-using Platform::ZKCallbackR1;
-} // namespace Vantri
-
 namespace ModelTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 
 #include "attributes/Delta.h"
+#include "base/Callbacks.h"
 #include "layout/Column.h"
 #include "model/ChangeSession.h"
 #include "model/EventRouter.h"
@@ -19,13 +20,10 @@
 #include <typeinfo>
 #include <vector>
 
-namespace Vantri {
-using Platform::ZKCallbackR1;
-} // namespace Vantri
-
 namespace ModelTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

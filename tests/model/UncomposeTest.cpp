@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 
 #include "attributes/Delta.h"
+#include "base/Callbacks.h"
 #include "composition/Compositor.h"
 #include "layout/Layout.h"
 #include "model/ChangeSession.h"
@@ -14,10 +15,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace Vantri {
-using Platform::ZKCallbackR1;
-} // namespace Vantri
 
 namespace ModelTest {
 

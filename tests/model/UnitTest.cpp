@@ -1,10 +1,10 @@
 #include "base/Checks.h"
+#include "base/MemFiles.h"
 #include "base/Persist.h"
 #include "base/Types.h"
 #include "model/Reports.h"
 #include "model/Unit.h"
 #include "support/RecordingAssertHandler.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,8 @@
 #include <limits>
 #include <vector>
 
-namespace Vantri {
-using Platform::CMemFile;
-} // namespace Vantri
-
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

@@ -16,6 +16,7 @@
 namespace ModelTest {
 
 using namespace Vantri;
+using Platform::RecordingAssertHandler;
 
 namespace {
 

@@ -2,21 +2,19 @@
 // its property form.
 #include "ModelFixture.h"
 
+#include "base/CodePages.h"
+#include "base/Translate.h"
 #include "common/ClassPropertySession.h"
-#include "common/Translate.h"
 #include "formats/NativeRecordTestUtil.h"
 #include "kernel/ClassProperty.h"
 #include "support/ArchiveBytes.h"
-#include "win/Locale.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace Vantri {
-using Platform::ScopedAnsiCodePage;
 using Platform::ZKClassPropertySession;
-using Platform::ZKTranslate;
 } // namespace Vantri
 
 namespace ModelTest {

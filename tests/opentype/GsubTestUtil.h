@@ -2,6 +2,7 @@
 // as short texts, and the descriptions of fonts the tests select.
 #pragma once
 
+#include "base/Fonts.h"
 #include "opentype/GlyphSubstitutionRules.h"
 #include "opentype/GsubBuilder.h"
 #include "opentype/OpenTypeGSubParser.h"
@@ -9,10 +10,6 @@
 
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::LF_FACESIZE;
-} // namespace Vantri
 
 namespace GsubTest {
 

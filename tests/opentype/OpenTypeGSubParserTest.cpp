@@ -3,6 +3,7 @@
 // feature with the rest of the table intact.
 #include "opentype/GsubTestUtil.h"
 
+#include "base/Fonts.h"
 #include "common/Font.h"
 #include "opentype/GsrContextualCoverage.h"
 #include "opentype/GsrContextualGlyphClass.h"
@@ -13,10 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
-namespace Vantri {
-using Platform::GDI_ERROR;
-} // namespace Vantri
 
 namespace GsubTest {
 

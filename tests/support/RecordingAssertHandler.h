@@ -47,7 +47,3 @@ private:
 void PrintTo(const RecordingAssertHandler::Report& report, std::ostream* os);
 
 } // namespace Platform
-
-namespace Vantri {
-using Platform::RecordingAssertHandler;
-} // namespace Vantri

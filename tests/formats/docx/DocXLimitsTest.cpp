@@ -3,6 +3,7 @@
 // the model whole. The real values are exercised by the hostile packages of the other tests.
 #include "DocXObjectImport.h"
 
+#include "base/MemFiles.h"
 #include "formats/docx/DocXLimits.h"
 #include "win/Exception.h"
 
@@ -11,10 +12,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-} // namespace Vantri
 
 namespace {
 

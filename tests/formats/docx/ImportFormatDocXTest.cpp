@@ -12,6 +12,7 @@
 #include "attributes/ParaAtts.h"
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
+#include "base/MemFiles.h"
 #include "common/CompressionArchive.h"
 #include "model/Factory.h"
 #include "model/GlyphSink.h"
@@ -22,7 +23,6 @@
 #include "model/glyphs/GlyphAnchor.h"
 #include "support/ModelInvariants.h"
 #include "support/TextBuilder.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +31,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-} // namespace Vantri
 
 namespace {
 

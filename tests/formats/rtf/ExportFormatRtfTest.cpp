@@ -11,6 +11,7 @@
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
 #include "attributes/TabStop.h"
+#include "base/Clipboard.h"
 #include "formats/ClipboardTransfer.h"
 #include "formats/Exporter.h"
 #include "layout/Column.h"
@@ -27,10 +28,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace Vantri {
-using Platform::RegisterClipboardFormatW;
-} // namespace Vantri
 
 namespace {
 

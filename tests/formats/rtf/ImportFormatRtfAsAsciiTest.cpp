@@ -1,21 +1,16 @@
+#include "base/CodePages.h"
+#include "base/MemFiles.h"
 #include "formats/Importer.h"
 #include "formats/rtf/ImportFormatRtfAsAscii.h"
 #include "model/GlyphSink.h"
 #include "model/ModelFixture.h"
 #include "model/Module.h"
-#include "win/Locale.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-using Platform::ScopedAnsiCodePage;
-} // namespace Vantri
 
 namespace {
 

@@ -1,13 +1,14 @@
 #include "attributes/ColorAtt.h"
 #include "attributes/StyleSheet.h"
 #include "attributes/TabStops.h"
+#include "base/CodePages.h"
+#include "base/DataObjects.h"
 #include "formats/ClipboardTransfer.h"
 #include "formats/rtf/RtfImportFixture.h"
 #include "model/Module.h"
 #include "model/VantriException.h"
 #include "support/TempFolder.h"
 #include "win/DataObject.h"
-#include "win/Locale.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,9 @@
 #include <vector>
 
 namespace Vantri {
-using Platform::GMEM_MOVEABLE;
 using Platform::GlobalAlloc;
 using Platform::GlobalLock;
 using Platform::GlobalUnlock;
-using Platform::HGLOBAL;
-using Platform::ScopedAnsiCodePage;
 } // namespace Vantri
 
 namespace {

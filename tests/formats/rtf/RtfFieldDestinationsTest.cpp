@@ -4,6 +4,8 @@
 // ANSI code page 1252 throughout.
 #include "attributes/ColorAtt.h"
 #include "attributes/ListAtt.h"
+#include "base/CodePages.h"
+#include "base/MemFiles.h"
 #include "formats/rtf/FieldDestination.h"
 #include "formats/rtf/ImportFormatRtf.h"
 #include "formats/rtf/ListAttDestination.h"
@@ -14,8 +16,6 @@
 #include "model/glyphs/GlyphIndex.h"
 #include "model/glyphs/GlyphListNum.h"
 #include "model/glyphs/GlyphSymbol.h"
-#include "win/Locale.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-using Platform::ScopedAnsiCodePage;
-} // namespace Vantri
 
 namespace {
 

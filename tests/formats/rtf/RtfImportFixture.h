@@ -3,10 +3,10 @@
 // whole after every test (ModelFixture).
 #pragma once
 
+#include "base/MemFiles.h"
 #include "formats/rtf/ImportFormatRtf.h"
 #include "model/GlyphSink.h"
 #include "model/ModelFixture.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-} // namespace Vantri
 
 namespace RtfImportTest {
 

@@ -1,10 +1,10 @@
 #include "attributes/ColorAtt.h"
 #include "attributes/TabStops.h"
+#include "base/MemFiles.h"
 #include "formats/rtf/ImportFormatRtf.h"
 #include "formats/rtf/RtfKeywords.h"
 #include "model/GlyphSink.h"
 #include "model/ModelFixture.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-} // namespace Vantri
 
 namespace {
 

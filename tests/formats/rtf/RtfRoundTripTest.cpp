@@ -11,6 +11,7 @@
 #include "attributes/GlyphAttsFlat.h"
 #include "attributes/ParaAttsFlat.h"
 #include "attributes/TabStops.h"
+#include "base/MemFiles.h"
 #include "composition/Numberer.h"
 #include "formats/rtf/ExportFormatRtf.h"
 #include "formats/rtf/ImportFormatRtf.h"
@@ -20,7 +21,6 @@
 #include "model/glyphs/GlyphFactory.h"
 #include "support/ComposedFixture.h"
 #include "win/Arithmetic.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +32,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-} // namespace Vantri
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "attributes/ParaAttsFlat.h"
 #include "attributes/Style.h"
 #include "attributes/StyleSheet.h"
+#include "base/MemFiles.h"
 #include "formats/rtf/ImportFormatRtf.h"
 #include "formats/rtf/RtfStyleTable.h"
 #include "formats/rtf/StyleDestination.h"
@@ -15,7 +16,6 @@
 #include "model/Root.h"
 #include "model/Vantri.h"
 #include "support/ModelInvariants.h"
-#include "win/MemFile.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-namespace Vantri {
-using Platform::CMemFile;
-} // namespace Vantri
 
 namespace {
 

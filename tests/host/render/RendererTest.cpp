@@ -2,6 +2,7 @@
 // pictures the cairo renderer writes.
 #include "support/StoryFixture.h"
 
+#include "base/Fonts.h"
 #include "layout/LayRange.h"
 #include "model/Selection.h"
 #include "render/CairoDrawListener.h"
@@ -23,7 +24,6 @@ using Platform::FW_NORMAL;
 using Platform::FaceMetrics;
 using Platform::FixedFontBackend;
 using Platform::GetFontBackend;
-using Platform::LF_FACESIZE;
 using Platform::ScopedFontBackend;
 } // namespace Vantri
 
