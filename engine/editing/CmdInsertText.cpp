@@ -109,6 +109,8 @@ void CCmdInsertText::Merge(ZKCmd* next) {
         return;
     if (IsSelectNewText())
         m_chars = other->m_chars;
+    else if (other->m_chars.size() == 1)
+        m_chars.push_back(other->m_chars.front()); // a keystroke, without the general append
     else
         m_chars += other->m_chars;
     MergeReplace(next);

@@ -38,6 +38,15 @@ void SetEopGlyphAtts(CParagraph* paragraph, const CGlyphAtts* atts) {
     paragraph->SetAttsRun(last, last + 1, atts);
 }
 
+// The one range as the sink left it ends where the sink stopped. A bare caret typed at was carried
+// there by the insertion already, and SetCaret would change nothing.
+void PlaceCaretAtSinkEnd(CSelection* selection, const CLogPos& end) {
+    const bool carried = selection->GetCaret() == end && selection->GetAnchor() == end && !selection->IsMultiRange() &&
+                         !selection->IsSmartWord() && selection->GetColumnSelecter() == nullptr && !InSentinel(end);
+    if (!carried)
+        selection->SetCaret(end, false, nullptr);
+}
+
 } // namespace
 
 CCmdReplaceText::CCmdReplaceText(const CCmdReplaceText& other)
@@ -145,6 +154,8 @@ void CCmdReplaceText::ApplyInsert(CSelection* selection) {
     RecordInserted(inserted, passes, last);
     if (m_selectNewText)
         *selection = inserted;
+    else if (passes == 1 && inserted.GetCaret() == last.end && inserted.GetAnchor() == last.begin)
+        PlaceCaretAtSinkEnd(selection, last.end);
     else if (inserted.GetRoot() != nullptr)
         selection->SetCaret(passes > 1 ? inserted.gbegin(0) : inserted.gend(), false, nullptr);
     if (!MergesAsExpected(held != nullptr))

@@ -35,8 +35,6 @@ CUndoSelection& CUndoSelection::operator=(const CUndoSelection& other) {
     return *this;
 }
 
-CUndoSelection::~CUndoSelection() = default;
-
 void CUndoSelection::clear() {
     m_root = nullptr;
     m_ranges.clear();
@@ -154,7 +152,8 @@ bool CUndoSelection::HasSameBegin(const CUndoSelection& other) const {
 }
 
 void CUndoSelection::Merge(const CUndoSelection& other) {
-    if (IsContiguous(other) || HasSameBegin(other)) {
+    if (IsSingleRangeLike(other) && (m_ranges.front().IsContiguous(other.m_ranges.front()) ||
+                                     m_ranges.front().HasSameBegin(other.m_ranges.front()))) {
         m_ranges.front().Merge(other.m_ranges.front());
         return;
     }

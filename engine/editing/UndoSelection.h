@@ -31,7 +31,8 @@ public:
     CUndoSelection& operator=(const CUndoSelection& other);
     CUndoSelection(CUndoSelection&&) noexcept = default;
     CUndoSelection& operator=(CUndoSelection&&) noexcept = default;
-    ~CUndoSelection();
+    // Inline: typing drops three records with each merged keystroke, mostly empty ones.
+    ~CUndoSelection() = default;
 
     void Set(const CSelection* selection);
     void Set(const CLogPos& begin, const CLogPos& end, bool smart, bool caretAtEnd);

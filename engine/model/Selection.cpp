@@ -1017,8 +1017,11 @@ void CSelection::Uncompose() {
             range.gbegin().GetParagraph()->Uncompose(true);
     };
     std::for_each(m_further.begin(), m_further.end(), uncompose);
-    uncompose(m_current);
-    m_uncomposedForChange = m_current.HasPosition() ? m_current.gbegin().GetParagraph() : nullptr;
+    // The current range's paragraph is found once, for the change's first sink as well.
+    CParagraph* current = m_current.HasPosition() ? m_current.gbegin().GetParagraph() : nullptr;
+    if (current != nullptr)
+        current->Uncompose(true);
+    m_uncomposedForChange = current;
 }
 
 // ---- the root selection ----------------------------------------------------------------------------------
