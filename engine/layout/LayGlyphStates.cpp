@@ -18,6 +18,15 @@ CLayGlyphStates& CLayGlyphStates::operator=(CLayGlyphStates&& other) noexcept {
     return *this;
 }
 
+CLayGlyphStates::CBlock::CBlock(const_iterator keptFirst, const_iterator keptLast, const CLayGlyphState* first,
+                                const CLayGlyphState* last, std::size_t capacity) {
+    states.reserve(capacity);
+    states.insert(states.end(), keptFirst, keptLast);
+    states.insert(states.end(), first, last);
+    used = states.size();
+    states.resize(std::max(capacity, used));
+}
+
 int CLayGlyphStates::capacity() const {
     if (m_block == nullptr)
         return 0;
@@ -113,6 +122,27 @@ CLayGlyphStates::iterator CLayGlyphStates::erase(iterator first, iterator last) 
     if (atEnd)
         m_block->used -= std::size_t(n);
     return first;
+}
+
+void CLayGlyphStates::ReplaceTail(iterator from, const CLayGlyphState* first, const CLayGlyphState* last) {
+    // What erase does to a tail, where nothing moves; no other part's states lie behind the
+    // storage's last, so its room comes back.
+    if (from != m_last) {
+        if (m_last == UsedEnd())
+            m_block->used -= std::size_t(m_last - from);
+        m_last = from;
+    }
+    const std::size_t n = std::size_t(last - first);
+    if (HasRoomAfterLast(n)) {
+        m_last = std::copy(first, last, m_last);
+        m_block->used += n;
+        return;
+    }
+    // The room MakeRoom would leave, its states made once rather than made empty to be overwritten.
+    const std::size_t kept = std::size_t(size());
+    m_block = std::make_shared<CBlock>(m_first, m_last, first, last, kept + std::max(n, kept / 2));
+    m_first = m_block->states.begin();
+    m_last = UsedEnd();
 }
 
 CLayGlyphStates CLayGlyphStates::SplitOff(iterator at) {

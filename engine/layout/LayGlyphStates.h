@@ -69,6 +69,9 @@ public:
         return int(it - first);
     }
     iterator erase(iterator first, iterator last);
+    // The states from `from` on give way to [first, last): in place while the room lasts, else
+    // straight into storage of its own with the room an append that grows leaves.
+    void ReplaceTail(iterator from, const CLayGlyphState* first, const CLayGlyphState* last);
     // The states from `at` on, in the same storage, which the two parts then share.
     CLayGlyphStates SplitOff(iterator at);
     // Appends the other's states. The two ranges of one storage that meet become one again; else,
@@ -85,6 +88,9 @@ private:
     // some part's.
     struct CBlock {
         explicit CBlock(std::size_t capacity) : states(capacity) {}
+        // The two ranges one after the other, then made room up to the capacity.
+        CBlock(const_iterator keptFirst, const_iterator keptLast, const CLayGlyphState* first,
+               const CLayGlyphState* last, std::size_t capacity);
         Buffer states;
         std::size_t used = 0;
     };

@@ -183,11 +183,7 @@ CLinePart::iterator CLinePart::Delete(iterator first, iterator last) {
 
 void CLinePart::ReplaceFrom(iterator from, const CLayGlyphState* first, const CLayGlyphState* last, int logicalChange) {
     m_logCount += logicalChange;
-    m_states.erase(from, end());
-    m_states.AppendMade(std::size_t(last - first), [&first](CLayGlyphState& state) {
-        state = *first++;
-        return true;
-    });
+    m_states.ReplaceTail(from, first, last);
 }
 
 CLinePart::iterator CLinePart::Find(const CGlyph* glyph) {

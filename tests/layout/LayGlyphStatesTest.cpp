@@ -103,6 +103,52 @@ TEST(LayGlyphStatesTest, TheLastPartAppendsInPlaceWhileRoomRemains) {
     EXPECT_EQ(Ids(rest), Range(4, 18));
 }
 
+// The tail gives way in place while the room lasts; else the kept states and the new ones go
+// into storage of the part's own with the room an append that grows leaves, half the kept states
+// or the new ones' count, whichever is more, and a part behind in the old storage keeps its states.
+TEST(LayGlyphStatesTest, ReplaceTailWorksInPlaceWhileRoomLastsElseInStorageOfItsOwn) {
+    std::vector<CLayGlyphState> with;
+    for (int id = 100; id < 116; ++id)
+        with.push_back(State(id));
+    std::vector<int> expected = Range(0, 4);
+    const std::vector<int> added = Range(100, 116);
+
+    CLayGlyphStates line = Filled(10);
+    line.Reserve(20);
+    const CLayGlyphState* storage = &*line.begin();
+    line.ReplaceTail(line.begin() + 4, with.data(), with.data() + with.size());
+    expected.insert(expected.end(), added.begin(), added.end());
+    EXPECT_EQ(Ids(line), expected);
+    EXPECT_EQ(&*line.begin(), storage);
+
+    CLayGlyphStates head = Filled(30);
+    CLayGlyphStates rest = head.SplitOff(head.begin() + 20);
+    const CLayGlyphState* restStorage = &*rest.begin();
+    head.ReplaceTail(head.begin() + 16, with.data(), with.data() + 3);
+    expected = Range(0, 16);
+    expected.insert(expected.end(), added.begin(), added.begin() + 3);
+    EXPECT_EQ(Ids(head), expected);
+    EXPECT_EQ(head.capacity(), 16 + 8);
+    EXPECT_EQ(Ids(rest), Range(20, 30));
+    EXPECT_EQ(&*rest.begin(), restStorage);
+    // The room is there to take appends without moving.
+    const CLayGlyphState* own = &*head.begin();
+    for (int i = 0; i < 5; ++i)
+        head.emplace_back(nullptr, nullptr, 0).SetAdvance(-1);
+    EXPECT_EQ(&*head.begin(), own);
+    EXPECT_EQ(head.size(), 24);
+    EXPECT_EQ(head.capacity(), 24);
+
+    CLayGlyphStates part = Filled(40);
+    CLayGlyphStates behind = part.SplitOff(part.begin() + 25);
+    part.ReplaceTail(part.begin() + 2, with.data(), with.data() + 16);
+    EXPECT_EQ(part.capacity(), 2 + 16);
+    // Nothing in place of the tail: the part ends where the tail began.
+    part.ReplaceTail(part.begin() + 1, with.data(), with.data());
+    EXPECT_EQ(Ids(part), Range(0, 1));
+    EXPECT_EQ(Ids(behind), Range(25, 40));
+}
+
 TEST(LayGlyphStatesTest, ShrinkLeavesCapacityEqualToSizeInStorageOfItsOwn) {
     CLayGlyphStates line = Filled(40);
     CLayGlyphStates rest = line.SplitOff(line.begin() + 3);
