@@ -11,6 +11,17 @@ CUndoRange::CPos::CPos(const CLogPos& position)
 CUndoRange::CUndoRange(const CLogPos& begin, const CLogPos& end, bool smart)
     : m_smartWord(smart), m_vantri(begin.GetVantri()), m_begin(begin), m_end(end) {}
 
+CUndoRange::CUndoRange(const CLogPos& begin, const CLogPos& end, CLayout* layout)
+    : m_vantri(begin.GetVantri()), m_layout(layout), m_begin(begin), m_end(EndFrom(m_begin, begin, end)) {}
+
+CUndoRange::CPos CUndoRange::EndFrom(const CPos& begin, const CLogPos& beginPos, const CLogPos& end) {
+    if (end == beginPos)
+        return begin;
+    if (end.GetParagraph() == beginPos.GetParagraph())
+        return CPos(begin.paragraph, end.GetIGlyph());
+    return CPos(end);
+}
+
 CUndoRange::CUndoRange(const CSelection::CRange* range) {
     if (range != nullptr)
         Assign(*range);
@@ -41,13 +52,7 @@ void CUndoRange::Assign(const CLogPos& begin, const CLogPos& end, CLayout* layou
     if (layout != m_layout.get())
         m_layout = layout;
     m_begin = CPos(begin);
-    // Typing's range lies in one paragraph, whose index is known then.
-    if (end == begin)
-        m_end = m_begin;
-    else if (end.GetParagraph() == begin.GetParagraph())
-        m_end = CPos(m_begin.paragraph, end.GetIGlyph());
-    else
-        m_end = CPos(end);
+    m_end = EndFrom(m_begin, begin, end);
 }
 
 } // namespace Vantri

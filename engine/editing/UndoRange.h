@@ -25,6 +25,8 @@ public:
     CUndoRange() = default;
     // In the object of begin's paragraph, without a layout.
     CUndoRange(const CLogPos& begin, const CLogPos& end, bool smart);
+    // As Assign(begin, end, layout) leaves a range, built in place.
+    CUndoRange(const CLogPos& begin, const CLogPos& end, CLayout* layout);
     // A caret at a recorded position, as Assign takes a caret's range.
     CUndoRange(CVantri* vantri, CLayout* layout, const CPos& caret, bool smart)
         : m_smartWord(smart), m_vantri(vantri), m_layout(layout), m_begin(caret), m_end(caret) {}
@@ -64,6 +66,9 @@ private:
     // A missing range gives no position. Typing records several ranges a keystroke: each is
     // looked up once.
     explicit CUndoRange(const CSelection::CRange* range);
+
+    // Typing's range lies in one paragraph, whose index is known then.
+    static CPos EndFrom(const CPos& begin, const CLogPos& beginPos, const CLogPos& end);
 
     bool m_smartWord = false;
     Kernel::CPtr<CVantri> m_vantri;

@@ -88,8 +88,9 @@ void CUndoSelection::SetRange(const CLogPos& begin, const CLogPos& end, CLayout*
         clear();
     m_caretAtEnd = true;
     if (m_ranges.empty())
-        m_ranges.emplace_back();
-    m_ranges.front().Assign(begin, end, layout);
+        m_ranges.emplace_back(begin, end, layout);
+    else
+        m_ranges.front().Assign(begin, end, layout);
 }
 
 void CUndoSelection::Set(CRoot* root) {

@@ -33,7 +33,13 @@ CVantriGlyphSink::CVantriGlyphSink(CParagraph* paragraph, CLogPos::iterator posi
         m_paragraph->Uncompose(true);
 }
 
-CLogPos CVantriGlyphSink::GetLogPos() const { return CLogPos(m_paragraph, m_paragraph->At(m_index)); }
+CLogPos CVantriGlyphSink::GetLogPos() const {
+    // Asked twice per typed character: the index is the position, short of the paragraph's end,
+    // which is the next paragraph's start.
+    if (m_index < int(m_paragraph->size()))
+        return CLogPos(m_paragraph, m_index);
+    return CLogPos(m_paragraph->GetNextParagraph(), 0);
+}
 
 void CVantriGlyphSink::SetGlyphAtts(const CGlyphAtts* atts) {
     if (atts == nullptr)
