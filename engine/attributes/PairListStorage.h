@@ -8,6 +8,8 @@
 #include "base/Persist.h"
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Vantri {
@@ -64,6 +66,39 @@ inline void CPairValue<AttPtr>::Read(CArchive& ar, AttPtr& v, bool) {
     const auto* read = static_cast<const CAtt*>(ar.ReadObject(RuntimeClassOf<CAtt>()));
     v = Immutable(read);
 }
+// Hands each value the node names of the family to `store`, with its type; other names and
+// values that do not read pass. Objects are ITEM_TAG children; one without a readable object
+// comes as null.
+template <AttributeFamily E, class V, class Store>
+void ReadNamedProperties(IClassProperty* node, Store store) {
+    if (node == nullptr)
+        return;
+    if constexpr (std::is_same_v<V, AttPtr>) {
+        std::vector<IClassProperty*> items;
+        node->GetChildren(items, IClassProperty::ITEM_TAG);
+        for (IClassProperty* item : items) {
+            CString name;
+            E type{};
+            if (!ReadStringProperty(item, IClassProperty::FIRST_TAG, name) || !GetAttributeFromName(name, type))
+                continue;
+            AttPtr att;
+            Vantri::ReadObject(item, IClassProperty::SECOND_TAG, att);
+            store(type, AttPtr(CPairValue<AttPtr>::Immutable(att.get())));
+        }
+    } else {
+        const int count = node->GetValueCount();
+        CString name;
+        CVariant stored;
+        for (int i = 0; i < count; ++i) {
+            E type{};
+            V value{};
+            if (node->GetValueAt(i, name, stored) && GetAttributeFromName(name, type) &&
+                CPairValue<V>::FromVariant(stored, value))
+                store(type, std::move(value));
+        }
+    }
+}
+
 template <AttributeFamily E, class V>
 int CPairList<E, V>::Store(CArchive& ar) const {
     ar << BYTE(c_nameCount) << BYTE(c_capacity) << BYTE(m_count);
@@ -115,32 +150,7 @@ void CPairList<E, V>::WriteProperties(IClassProperty* node) const {
 
 template <AttributeFamily E, class V>
 void CPairList<E, V>::ReadProperties(IClassProperty* node) {
-    if (node == nullptr)
-        return;
-    if constexpr (c_isObject) {
-        std::vector<IClassProperty*> items;
-        node->GetChildren(items, IClassProperty::ITEM_TAG);
-        for (IClassProperty* item : items) {
-            CString name;
-            E type{};
-            if (!ReadStringProperty(item, IClassProperty::FIRST_TAG, name) || !GetAttributeFromName(name, type))
-                continue;
-            AttPtr att;
-            Vantri::ReadObject(item, IClassProperty::SECOND_TAG, att);
-            Set(type, AttPtr(Traits::Immutable(att.get())));
-        }
-    } else {
-        const int values = node->GetValueCount();
-        CString name;
-        CVariant stored;
-        for (int i = 0; i < values; ++i) {
-            E type{};
-            V value{};
-            if (node->GetValueAt(i, name, stored) && GetAttributeFromName(name, type) &&
-                Traits::FromVariant(stored, value))
-                Set(type, std::move(value));
-        }
-    }
+    ReadNamedProperties<E, V>(node, [this](E type, V value) { Set(type, std::move(value)); });
 }
 
 template <AttributeFamily E, class V>
@@ -223,32 +233,7 @@ void WriteFamilyProperties(IClassProperty* node, const V* values) {
 // values. An object item without a readable object stores null.
 template <AttributeFamily E, class V>
 void ReadFamilyProperties(IClassProperty* node, V* values) {
-    if (node == nullptr)
-        return;
-    if constexpr (std::is_same_v<V, AttPtr>) {
-        std::vector<IClassProperty*> items;
-        node->GetChildren(items, IClassProperty::ITEM_TAG);
-        for (IClassProperty* item : items) {
-            CString name;
-            E type{};
-            if (!ReadStringProperty(item, IClassProperty::FIRST_TAG, name) || !GetAttributeFromName(name, type))
-                continue;
-            AttPtr att;
-            Vantri::ReadObject(item, IClassProperty::SECOND_TAG, att);
-            values[type] = CPairValue<AttPtr>::Immutable(att.get());
-        }
-    } else {
-        const int count = node->GetValueCount();
-        CString name;
-        CVariant stored;
-        for (int i = 0; i < count; ++i) {
-            E type{};
-            V value{};
-            if (node->GetValueAt(i, name, stored) && GetAttributeFromName(name, type) &&
-                CPairValue<V>::FromVariant(stored, value))
-                values[type] = value;
-        }
-    }
+    ReadNamedProperties<E, V>(node, [values](E type, V value) { values[type] = std::move(value); });
 }
 
 } // namespace Vantri
