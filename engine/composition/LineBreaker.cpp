@@ -74,16 +74,21 @@ int ShareOf(int total, int abc, int sum) {
     return quotient > most || quotient < least ? -1 : int(quotient);
 }
 
+// The share of the original of own width `abc` in what the ones before it left of the width.
+int NextShare(std::int64_t& total, std::int64_t& sum, int abc) {
+    const int width = total > 0 && sum > 0 ? std::max(0, ShareOf(SaturateToInt(total), abc, SaturateToInt(sum))) : 0;
+    total -= width;
+    sum -= abc;
+    return width;
+}
+
 // The substitute's width over the originals [first, last] in proportion to their own widths,
-// each share taken from what the ones before it left.
-void ShareWidth(CLinePart::iterator first, CLinePart::iterator last, std::int64_t total, std::int64_t sum) {
-    for (CLinePart::iterator q = first; q <= last; ++q) {
-        const int abc = AbcOf(*q);
-        const int width = total > 0 && sum > 0 ? std::max(0, ShareOf(SaturateToInt(total), abc, SaturateToInt(sum))) : 0;
-        total -= width;
-        sum -= abc;
-        q->SetAdvance(width);
-    }
+// each share taken from what the ones before it left. The first `kept` own widths are `widths`.
+void ShareWidth(CLinePart::iterator first, CLinePart::iterator last, std::int64_t total, std::int64_t sum,
+                const int* widths, std::size_t kept) {
+    std::size_t i = 0;
+    for (CLinePart::iterator q = first; q <= last; ++q, ++i)
+        q->SetAdvance(NextShare(total, sum, i < kept ? widths[i] : AbcOf(*q)));
 }
 
 // Below this every sum of a position and a line's widths is a whole number a double holds exactly.
@@ -225,6 +230,7 @@ void CLineBreaker::PlaceGlyphs() {
     CCursor c = m_lineStart;
     bool prevWord = false;
     m_sharedRun.open = false;
+    m_keptWidths = {};
     while (!IsAtLineEnd(c)) {
         CLayGlyphState& state = *c.Get();
         if (!IsShown(state)) {
@@ -277,7 +283,7 @@ void CLineBreaker::SetGlyphWidth(CLayGlyphState& state, int width) { state.SetAd
 
 void CLineBreaker::AddGlyph(CCursor& cursor) {
     CLayGlyphState& state = *cursor.Get();
-    const int width = SaturateToInt(std::int64_t(AbcOf(state)) + state.GetGlyph()->GetKern(m_line, cursor.Get()));
+    const int width = SaturateToInt(std::int64_t(KeptWidthOf(state)) + state.GetGlyph()->GetKern(m_line, cursor.Get()));
     SetGlyphWidth(state, width);
     if (state.Get(GlyphMask::WordPart))
         m_markingTotal += state.GetAdvance();
@@ -417,10 +423,16 @@ void CLineBreaker::AddSubstitutedGlyph(CCursor& cursor) {
     std::int64_t total = p->GetAdvance();
     std::int64_t sum = 0;
     bool allPositive = true;
+    CSharedRun& run = m_sharedRun;
+    run.count = 0;
     for (iterator q = s; q <= cursor.Get(); ++q) {
+        const int abc = AbcOf(*q);
+        if (run.count < CSharedRun::c_keptWidths)
+            run.widths[run.count] = abc;
+        ++run.count;
         total += q->GetAdvance();
-        sum += AbcOf(*q);
-        allPositive = allPositive && AbcOf(*q) > 0;
+        sum += abc;
+        allPositive = allPositive && abc > 0;
     }
     if (sum == 0)
         return;
@@ -432,7 +444,7 @@ void CLineBreaker::AddSubstitutedGlyph(CCursor& cursor) {
     for (iterator q = p; q != cursor.Get(); ++q)
         start -= q->GetAdvance();
     p->SetAdvance(0);
-    ShareWidth(s, cursor.Get(), total, sum);
+    ShareWidth(s, cursor.Get(), total, sum, run.widths.data(), std::min(run.count, CSharedRun::c_keptWidths));
     for (iterator q = p; q != cursor.Get(); ++q)
         start += q->GetAdvance();
     cursor.SetPosition(start);
@@ -441,8 +453,26 @@ void CLineBreaker::AddSubstitutedGlyph(CCursor& cursor) {
     constexpr std::int64_t most = std::numeric_limits<int>::max();
     const bool exact = allPositive && total > 0 && total <= most && sum <= most && std::fabs(start) < c_exactPositions &&
                        double(std::int64_t(start)) == start;
-    if (exact)
-        m_sharedRun = CSharedRun{s, cursor.Get(), total, sum, true};
+    if (exact) {
+        run.first = s;
+        run.last = cursor.Get();
+        run.total = total;
+        run.sum = sum;
+        run.open = true;
+    }
+}
+
+int CLineBreaker::KeptWidthOf(const CLayGlyphState& state) {
+    if (!state.IsInert())
+        return AbcOf(state);
+    for (const CKeptWidth& kept : m_keptWidths) {
+        if (kept.glyph == state.GetGlyph() && kept.atts == state.GetAtts())
+            return kept.width;
+    }
+    CKeptWidth& slot = m_keptWidths[m_nextKept];
+    m_nextKept ^= 1;
+    slot = CKeptWidth{state.GetGlyph(), state.GetAtts(), AbcOf(state)};
+    return slot.width;
 }
 
 // The shown state right behind the open run, replaced and not a substitute itself, goes on it.
@@ -461,14 +491,52 @@ bool CLineBreaker::ExtendSharedRun(const CCursor& cursor) {
         return false;
     m_sharedRun.last = cursor.Get();
     m_sharedRun.sum += abc;
+    if (m_sharedRun.count < CSharedRun::c_keptWidths)
+        m_sharedRun.widths[m_sharedRun.count] = abc;
+    ++m_sharedRun.count;
     return true;
 }
 
 void CLineBreaker::EndSharedRun() {
-    if (!m_sharedRun.open)
+    CSharedRun& run = m_sharedRun;
+    if (!run.open)
         return;
-    m_sharedRun.open = false;
-    ShareWidth(m_sharedRun.first, m_sharedRun.last, m_sharedRun.total, m_sharedRun.sum);
+    run.open = false;
+    if (run.count > CSharedRun::c_keptWidths) {
+        ShareWidth(run.first, run.last, run.total, run.sum, run.widths.data(), CSharedRun::c_keptWidths);
+        return;
+    }
+    const int* shares = KeptSharesOf(run);
+    for (std::size_t i = 0; i < run.count; ++i)
+        run.first[std::ptrdiff_t(i)].SetAdvance(shares[i]);
+}
+
+// The shares depend on the total and the own widths alone.
+const int* CLineBreaker::KeptSharesOf(const CSharedRun& run) {
+    // A few widths: compared in place, where a library comparison would be a call.
+    const auto sameWidths = [&run](const CKeptShares& kept) {
+        for (std::size_t i = 0; i < run.count; ++i) {
+            if (kept.widths[i] != run.widths[i])
+                return false;
+        }
+        return true;
+    };
+    for (const CKeptShares& kept : m_keptShares) {
+        if (kept.total == run.total && kept.sum == run.sum && kept.count == run.count && sameWidths(kept))
+            return kept.shares.data();
+    }
+    CKeptShares& slot = m_keptShares[m_nextShares];
+    m_nextShares ^= 1;
+    slot.total = run.total;
+    slot.sum = run.sum;
+    slot.count = run.count;
+    std::int64_t total = run.total;
+    std::int64_t sum = run.sum;
+    for (std::size_t i = 0; i < run.count; ++i) {
+        slot.widths[i] = run.widths[i];
+        slot.shares[i] = NextShare(total, sum, run.widths[i]);
+    }
+    return slot.shares.data();
 }
 
 // ---- choosing a break -------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "base/PersistFwd.h"
 #include "layout/LinePart.h"
 
+#include <array>
 #include <cstdint>
 
 namespace Vantri {
@@ -192,14 +193,30 @@ private:
 
     // ---- a substitute's width over its originals -----------------------------------------------
     // The originals [first, last] of one substitute placed so far, whose shares of `total` are
-    // written once, when the run ends (AddSubstitutedGlyph says when that is exact).
+    // written once, when the run ends (AddSubstitutedGlyph says when that is exact). The own
+    // widths of its first originals are kept, so that sharing asks each glyph for it once.
     struct CSharedRun {
+        static constexpr std::size_t c_keptWidths = 8;
         iterator first{};
         iterator last{};
         std::int64_t total = 0;
         std::int64_t sum = 0;
         bool open = false;
+        std::size_t count = 0;
+        std::array<int, c_keptWidths> widths;
     };
+    // The shares of the last two runs whose own widths were all kept: the same substitute over
+    // the same originals comes back on every line, and sharing is mostly divisions.
+    struct CKeptShares {
+        std::int64_t total = -1;
+        std::int64_t sum = 0;
+        std::size_t count = 0;
+        std::array<int, CSharedRun::c_keptWidths> widths{};
+        std::array<int, CSharedRun::c_keptWidths> shares{};
+    };
+    const int* KeptSharesOf(const CSharedRun& run);
+    // The own width of a glyph placed as it stands, by the two pairs of glyph and set kept.
+    int KeptWidthOf(const CLayGlyphState& state);
     bool ContinuesSharedRun(const CCursor& cursor) const;
     bool ExtendSharedRun(const CCursor& cursor);
     void EndSharedRun();
@@ -247,6 +264,18 @@ private:
     bool m_tabPending = false;
     bool m_listNumberTabPending = false;
     CSharedRun m_sharedRun;
+    // A line shows few pairs of glyph and set, and a substitute's character is found by a
+    // search, so the line keeps the last two pairs' own widths. Only a character is kept: it
+    // measures by its set alone, and the line's states hold both while it is placed.
+    struct CKeptWidth {
+        const CGlyph* glyph = nullptr;
+        const CGlyphAtts* atts = nullptr;
+        int width = 0;
+    };
+    std::array<CKeptWidth, 2> m_keptWidths{};
+    std::size_t m_nextKept = 0;
+    std::array<CKeptShares, 2> m_keptShares{};
+    std::size_t m_nextShares = 0;
 };
 
 } // namespace Vantri

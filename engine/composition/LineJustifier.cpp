@@ -55,12 +55,15 @@ void CLineJustifier::Justify(CLinePart* line) {
 
 // Spaces count only when a letter follows them, so the spaces that end the line are neither
 // spread nor part of the width used.
+//
+// The sums are kept in locals while the line is read: members would go to memory at every
+// glyph, as a state's advance might be one of them for all the compiler knows.
 void CLineJustifier::Measure() {
     const CGlyph* tab = CGlyphFactory::GetInstance()->GetChar(c_tab);
-    m_spaceCount = 0;
-    m_markingWidth = 0;
-    m_letterUnits = 0;
-    m_runStart = m_line->begin();
+    int spaceCount = 0;
+    int markingWidth = 0;
+    int letterUnits = 0;
+    iterator runStart = m_line->begin();
     std::int64_t used = 0;
     std::int64_t pendingWidth = 0;
     int pendingCount = 0;
@@ -76,10 +79,10 @@ void CLineJustifier::Measure() {
                 ++pendingCount;
             } else if (it->GetGlyph() == tab) {
                 pendingCount = 0;
-                m_spaceCount = 0;
-                m_markingWidth = 0;
-                m_letterUnits = 0;
-                m_runStart = std::next(it);
+                spaceCount = 0;
+                markingWidth = 0;
+                letterUnits = 0;
+                runStart = std::next(it);
             }
             continue;
         }
@@ -87,11 +90,15 @@ void CLineJustifier::Measure() {
             atts = it->GetAtts();
             weight = GetLetterWeight(*it);
         }
-        m_markingWidth = SaturatedAdd(m_markingWidth, width);
-        m_letterUnits = SaturatedAdd(m_letterUnits, weight);
-        m_spaceCount += std::exchange(pendingCount, 0);
+        markingWidth = SaturatedAdd(markingWidth, width);
+        letterUnits = SaturatedAdd(letterUnits, weight);
+        spaceCount += std::exchange(pendingCount, 0);
         used += width + std::exchange(pendingWidth, 0);
     }
+    m_spaceCount = spaceCount;
+    m_markingWidth = markingWidth;
+    m_letterUnits = letterUnits;
+    m_runStart = runStart;
     const CRect& box = m_line->GetFlowBox();
     m_extra = SaturateToInt(Width64(box) - m_line->GetAlignIndent() - used + m_line->GetOpticalRightOutdent());
 }

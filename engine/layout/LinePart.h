@@ -25,6 +25,8 @@
 
 #include <boost/operators.hpp>
 
+#include <array>
+#include <cstdint>
 #include <new>
 
 namespace Vantri {
@@ -139,11 +141,19 @@ public:
                        HandOver&& handOver) {
         const CGlyphAtts* run = first->GetAtts();
         const CLogGlyphState* from = first;
+        // Text repeats few glyphs, and a glyph's answers never change: a few are kept by address.
+        std::array<const CGlyph*, 8> known{};
+        std::array<DWORD, 8> knownAnswers{};
         const int n = m_states.AppendMade(std::size_t(last - first), [&](CLayGlyphState& state) {
             if (from->GetAtts() != run)
                 return false;
             CGlyph* glyph = from->GetGlyph();
-            const DWORD answers = glyph->GetCompositionAnswers();
+            const std::size_t slot = (reinterpret_cast<std::uintptr_t>(glyph) >> 4) % known.size();
+            if (known[slot] != glyph) {
+                known[slot] = glyph;
+                knownAnswers[slot] = glyph->GetCompositionAnswers();
+            }
+            const DWORD answers = knownAnswers[slot];
             if ((answers & (GlyphAnswer::Inert | GlyphAnswer::ParagraphEnd)) != GlyphAnswer::Inert)
                 return false;
             ::new (static_cast<void*>(&state)) CLayGlyphState(glyph, atts, answers);

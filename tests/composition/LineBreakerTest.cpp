@@ -135,7 +135,10 @@ TEST_F(LineBreakerTest, SubstitutedRunSharesTheSubstitutionsWidth) {
 // its own substitute's width, shared as the last of its originals leaves it. Widths are half the
 // heights. 15 over 10, 6, 4: 15·10/20 = 7.5 → 8, then 7·6/10 = 4.2 → 4, then 3. 7 over 6, 4: 4.2 → 4,
 // then 3. 30 over seventeen of 10: 1.76, 1.75, …, 1.5 (the tenth) → 2 each, then 10·10/70 → 1,
-// 9/6 → 2, 7/5 → 1, 6/4 → 2, 4/3 → 1, 3/2 → 2 and the last 1.
+// 9/6 → 2, 7/5 → 1, 6/4 → 2, 4/3 → 1, 3/2 → 2 and the last 1. One substitute in two sizes over the
+// same originals, and in one size over them in another order, shares by what each run holds: 14
+// over 10, 6, 4: 7, then 7·6/10 = 4.2 → 4, then 3; 15 over 4, 6, 10: 3, then 12·6/16 = 4.5 → 5
+// (halves away from zero), then 7.
 TEST_F(LineBreakerTest, EachSubstitutedRunSharesItsOwnSubstitutesWidth) {
     struct CGlyphSpec {
         int height;
@@ -155,6 +158,13 @@ TEST_F(LineBreakerTest, EachSubstitutedRunSharesItsOwnSubstitutesWidth) {
         {"two runs", u"XabcYde f", {{30, sub}, {20, replaced}, {12, replaced}, {8, replaced}, {14, sub}, {12, replaced}, {8, replaced}},
          {0, 8, 4, 3, 0, 4, 3}},
         {"a long run", u"Xaaaaaaaaaaaaaaaaa c", seventeen, {0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 2, 1, 2, 1, 2, 1}},
+        {"runs that repeat and differ",
+         u"XabcXabcXcbaXabc d",
+         {{30, sub}, {20, replaced}, {12, replaced}, {8, replaced},
+          {28, sub}, {20, replaced}, {12, replaced}, {8, replaced},
+          {30, sub}, {8, replaced}, {12, replaced}, {20, replaced},
+          {30, sub}, {20, replaced}, {12, replaced}, {8, replaced}},
+         {0, 8, 4, 3, 0, 7, 4, 3, 0, 3, 5, 7, 0, 8, 4, 3}},
     };
     for (const Case& c : cases) {
         Text(c.text);
