@@ -125,6 +125,7 @@ CLayGlyphStates::iterator CLayGlyphStates::erase(iterator first, iterator last) 
 }
 
 void CLayGlyphStates::ReplaceTail(iterator from, const CLayGlyphState* first, const CLayGlyphState* last) {
+    const std::size_t tail = std::size_t(m_last - from);
     // What erase does to a tail, where nothing moves; no other part's states lie behind the
     // storage's last, so its room comes back.
     if (from != m_last) {
@@ -138,9 +139,12 @@ void CLayGlyphStates::ReplaceTail(iterator from, const CLayGlyphState* first, co
         m_block->used += n;
         return;
     }
-    // The room MakeRoom would leave, its states made once rather than made empty to be overwritten.
+    // The room MakeRoom would leave, its states made once rather than made empty to be overwritten;
+    // for a tail that grew, room to grow as much again: the next of a part's substitution passes
+    // mostly adds as many states, and then need not move the part once more.
     const std::size_t kept = std::size_t(size());
-    m_block = std::make_shared<CBlock>(m_first, m_last, first, last, kept + std::max(n, kept / 2));
+    const std::size_t grown = n > tail ? n - tail : 0;
+    m_block = std::make_shared<CBlock>(m_first, m_last, first, last, kept + std::max(n, kept / 2) + grown);
     m_first = m_block->states.begin();
     m_last = UsedEnd();
 }

@@ -70,7 +70,8 @@ public:
     }
     iterator erase(iterator first, iterator last);
     // The states from `from` on give way to [first, last): in place while the room lasts, else
-    // straight into storage of its own with the room an append that grows leaves.
+    // straight into storage of its own with the room an append that grows leaves, and as much
+    // again as the tail grew.
     void ReplaceTail(iterator from, const CLayGlyphState* first, const CLayGlyphState* last);
     // The states from `at` on, in the same storage, which the two parts then share.
     CLayGlyphStates SplitOff(iterator at);

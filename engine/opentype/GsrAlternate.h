@@ -22,6 +22,7 @@ public:
     bool Apply(CLinePart* line, iterator begin, iterator& it, iterator end, OpenTypeFeature::Type feature) const override;
     // Not for `rand`, whose choice depends on where the state stands.
     bool ActsOnlyAhead(OpenTypeFeature::Type feature) const override;
+    int GetMostInsertions() const override { return 1; }
     bool ApplyToGlyphIds(int& counter, const WORD* first, const WORD* end, const WORD*& position) const override;
 
     // The choice for a set of `size` alternates at the state: the feature's value capped at the

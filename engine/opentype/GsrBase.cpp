@@ -50,60 +50,6 @@ void MarkSubstituted(CLayGlyphState& state) {
     state.SetAtts(atts);
 }
 
-// MarkSubstituted over the replaced states of one match, which mostly share one set: the set is
-// looked up once for each run of them, and the references move once for the run, not per state.
-class CRunMarker {
-public:
-    CRunMarker() = default;
-    CRunMarker(const CRunMarker&) = delete;
-    CRunMarker& operator=(const CRunMarker&) = delete;
-    ~CRunMarker() { Settle(); }
-
-    void Mark(CLayGlyphState& state) {
-        if (state.GetAtts() != m_source) {
-            // Settled before the cache is asked again: asking may let go of the sets it held.
-            Settle();
-            m_source = state.GetAtts();
-            m_marked = CGsrAttsCache::GetSubstituted(m_source);
-        }
-        if (m_marked == m_source)
-            return;
-        state.SetAtts(m_marked);
-        ++m_moved;
-    }
-
-private:
-    void Settle() {
-        if (m_moved == 0)
-            return;
-        m_marked->AddRef(m_moved);
-        m_source->Release(m_moved);
-        m_moved = 0;
-    }
-
-    const CGlyphAtts* m_source = nullptr;
-    const CGlyphAtts* m_marked = nullptr;
-    int m_moved = 0;
-};
-
-// Substitute's changes with the insertions and deletions left to the pass: nothing moves, so
-// the states from `at` on keep their places.
-CGsrBase::iterator SubstituteInPass(CGsrPass& pass, CLinePart* line, CGsrBase::iterator at, int replaceCount,
-                                    const Kernel::CPtr<CGlyph>* substitutes, int count, const CGlyphAtts* atts) {
-    int index = int(at - line->begin());
-    for (int i = 0; i < count; ++i)
-        pass.Insert(index, substitutes[i].get(), atts);
-    CRunMarker marker;
-    for (int k = 0; k < replaceCount && index < line->size(); ++k, ++index) {
-        CLayGlyphState& state = line->GetState(index);
-        if (state.Get(GlyphBool::IsLaySubstitution))
-            pass.Delete(index);
-        else
-            marker.Mark(state);
-    }
-    return line->begin() + (index - 1);
-}
-
 } // namespace
 
 CGsrBase::~CGsrBase() = default;
@@ -161,10 +107,10 @@ CGsrBase::iterator CGsrBase::Substitute(CLinePart* line, iterator at, int replac
                                         const Kernel::CPtr<CGlyph>* substitutes, int count) {
     if (!CGsrApplyBudget::TakeInsertions(count))
         return at;
+    if (CGsrPass* pass = CGsrPass::Of(*line))
+        return line->begin() + pass->Substitute(int(at - line->begin()), replaceCount, substitutes, count);
     const CGsrAttsCache::CScope cache;
     const CGlyphAtts* atts = CGsrAttsCache::GetSubstitution(at->GetAtts());
-    if (CGsrPass* pass = CGsrPass::Of(*line))
-        return SubstituteInPass(*pass, line, at, replaceCount, substitutes, count, atts);
     int index = int(at - line->begin());
     for (int i = 0; i < count; ++i)
         line->Insert(line->begin() + index++, substitutes[i].get(), atts);

@@ -54,6 +54,9 @@ public:
     // Whether Apply for the feature reads and changes only the states from the iterator on and
     // never asks where in the part they stand: what a pass leaves pending lies behind it (CGsrPass).
     virtual bool ActsOnlyAhead(OpenTypeFeature::Type feature) const { return false; }
+    // The most states one Apply inserts; -1 where it may apply further lookups, which only the
+    // apply budget bounds.
+    virtual int GetMostInsertions() const { return -1; }
     // Sample counting over plain glyph ids in [first, end): counts what would change at the
     // position and may move it to the last id it used.
     virtual bool ApplyToGlyphIds(int& counter, const WORD* first, const WORD* end, const WORD*& position) const = 0;

@@ -52,11 +52,22 @@ public:
     int Find(int glyph) const;
     // The glyph of a coverage index, -1 when no glyph has it.
     int GetGlyph(int index) const;
+    // The bitmap as plain values, for a loop that asks of many glyphs: a copy that a call
+    // between two questions cannot make the compiler read again. Valid while the coverage
+    // lives and builds no bitmap anew.
+    struct CBitmapView {
+        int base = 0;
+        std::size_t bits = 0;
+        const std::uint32_t* words = nullptr;
+
+        bool IsCovered(int glyph) const {
+            const std::uint32_t bit = std::uint32_t(glyph) - std::uint32_t(base);
+            return bit < bits && (words[bit >> 5] >> (bit & 31u) & 1u) != 0;
+        }
+    };
+    CBitmapView GetBitmapView() const { return {m_base, m_bitmap.size() * 32u, m_bitmap.data()}; }
     // The bitmap test: false beyond the bitmap, and for every glyph before BuildBitmap.
-    bool IsCovered(int glyph) const {
-        const std::uint32_t bit = std::uint32_t(glyph) - std::uint32_t(m_base);
-        return bit < m_bitmap.size() * 32u && (m_bitmap[bit >> 5] >> (bit & 31u) & 1u) != 0;
-    }
+    bool IsCovered(int glyph) const { return GetBitmapView().IsCovered(glyph); }
     // Whether any two ranges share a glyph, or a range ends before it starts.
     bool HasBadRanges() const;
 

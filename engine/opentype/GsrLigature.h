@@ -38,6 +38,7 @@ public:
     void PrepareCoverage(const ZKTrueTypeUnicodeCMap& map) override;
     bool Apply(CLinePart* line, iterator begin, iterator& it, iterator end, OpenTypeFeature::Type feature) const override;
     bool ActsOnlyAhead(OpenTypeFeature::Type) const override { return true; }
+    int GetMostInsertions() const override { return 1; }
     bool ApplyToGlyphIds(int& counter, const WORD* first, const WORD* end, const WORD*& position) const override;
 
     CGsrCoverage* GetCoverage() const { return m_coverage.get(); }

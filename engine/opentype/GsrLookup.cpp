@@ -43,6 +43,8 @@ CGsrLookup::~CGsrLookup() = default;
 
 void CGsrLookup::Append(CGsrBase* subtable, Kernel::CPtr<CGsrCoverage> firstGlyphs) {
     m_subtables.emplace_back(subtable);
+    const int most = subtable->GetMostInsertions();
+    m_mostInsertions = most < 0 || m_mostInsertions < 0 ? -1 : std::max(m_mostInsertions, most);
     m_firstGlyphs = firstGlyphs ? std::move(firstGlyphs) : Kernel::CPtr<CGsrCoverage>(CGsrCoverage::GetEmpty());
 }
 
@@ -54,6 +56,19 @@ bool CGsrLookup::Apply(CLinePart* line, iterator begin, iterator end, OpenTypeFe
     const CGsrApplyBudget::CScope budget(*line);
     if (!budget.CanApply() || !PassesPosition(*line, it, feature))
         return false;
+    return ApplySubtables(line, begin, end, feature, it);
+}
+
+bool CGsrLookup::ApplyInPass(CLinePart* line, iterator begin, iterator end, iterator& it) const {
+    // An outermost application's budget starts empty and holds c_minSteps insertions at least.
+    const bool withinAnyBudget = m_mostInsertions >= 0 && m_mostInsertions <= CGsrApplyBudget::c_minSteps;
+    if (!withinAnyBudget)
+        return Apply(line, begin, end, m_feature, it);
+    return PassesPosition(*line, it, m_feature) && ApplySubtables(line, begin, end, m_feature, it);
+}
+
+bool CGsrLookup::ApplySubtables(CLinePart* line, iterator begin, iterator end, OpenTypeFeature::Type feature,
+                                iterator& it) const {
     return std::any_of(m_subtables.begin(), m_subtables.end(), [&](const Kernel::CPtr<CGsrBase>& subtable) {
         return subtable->Apply(line, begin, it, end, feature);
     });

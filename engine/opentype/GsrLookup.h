@@ -28,9 +28,16 @@ public:
     // subtable that acts ends the lookup. The feature is the caller's: for a lookup reached from a
     // context, the outer lookup's.
     bool Apply(CLinePart* line, iterator begin, iterator end, OpenTypeFeature::Type feature, iterator& it) const;
+    // Apply with the lookup's own feature, for a pass over the run (CGsrPass) and outside any
+    // other application, at a state MayStartAt accepted. A lookup whose one application inserts
+    // no more than any budget allows and applies no further lookup opens no budget: nothing
+    // could stop it there.
+    bool ApplyInPass(CLinePart* line, iterator begin, iterator end, iterator& it) const;
     // Apply's first test, for a pass to ask inline of every state: false where Apply answers false.
-    bool MayStartAt(const CLayGlyphState& state) const {
-        return !state.Get(GlyphBool::IsLaySubstituted) && m_firstGlyphs->IsCovered(state.GetGlyphIndex());
+    bool MayStartAt(const CLayGlyphState& state) const { return MayStartAt(state, m_firstGlyphs->GetBitmapView()); }
+    // MayStartAt for a pass, which reads the bitmap once for all the states of its run.
+    static bool MayStartAt(const CLayGlyphState& state, const CGsrCoverage::CBitmapView& firstGlyphs) {
+        return !state.Get(GlyphBool::IsLaySubstituted) && firstGlyphs.IsCovered(state.GetGlyphIndex());
     }
     // Sample counting over plain glyph ids in [first, end).
     bool ApplyToGlyphIds(int& counter, const WORD* first, const WORD* end, const WORD*& position) const;
@@ -64,11 +71,16 @@ private:
     friend class CGsrBase;
     void Append(CGsrBase* subtable, Kernel::CPtr<CGsrCoverage> firstGlyphs);
     bool PassesPosition(const CLinePart& line, const_iterator at, OpenTypeFeature::Type feature) const;
+    // The first subtable that acts, past the budget and the position tests.
+    bool ApplySubtables(CLinePart* line, iterator begin, iterator end, OpenTypeFeature::Type feature,
+                        iterator& it) const;
 
     OpenTypeFeature::Type m_feature = OpenTypeFeature::Type(0);
     ULONG m_index = 0;
     std::vector<Kernel::CPtr<CGsrBase>> m_subtables;
     Kernel::CPtr<CGsrCoverage> m_firstGlyphs;
+    // The subtables' greatest GetMostInsertions; -1 when one has no bound.
+    int m_mostInsertions = 0;
 };
 
 } // namespace Vantri

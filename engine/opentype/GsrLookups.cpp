@@ -8,6 +8,7 @@
 #include "opentype/Reports.h"
 
 #include <algorithm>
+#include <array>
 
 namespace Vantri {
 
@@ -57,9 +58,10 @@ void ApplyInOnePass(CLinePart* line, const CGsrLookup& lookup, std::ptrdiff_t fi
     const iterator begin = line->begin() + first;
     const iterator end = line->end() - behind;
     // Most states start nothing: they are turned away without a call.
+    const CGsrCoverage::CBitmapView firstGlyphs = lookup.GetFirstGlyphCoverage()->GetBitmapView();
     for (iterator it = begin; it != end; ++it) {
-        if (lookup.MayStartAt(*it))
-            lookup.Apply(line, begin, end, lookup.GetFeature(), it);
+        if (CGsrLookup::MayStartAt(*it, firstGlyphs))
+            lookup.ApplyInPass(line, begin, end, it);
     }
     pass.Finish();
 }
@@ -72,11 +74,38 @@ bool HasNoWidth(const CLayGlyphState& state) {
     return CGlyph::GetABCWidth(state.GetGlyph()->GetABCWidths(state.GetAtts())) == 0;
 }
 
+// HasNoWidth for the few substitutes a part holds again and again, each glyph in each set
+// measured once: a substitute's width may cost a search of its set's records. Only while
+// the part's states hold the glyphs and sets.
+class CNoWidthMemo {
+public:
+    bool HasNoWidth(const CLayGlyphState& state) {
+        for (const CEntry& entry : m_entries) {
+            if (entry.glyph == state.GetGlyph() && entry.atts == state.GetAtts())
+                return entry.noWidth;
+        }
+        CEntry& entry = m_entries[m_next];
+        m_next = (m_next + 1) % m_entries.size();
+        entry = {state.GetGlyph(), state.GetAtts(), Vantri::HasNoWidth(state)};
+        return entry.noWidth;
+    }
+
+private:
+    struct CEntry {
+        const CGlyph* glyph = nullptr;
+        const CGlyphAtts* atts = nullptr;
+        bool noWidth = false;
+    };
+    std::array<CEntry, 4> m_entries{};
+    std::size_t m_next = 0;
+};
+
 // A zero-width substitute (a mark a multiple substitution made) belongs after the glyphs it
 // replaced, where it is drawn over what precedes it; it moves on as long as replaced ones follow.
 void MoveZeroWidthSubstitutes(CLinePart* line) {
+    CNoWidthMemo widths;
     for (iterator it = line->begin(); it != line->end() && it + 1 != line->end(); ++it) {
-        if (IsFreeSubstitute(*it) && it[1].Get(GlyphBool::IsLaySubstituted) && HasNoWidth(*it))
+        if (IsFreeSubstitute(*it) && it[1].Get(GlyphBool::IsLaySubstituted) && widths.HasNoWidth(*it))
             std::swap(it[0], it[1]);
     }
 }

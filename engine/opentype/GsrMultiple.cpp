@@ -4,13 +4,18 @@
 #include "common/FormatString.h"
 #include "model/glyphs/Glyph.h"
 
+#include <algorithm>
+
 namespace Vantri {
 
 constinit const CRuntimeClass CGsrMultiple::s_runtimeClass =
     MakeRuntimeClass<CGsrMultiple, CGsrBase>("Vantri::CGsrMultiple");
 
 CGsrMultiple::CGsrMultiple(CGsrCoverage* coverage, std::vector<CGlyphList> sequences)
-    : m_coverage(coverage), m_sequences(std::move(sequences)) {}
+    : m_coverage(coverage), m_sequences(std::move(sequences)) {
+    for (const CGlyphList& sequence : m_sequences)
+        m_mostInsertions = std::max(m_mostInsertions, int(sequence.size()));
+}
 
 CGsrMultiple::~CGsrMultiple() = default;
 

@@ -17,6 +17,8 @@ public:
     void PrepareCoverage(const ZKTrueTypeUnicodeCMap& map) override;
     bool Apply(CLinePart* line, iterator begin, iterator& it, iterator end, OpenTypeFeature::Type feature) const override;
     bool ActsOnlyAhead(OpenTypeFeature::Type) const override { return true; }
+    // The longest sequence's length.
+    int GetMostInsertions() const override { return m_mostInsertions; }
     bool ApplyToGlyphIds(int& counter, const WORD* first, const WORD* end, const WORD*& position) const override;
 
     CGsrCoverage* GetCoverage() const { return m_coverage.get(); }
@@ -33,6 +35,7 @@ private:
 
     Kernel::CPtr<CGsrCoverage> m_coverage;
     std::vector<CGlyphList> m_sequences;
+    int m_mostInsertions = 0;
 };
 
 } // namespace Vantri

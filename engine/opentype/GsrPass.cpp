@@ -15,15 +15,60 @@ struct CInsertion {
     CLayGlyphState state;
 };
 
+// The sets derived from the set the pass met last, each asked of the cache on first use, and
+// the references owed: those the substitutes in `substitution` take, and those the states
+// marked in `substituted` moved there from `source`.
+struct CDerivedSets {
+    const CGlyphAtts* source = nullptr;
+    const CGlyphAtts* substitution = nullptr;
+    const CGlyphAtts* substituted = nullptr;
+    int substitutions = 0;
+    int moved = 0;
+};
+
 struct CPassState {
     CGsrPass* open = nullptr;
     const CLinePart* line = nullptr;
     std::vector<CInsertion> insertions;
     std::vector<int> deletions;
     std::vector<CLayGlyphState> merged;
+    CDerivedSets derived;
 };
 
 thread_local CPassState t_pass;
+
+// Before the cache is asked of another set, which may let go of the sets it holds, and before
+// the states' references are read.
+void Settle(CDerivedSets& sets) {
+    if (sets.substitutions > 0)
+        sets.substitution->AddRef(sets.substitutions);
+    if (sets.moved > 0) {
+        sets.substituted->AddRef(sets.moved);
+        sets.source->Release(sets.moved);
+    }
+    sets.substitutions = 0;
+    sets.moved = 0;
+}
+
+CDerivedSets& DerivedOf(CDerivedSets& sets, const CGlyphAtts* source) {
+    if (sets.source != source) {
+        Settle(sets);
+        sets = CDerivedSets{source};
+    }
+    return sets;
+}
+
+const CGlyphAtts* SubstitutionOf(CDerivedSets& sets) {
+    if (sets.substitution == nullptr)
+        sets.substitution = CGsrAttsCache::GetSubstitution(sets.source);
+    return sets.substitution;
+}
+
+const CGlyphAtts* SubstitutedOf(CDerivedSets& sets) {
+    if (sets.substituted == nullptr)
+        sets.substituted = CGsrAttsCache::GetSubstituted(sets.source);
+    return sets.substituted;
+}
 
 } // namespace
 
@@ -32,9 +77,12 @@ CGsrPass::CGsrPass(CLinePart& line) : m_line(line) {
     t_pass.line = &line;
     t_pass.insertions.clear();
     t_pass.deletions.clear();
+    t_pass.derived = CDerivedSets{};
 }
 
 CGsrPass::~CGsrPass() {
+    Settle(t_pass.derived);
+    t_pass.derived = CDerivedSets{};
     for (const CInsertion& insertion : t_pass.insertions) {
         insertion.state.GetGlyph()->Release();
         insertion.state.GetAtts()->Release();
@@ -55,29 +103,55 @@ int CGsrPass::SizeOf(const CLinePart& line) {
     return line.size() + int(t_pass.insertions.size()) - int(t_pass.deletions.size());
 }
 
-void CGsrPass::Insert(int before, CGlyph* glyph, const CGlyphAtts* atts) {
-    t_pass.insertions.push_back({before, CLayGlyphState(glyph, atts)});
-    glyph->AddRef();
-    atts->AddRef();
+int CGsrPass::Substitute(int at, int replaceCount, const Kernel::CPtr<CGlyph>* substitutes, int count) {
+    CPassState& pass = t_pass;
+    if (count > 0) {
+        CDerivedSets& sets = DerivedOf(pass.derived, m_line.GetState(at).GetAtts());
+        const CGlyphAtts* atts = SubstitutionOf(sets);
+        for (int i = 0; i < count; ++i) {
+            CGlyph* glyph = substitutes[i].get();
+            pass.insertions.push_back({at, CLayGlyphState(glyph, atts)});
+            glyph->AddRef();
+        }
+        sets.substitutions += count;
+    }
+    int index = at;
+    for (int k = 0; k < replaceCount && index < m_line.size(); ++k, ++index) {
+        CLayGlyphState& state = m_line.GetState(index);
+        if (state.Get(GlyphBool::IsLaySubstitution)) {
+            pass.deletions.push_back(index);
+            continue;
+        }
+        // The mark changes neither whether the state is logical nor its small capitals, so the
+        // part's counts stay as they are and the state only takes the set.
+        CDerivedSets& sets = DerivedOf(pass.derived, state.GetAtts());
+        const CGlyphAtts* marked = SubstitutedOf(sets);
+        if (marked == sets.source)
+            continue;
+        state.SetAtts(marked);
+        ++sets.moved;
+    }
+    return index - 1;
 }
-
-void CGsrPass::Delete(int at) { t_pass.deletions.push_back(at); }
 
 void CGsrPass::Finish() {
     CPassState& pass = t_pass;
+    Settle(pass.derived);
     if (pass.insertions.empty() && pass.deletions.empty())
         return;
     const int size = m_line.size();
     int from = pass.insertions.empty() ? size : pass.insertions.front().before;
     if (!pass.deletions.empty())
         from = std::min(from, pass.deletions.front());
+    // Sized, not cleared, between passes: growing makes only the states it adds, and the merge
+    // writes through a pointer rather than appending a few states at a time.
+    const std::size_t count = std::size_t(size - from) + pass.insertions.size() - pass.deletions.size();
     std::vector<CLayGlyphState>& merged = pass.merged;
-    merged.clear();
-    merged.reserve(std::size_t(size - from) + pass.insertions.size());
+    if (merged.size() < count)
+        merged.resize(count);
+    CLayGlyphState* out = merged.data();
     // The states between two changes go over as one block.
-    const auto copy = [&](int first, int last) {
-        merged.insert(merged.end(), m_line.begin() + first, m_line.begin() + last);
-    };
+    const auto copy = [&](int first, int last) { out = std::copy(m_line.begin() + first, m_line.begin() + last, out); };
     auto insertion = pass.insertions.cbegin();
     auto deletion = pass.deletions.cbegin();
     int at = from;
@@ -91,7 +165,7 @@ void CGsrPass::Finish() {
             at = next;
         }
         for (; insertion != pass.insertions.cend() && insertion->before <= at; ++insertion) {
-            merged.push_back(insertion->state);
+            *out++ = insertion->state;
             logicalChange += insertion->state.IsLogical() ? 1 : 0;
         }
         if (deletion != pass.deletions.cend() && *deletion == at) {
@@ -106,7 +180,7 @@ void CGsrPass::Finish() {
     // The merged states carry the references now.
     pass.insertions.clear();
     pass.deletions.clear();
-    m_line.ReplaceFrom(m_line.begin() + from, merged.data(), merged.data() + merged.size(), logicalChange);
+    m_line.ReplaceFrom(m_line.begin() + from, merged.data(), out, logicalChange);
 }
 
 } // namespace Vantri

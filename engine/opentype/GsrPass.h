@@ -8,9 +8,16 @@
 // they never see the states before it, where the pending changes lie, nor their indexes. What
 // the pass costs is per thread scratch storage that keeps its capacity, so a pass allocates
 // nothing per glyph.
+//
+// A run's substitutions mostly start in one set: the pass keeps the sets derived from the last
+// one, and counts the references its substitutes and marks take on them (and take from it) to
+// settle them in one go when another set comes and at its end. It holds the attribute cache
+// open meanwhile, so the sets it owes references stay alive.
 #pragma once
 
+#include "kernel/Ptr.h"
 #include "layout/LinePart.h"
+#include "opentype/GsrAttsCache.h"
 
 namespace Vantri {
 
@@ -30,16 +37,17 @@ public:
     // The states the part holds once what is pending is made.
     static int SizeOf(const CLinePart& line);
 
-    // The state goes in front of the part's state `before` (taking a reference on its glyph and
-    // set, as CLinePart::Insert does); in the order given where several go before one.
-    void Insert(int before, CGlyph* glyph, const CGlyphAtts* atts);
-    // The part's state `at` goes; indexes increase from one call to the next.
-    void Delete(int at);
+    // CGsrBase::Substitute within the pass: the substitutes go in front of the part's state `at`
+    // in at's set made a substitution, the replaceCount states from there are marked replaced, or
+    // go when they are substitutes themselves. Answers the index of the last state handled.
+    // Indexes increase from one call to the next.
+    int Substitute(int at, int replaceCount, const Kernel::CPtr<CGlyph>* substitutes, int count);
     // Makes what is pending, in one walk over the states from the first that changes.
     void Finish();
 
 private:
     CLinePart& m_line;
+    CGsrAttsCache::CScope m_cache;
 };
 
 } // namespace Vantri
