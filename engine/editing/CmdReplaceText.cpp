@@ -5,6 +5,7 @@
 #include "model/GlyphSink.h"
 #include "model/Paragraph.h"
 #include "model/Selection.h"
+#include "model/SelectionSinkHolder.h"
 #include "model/VDelete.h"
 #include "model/Vantri.h"
 
@@ -122,9 +123,13 @@ int CCmdReplaceText::ImportPasses(CSelection* selection, CSelection* inserted, s
     int passes = 0;
     do {
         // The first sink comes right after the session's uncomposition, which it need not repeat.
-        const std::unique_ptr<CGlyphSink> sink(passes == 0 ? selection->NewChangeSink() : selection->NewSink());
+        CSelectionSinkHolder sink;
+        if (passes == 0)
+            selection->NewChangeSink(&sink);
+        else
+            sink.Adopt(selection->NewSink());
         // A selection without a position takes nothing in.
-        if (sink == nullptr)
+        if (!sink)
             break;
         const CLogPos p1 = sink->GetLogPos();
         if (passes == 0)
@@ -296,7 +301,12 @@ bool CCmdReplaceText::ExpectTypingMerge(const CSelection* selection) {
     if (into->m_selectNewText)
         return false;
     const CSelection::CRange& caret = selection->GetCurrentRange();
-    m_caretBefore = CCaretBefore{caret.GetVantri(), caret.GetLayout(), CUndoRange::CPos(caret.caret.GetLogPos()), caret.smartWord};
+    // Member by member: a record built aside and copied in whole would be loaded before its
+    // narrower stores could forward to the load, a stall on every keystroke.
+    m_caretBefore.vantri = caret.GetVantri();
+    m_caretBefore.layout = caret.GetLayout();
+    m_caretBefore.position = CUndoRange::CPos(caret.caret.GetLogPos());
+    m_caretBefore.smartWord = caret.smartWord;
     m_mergeInto = into;
     return true;
 }

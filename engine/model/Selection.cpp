@@ -11,6 +11,7 @@
 #include "model/Paragraph.h"
 #include "model/Reports.h"
 #include "model/Root.h"
+#include "model/SelectionSinkHolder.h"
 #include "model/Vantri.h"
 #include "model/VantriGlyphSink.h"
 #include "model/glyphs/Glyph.h"
@@ -955,15 +956,25 @@ CGlyphSink* CSelection::NewSink(int index) { return NewSinkAt(RangeAt(index), nu
 
 CGlyphSink* CSelection::NewChangeSink() { return NewSinkAt(&m_current, std::exchange(m_uncomposedForChange, nullptr)); }
 
-CGlyphSink* CSelection::NewSinkAt(const CRange* range, const CParagraph* uncomposed) {
+CGlyphSink* CSelection::NewChangeSink(CSelectionSinkHolder* sink) {
+    return NewSinkAt(&m_current, std::exchange(m_uncomposedForChange, nullptr), sink);
+}
+
+CGlyphSink* CSelection::NewSinkAt(const CRange* range, const CParagraph* uncomposed, CSelectionSinkHolder* holder) {
     if (range == nullptr || !range->HasPosition())
         return nullptr;
     const CLogPos end = OutOfSentinel(range->gend());
     if (!end.HasPosition())
         return nullptr;
-    CGlyphSink* sink = end.GetParagraph() == uncomposed
-                           ? new CVantriGlyphSink(end.GetParagraph(), end.GetIterator(), false)
-                           : end.NewSink();
+    CGlyphSink* sink = nullptr;
+    if (end.GetParagraph() != uncomposed)
+        sink = end.NewSink();
+    else if (holder != nullptr)
+        sink = holder->EmplaceVantriSink(end.GetParagraph(), end.GetIterator(), false);
+    else
+        sink = new CVantriGlyphSink(end.GetParagraph(), end.GetIterator(), false);
+    if (holder != nullptr && sink != holder->get())
+        holder->Adopt(sink);
     if (range == &m_current && !SinkHoldsCaretAtts(*this, *sink)) {
         const Kernel::CValuePtr<CGlyphAtts> atts = GetGlyphAtts();
         if (atts != nullptr && atts != sink->GetGlyphAtts())

@@ -42,6 +42,7 @@ class CParaAttsRange;
 class CRoot;
 class CScheduler;
 class CSelecterRelative;
+class CSelectionSinkHolder;
 class CStyleSheet;
 class CVantri;
 
@@ -287,6 +288,8 @@ public:
     // session prepared the selection (BeforeChange) and before anything else changed: the
     // paragraph the preparation uncomposed is not uncomposed a second time.
     CGlyphSink* NewChangeSink();
+    // The same, held by `sink`, in place where it can be.
+    CGlyphSink* NewChangeSink(CSelectionSinkHolder* sink);
     virtual void Show(bool show);
     virtual void ShowCaret(bool show);
     // Show(false) for the length of one command, which shows the selection again as it ends: the
@@ -344,8 +347,9 @@ private:
     // The current range's layout kept while it shows the anchor's object.
     void KeepOrClearLayout();
     void CollapseOnto(const CLogPos& position);
-    // NewSink's work; a sink in the paragraph `uncomposed` leaves its composition alone.
-    CGlyphSink* NewSinkAt(const CRange* range, const CParagraph* uncomposed);
+    // NewSink's work; a sink in the paragraph `uncomposed` leaves its composition alone. With a
+    // holder given, the sink is the holder's.
+    CGlyphSink* NewSinkAt(const CRange* range, const CParagraph* uncomposed, CSelectionSinkHolder* holder = nullptr);
     // Each covered rectangle is invalidated and its column draws.
     void DrawColumnSelection() const;
 
