@@ -58,6 +58,7 @@ bool CLineShape::IsDropCapLine(const CLinePart* line) {
 
 void CLineShape::Init(int y, CLinePart* line, CColumn* column, int oversetLevel, const CRect& area) {
     m_boxes.clear();
+    ForgetMeasures();
     m_inside = false;
     m_wrapped = false;
     m_line = line;
@@ -149,6 +150,7 @@ int CLineShape::GetIndentedRight() const { return SaturatedAdd(m_rightEdge, -std
 
 void CLineShape::ResetPartBoxes() {
     m_boxes.clear();
+    ForgetMeasures();
     const std::int64_t indents = std::int64_t(m_startIndent) + m_leftIndent + m_rightIndent;
     if (std::int64_t(m_rightEdge) - m_leftEdge > indents)
         InsertPartBox(m_boxes.end(), SaturatedAdd(m_leftEdge, m_leftIndent), GetIndentedRight());
@@ -179,6 +181,7 @@ std::vector<CLinePartBox*> CLineShape::GetPlacedBoxes() {
 void CLineShape::FitDropCap() {
     if (!IsDropCapLine() || m_oversetLevel >= 4)
         return;
+    ForgetMeasures();
     const std::int64_t cap = GetDropCapBoxWidth();
     const std::int64_t gap = std::max(Para().Get(ParaInt::DropCapIndent), 0);
     const auto fits = std::find_if(m_boxes.begin(), m_boxes.end(), [&](const CLinePartBox& box) {
@@ -315,14 +318,16 @@ CLineShape::CLineMetrics CLineShape::GetLineMetrics(const CLinePartBox* first, c
         const CLinePart* line = box->GetLinePart();
         if (line == nullptr)
             continue;
+        const bool kept = line == m_kept.line && m_kept.withAdvances == withAdvances;
         if (withAdvances) {
-            const CLinePart::CLeadingAndAdvances measures = line->GetLeadingAndAdvances();
+            const CLinePart::CLeadingAndAdvances measures =
+                kept ? line->GetLeadingAndAdvances(m_kept.raw) : line->GetLeadingAndAdvances();
             up = std::max(up, measures.advances.up);
             down = std::max(down, measures.advances.down);
             leading = std::max(leading, measures.leading);
             ascent = std::max(ascent, measures.leadingAscent);
         } else {
-            leading = std::max(leading, line->GetLeading());
+            leading = std::max(leading, kept ? line->GetLeadingAndAdvances(m_kept.raw).leading : line->GetLeading());
             if (baselineAtHeight)
                 ascent = std::max(ascent, line->GetLeadingAscent());
         }
@@ -342,6 +347,10 @@ CLineShape::CLineMetrics CLineShape::GetLineMetrics(const CLinePartBox* first, c
     metrics.height = Quantise(double(height));
     metrics.advanceAfterBaseline = Quantise(double(std::int64_t(metrics.height) - (leading + head)));
     return metrics;
+}
+
+void CLineShape::KeepMeasures(const CLinePart* line, const CLinePart::CRawLeadingAndAdvances& raw) {
+    m_kept = CKeptMeasures{line, line->GetParaAtts()->Get(ParaBool::LeadingIncludesAdvances), raw};
 }
 
 CLineShape::CLineMetrics CLineShape::GetDropCapMetrics(bool onlyBox) const {

@@ -62,7 +62,10 @@ public:
     // ---- what wrap shapes cut ------------------------------------------------------------------
     CIntervals GetPartBoxExtents() const override;
     bool HasPartBoxes() const override { return !m_boxes.empty(); }
-    void RemovePartBoxes() override { m_boxes.clear(); }
+    void RemovePartBoxes() override {
+        m_boxes.clear();
+        ForgetMeasures();
+    }
     void AppendPartBox(int left, int right) override { InsertPartBox(m_boxes.end(), left, right); }
 
     // ---- the line ---------------------------------------------------------------------------
@@ -95,8 +98,19 @@ public:
     bool IsBesideDropCap() const;
     int EstimateHeight() const;
     CLineMetrics GetLineMetrics(const CLinePartBox* first, const CLinePartBox* last) const;
+    // The raw measures of a part just broken, taken for its least advance: placing it takes them
+    // in place of measuring its glyphs again. Whoever breaks a part anew forgets them first; new
+    // boxes and the drop cap's fitting forget them too.
+    void KeepMeasures(const CLinePart* line, const CLinePart::CRawLeadingAndAdvances& raw);
+    void ForgetMeasures() { m_kept.line = nullptr; }
 
 private:
+    struct CKeptMeasures {
+        const CLinePart* line = nullptr;
+        bool withAdvances = false;
+        CLinePart::CRawLeadingAndAdvances raw;
+    };
+
     static bool IsDropCapLine(const CLinePart* line);
     CLinePart::const_iterator CBegin() const;
     CLinePart::const_iterator CEnd() const;
@@ -136,6 +150,7 @@ private:
     int m_dropCapRight = -1;
     bool m_inside = false;
     bool m_wrapped = false;
+    CKeptMeasures m_kept;
 };
 
 } // namespace Vantri

@@ -143,6 +143,7 @@ bool CParagraphCompositorBase::PrepareLineShape() {
 }
 
 bool CParagraphCompositorBase::BreakInBox(CLinePartBox& box) {
+    m_lineShape.ForgetMeasures();
     if (m_currentLine->IsBroken())
         Unbreak(m_currentLine);
     if (!box.HasWidth())
@@ -157,7 +158,9 @@ bool CParagraphCompositorBase::TryPlaceLine() {
         return false;
     if (!BreakInBox(m_lineShape.GetPartBoxes().front()))
         return false;
-    m_shapeBottom = SaturatedAdd(m_lineShape.GetTop(), m_currentLine->GetMinimumAdvance(GetCurrentColumn()));
+    const CLinePart::CRawLeadingAndAdvances raw = m_currentLine->GetRawMeasures();
+    m_lineShape.KeepMeasures(m_currentLine, raw);
+    m_shapeBottom = SaturatedAdd(m_lineShape.GetTop(), m_currentLine->GetMinimumAdvance(GetCurrentColumn(), raw));
     m_lineShape.SetBottom(m_shapeBottom);
     if (!FitsArea(m_shapeBottom))
         return false;

@@ -303,6 +303,17 @@ public:
         int leadingAscent = 0;
     };
     CLeadingAndAdvances GetLeadingAndAdvances() const;
+    // The raw leading of the body and the advances of the whole part: what a line's least advance
+    // and its placing both measure, so that placing can take the measure already taken.
+    struct CRawLeadingAndAdvances {
+        int rawLeading = 0;
+        CGlyphAdvances advances;
+        int leadingAscent = 0;
+    };
+    // The raw leading, and the advances and leading ascent too where the paragraph's leading
+    // includes them.
+    CRawLeadingAndAdvances GetRawMeasures() const;
+    CLeadingAndAdvances GetLeadingAndAdvances(const CRawLeadingAndAdvances& raw) const;
 
     int GetSpaceBefore() const;
     int GetSpaceAfter() const;
@@ -314,7 +325,9 @@ public:
     int GetColumnTopAdvance() const;
     int GetFlowBoxAdvance() const;
     // The least distance from this part's top to the next part's top; at least 1.
-    int GetMinimumAdvance(const CColumn* column) const;
+    int GetMinimumAdvance(const CColumn* column) const { return GetMinimumAdvance(column, GetRawMeasures()); }
+    // From the part's GetRawMeasures, taken since its states last changed.
+    int GetMinimumAdvance(const CColumn* column, const CRawLeadingAndAdvances& raw) const;
 
     // ---- geometry (LinePartGeometry.cpp) ----------------------------------------------------------
     const CRect& GetFlowBox() const { return m_flowBox; }
@@ -358,12 +371,6 @@ public:
 
 protected:
     int GetRawLeading(const_iterator first, const_iterator last) const;
-    // The raw leading of the body and the advances of the whole part.
-    struct CRawLeadingAndAdvances {
-        int rawLeading = 0;
-        CGlyphAdvances advances;
-        int leadingAscent = 0;
-    };
     CRawLeadingAndAdvances GetRawLeadingAndAdvances() const;
     int GetIgnoredColumnBreakAdvance(const CColumn* column) const;
 

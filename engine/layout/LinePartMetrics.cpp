@@ -217,8 +217,17 @@ CLinePart::CRawLeadingAndAdvances CLinePart::GetRawLeadingAndAdvances() const {
 }
 
 CLinePart::CLeadingAndAdvances CLinePart::GetLeadingAndAdvances() const {
-    const CRawLeadingAndAdvances raw = GetRawLeadingAndAdvances();
+    return GetLeadingAndAdvances(GetRawLeadingAndAdvances());
+}
+
+CLinePart::CLeadingAndAdvances CLinePart::GetLeadingAndAdvances(const CRawLeadingAndAdvances& raw) const {
     return {std::max(1, Atts().GetLeading(raw.rawLeading)), raw.advances, raw.leadingAscent};
+}
+
+CLinePart::CRawLeadingAndAdvances CLinePart::GetRawMeasures() const {
+    if (Atts().Get(ParaBool::LeadingIncludesAdvances))
+        return GetRawLeadingAndAdvances();
+    return CRawLeadingAndAdvances{GetRawLeading(), {}, 0};
 }
 
 int CLinePart::GetLeading(const_iterator first, const_iterator last) const {
@@ -306,11 +315,10 @@ int CLinePart::GetFlowBoxAdvance() const {
     return SaturateToInt(lowest - m_flowBox.bottom);
 }
 
-int CLinePart::GetMinimumAdvance(const CColumn* column) const {
+int CLinePart::GetMinimumAdvance(const CColumn* column, const CRawLeadingAndAdvances& raw) const {
     const int ignored = GetIgnoredColumnBreakAdvance(column);
     const int below = GetLineBelowSpace();
     const bool withAdvances = Atts().Get(ParaBool::LeadingIncludesAdvances);
-    const CRawLeadingAndAdvances raw = withAdvances ? GetRawLeadingAndAdvances() : CRawLeadingAndAdvances{GetRawLeading(), {}};
     const int leading = std::int64_t(ignored) + below == 0 ? std::max(1, Atts().GetMinimumLeading(raw.rawLeading))
                                                           : std::max(1, Atts().GetLeading(raw.rawLeading));
     std::int64_t advance = std::max(leading, GetDropCapAscent());
