@@ -49,6 +49,8 @@ public:
     bool UseGlyphMetrics() const { return Has(GlyphAnswer::OwnMetrics); }
     // Its glyph does nothing on expansion or placing and hides no trailing break.
     bool IsInert() const { return Has(GlyphAnswer::Inert); }
+    // Its glyph is a character's, whose id is the set's record for the character.
+    bool HasCharGlyphIndex() const { return Has(GlyphAnswer::CharGlyphIndex); }
 
 private:
     bool Has(GlyphAnswer::Type answer) const { return (m_bits & answer) != 0; }

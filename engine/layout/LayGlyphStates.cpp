@@ -27,6 +27,16 @@ CLayGlyphStates::CBlock::CBlock(const_iterator keptFirst, const_iterator keptLas
     states.resize(std::max(capacity, used));
 }
 
+CLayGlyphStates::CBlock::CBlock(const_iterator keptFirst, const_iterator keptLast, std::size_t capacity) {
+    states.reserve(capacity);
+    states.insert(states.end(), keptFirst, keptLast);
+}
+
+void CLayGlyphStates::CBlock::CloseRoom(std::size_t capacity) {
+    used = states.size();
+    states.resize(std::max(capacity, used));
+}
+
 int CLayGlyphStates::capacity() const {
     if (m_block == nullptr)
         return 0;
@@ -142,11 +152,24 @@ void CLayGlyphStates::ReplaceTail(iterator from, const CLayGlyphState* first, co
     // The room MakeRoom would leave, its states made once rather than made empty to be overwritten;
     // for a tail that grew, room to grow as much again: the next of a part's substitution passes
     // mostly adds as many states, and then need not move the part once more.
-    const std::size_t kept = std::size_t(size());
-    const std::size_t grown = n > tail ? n - tail : 0;
-    m_block = std::make_shared<CBlock>(m_first, m_last, first, last, kept + std::max(n, kept / 2) + grown);
+    m_block = std::make_shared<CBlock>(m_first, m_last, first, last, TailCapacity(std::size_t(size()), tail, n));
     m_first = m_block->states.begin();
     m_last = UsedEnd();
+}
+
+// ReplaceTail's erase and HasRoomAfterLast, without changing the storage.
+bool CLayGlyphStates::TailFitsInPlace(iterator from, std::size_t n) const {
+    if (m_block == nullptr)
+        return false;
+    const std::size_t last = std::size_t(from - m_block->states.begin());
+    std::size_t used = m_block->used;
+    if (from != m_last && m_last == UsedEnd())
+        used -= std::size_t(m_last - from);
+    if (!IsShared())
+        used = last;
+    else if (used != last)
+        return false;
+    return m_block->states.size() - used >= n;
 }
 
 CLayGlyphStates CLayGlyphStates::SplitOff(iterator at) {

@@ -11,6 +11,7 @@
 
 #include "layout/LayGlyphState.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -73,6 +74,23 @@ public:
     // straight into storage of its own with the room an append that grows leaves, and as much
     // again as the tail grew.
     void ReplaceTail(iterator from, const CLayGlyphState* first, const CLayGlyphState* last);
+    // Whether ReplaceTail would put n states in place of those from `from` on where they are.
+    bool TailFitsInPlace(iterator from, std::size_t n) const;
+    // ReplaceTail where the n states do not fit in place and are made from those they replace:
+    // `make(into)` appends them to the new storage, which holds the states before `from`, while
+    // the old states stay where they are. The tail is written once, not made elsewhere and copied.
+    template <class Make>
+    void ReplaceTailMade(iterator from, std::size_t n, Make&& make) {
+        const std::size_t kept = std::size_t(from - m_first);
+        const std::size_t tail = std::size_t(m_last - from);
+        const std::size_t capacity = TailCapacity(kept, tail, n);
+        auto block = std::make_shared<CBlock>(m_first, from, capacity);
+        make(block->states);
+        block->CloseRoom(capacity);
+        m_block = std::move(block);
+        m_first = m_block->states.begin();
+        m_last = UsedEnd();
+    }
     // The states from `at` on, in the same storage, which the two parts then share.
     CLayGlyphStates SplitOff(iterator at);
     // Appends the other's states. The two ranges of one storage that meet become one again; else,
@@ -92,9 +110,20 @@ private:
         // The two ranges one after the other, then made room up to the capacity.
         CBlock(const_iterator keptFirst, const_iterator keptLast, const CLayGlyphState* first,
                const CLayGlyphState* last, std::size_t capacity);
+        // The kept states, with room reserved for the capacity; CloseRoom once the rest follow.
+        CBlock(const_iterator keptFirst, const_iterator keptLast, std::size_t capacity);
+        // What the states hold is used; room is made up to the capacity.
+        void CloseRoom(std::size_t capacity);
         Buffer states;
         std::size_t used = 0;
     };
+
+    // The room MakeRoom would leave after the kept states and n new ones, and as much again as
+    // a tail of `tail` states grew.
+    static std::size_t TailCapacity(std::size_t kept, std::size_t tail, std::size_t n) {
+        const std::size_t grown = n > tail ? n - tail : 0;
+        return kept + std::max(n, kept / 2) + grown;
+    }
 
     bool IsShared() const { return m_block.use_count() > 1; }
     std::size_t Front() const { return std::size_t(m_first - m_block->states.begin()); }

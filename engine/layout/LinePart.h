@@ -171,6 +171,15 @@ public:
     // and releases none: the given states carry over the references of those they replace. The
     // caller, which made the states, says by how much the logical count changes.
     void ReplaceFrom(iterator from, const CLayGlyphState* first, const CLayGlyphState* last, int logicalChange);
+    // Whether ReplaceFrom would put n states where the part's are.
+    bool ReplacesFromInPlace(iterator from, int n) const { return m_states.TailFitsInPlace(from, std::size_t(n)); }
+    // ReplaceFrom where the n states do not go in place and are made from the part's own:
+    // `make(into)` appends them to the part's new storage and answers the change in the logical
+    // count. The part's states stay as they are until it returns.
+    template <class Make>
+    void ReplaceFromMade(iterator from, int n, Make&& make) {
+        m_states.ReplaceTailMade(from, std::size_t(n), [&](CLayGlyphStates::Buffer& into) { m_logCount += make(into); });
+    }
     iterator Find(const CGlyph* glyph);
     const_iterator Find(const CGlyph* glyph) const;
     bool Contains(const CGlyph* glyph) const { return Find(glyph) != end(); }

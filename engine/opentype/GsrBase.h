@@ -18,6 +18,7 @@
 #include "kernel/Ptr.h"
 #include "kernel/RefCount.h"
 #include "layout/LinePart.h"
+#include "model/glyphs/GlyphChar.h"
 #include "opentype/GsrCoverage.h"
 #include "opentype/OpenTypeFeature.h"
 
@@ -89,12 +90,19 @@ public:
     // Never read: reports and answers true.
     bool SetProperties(IClassProperty* node) override;
 
+    // The glyph id of a state, as its set measures it: GetGlyphIndex, a character's read here
+    // without the call, as CGlyphChar reads it.
+    static int GlyphOf(const CLayGlyphState& state) {
+        if (!state.HasCharGlyphIndex())
+            return state.GetGlyphIndex();
+        const CGlyphAtts* atts = state.GetAtts();
+        return atts != nullptr ? int(atts->GetCharAtts(static_cast<const CGlyphChar*>(state.GetGlyph())->GetChar()).glyphIndex) : -1;
+    }
+
 protected:
     CGsrBase() = default;
     ~CGsrBase() override;
 
-    // The glyph id of a state, as its set measures it.
-    static int GlyphOf(const CLayGlyphState& state) { return state.GetGlyphIndex(); }
     static bool IsSubstituted(const CLayGlyphState& state) { return state.Get(GlyphBool::IsLaySubstituted); }
     // The characters of glyph ids, '?' for those without; false when one had none.
     static bool TextOf(const ZKTrueTypeUnicodeCMap& map, const std::vector<WORD>& glyphs, CString& text);

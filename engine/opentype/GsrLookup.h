@@ -37,7 +37,7 @@ public:
     bool MayStartAt(const CLayGlyphState& state) const { return MayStartAt(state, m_firstGlyphs->GetBitmapView()); }
     // MayStartAt for a pass, which reads the bitmap once for all the states of its run.
     static bool MayStartAt(const CLayGlyphState& state, const CGsrCoverage::CBitmapView& firstGlyphs) {
-        return !state.Get(GlyphBool::IsLaySubstituted) && firstGlyphs.IsCovered(state.GetGlyphIndex());
+        return !state.Get(GlyphBool::IsLaySubstituted) && firstGlyphs.IsCovered(CGsrBase::GlyphOf(state));
     }
     // Sample counting over plain glyph ids in [first, end).
     bool ApplyToGlyphIds(int& counter, const WORD* first, const WORD* end, const WORD*& position) const;

@@ -134,6 +134,61 @@ int CGsrPass::Substitute(int at, int replaceCount, const Kernel::CPtr<CGlyph>* s
     return index - 1;
 }
 
+namespace {
+
+// The merge's two ends: scratch written through a pointer, or the part's new storage, whose
+// room is reserved.
+struct CScratchOut {
+    CLayGlyphState* out;
+    void Copy(const CLayGlyphState* first, const CLayGlyphState* last) { out = std::copy(first, last, out); }
+    void Put(const CLayGlyphState& state) { *out++ = state; }
+};
+
+struct CStorageOut {
+    std::vector<CLayGlyphState>& into;
+    void Copy(const CLayGlyphState* first, const CLayGlyphState* last) { into.insert(into.end(), first, last); }
+    void Put(const CLayGlyphState& state) { into.push_back(state); }
+};
+
+// The part's states from `from` on with what is pending made, written to `out`; answers the
+// change in the logical count. Only what comes and goes changes it: a replaced state keeps its
+// kind. The merged states carry the references of those they replace.
+template <class Out>
+int Merge(CPassState& pass, const CLinePart& line, int from, Out& out) {
+    const int size = line.size();
+    const CLayGlyphState* states = std::to_address(line.begin());
+    auto insertion = pass.insertions.cbegin();
+    auto deletion = pass.deletions.cbegin();
+    int at = from;
+    int logicalChange = 0;
+    while (insertion != pass.insertions.cend() || deletion != pass.deletions.cend()) {
+        const int next = std::min(insertion != pass.insertions.cend() ? insertion->before : size,
+                                  deletion != pass.deletions.cend() ? *deletion : size);
+        // The states between two changes go over as one block.
+        if (next > at) {
+            out.Copy(states + at, states + next);
+            at = next;
+        }
+        for (; insertion != pass.insertions.cend() && insertion->before <= at; ++insertion) {
+            out.Put(insertion->state);
+            logicalChange += insertion->state.IsLogical() ? 1 : 0;
+        }
+        if (deletion != pass.deletions.cend() && *deletion == at) {
+            ++deletion;
+            const CLayGlyphState& state = states[at++];
+            logicalChange -= state.IsLogical() ? 1 : 0;
+            state.GetGlyph()->Release();
+            state.GetAtts()->Release();
+        }
+    }
+    out.Copy(states + at, states + size);
+    pass.insertions.clear();
+    pass.deletions.clear();
+    return logicalChange;
+}
+
+} // namespace
+
 void CGsrPass::Finish() {
     CPassState& pass = t_pass;
     Settle(pass.derived);
@@ -143,44 +198,24 @@ void CGsrPass::Finish() {
     int from = pass.insertions.empty() ? size : pass.insertions.front().before;
     if (!pass.deletions.empty())
         from = std::min(from, pass.deletions.front());
+    const int count = size - from + int(pass.insertions.size()) - int(pass.deletions.size());
+    // A part that must move anyway, as the first pass over a paragraph's part mostly must, takes
+    // the merge straight into its new storage.
+    if (!m_line.ReplacesFromInPlace(m_line.begin() + from, count)) {
+        m_line.ReplaceFromMade(m_line.begin() + from, count, [&](std::vector<CLayGlyphState>& into) {
+            CStorageOut out{into};
+            return Merge(pass, m_line, from, out);
+        });
+        return;
+    }
     // Sized, not cleared, between passes: growing makes only the states it adds, and the merge
     // writes through a pointer rather than appending a few states at a time.
-    const std::size_t count = std::size_t(size - from) + pass.insertions.size() - pass.deletions.size();
     std::vector<CLayGlyphState>& merged = pass.merged;
-    if (merged.size() < count)
-        merged.resize(count);
-    CLayGlyphState* out = merged.data();
-    // The states between two changes go over as one block.
-    const auto copy = [&](int first, int last) { out = std::copy(m_line.begin() + first, m_line.begin() + last, out); };
-    auto insertion = pass.insertions.cbegin();
-    auto deletion = pass.deletions.cbegin();
-    int at = from;
-    // Only what comes and goes changes the part's logical count: a replaced state keeps its kind.
-    int logicalChange = 0;
-    while (insertion != pass.insertions.cend() || deletion != pass.deletions.cend()) {
-        const int next = std::min(insertion != pass.insertions.cend() ? insertion->before : size,
-                                  deletion != pass.deletions.cend() ? *deletion : size);
-        if (next > at) {
-            copy(at, next);
-            at = next;
-        }
-        for (; insertion != pass.insertions.cend() && insertion->before <= at; ++insertion) {
-            *out++ = insertion->state;
-            logicalChange += insertion->state.IsLogical() ? 1 : 0;
-        }
-        if (deletion != pass.deletions.cend() && *deletion == at) {
-            ++deletion;
-            const CLayGlyphState& state = m_line.GetState(at++);
-            logicalChange -= state.IsLogical() ? 1 : 0;
-            state.GetGlyph()->Release();
-            state.GetAtts()->Release();
-        }
-    }
-    copy(at, size);
-    // The merged states carry the references now.
-    pass.insertions.clear();
-    pass.deletions.clear();
-    m_line.ReplaceFrom(m_line.begin() + from, merged.data(), out, logicalChange);
+    if (merged.size() < std::size_t(count))
+        merged.resize(std::size_t(count));
+    CScratchOut out{merged.data()};
+    const int logicalChange = Merge(pass, m_line, from, out);
+    m_line.ReplaceFrom(m_line.begin() + from, merged.data(), out.out, logicalChange);
 }
 
 } // namespace Vantri

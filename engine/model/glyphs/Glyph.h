@@ -94,6 +94,9 @@ enum Type : DWORD {
     // Expand and OnPlaced do nothing and IsHideTrailingBreak is false, so composition need not
     // ask. Only a class that keeps all three as CGlyph has them may answer it.
     Inert = 0x10000000,
+    // GetGlyphIndex is the set's record for the glyph's character, as CGlyphChar has it, so that
+    // substitution may read it without asking. Only such a class may answer it.
+    CharGlyphIndex = 0x20000000,
 };
 }
 static_assert(DWORD(GlyphMask::PlaceHolder) < DWORD(GlyphAnswer::ParagraphEnd), "the class bits stay below the answers");

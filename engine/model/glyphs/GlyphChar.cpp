@@ -220,6 +220,7 @@ Kernel::CValuePtr<CGlyphAtts> CGlyphChar::GetDisplayAtts(const CGlyphAtts* atts,
     return ShownMarkAtts(atts, !blank);
 }
 
+// CGsrBase::GlyphOf reads the same record without the call (GlyphAnswer::CharGlyphIndex).
 int CGlyphChar::GetGlyphIndex(const CGlyphAtts* atts) const {
     return atts != nullptr ? int(atts->GetCharAtts(m_character).glyphIndex) : -1;
 }

@@ -39,7 +39,8 @@ public:
     CString GetValue(const CLogPos& position, const CLayout* layout) const final;
     CString GetValueNoEvaluate(const CLogPos& position, const CLayout* layout) const final;
     Kernel::CValuePtr<CGlyphAtts> GetDisplayAtts(const CGlyphAtts* atts, bool showSpecial) const override;
-    int GetGlyphIndex(const CGlyphAtts* atts) const override;
+    // Final: GlyphAnswer::CharGlyphIndex lets substitution read the same record without the call.
+    int GetGlyphIndex(const CGlyphAtts* atts) const final;
     int GetAscent(const CGlyphAtts* atts) const override;
     int GetDescent(const CGlyphAtts* atts) const override;
     ABC GetABCWidths(const CGlyphAtts* atts) const override;
@@ -53,9 +54,11 @@ public:
     // The code unit: one glyph per character, so equal glyphs hash alike.
     DWORD GetHash() const override { return m_character; }
     DWORD GetGlyphMask() const override { return m_mask; }
-    // A character ends nothing, measures with its set and does nothing on expansion or placing.
+    // A character ends nothing, measures with its set, does nothing on expansion or placing and
+    // has its set's record for its glyph id.
     DWORD GetCompositionAnswers() const override {
-        return m_mask | GlyphAnswer::Inert | (m_character == 0x00AD ? DWORD(GlyphAnswer::SoftHyphen) : DWORD(0));
+        return m_mask | GlyphAnswer::Inert | GlyphAnswer::CharGlyphIndex |
+               (m_character == 0x00AD ? DWORD(GlyphAnswer::SoftHyphen) : DWORD(0));
     }
     void Accept(CVisitorGlyph* visitor, const CLogGlyphState* state) override;
     // The ink of the character, and of its shown mark when it has one.
