@@ -18,6 +18,18 @@ constinit const CRuntimeClass CCmdReplaceText::s_runtimeClass =
 
 namespace {
 
+// Whether deleting the selection joins paragraphs: a range that ends just after a paragraph end
+// does, though it selects no whole paragraph.
+bool SpansParagraphs(const CSelection& selection) {
+    for (int i = 0; i < selection.GetRangeCount(); ++i) {
+        const CLogPos begin = selection.gbegin(i);
+        const CLogPos end = selection.gend(i);
+        if (begin.HasPosition() && end.HasPosition() && begin.GetParagraph() != end.GetParagraph())
+            return true;
+    }
+    return false;
+}
+
 bool InSentinel(const CLogPos& position) { return position.HasPosition() && position.GetParagraph()->IsVantriEnd(); }
 
 // A caret of one range, recorded by CUndoSelection::Set as one range and the caret at its end.
@@ -231,7 +243,7 @@ void CCmdReplaceText::UnapplyInsert(CSelection* selection) {
     m_insertedRange.Apply(selection);
     UnapplyLastEop(selection->gend());
     m_removedInsertedText = std::make_unique<CUndoText>();
-    const bool spansParagraphs = selection->IsParagraph();
+    const bool spansParagraphs = SpansParagraphs(*selection);
     CVDelete(m_removedInsertedText.get(), true).DeleteSelection(*selection);
     // Range 0 is the first further range, or the current one when there is no other.
     CLayout* layout = selection->GetLayout(0);

@@ -165,27 +165,42 @@ TEST_F(CmdReplaceTextTest, TheNewContentTakesTheAttributesOfWhatItReplacedOrWere
 }
 
 // "ab|cd" with an indented paragraph; pasting "X¶Y" whose mark is centred gives "abX" the pasted
-// mark and "Ycd" the old one. Undo joins them again with the old paragraph's own attributes.
+// mark and "Ycd" the old one. Undo joins them again with the old paragraph's own attributes, also
+// where the paste ends in its paragraph end and the new text ends just after it.
 TEST_F(CmdReplaceTextTest, UndoingAFormattedTwoParagraphPasteGivesTheParagraphItsAttributesBack) {
-    Set(u"ab|cd");
-    Paragraph(0)->ApplyDelta(Delta(ParaInt::LeftIndent, 100).get());
-    const Kernel::CValuePtr<CParaAtts> original = Paragraph(0)->GetAtts();
-    const Kernel::CValuePtr<CParaAtts> pasted = original->ApplyToCopy(Delta(ParaInt::LeftIndent, 900).get());
-    const CTextSnapshot before(*m_vantri);
-    auto* command = new CCmdInsertContent(u"X\nY");
-    command->eopAtts = pasted;
-    ASSERT_TRUE(Run(command));
-    EXPECT_EQ(Marked(), u"abX\nY|cd");
-    EXPECT_EQ(Paragraph(0)->GetAtts().get(), pasted.get());
-    EXPECT_EQ(Paragraph(1)->GetAtts().get(), original.get());
-    const CTextSnapshot afterDo(*m_vantri);
+    struct Case {
+        const char* name;
+        const char16_t* content;
+        const char16_t* afterDo;
+    };
+    const Case cases[] = {
+        {"two paragraphs", u"X\nY", u"abX\nY|cd"},
+        {"ending in its paragraph end", u"X\n", u"abX\n|cd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_commands.Clear();
+        Set(u"ab|cd");
+        Paragraph(0)->ApplyDelta(Delta(ParaInt::LeftIndent, 100).get());
+        const Kernel::CValuePtr<CParaAtts> original = Paragraph(0)->GetAtts();
+        const Kernel::CValuePtr<CParaAtts> pasted = original->ApplyToCopy(Delta(ParaInt::LeftIndent, 900).get());
+        const CTextSnapshot before(*m_vantri);
+        auto* command = new CCmdInsertContent(c.content);
+        command->eopAtts = pasted;
+        ASSERT_TRUE(Run(command));
+        EXPECT_EQ(Marked(), c.afterDo);
+        EXPECT_EQ(Paragraph(0)->GetAtts().get(), pasted.get());
+        EXPECT_EQ(Paragraph(1)->GetAtts().get(), original.get());
+        const CTextSnapshot afterDo(*m_vantri);
 
-    m_commands.Undo();
-    EXPECT_EQ(Marked(), u"ab|cd");
-    EXPECT_EQ(Paragraph(0)->GetAtts().get(), original.get());
-    EXPECT_TRUE(CTextSnapshot(*m_vantri) == before);
-    m_commands.Redo();
-    EXPECT_TRUE(CTextSnapshot(*m_vantri) == afterDo);
+        m_commands.Undo();
+        EXPECT_EQ(Marked(), u"ab|cd");
+        EXPECT_EQ(Paragraph(0)->GetAtts().get(), original.get());
+        EXPECT_TRUE(CTextSnapshot(*m_vantri) == before);
+        m_commands.Redo();
+        EXPECT_TRUE(CTextSnapshot(*m_vantri) == afterDo);
+        EXPECT_TRUE(TestSupport::ModelIsWhole(*m_vantri));
+    }
 }
 
 TEST_F(CmdReplaceTextTest, DoUndoAndRedoAnnounceTheirDeletionThenTheirInsertion) {
@@ -230,3 +245,4 @@ TEST_F(CmdReplaceTextTest, AnImportThatThrowsKeepsWhatItAddedAndUndoesExactly) {
 
 } // namespace
 } // namespace EditingTest
+
