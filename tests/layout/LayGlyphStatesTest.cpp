@@ -1,6 +1,6 @@
 // The storage of a line part's states against plain vectors: splits that share the storage, parts
-// of one storage edited apart, joins of parts that meet and of parts that do not, and the capacity
-// that reserving and shrinking leave.
+// of one storage edited apart, joins of parts that meet and of parts that do not, the capacity
+// that reserving and shrinking leave, and the tails that substitution replaces.
 #include "layout/LayGlyphStates.h"
 #include "support/RandomSeed.h"
 
@@ -43,6 +43,19 @@ std::vector<int> Range(int first, int last) {
     for (int i = first; i < last; ++i)
         ids.push_back(i);
     return ids;
+}
+
+// States `firstId`, `firstId` + 1, ... to hand to ReplaceTail.
+std::vector<CLayGlyphState> States(int firstId, int count) {
+    std::vector<CLayGlyphState> states(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        states[static_cast<std::size_t>(i)].SetAdvance(firstId + i);
+    return states;
+}
+
+std::vector<int> Joined(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 TEST(LayGlyphStatesTest, ASplitSharesTheStorageAndAJoinOfTheTwoCopiesNothing) {
@@ -256,6 +269,120 @@ TEST(LayGlyphStatesTest, RandomEditsOfPartsMatchPlainVectors) {
                 models[0].push_back(next++);
             }
         }
+    }
+}
+
+// A tail that grows into storage of the part's own gets room to grow as much again, so the next
+// of a part's substitution passes, which mostly adds as many states, replaces its tail in place.
+TEST(LayGlyphStatesTest, AGrownTailLeavesRoomToGrowAsMuchAgain) {
+    CLayGlyphStates part;
+    const std::vector<CLayGlyphState> first = States(0, 10);
+    part.ReplaceTail(part.begin(), first.data(), first.data() + first.size());
+    part.Shrink();
+    ASSERT_EQ(part.capacity(), 10);
+
+    // 8 states give way to 12: kept 2, room max(12, 2 / 2) = 12 for the new ones, and 4 for the growth.
+    const std::vector<CLayGlyphState> grown = States(100, 12);
+    part.ReplaceTail(part.begin() + 2, grown.data(), grown.data() + grown.size());
+    EXPECT_EQ(Ids(part), Joined(Range(0, 2), Range(100, 112)));
+    EXPECT_EQ(part.capacity(), 2 + 12 + 4);
+
+    // The next 11 give way to 15 in place: 18 - 3 = 15 states of room from the tail on.
+    const CLayGlyphState* storage = &*part.begin();
+    const std::vector<CLayGlyphState> again = States(200, 15);
+    part.ReplaceTail(part.begin() + 3, again.data(), again.data() + again.size());
+    EXPECT_EQ(Ids(part), Joined(Joined(Range(0, 2), Range(100, 101)), Range(200, 215)));
+    EXPECT_EQ(&*part.begin(), storage);
+    EXPECT_EQ(part.capacity(), 18);
+}
+
+// A tail made straight into new storage from the states it replaces leaves what ReplaceTail leaves
+// with the same states made elsewhere first: the same states, the same room, the same parts behind;
+// and TailFitsInPlace says beforehand which of the two a replacement takes.
+// A part of `size` states 0, 1, ... in storage of its own with `room` more after them, and, when
+// `behind` > 0, that many of them split off behind it into a part that shares the storage.
+struct CParts {
+    CLayGlyphStates part;
+    CLayGlyphStates behind;
+};
+
+CParts Made(int size, int room, int behind) {
+    CParts parts;
+    std::vector<CLayGlyphState> states;
+    for (int id = 0; id < size; ++id)
+        states.push_back(State(id));
+    parts.part.ReplaceTail(parts.part.begin(), states.data(), states.data() + states.size());
+    parts.part.Shrink();
+    parts.part.Reserve(room);
+    if (behind > 0)
+        parts.behind = parts.part.SplitOff(parts.part.end() - behind);
+    return parts;
+}
+
+// What a substitution pass makes of a tail: its states in reverse, each but the last followed by
+// a new one, so that it reads the old states while it writes.
+std::vector<CLayGlyphState> Merged(CLayGlyphStates::const_iterator from, CLayGlyphStates::const_iterator last) {
+    std::vector<CLayGlyphState> merged;
+    for (auto it = last; it != from;) {
+        --it;
+        merged.push_back(*it);
+        if (it != from)
+            merged.push_back(State(1000 + it->GetAdvance()));
+    }
+    return merged;
+}
+
+struct CCase {
+    const char* name;
+    int size;
+    int room;
+    int behind;
+    int from;
+    // The part behind is the one replaced, and the one in front is to stay as it is.
+    bool onBehind;
+    bool fits;
+};
+
+// The part in front of a split never grows in place; the one at the storage's end does while room lasts.
+const CCase c_cases[] = {
+    {"own storage with room enough", 10, 20, 0, 4, false, true},
+    {"own storage without room", 10, 0, 0, 4, false, false},
+    {"own storage, room for less than the growth", 10, 3, 0, 2, false, false},
+    {"the whole part", 12, 0, 0, 0, false, false},
+    {"in front of a part behind", 20, 30, 5, 10, false, false},
+    {"behind a part, at the storage's end with room", 20, 30, 5, 2, true, true},
+    {"behind a part, at the storage's end without room", 20, 0, 5, 2, true, false},
+};
+
+TEST(LayGlyphStatesTest, MadeStraightIntoNewStorageLeavesWhatReplaceTailLeaves) {
+    for (const CCase& c : c_cases) {
+        SCOPED_TRACE(c.name);
+        CParts copiedParts = Made(c.size, c.room, c.behind);
+        CParts madeParts = Made(c.size, c.room, c.behind);
+        CLayGlyphStates& copied = c.onBehind ? copiedParts.behind : copiedParts.part;
+        CLayGlyphStates& made = c.onBehind ? madeParts.behind : madeParts.part;
+        const std::vector<CLayGlyphState> merged = Merged(copied.begin() + c.from, copied.end());
+        const std::size_t n = merged.size();
+        EXPECT_EQ(copied.TailFitsInPlace(copied.begin() + c.from, n), c.fits);
+
+        const CLayGlyphState* storage = &*copied.begin();
+        copied.ReplaceTail(copied.begin() + c.from, merged.data(), merged.data() + n);
+        EXPECT_EQ(&*copied.begin() == storage, c.fits);
+        if (c.fits)
+            continue;
+
+        const CLayGlyphStates::const_iterator from = made.begin() + c.from;
+        const CLayGlyphStates::const_iterator last = made.end();
+        made.ReplaceTailMade(made.begin() + c.from, n, [&](CLayGlyphStates::Buffer& into) {
+            const std::vector<CLayGlyphState> fresh = Merged(from, last);
+            into.insert(into.end(), fresh.begin(), fresh.end());
+        });
+        EXPECT_EQ(Ids(made), Ids(copied));
+        EXPECT_EQ(made.capacity(), copied.capacity());
+        // The other part of the storage keeps its states.
+        const CLayGlyphStates& madeOther = c.onBehind ? madeParts.part : madeParts.behind;
+        const CLayGlyphStates& copiedOther = c.onBehind ? copiedParts.part : copiedParts.behind;
+        EXPECT_EQ(Ids(madeOther), Ids(copiedOther));
     }
 }
 
