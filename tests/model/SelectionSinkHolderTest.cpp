@@ -66,12 +66,14 @@ protected:
         CGlyphSink* made = selection.NewChangeSink(&sink);
         ASSERT_EQ(made, sink.get());
         ASSERT_TRUE(sink);
-        sink->Add(u"xy", u"xy" + 2);
+        const std::u16string typed = u"xy";
+        sink->Add(typed.data(), typed.data() + typed.size());
     }
     static void TypeOwned(CSelection& selection) {
         const std::unique_ptr<CGlyphSink> sink(selection.NewChangeSink());
         ASSERT_NE(sink, nullptr);
-        sink->Add(u"xy", u"xy" + 2);
+        const std::u16string typed = u"xy";
+        sink->Add(typed.data(), typed.data() + typed.size());
     }
 
     void OnUncompose(const CUncomposeEvent* event) { m_events.push_back(event->paragraph->GetIndex()); }
