@@ -54,8 +54,8 @@ void SetEopGlyphAtts(CParagraph* paragraph, const CGlyphAtts* atts) {
 // The one range as the sink left it ends where the sink stopped. A bare caret typed at was carried
 // there by the insertion already, and SetCaret would change nothing.
 void PlaceCaretAtSinkEnd(CSelection* selection, const CLogPos& end) {
-    const bool carried = selection->GetCaret() == end && selection->GetAnchor() == end && !selection->IsMultiRange() &&
-                         !selection->IsSmartWord() && selection->GetColumnSelecter() == nullptr && !InSentinel(end);
+    const bool carried = IsBareCaret(*selection) && selection->GetCaret() == end &&
+                         selection->GetColumnSelecter() == nullptr && !InSentinel(end);
     if (!carried)
         selection->SetCaret(end, false, nullptr);
 }

@@ -19,12 +19,10 @@ CLayGlyphStates& CLayGlyphStates::operator=(CLayGlyphStates&& other) noexcept {
 }
 
 CLayGlyphStates::CBlock::CBlock(const_iterator keptFirst, const_iterator keptLast, const CLayGlyphState* first,
-                                const CLayGlyphState* last, std::size_t capacity) {
-    states.reserve(capacity);
-    states.insert(states.end(), keptFirst, keptLast);
+                                const CLayGlyphState* last, std::size_t capacity)
+    : CBlock(keptFirst, keptLast, capacity) {
     states.insert(states.end(), first, last);
-    used = states.size();
-    states.resize(std::max(capacity, used));
+    CloseRoom(capacity);
 }
 
 CLayGlyphStates::CBlock::CBlock(const_iterator keptFirst, const_iterator keptLast, std::size_t capacity) {
