@@ -94,6 +94,10 @@ void ShareWidth(CLinePart::iterator first, CLinePart::iterator last, std::int64_
 // Below this every sum of a position and a line's widths is a whole number a double holds exactly.
 constexpr double c_exactPositions = 1099511627776.0; // 2^40
 
+bool IsWholePosition(double position) {
+    return std::fabs(position) < c_exactPositions && double(std::int64_t(position)) == position;
+}
+
 } // namespace
 
 constinit const CRuntimeClass CLineBreaker::s_runtimeClass =
@@ -243,27 +247,21 @@ void CLineBreaker::PlaceGlyphs() {
             ++c;
             break;
         }
-        if (m_sharedRun.open && !ContinuesSharedRun(c))
-            EndSharedRun();
+        bool continuesRun = false;
+        if (m_sharedRun.open) {
+            continuesRun = ContinuesSharedRun(c);
+            if (!continuesRun)
+                EndSharedRun();
+        }
         const bool isWord = IsWord(state);
         if (!prevWord && isWord && c.GetPosition() > m_width)
             break;
         if (dropCapLine && !state.Get(GlyphBool::IsLayDropCap))
             break;
-        const DWORD mask = MaskOf(state);
-        if (state.Get(GlyphBool::IsLaySubstituted))
+        if (!state.Get(GlyphBool::IsLaySubstituted))
+            AddByKind(c);
+        else if (!PlaceCommonOriginal(c, continuesRun))
             AddSubstitutedGlyph(c);
-        else if ((mask & GlyphMask::Stretchable) != 0)
-            AddSpace(c);
-        else if ((mask & GlyphMask::Tab) != 0 && state.Get(GlyphBool::IsTabsAsSpaces) &&
-                 !state.Get(GlyphBool::IsLayList))
-            AddSpace(c);
-        else if (m_tabPending && IsDecimalSeparator(state))
-            AddDecimalSeparator(c);
-        else if (state.GetGlyph() == m_tabGlyph.get())
-            AddTab(c);
-        else
-            AddGlyph(c);
         prevWord = isWord;
         ++c;
     }
@@ -275,6 +273,21 @@ void CLineBreaker::PlaceGlyphs() {
         PlaceListNumberTab(m_placedEnd);
     else if (m_tabPending)
         FinishPendingTab(m_placedEnd);
+}
+
+inline void CLineBreaker::AddByKind(CCursor& cursor) {
+    const CLayGlyphState& state = *cursor.Get();
+    const DWORD mask = MaskOf(state);
+    if ((mask & GlyphMask::Stretchable) != 0)
+        AddSpace(cursor);
+    else if ((mask & GlyphMask::Tab) != 0 && state.Get(GlyphBool::IsTabsAsSpaces) && !state.Get(GlyphBool::IsLayList))
+        AddSpace(cursor);
+    else if (m_tabPending && IsDecimalSeparator(state))
+        AddDecimalSeparator(cursor);
+    else if (state.GetGlyph() == m_tabGlyph.get())
+        AddTab(cursor);
+    else
+        AddGlyph(cursor);
 }
 
 void CLineBreaker::SetGlyphWidth(CLayGlyphState& state, int width) { state.SetAdvance(std::max(width, 0)); }
@@ -409,6 +422,8 @@ void CLineBreaker::AddSubstitutedGlyph(CCursor& cursor) {
     if (m_sharedRun.open && ExtendSharedRun(cursor))
         return;
     EndSharedRun();
+    if (OpenSharedRunBehindSubstitute(cursor))
+        return;
     iterator s = cursor.Get();
     while (s != m_lineStart.Get() && std::prev(s)->Get(GlyphBool::IsLaySubstituted) &&
            !std::prev(s)->Get(GlyphBool::IsLayoutOnly))
@@ -451,15 +466,62 @@ void CLineBreaker::AddSubstitutedGlyph(CCursor& cursor) {
     // Shares of a width that fits an int over positive widths add up to it, the last taking the
     // rest; on whole positions the next original then finds the same total and position.
     constexpr std::int64_t most = std::numeric_limits<int>::max();
-    const bool exact = allPositive && total > 0 && total <= most && sum <= most && std::fabs(start) < c_exactPositions &&
-                       double(std::int64_t(start)) == start;
-    if (exact) {
-        run.first = s;
-        run.last = cursor.Get();
-        run.total = total;
-        run.sum = sum;
-        run.open = true;
+    if (allPositive && total > 0 && total <= most && sum <= most && IsWholePosition(start))
+        OpenSharedRun(s, cursor.Get(), total, sum);
+}
+
+// Nearly every original joins the open run before it or opens one right behind its
+// substitute: AddSubstitutedGlyph's answer without the call and the checks the line has made.
+// False, with only the original's width cleared, where AddSubstitutedGlyph must answer.
+inline bool CLineBreaker::PlaceCommonOriginal(CCursor& cursor, bool continuesRun) {
+    CLayGlyphState& state = *cursor.Get();
+    if (continuesRun)
+        return JoinSharedRun(state);
+    if (m_sharedRun.open || state.Get(GlyphBool::IsLayoutOnly))
+        return false;
+    state.SetAdvance(0);
+    return OpenSharedRunBehindSubstitute(cursor);
+}
+
+// The first original right behind its substitute, as nearly every run starts: the opening of
+// AddSubstitutedGlyph over one original, without its walks and loops. False, with nothing
+// changed, for any other original.
+inline bool CLineBreaker::OpenSharedRunBehindSubstitute(CCursor& cursor) {
+    const iterator at = cursor.Get();
+    if (at == m_lineStart.Get())
+        return false;
+    CLayGlyphState& substitute = *std::prev(at);
+    if (substitute.Get(GlyphBool::IsLaySubstituted) || !substitute.Get(GlyphBool::IsLaySubstitution))
+        return false;
+    CLayGlyphState& current = *at;
+    const int abc = AbcOf(current);
+    CSharedRun& run = m_sharedRun;
+    run.count = 1;
+    run.widths[0] = abc;
+    const std::int64_t total = std::int64_t(substitute.GetAdvance()) + current.GetAdvance();
+    if (abc == 0)
+        return true;
+    if (total == 0) {
+        Verify(false, c_lineBreakerNoSubstitutedWidth);
+        return true;
     }
+    const double start = cursor.GetPosition() - substitute.GetAdvance();
+    substitute.SetAdvance(0);
+    // A lone original's share is the whole rest, as the last share of a run is.
+    current.SetAdvance(abc > 0 && total > 0 ? SaturateToInt(total) : 0);
+    cursor.SetPosition(start);
+    if (abc > 0 && total > 0 && total <= std::numeric_limits<int>::max() && IsWholePosition(start))
+        OpenSharedRun(at, at, total, abc);
+    return true;
+}
+
+void CLineBreaker::OpenSharedRun(iterator first, iterator last, std::int64_t total, std::int64_t sum) {
+    CSharedRun& run = m_sharedRun;
+    run.first = first;
+    run.last = last;
+    run.total = total;
+    run.sum = sum;
+    run.open = true;
 }
 
 int CLineBreaker::KeptWidthOf(const CLayGlyphState& state) {
@@ -476,7 +538,7 @@ int CLineBreaker::KeptWidthOf(const CLayGlyphState& state) {
 }
 
 // The shown state right behind the open run, replaced and not a substitute itself, goes on it.
-bool CLineBreaker::ContinuesSharedRun(const CCursor& cursor) const {
+inline bool CLineBreaker::ContinuesSharedRun(const CCursor& cursor) const {
     const CLayGlyphState& state = *cursor.Get();
     return cursor.Get() == std::next(m_sharedRun.last) && state.Get(GlyphBool::IsLaySubstituted) &&
            !state.Get(GlyphBool::IsLayoutOnly);
@@ -486,10 +548,16 @@ bool CLineBreaker::ContinuesSharedRun(const CCursor& cursor) const {
 // joins the run: its width stays 0, as the last share of a run leaves the position where the
 // substitute's width ends. False for an original of no or negative width.
 bool CLineBreaker::ExtendSharedRun(const CCursor& cursor) {
-    const int abc = AbcOf(*cursor.Get());
-    if (cursor.Get() != std::next(m_sharedRun.last) || abc <= 0 || m_sharedRun.sum + abc > std::numeric_limits<int>::max())
+    return cursor.Get() == std::next(m_sharedRun.last) && JoinSharedRun(*cursor.Get());
+}
+
+// ExtendSharedRun for the state right behind the open run, which is replaced and not layout-only.
+inline bool CLineBreaker::JoinSharedRun(CLayGlyphState& state) {
+    const int abc = AbcOf(state);
+    if (abc <= 0 || m_sharedRun.sum + abc > std::numeric_limits<int>::max())
         return false;
-    m_sharedRun.last = cursor.Get();
+    state.SetAdvance(0);
+    ++m_sharedRun.last;
     m_sharedRun.sum += abc;
     if (m_sharedRun.count < CSharedRun::c_keptWidths)
         m_sharedRun.widths[m_sharedRun.count] = abc;
@@ -511,8 +579,9 @@ void CLineBreaker::EndSharedRun() {
         run.first[std::ptrdiff_t(i)].SetAdvance(shares[i]);
 }
 
-// The shares depend on the total and the own widths alone.
-const int* CLineBreaker::KeptSharesOf(const CSharedRun& run) {
+// The shares depend on the total and the own widths alone. The runs of a line are mostly the
+// kept ones again, so the lookup is inline and the sharing that fills a slot out of line.
+inline const int* CLineBreaker::KeptSharesOf(const CSharedRun& run) {
     // A few widths: compared in place, where a library comparison would be a call.
     const auto sameWidths = [&run](const CKeptShares& kept) {
         for (std::size_t i = 0; i < run.count; ++i) {
@@ -525,6 +594,10 @@ const int* CLineBreaker::KeptSharesOf(const CSharedRun& run) {
         if (kept.total == run.total && kept.sum == run.sum && kept.count == run.count && sameWidths(kept))
             return kept.shares.data();
     }
+    return KeepShares(run);
+}
+
+const int* CLineBreaker::KeepShares(const CSharedRun& run) {
     CKeptShares& slot = m_keptShares[m_nextShares];
     m_nextShares ^= 1;
     slot.total = run.total;

@@ -215,10 +215,18 @@ private:
         std::array<int, CSharedRun::c_keptWidths> shares{};
     };
     const int* KeptSharesOf(const CSharedRun& run);
+    // Shares the run into the older slot.
+    const int* KeepShares(const CSharedRun& run);
     // The own width of a glyph placed as it stands, by the two pairs of glyph and set kept.
     int KeptWidthOf(const CLayGlyphState& state);
     bool ContinuesSharedRun(const CCursor& cursor) const;
     bool ExtendSharedRun(const CCursor& cursor);
+    bool JoinSharedRun(CLayGlyphState& state);
+    bool PlaceCommonOriginal(CCursor& cursor, bool continuesRun);
+    // The Add… step of the kind of a state no substitution replaced.
+    void AddByKind(CCursor& cursor);
+    bool OpenSharedRunBehindSubstitute(CCursor& cursor);
+    void OpenSharedRun(iterator first, iterator last, std::int64_t total, std::int64_t sum);
     void EndSharedRun();
 
     // The decimal-separator cache.
