@@ -12,7 +12,6 @@ namespace Vantri {
 namespace {
 
 struct CBudgetState {
-    int depth = 0;
     // The outermost application's part; its limit is worked out when first drawn on, which is
     // before anything changed, as most applications never draw.
     const CLinePart* line = nullptr;
@@ -41,25 +40,23 @@ std::int64_t Limit() {
 } // namespace
 
 CGsrApplyBudget::CScope::CScope(const CLinePart& line) {
-    if (t_budget.depth == 0) {
+    if (s_depth == 0) {
         t_budget = CBudgetState{};
         t_budget.line = &line;
     }
-    ++t_budget.depth;
-    if (t_budget.depth > c_maxNesting + 1)
+    ++s_depth;
+    if (s_depth > c_maxNesting + 1)
         Spend();
     m_canApply = !t_budget.spent;
 }
 
 CGsrApplyBudget::CScope::~CScope() {
     // The part may go once the outermost application is done.
-    if (--t_budget.depth == 0)
+    if (--s_depth == 0)
         t_budget.line = nullptr;
 }
 
-bool CGsrApplyBudget::TakeInsertions(int n) {
-    if (t_budget.depth == 0)
-        return true;
+bool CGsrApplyBudget::TakeOpenInsertions(int n) {
     if (t_budget.spent || t_budget.insertions + n > Limit()) {
         Spend();
         return false;

@@ -37,10 +37,17 @@ public:
         bool m_canApply = true;
     };
 
-    // Draws n insertions; false, changing nothing, when they do not fit.
-    static bool TakeInsertions(int n);
+    // Draws n insertions; false, changing nothing, when they do not fit. Inline where no budget
+    // is open, as in a pass that needs none: every substitution asks.
+    static bool TakeInsertions(int n) { return s_depth == 0 || TakeOpenInsertions(n); }
     // Draws one nested application; false when it does not fit.
     static bool TakeNestedApply();
+
+private:
+    static bool TakeOpenInsertions(int n);
+
+    // The applications open on this thread.
+    static inline thread_local int s_depth = 0;
 };
 
 } // namespace Vantri

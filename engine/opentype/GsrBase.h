@@ -99,6 +99,32 @@ public:
         return atts != nullptr ? int(atts->GetCharAtts(static_cast<const CGlyphChar*>(state.GetGlyph())->GetChar()).glyphIndex) : -1;
     }
 
+    // GlyphOf for a walk over many states, keeping the id of the last character beyond Latin-1
+    // it read with its set: substitutes such as ligatures are mostly such characters, again and
+    // again, and their record costs a search. Only while the sets it read stay alive.
+    class CGlyphIds {
+    public:
+        int Of(const CLayGlyphState& state) {
+            if (!state.HasCharGlyphIndex())
+                return state.GetGlyphIndex();
+            const CGlyphAtts* atts = state.GetAtts();
+            const WCHAR ch = static_cast<const CGlyphChar*>(state.GetGlyph())->GetChar();
+            if (ch < 256 || atts == nullptr)
+                return GlyphOf(state);
+            if (ch != m_wideChar || atts != m_wideAtts) {
+                m_wideChar = ch;
+                m_wideAtts = atts;
+                m_wideGlyph = GlyphOf(state);
+            }
+            return m_wideGlyph;
+        }
+
+    private:
+        WCHAR m_wideChar = 0;
+        const CGlyphAtts* m_wideAtts = nullptr;
+        int m_wideGlyph = -1;
+    };
+
 protected:
     CGsrBase() = default;
     ~CGsrBase() override;

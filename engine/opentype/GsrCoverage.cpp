@@ -18,7 +18,7 @@ namespace {
 
 CGsrCoverage::CGsrCoverage(const CGsrCoverage& other)
     : ZKObject(other), Kernel::CRefCount(), m_ranges(other.m_ranges), m_glyphCount(other.m_glyphCount),
-      m_base(other.m_base), m_bitmap(other.m_bitmap) {}
+      m_base(other.m_base), m_bitmap(other.m_bitmap), m_ranks(other.m_ranks) {}
 
 CGsrCoverage::~CGsrCoverage() = default;
 
@@ -55,7 +55,7 @@ Kernel::CPtr<CGsrCoverage> CGsrCoverage::Union(CGsrCoverage* a, CGsrCoverage* b)
         range.lastIndex = int(count) - 1;
     }
     joined->m_glyphCount = count;
-    joined->BuildBitmap();
+    joined->BuildBits();
     return joined;
 }
 
@@ -63,14 +63,21 @@ void CGsrCoverage::AddRange(int first, int last, int firstIndex) {
     const auto at = std::lower_bound(m_ranges.begin(), m_ranges.end(), first,
                                      [](const CRange& range, int glyph) { return range.last < glyph; });
     m_ranges.insert(at, CRange{first, last, firstIndex, firstIndex + (last - first)});
+    m_ranks.clear();
     if (last >= first)
         m_glyphCount += ULONG(last - first + 1);
 }
 
+void CGsrCoverage::BuildBitmap() {
+    BuildBits();
+    BuildRanks();
+}
+
 // Spans the least to the greatest covered glyph: ranges are ordered by their last glyph, which
 // for the overlapping ranges a program may add need not order their first glyphs.
-void CGsrCoverage::BuildBitmap() {
+void CGsrCoverage::BuildBits() {
     m_bitmap.clear();
+    m_ranks.clear();
     m_base = 0;
     if (m_ranges.empty())
         return;
@@ -92,7 +99,24 @@ void CGsrCoverage::BuildBitmap() {
     }
 }
 
-int CGsrCoverage::Find(int glyph) const {
+void CGsrCoverage::BuildRanks() {
+    int next = 0;
+    for (std::size_t i = 0; i < m_ranges.size(); ++i) {
+        const CRange& range = m_ranges[i];
+        if (range.last < range.first || range.firstIndex != next || (i > 0 && range.first <= m_ranges[i - 1].last))
+            return;
+        next += range.last - range.first + 1;
+    }
+    m_ranks.resize(m_bitmap.size());
+    std::uint32_t count = 0;
+    for (std::size_t w = 0; w < m_bitmap.size(); ++w) {
+        m_ranks[w] = count;
+        if (m_bitmap[w] != 0)
+            count += std::uint32_t(CountBits(m_bitmap[w]));
+    }
+}
+
+int CGsrCoverage::FindInRanges(int glyph) const {
     const auto at = std::lower_bound(m_ranges.begin(), m_ranges.end(), glyph,
                                      [](const CRange& range, int g) { return range.last < g; });
     if (at == m_ranges.end() || at->first > glyph)

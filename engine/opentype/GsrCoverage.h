@@ -2,7 +2,9 @@
 // the subtable's own lists. Ranges {first, last, index of first, index of last} are kept ordered
 // by glyph, so a glyph's index is found by bisection; a bitmap over the covered span answers
 // "covered at all?" with one subtraction, one shift and one bit test, which is what rejects most
-// glyphs before any subtable is asked.
+// glyphs before any subtable is asked. Where the indexes count the glyphs in glyph order, as a
+// font's coverage tables number them, the bitmap also gives the index: the covered glyphs before
+// the glyph's word, kept per word, and those before it within the word.
 //
 // Made by the GSUB reader and by the engine's own lookups; immutable once finished and shared by
 // every subtable and lookup that refers to it. Written to property trees for inspection only.
@@ -49,7 +51,17 @@ public:
     void BuildBitmap();
 
     // The coverage index of the glyph, -1 when it is not covered.
-    int Find(int glyph) const;
+    int Find(int glyph) const {
+        if (m_ranks.empty())
+            return FindInRanges(glyph);
+        const std::uint32_t bit = std::uint32_t(glyph) - std::uint32_t(m_base);
+        if (bit >= m_bitmap.size() * 32u)
+            return -1;
+        const std::uint32_t word = m_bitmap[bit >> 5];
+        if ((word >> (bit & 31u) & 1u) == 0)
+            return -1;
+        return int(m_ranks[bit >> 5]) + CountBits(word & ((1u << (bit & 31u)) - 1u));
+    }
     // The glyph of a coverage index, -1 when no glyph has it.
     int GetGlyph(int index) const;
     // The bitmap as plain values, for a loop that asks of many glyphs: a copy that a call
@@ -90,10 +102,27 @@ protected:
     ~CGsrCoverage() override;
 
 private:
+    // In a few plain operations: the build targets no instruction for it, and the library's
+    // fallback is a call.
+    static int CountBits(std::uint32_t x) {
+        x -= (x >> 1) & 0x55555555u;
+        x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+        x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+        return int((x * 0x01010101u) >> 24);
+    }
+    int FindInRanges(int glyph) const;
+    // The bitmap alone: a union only answers whether a glyph is covered.
+    void BuildBits();
+    // The ranks, where the ranges number their glyphs in order without a gap or an overlap.
+    void BuildRanks();
+
     std::vector<CRange> m_ranges;
     ULONG m_glyphCount = 0;
     int m_base = 0;
     std::vector<std::uint32_t> m_bitmap;
+    // Per bitmap word, the covered glyphs in the words before it; empty where Find bisects, which
+    // is also what any range added after the bitmap was built leaves.
+    std::vector<std::uint32_t> m_ranks;
 };
 
 } // namespace Vantri

@@ -33,22 +33,31 @@ void CGsrLigature::AddLigature(const std::vector<WORD>& components, CGlyph* resu
     }
     if (std::size_t(index) >= m_sets.size())
         return;
-    m_sets[std::size_t(index)].push_back({components, result, components.size() > 1 ? int(components[1]) : -1});
+    CSetRange& set = m_sets[std::size_t(index)];
+    if (set.count == 0)
+        set.first = std::uint32_t(m_ligatures.size());
+    const std::uint32_t at = set.first + set.count;
+    if (at != m_ligatures.size()) {
+        for (CSetRange& later : m_sets) {
+            if (later.count > 0 && later.first >= at)
+                ++later.first;
+        }
+    }
+    m_ligatures.insert(m_ligatures.begin() + at, CGsrLigatureEntry{components, result});
+    m_seconds.insert(m_seconds.begin() + at, components.size() > 1 ? int(components[1]) : -1);
+    ++set.count;
 }
 
 double CGsrLigature::GetCost() const {
-    std::size_t count = 0;
-    for (const auto& set : m_sets)
-        count += set.size();
-    return double(count);
+    return double(m_ligatures.size());
 }
 
 CString CGsrLigature::Describe(const ZKTrueTypeUnicodeCMap& map, int maxLength) const {
     CString description;
     CString text;
-    for (const auto& set : m_sets) {
-        for (const CGsrLigatureEntry& ligature : set) {
-            if (!TextOf(map, ligature.components, text))
+    for (const CSetRange& set : m_sets) {
+        for (std::uint32_t k = set.first; k < set.first + set.count; ++k) {
+            if (!TextOf(map, m_ligatures[k].components, text))
                 continue;
             if (!AppendWithin(description, text, maxLength))
                 return description;
@@ -63,32 +72,30 @@ void CGsrLigature::PrepareCoverage(const ZKTrueTypeUnicodeCMap&) {
     m_firstGlyphs = m_coverage;
 }
 
-const std::vector<CGsrLigatureEntry>* CGsrLigature::SetOf(int glyph) const {
+int CGsrLigature::SetIndexOf(int glyph) const {
     const int index = m_coverage ? m_coverage->Find(glyph) : -1;
-    return index >= 0 && index < int(m_sets.size()) ? &m_sets[std::size_t(index)] : nullptr;
+    return index < int(m_sets.size()) ? index : -1;
 }
 
 namespace {
 
-// The states behind a first component that no substitution replaced, with their glyph ids (as
-// CGsrBase reads them), read as far as a ligature asks and kept for the next: the ligatures of a
-// set mostly share leading components, and a glyph id costs a question to the glyph and its set.
+// The states behind a first component that no substitution replaced, with their glyph ids, read
+// as far as a ligature asks and kept for the next: the ligatures of a set mostly share leading
+// components. The second is read at once, as every ligature of more than one asks for it.
 class CComponentsAhead {
 public:
     using iterator = CGsrBase::iterator;
     // Ligatures with more further components than this are matched by CGsrLigature::Match.
     static constexpr std::size_t c_kept = 8;
 
-    CComponentsAhead(iterator first, iterator end) : m_first(first), m_last(first), m_end(end) {}
+    CComponentsAhead(iterator first, iterator end) : m_first(first), m_last(first), m_end(end) { ReadNext(); }
 
-    // Whether the ligature's further components follow; `last` is then the state of its last.
-    bool Match(const CGsrLigatureEntry& ligature, iterator& last) {
-        if (ligature.second >= 0) {
-            if (m_read == 0 && !ReadNext())
-                return false;
-            if (m_glyphs[0] != ligature.second)
-                return false;
-        }
+    // The second component's glyph id, -1 when no state follows.
+    int Second() const { return m_read > 0 ? m_glyphs[0] : -1; }
+
+    // Whether the further components after the second follow, of a ligature whose second is
+    // Second() or which has none; `last` is then the state of its last.
+    bool MatchFurther(const CGsrLigatureEntry& ligature, iterator& last) {
         const std::vector<WORD>& components = ligature.components;
         const std::size_t further = components.size() - 1;
         for (std::size_t k = 1; k < further; ++k) {
@@ -111,7 +118,7 @@ private:
         if (m_last == m_end)
             return false;
         m_offsets[m_read] = m_last - m_first;
-        m_glyphs[m_read] = m_last->GetGlyphIndex();
+        m_glyphs[m_read] = CGsrBase::GlyphOf(*m_last);
         ++m_read;
         return true;
     }
@@ -141,15 +148,23 @@ CGsrBase::iterator CGsrLigature::Match(const CGsrLigatureEntry& ligature, iterat
 }
 
 bool CGsrLigature::Apply(CLinePart* line, iterator, iterator& it, iterator end, OpenTypeFeature::Type) const {
-    const std::vector<CGsrLigatureEntry>* set = SetOf(GlyphOf(*it));
-    if (set == nullptr || set->empty())
+    const int index = SetIndexOf(GlyphOf(*it));
+    if (index < 0)
         return false;
+    const CSetRange set = m_sets[std::size_t(index)];
+    if (set.count == 0)
+        return false;
+    const std::uint32_t setEnd = set.first + set.count;
     CComponentsAhead ahead(it, end);
-    for (const CGsrLigatureEntry& ligature : *set) {
+    const int second = ahead.Second();
+    for (std::uint32_t k = set.first; k < setEnd; ++k) {
+        if (m_seconds[k] >= 0 && m_seconds[k] != second)
+            continue;
+        const CGsrLigatureEntry& ligature = m_ligatures[k];
         iterator last = end;
         if (ligature.components.size() > CComponentsAhead::c_kept + 1)
             last = Match(ligature, it, end);
-        else if (!ahead.Match(ligature, last))
+        else if (!ahead.MatchFurther(ligature, last))
             continue;
         if (last == end)
             continue;
@@ -160,11 +175,13 @@ bool CGsrLigature::Apply(CLinePart* line, iterator, iterator& it, iterator end, 
 }
 
 bool CGsrLigature::ApplyToGlyphIds(int& counter, const WORD*, const WORD* end, const WORD*& position) const {
-    const std::vector<CGsrLigatureEntry>* set = SetOf(*position);
-    if (set == nullptr || set->empty())
+    const int index = SetIndexOf(*position);
+    if (index < 0)
         return false;
     const std::ptrdiff_t left = end - position;
-    for (const CGsrLigatureEntry& ligature : *set) {
+    const CSetRange set = m_sets[std::size_t(index)];
+    for (std::uint32_t k = set.first; k < set.first + set.count; ++k) {
+        const CGsrLigatureEntry& ligature = m_ligatures[k];
         const std::ptrdiff_t count = std::ptrdiff_t(ligature.components.size());
         if (count > left || !std::equal(ligature.components.begin() + 1, ligature.components.end(), position + 1))
             continue;
@@ -177,8 +194,9 @@ bool CGsrLigature::ApplyToGlyphIds(int& counter, const WORD*, const WORD* end, c
 
 bool CGsrLigature::GetProperties(IClassProperty* node) const {
     CGsrBase::GetProperties(node);
-    for (const auto& set : m_sets) {
-        for (const CGsrLigatureEntry& ligature : set) {
+    for (const CSetRange& set : m_sets) {
+        for (std::uint32_t k = set.first; k < set.first + set.count; ++k) {
+            const CGsrLigatureEntry& ligature = m_ligatures[k];
             CString text;
             for (WORD component : ligature.components)
                 text += ZKFormatString(u"%d,", int(component));

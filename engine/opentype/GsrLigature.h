@@ -5,15 +5,14 @@
 
 #include "opentype/GsrBase.h"
 
+#include <cstdint>
+
 namespace Vantri {
 
-// The components (the first included) and the glyph that replaces them. The second component
-// is kept beside them (-1 for a ligature of one): most ligatures of a set fail on it, and it is
-// then told without a look at the components.
+// The components (the first included) and the glyph that replaces them.
 struct CGsrLigatureEntry {
     std::vector<WORD> components;
     Kernel::CPtr<CGlyph> result;
-    int second = -1;
 };
 
 class CGsrLigature : public CGsrBase {
@@ -42,7 +41,6 @@ public:
     bool ApplyToGlyphIds(int& counter, const WORD* first, const WORD* end, const WORD*& position) const override;
 
     CGsrCoverage* GetCoverage() const { return m_coverage.get(); }
-    const std::vector<std::vector<CGsrLigatureEntry>>& GetSets() const { return m_sets; }
 
     // One "component,...=>result; " text per ligature.
     bool GetProperties(IClassProperty* node) const override;
@@ -51,12 +49,27 @@ protected:
     ~CGsrLigature() override;
 
 private:
-    const std::vector<CGsrLigatureEntry>* SetOf(int glyph) const;
+    // The coverage index of the glyph where it has a set, else -1.
+    int SetIndexOf(int glyph) const;
     // The last state of the ligature's components from `it` within the run, or end.
     static iterator Match(const CGsrLigatureEntry& ligature, iterator it, iterator end);
 
+    // Where a set's ligatures lie among all of them.
+    struct CSetRange {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
+
     Kernel::CPtr<CGsrCoverage> m_coverage;
-    std::vector<std::vector<CGsrLigatureEntry>> m_sets;
+    // The ligatures of every set, each set's side by side: one look-up gives a glyph's. A set
+    // takes its place at the end when it gets its first, and the reader adds a set's ligatures
+    // before the next set's, so that an addition mostly only appends.
+    std::vector<CGsrLigatureEntry> m_ligatures;
+    // Beside each ligature, its second component (-1 for a ligature of one): most ligatures of a
+    // set fail on it, and a scan of these finds those that do not.
+    std::vector<int> m_seconds;
+    // By coverage index.
+    std::vector<CSetRange> m_sets;
 };
 
 } // namespace Vantri

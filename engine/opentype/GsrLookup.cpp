@@ -19,6 +19,10 @@ constexpr OpenTypeFeature::Type c_medi = OpenTypeFeature::MakeTag("medi");
 constexpr OpenTypeFeature::Type c_fina = OpenTypeFeature::MakeTag("fina");
 constexpr OpenTypeFeature::Type c_falt = OpenTypeFeature::MakeTag("falt");
 
+bool IsPositional(OpenTypeFeature::Type feature) {
+    return feature == c_init || feature == c_medi || feature == c_fina || feature == c_falt;
+}
+
 // The nearest state on that side that is not a substitute is a letter or digit.
 template <class Iterator>
 bool NearestIsAlNum(Iterator from, Iterator to) {
@@ -34,7 +38,7 @@ bool NearestIsAlNum(Iterator from, Iterator to) {
 CGsrLookup::CGsrLookup() : m_firstGlyphs(CGsrCoverage::GetEmpty()) {}
 
 CGsrLookup::CGsrLookup(ULONG index, OpenTypeFeature::Type feature, CGsrBase* subtable)
-    : m_feature(feature), m_index(index), m_firstGlyphs(CGsrCoverage::GetEmpty()) {
+    : m_feature(feature), m_index(index), m_firstGlyphs(CGsrCoverage::GetEmpty()), m_positional(IsPositional(feature)) {
     if (subtable != nullptr)
         subtable->AddToLookup(this);
 }
@@ -64,7 +68,9 @@ bool CGsrLookup::ApplyInPass(CLinePart* line, iterator begin, iterator end, iter
     const bool withinAnyBudget = m_mostInsertions >= 0 && m_mostInsertions <= CGsrApplyBudget::c_minSteps;
     if (!withinAnyBudget)
         return Apply(line, begin, end, m_feature, it);
-    return PassesPosition(*line, it, m_feature) && ApplySubtables(line, begin, end, m_feature, it);
+    if (m_positional && !PassesPosition(*line, it, m_feature))
+        return false;
+    return ApplySubtables(line, begin, end, m_feature, it);
 }
 
 bool CGsrLookup::ApplySubtables(CLinePart* line, iterator begin, iterator end, OpenTypeFeature::Type feature,

@@ -39,6 +39,11 @@ public:
     static bool MayStartAt(const CLayGlyphState& state, const CGsrCoverage::CBitmapView& firstGlyphs) {
         return !state.Get(GlyphBool::IsLaySubstituted) && firstGlyphs.IsCovered(CGsrBase::GlyphOf(state));
     }
+    // The same, reading the ids through the pass's reader.
+    static bool MayStartAt(const CLayGlyphState& state, const CGsrCoverage::CBitmapView& firstGlyphs,
+                           CGsrBase::CGlyphIds& ids) {
+        return !state.Get(GlyphBool::IsLaySubstituted) && firstGlyphs.IsCovered(ids.Of(state));
+    }
     // Sample counting over plain glyph ids in [first, end).
     bool ApplyToGlyphIds(int& counter, const WORD* first, const WORD* end, const WORD*& position) const;
     // The largest of the subtables', 0 without subtables.
@@ -81,6 +86,8 @@ private:
     Kernel::CPtr<CGsrCoverage> m_firstGlyphs;
     // The subtables' greatest GetMostInsertions; -1 when one has no bound.
     int m_mostInsertions = 0;
+    // Whether the lookup's own feature asks where in a word or line a state stands.
+    bool m_positional = false;
 };
 
 } // namespace Vantri

@@ -59,8 +59,9 @@ void ApplyInOnePass(CLinePart* line, const CGsrLookup& lookup, std::ptrdiff_t fi
     const iterator end = line->end() - behind;
     // Most states start nothing: they are turned away without a call.
     const CGsrCoverage::CBitmapView firstGlyphs = lookup.GetFirstGlyphCoverage()->GetBitmapView();
+    CGsrBase::CGlyphIds ids;
     for (iterator it = begin; it != end; ++it) {
-        if (CGsrLookup::MayStartAt(*it, firstGlyphs))
+        if (CGsrLookup::MayStartAt(*it, firstGlyphs, ids))
             lookup.ApplyInPass(line, begin, end, it);
     }
     pass.Finish();

@@ -26,13 +26,25 @@ struct CDerivedSets {
     int moved = 0;
 };
 
+// The glyph the pass inserted last, with its answers as a state keeps them: a run's substitutes
+// are mostly one glyph again and again, which is asked once.
+struct CSubstituteGlyph {
+    const CGlyph* glyph = nullptr;
+    DWORD answers = 0;
+
+    DWORD AnswersOf(const CGlyph* of) {
+        if (glyph != of)
+            *this = CSubstituteGlyph{of, of->GetCompositionAnswers()};
+        return answers;
+    }
+};
+
 struct CPassState {
-    CGsrPass* open = nullptr;
-    const CLinePart* line = nullptr;
     std::vector<CInsertion> insertions;
     std::vector<int> deletions;
     std::vector<CLayGlyphState> merged;
     CDerivedSets derived;
+    CSubstituteGlyph substitute;
 };
 
 thread_local CPassState t_pass;
@@ -73,11 +85,12 @@ const CGlyphAtts* SubstitutedOf(CDerivedSets& sets) {
 } // namespace
 
 CGsrPass::CGsrPass(CLinePart& line) : m_line(line) {
-    t_pass.open = this;
-    t_pass.line = &line;
+    s_open = this;
+    s_line = &line;
     t_pass.insertions.clear();
     t_pass.deletions.clear();
     t_pass.derived = CDerivedSets{};
+    t_pass.substitute = CSubstituteGlyph{};
 }
 
 CGsrPass::~CGsrPass() {
@@ -89,13 +102,9 @@ CGsrPass::~CGsrPass() {
     }
     t_pass.insertions.clear();
     t_pass.deletions.clear();
-    t_pass.open = nullptr;
-    t_pass.line = nullptr;
+    s_open = nullptr;
+    s_line = nullptr;
 }
-
-bool CGsrPass::IsOpen() { return t_pass.open != nullptr; }
-
-CGsrPass* CGsrPass::Of(const CLinePart& line) { return t_pass.line == &line ? t_pass.open : nullptr; }
 
 int CGsrPass::SizeOf(const CLinePart& line) {
     if (Of(line) == nullptr)
@@ -110,13 +119,13 @@ int CGsrPass::Substitute(int at, int replaceCount, const Kernel::CPtr<CGlyph>* s
         const CGlyphAtts* atts = SubstitutionOf(sets);
         for (int i = 0; i < count; ++i) {
             CGlyph* glyph = substitutes[i].get();
-            pass.insertions.push_back({at, CLayGlyphState(glyph, atts)});
+            pass.insertions.push_back({at, CLayGlyphState(glyph, atts, pass.substitute.AnswersOf(glyph))});
             glyph->AddRef();
         }
         sets.substitutions += count;
     }
-    int index = at;
-    for (int k = 0; k < replaceCount && index < m_line.size(); ++k, ++index) {
+    const int last = std::max(at, std::min(at + replaceCount, m_line.size()));
+    for (int index = at; index < last; ++index) {
         CLayGlyphState& state = m_line.GetState(index);
         if (state.Get(GlyphBool::IsLaySubstitution)) {
             pass.deletions.push_back(index);
@@ -131,7 +140,7 @@ int CGsrPass::Substitute(int at, int replaceCount, const Kernel::CPtr<CGlyph>* s
         state.SetAtts(marked);
         ++sets.moved;
     }
-    return index - 1;
+    return last - 1;
 }
 
 namespace {

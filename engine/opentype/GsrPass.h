@@ -31,9 +31,9 @@ public:
     ~CGsrPass();
 
     // Whether a pass is open on this thread.
-    static bool IsOpen();
-    // The thread's open pass over the part, or null.
-    static CGsrPass* Of(const CLinePart& line);
+    static bool IsOpen() { return s_open != nullptr; }
+    // The thread's open pass over the part, or null; inline, as every substitution asks.
+    static CGsrPass* Of(const CLinePart& line) { return s_line == &line ? s_open : nullptr; }
     // The states the part holds once what is pending is made.
     static int SizeOf(const CLinePart& line);
 
@@ -46,6 +46,9 @@ public:
     void Finish();
 
 private:
+    static inline thread_local CGsrPass* s_open = nullptr;
+    static inline thread_local const CLinePart* s_line = nullptr;
+
     CLinePart& m_line;
     CGsrAttsCache::CScope m_cache;
 };

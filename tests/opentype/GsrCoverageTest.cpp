@@ -1,5 +1,5 @@
-// Coverages and class definitions: indexes by bisection, the bitmap, unions, and classes where
-// ranges overlap or leave glyphs out.
+// Coverages and class definitions: indexes by bisection and by rank, the bitmap, unions, and classes
+// where ranges overlap or leave glyphs out.
 #include "opentype/GsubTestUtil.h"
 
 #include "opentype/GsrClassDef.h"
@@ -35,6 +35,22 @@ TEST(GsrCoverageTest, FindsIndexesAndTestsTheBitmap) {
     }
     EXPECT_EQ(coverage->GetGlyph(3), 20);
     EXPECT_EQ(coverage->GetGlyph(4), -1);
+}
+
+// {30-33} from 0, {62-70} from 4, {100} from 13, numbered in glyph order: the bitmap from 30 has
+// 62 as bit 32, the first of its second word, and 100 as bit 70, in its third.
+TEST(GsrCoverageTest, IndexesCountTheGlyphsAcrossBitmapWords) {
+    const auto coverage = CoverageOf({{30, 33, 0}, {62, 70, 4}, {100, 100, 13}});
+    EXPECT_EQ(coverage->GetBitmapWords(), 3);  // (100 - 30 + 32) / 32
+    const std::pair<int, int> indexes[] = {{29, -1}, {30, 0}, {33, 3}, {34, -1}, {61, -1}, {62, 4}, {63, 5},
+                                           {70, 12}, {71, -1}, {99, -1}, {100, 13}, {101, -1}, {-1, -1}};
+    for (const auto& [glyph, index] : indexes)
+        EXPECT_EQ(coverage->Find(glyph), index) << glyph;
+    // A range added after the bitmap is found at once, as are the others.
+    coverage->AddRange(40, 41, 14);
+    EXPECT_EQ(coverage->Find(41), 15);
+    EXPECT_EQ(coverage->Find(62), 4);
+    EXPECT_EQ(coverage->Find(100), 13);
 }
 
 TEST(GsrCoverageTest, TheBitmapSpansTheLastGlyph) {

@@ -92,6 +92,21 @@ TEST_F(GsrPassTest, PendingChangesWaitForTheEnd) {
     EXPECT_EQ(CGsrPass::SizeOf(*line), size + 2);
 }
 
+// ﬁ ﬂ ﬁ a ﬂ ﬂ: a pass's reader of glyph ids answers what each state's set measures, two
+// characters beyond Latin-1 in turn as well as one repeated; the face's glyph of c is c - 0x1F.
+TEST_F(GsrPassTest, ThePassReadsGlyphIdsAsTheSetsMeasureThem) {
+    CLinePart* line = Line(u"\uFB01\uFB02\uFB01a\uFB02\uFB02");
+    const int expected[] = {0xFB01 - 0x1F, 0xFB02 - 0x1F, 0xFB01 - 0x1F, G(u'a'), 0xFB02 - 0x1F, 0xFB02 - 0x1F};
+    CGsrBase::CGlyphIds ids;
+    for (int i = 0; i < line->size(); ++i) {
+        const CLayGlyphState& state = line->GetState(i);
+        EXPECT_EQ(ids.Of(state), CGsrBase::GlyphOf(state)) << i;
+        if (i < int(std::size(expected))) {
+            EXPECT_EQ(ids.Of(state), expected[i]) << i;
+        }
+    }
+}
+
 // A pass given up before its end inserts nothing and lets go of what it held; the marks it made
 // stay, as changing at once would have left them.
 TEST_F(GsrPassTest, AnUnfinishedPassInsertsNothing) {

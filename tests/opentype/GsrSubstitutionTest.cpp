@@ -179,6 +179,34 @@ TEST_F(GsrSubstitutionTest, LigaturesAreTriedInOrder) {
     }
 }
 
+// a x, b c, a c, b, a c b: the sets of a and b get their ligatures in turn, and each tries its
+// own in the order added, whichever set grew last.
+TEST_F(GsrSubstitutionTest, SetsThatGrowInTurnKeepTheirOrder) {
+    const WORD a = WORD(G(u'a'));
+    const WORD b = WORD(G(u'b'));
+    const WORD c = WORD(G(u'c'));
+    const auto glyph = [](int id) { return CGlyphFactory::GetInstance()->GetGlyphIndex(id, 0); };
+    const Kernel::CPtr<CGsrLigature> ligatures = new CGsrLigature();
+    ligatures->AddLigature({a, WORD(G(u'x'))}, glyph(700));
+    ligatures->AddLigature({b, c}, glyph(701));
+    ligatures->AddLigature({a, c}, glyph(702));
+    ligatures->AddLigature({b}, glyph(703));
+    ligatures->AddLigature({a, c, b}, glyph(704));
+    const ZKTrueTypeUnicodeCMap map;
+    ligatures->PrepareCoverage(map);
+    const Kernel::CPtr<CGsrLookup> lookup = new CGsrLookup(0, OpenTypeFeature::MakeTag("liga"), ligatures);
+    const std::pair<const char16_t*, const char*> cases[] = {
+        {u"acb", "[#702]{a}{c}[#703]{b}\xC2\xB6"},
+        {u"bcax", "[#701]{b}{c}[#700]{a}{x}\xC2\xB6"},
+        {u"ba", "[#703]{b}a\xC2\xB6"},
+    };
+    for (const auto& [text, expected] : cases) {
+        CLinePart* line = Line(text);
+        Run(line, *lookup, "liga");
+        EXPECT_EQ(Render(*line), expected);
+    }
+}
+
 // a b c ... k: the ligatures of one set read the glyphs behind the first once between them, a
 // later one shorter than what an earlier one read, or longer; eight further components and more
 // than eight are matched all the same.
