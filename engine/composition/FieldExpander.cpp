@@ -222,9 +222,9 @@ void CFieldExpander::BaseAdd(CGlyph* glyph, const CGlyphAtts* given) {
     m_hidesTrailingBreak = glyph->IsHideTrailingBreak(m_layout);
 }
 
-// What BaseAdd does to each glyph of a run of plain characters in one set, with the set's
-// references taken at once: no hiding rule, small capitals or expansion touches them. Answers the
-// index after the last glyph added, `first` when the run has none.
+// What BaseAdd does to each glyph of a run of plain characters in one set, with the references
+// on the set and on each glyph taken at once: no hiding rule, small capitals or expansion touches
+// them. Answers the index after the last glyph added, `first` when the run has none.
 int CFieldExpander::AddPlainRun(const CParagraph& paragraph, int first) {
     if (m_hidesTrailingBreak)
         return first;
@@ -236,7 +236,7 @@ int CFieldExpander::AddPlainRun(const CParagraph& paragraph, int first) {
     if (atts->Get(GlyphBool::IsSmallCaps))
         return first;
     const int n = m_line->AppendInertRun(paragraph.data() + first, paragraph.data() + paragraph.size(), atts,
-                                         [this](CGlyph* glyph) { m_glyphRefs.Take(glyph); });
+                                         [](CGlyph* glyph, int count) { glyph->AddRef(count); });
     atts->AddRef(n);
     return first + n;
 }

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace Vantri {
 
@@ -28,27 +30,32 @@ constexpr int c_maxDropCapGlyphs = 5;
 int IndexOf(const CParagraph* paragraph) { return paragraph != nullptr ? paragraph->GetIndex() : -1; }
 
 // Text repeats few glyphs and fewer attribute sets, so the references of a part's states are
-// dropped a run at a time: a handful of slots turn a release per state into one per run.
+// dropped a run at a time: each object is counted in a slot found from its address, and a slot
+// another object takes is released first, so that a release per state becomes about one per
+// distinct object. A line's few dozen glyphs and sets seldom share a slot.
 class CReleaseBatch {
 public:
     CReleaseBatch() = default;
     CReleaseBatch(const CReleaseBatch&) = delete;
     CReleaseBatch& operator=(const CReleaseBatch&) = delete;
     ~CReleaseBatch() {
-        for (CSlot& slot : m_slots)
-            Flush(slot);
+        for (std::size_t i = 0; i < m_usedCount; ++i) {
+            const CSlot& slot = m_slots[m_used[i]];
+            slot.object->Release(slot.count);
+        }
     }
 
     void Add(const Kernel::CRefCount* object) {
-        for (CSlot& slot : m_slots) {
-            if (slot.object == object) {
-                ++slot.count;
-                return;
-            }
+        const std::size_t i = SlotOf(object);
+        CSlot& slot = m_slots[i];
+        if (slot.object == object) {
+            ++slot.count;
+            return;
         }
-        CSlot& slot = m_slots[m_next];
-        m_next = (m_next + 1) % m_slots.size();
-        Flush(slot);
+        if (slot.object == nullptr)
+            m_used[m_usedCount++] = std::uint8_t(i);
+        else
+            slot.object->Release(slot.count);
         slot = CSlot{object, 1};
     }
 
@@ -57,14 +64,16 @@ private:
         const Kernel::CRefCount* object = nullptr;
         int count = 0;
     };
-    static void Flush(CSlot& slot) {
-        if (slot.object != nullptr)
-            slot.object->Release(slot.count);
-        slot = CSlot{};
+    static constexpr unsigned c_bits = 6;
+    // Fibonacci hashing: the top bits of the product spread neighbouring addresses.
+    static std::size_t SlotOf(const Kernel::CRefCount* object) {
+        return std::size_t((reinterpret_cast<std::uintptr_t>(object) * 0x9E3779B97F4A7C15ull) >> (64 - c_bits));
     }
 
-    std::array<CSlot, 8> m_slots{};
-    std::size_t m_next = 0;
+    std::array<CSlot, std::size_t(1) << c_bits> m_slots{};
+    // The slots taken, so that the end visits those alone.
+    std::array<std::uint8_t, std::size_t(1) << c_bits> m_used;
+    std::size_t m_usedCount = 0;
 };
 
 void ReleaseStates(const CLayGlyphStates& states) {

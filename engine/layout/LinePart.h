@@ -134,33 +134,44 @@ public:
         m_logCount += int(m_states.emplace_back(glyph, atts, answers).IsLogical());
     }
     // Appends, in the set given, the glyphs of the logical states from `first` on that share its set
-    // and are inert; stops before `last`. Takes no references: `handOver(glyph)` is called for
-    // each glyph appended, and the caller hands over the set's. Answers how many were appended.
+    // and are inert; stops before `last`. Takes no references: `handOver(glyph, n)` is called for
+    // each glyph appended, once for each n of its states, before it returns; the caller hands
+    // over the set's. Answers how many were appended.
     template <class HandOver>
     int AppendInertRun(const CLogGlyphState* first, const CLogGlyphState* last, const CGlyphAtts* atts,
                        HandOver&& handOver) {
         const CGlyphAtts* run = first->GetAtts();
         const CLogGlyphState* from = first;
-        // Text repeats few glyphs, and a glyph's answers never change: a few are kept by address.
-        std::array<const CGlyph*, 8> known{};
-        std::array<DWORD, 8> knownAnswers{};
+        // Text repeats few glyphs, and a glyph's answers never change: a few are kept by address,
+        // each with the states it has so far, so that its references go over once, not per state.
+        struct CKnown {
+            CGlyph* glyph = nullptr;
+            DWORD answers = 0;
+            int count = 0;
+        };
+        std::array<CKnown, 16> known{};
+        const auto flush = [&handOver](const CKnown& slot) {
+            if (slot.count > 0)
+                handOver(slot.glyph, slot.count);
+        };
         const int n = m_states.AppendMade(std::size_t(last - first), [&](CLayGlyphState& state) {
             if (from->GetAtts() != run)
                 return false;
             CGlyph* glyph = from->GetGlyph();
-            const std::size_t slot = (reinterpret_cast<std::uintptr_t>(glyph) >> 4) % known.size();
-            if (known[slot] != glyph) {
-                known[slot] = glyph;
-                knownAnswers[slot] = glyph->GetCompositionAnswers();
+            CKnown& slot = known[(reinterpret_cast<std::uintptr_t>(glyph) >> 4) % known.size()];
+            if (slot.glyph != glyph) {
+                flush(slot);
+                slot = CKnown{glyph, glyph->GetCompositionAnswers(), 0};
             }
-            const DWORD answers = knownAnswers[slot];
-            if ((answers & (GlyphAnswer::Inert | GlyphAnswer::ParagraphEnd)) != GlyphAnswer::Inert)
+            if ((slot.answers & (GlyphAnswer::Inert | GlyphAnswer::ParagraphEnd)) != GlyphAnswer::Inert)
                 return false;
-            ::new (static_cast<void*>(&state)) CLayGlyphState(glyph, atts, answers);
-            handOver(glyph);
+            ::new (static_cast<void*>(&state)) CLayGlyphState(glyph, atts, slot.answers);
+            ++slot.count;
             ++from;
             return true;
         });
+        for (const CKnown& slot : known)
+            flush(slot);
         if (n > 0 && m_states[m_states.size() - 1].IsLogical())
             m_logCount += n;
         return n;

@@ -45,10 +45,11 @@ int PartBoxLeft(const CLinePartBox& box) {
     return IsFirstUsedBox(box) ? SaturatedAdd(box.GetLeft(), box.GetShape()->GetStartIndent()) : box.GetLeft();
 }
 
-// What the ink box takes of a glyph under a set: its reach above and below the set's baseline, and
-// its ink's left and right edges from its origin (the origin itself included on the left). A line
-// shows few distinct pairs of glyph and set, so each pair is measured through its virtual
-// operations once per box; past the memo's room, pairs are measured each time.
+// What the ink box takes of a glyph under a set: its reach above and below the set's baseline, its
+// ink's left and right edges from its origin (the origin itself included on the left), and whether
+// the glyph or the set adds a box of its own. A line shows few distinct pairs of glyph and set, so
+// each pair is measured through its virtual operations once per box; past the memo's room, pairs
+// are measured each time.
 class CGlyphInkMemo {
 public:
     struct CInk {
@@ -57,7 +58,7 @@ public:
         int left;
         int ascent;
         int descent;
-        bool hasBBox;
+        bool addsBBox;
     };
 
     // Null when the pair is not held.
@@ -87,7 +88,7 @@ public:
                     std::min(abc.abcA, 0),
                     state.GetGlyphAscent(),
                     state.GetGlyphDescent(),
-                    state.GetGlyph()->Get(GlyphMask::HasBBox)};
+                    state.GetGlyph()->Get(GlyphMask::HasBBox) || state.GetAtts()->HasBBoxLogic()};
         return *ink;
     }
 
@@ -179,26 +180,21 @@ CRect CLinePart::GetBBox(const_iterator first, const_iterator last) const {
     std::int64_t bottom = m_flowBox.bottom;
     CRect own(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
     CGlyphInkMemo memo;
-    const CGlyphAtts* atts = nullptr;
-    std::int64_t baseline = 0;
-    bool setHasBBox = false;
+    // Everything a state takes from its set goes through the memo: substitution interleaves sets
+    // state by state, and a branch on each change of set would mostly guess wrong.
     for (const_iterator it = first; it != last; ++it) {
-        if (it->GetAtts() != atts) {
-            atts = it->GetAtts();
-            baseline = std::int64_t(m_baseline) + atts->GetTotalAdvance();
-            setHasBBox = atts->HasBBoxLogic();
-        }
         const CGlyphInkMemo::CInk* ink = memo.Find(*it);
         if (ink == nullptr) {
             // The pair reaches as high and as low wherever it stands, the baseline being its set's.
             ink = &memo.Measure(*it);
+            const std::int64_t baseline = std::int64_t(m_baseline) + it->GetAtts()->GetTotalAdvance();
             top = std::min(top, baseline - ink->ascent);
             bottom = std::max(bottom, baseline + ink->descent);
         }
         const int advance = it->GetAdvance();
         left = std::min(left, x + ink->left);
         right = std::max(right, x + std::max<std::int64_t>(ink->right, advance));
-        if (ink->hasBBox || setHasBBox)
+        if (ink->addsBBox)
             it->GetGlyph()->AddBBox(&own, CLayPos(this, it));
         x += advance;
     }

@@ -237,6 +237,29 @@ TEST_F(FieldExpanderTest, APartHoldsExactlyOneReferencePerStateAndGivesThemBack)
     EXPECT_EQ(atts->GetRefCount(), attsHeld - attsStates);
 }
 
+// A cycle of more distinct glyphs than the expander keeps counts for, again and again: each glyph
+// leaves its count and comes back to it many times, and every state still holds one reference.
+TEST_F(FieldExpanderTest, GlyphsThatComeBackAfterOthersHoldOneReferencePerState) {
+    const std::u16string cycle = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+    constexpr int c_cycles = 10;
+    std::u16string text;
+    for (int i = 0; i < c_cycles; ++i)
+        text += cycle;
+    SetText(text);
+    std::vector<const CGlyph*> glyphs;
+    std::vector<int> before;
+    for (std::size_t i = 0; i < cycle.size(); ++i) {
+        glyphs.push_back(Paragraph(0)->GetState(int(i)).GetGlyph());
+        before.push_back(glyphs.back()->GetRefCount());
+    }
+    std::unique_ptr<CLinePart> line(Expander()->ExpandCombinedParagraph(Paragraph(0)));
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        EXPECT_EQ(glyphs[i]->GetRefCount(), before[i] + c_cycles) << "glyph " << i;
+    line.reset();
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        EXPECT_EQ(glyphs[i]->GetRefCount(), before[i]) << "glyph " << i;
+}
+
 // Sends every glyph through its own BaseAdd, as a subclass may.
 class CEveryGlyphSeen : public CFieldExpander {
 public:
