@@ -15,6 +15,12 @@ void ZKEventRouter::AddListener(int id, ZKCallback* callback) {
     auto listener = std::make_shared<Listener>(id, std::move(owned));
     std::lock_guard lock(m_mutex);
     m_listeners.push_back(std::move(listener));
+    if (std::atomic<int>* count = CountOf(id))
+        count->fetch_add(1, std::memory_order_release);
+}
+
+std::atomic<int>* ZKEventRouter::CountOf(int id) {
+    return id >= 0 && id < c_countedIds ? &m_counts[std::size_t(id)] : nullptr;
 }
 
 // Marks before dropping: an event in delivery still holds the listener and must skip it.
@@ -27,6 +33,8 @@ void ZKEventRouter::RemoveIf(Predicate predicate) {
                                           [&](const ListenerPtr& l) { return !predicate(*l); });
         for (auto it = kept; it != m_listeners.end(); ++it) {
             (*it)->removed = true;
+            if (std::atomic<int>* count = CountOf((*it)->id))
+                count->fetch_sub(1, std::memory_order_relaxed);
             dropped.push_back(std::move(*it));
         }
         m_listeners.erase(kept, m_listeners.end());
@@ -50,6 +58,10 @@ bool ZKEventRouter::IsListening(int id, const void* owner) const {
 }
 
 void ZKEventRouter::OnEventBase(int id, const ZKArgWrapper& wrapper) {
+    // No listener of the id: nothing to take a snapshot of. One being added on another thread
+    // meanwhile hears the next event, as it would had this one taken the lock first.
+    if (const std::atomic<int>* count = CountOf(id); count != nullptr && count->load(std::memory_order_acquire) == 0)
+        return;
     std::vector<ListenerPtr> snapshot;
     {
         std::lock_guard lock(m_mutex);

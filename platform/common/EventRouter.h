@@ -5,6 +5,7 @@
 // the next event on, one removed is not called again, and none is destroyed while it runs.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -118,9 +119,16 @@ private:
 
     template <class Predicate>
     void RemoveIf(Predicate predicate);
+    // The count of the id's listeners, for the small ids that are counted; null for any other.
+    std::atomic<int>* CountOf(int id);
+
+    // Most events find no listener of their id: those ids are counted, so that raising such an
+    // event takes no lock. A count changes under the lock, with the list.
+    static constexpr int c_countedIds = 16;
 
     mutable std::mutex m_mutex;
     std::vector<ListenerPtr> m_listeners;
+    std::array<std::atomic<int>, c_countedIds> m_counts{};
 };
 
 } // namespace Platform

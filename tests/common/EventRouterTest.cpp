@@ -76,6 +76,29 @@ TEST_F(ZKEventRouterTest, CallsTheIdsListenersInRegistrationOrder) {
     EXPECT_EQ(log, (Log{"c:8"}));
 }
 
+// Ids at and beyond the edges of the small ids the router counts, and a negative one: an id is
+// heard exactly while some listener of it remains, however its listeners came and went.
+TEST_F(ZKEventRouterTest, AnIdIsHeardExactlyWhileItHasListeners) {
+    for (const int id : {-1, 0, 15, 16, 1000}) {
+        SCOPED_TRACE(id);
+        log.clear();
+        a.Listen(router, id);
+        b.Listen(router, id);
+        c.Listen(router, id + 1);
+        Raise(router, id, 1);
+        router.RemoveListeners(&a);
+        Raise(router, id, 2);
+        router.RemoveListeners(&b);
+        Raise(router, id, 3);  // only the neighbouring id is still listened to
+        a.Listen(router, id);
+        Raise(router, id, 4);
+        router.RemoveAllListeners();
+        Raise(router, id, 5);
+        Raise(router, id + 1, 6);
+        EXPECT_EQ(log, (Log{"a:1", "b:1", "b:2", "a:4"}));
+    }
+}
+
 TEST_F(ZKEventRouterTest, ListenerRemovedDuringDeliveryIsNotCalledAgain) {
     a.Listen(router, 1);
     b.Listen(router, 1);

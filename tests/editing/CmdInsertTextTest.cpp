@@ -7,6 +7,8 @@
 #include "editing/CmdOvertypeText.h"
 
 #include <functional>
+#include <stdexcept>
+#include <utility>
 
 namespace EditingTest {
 
@@ -200,6 +202,35 @@ TEST_F(CmdInsertTextTest, TypingThePreviousCommandRefusesUndoesAndRedoesAsItsOwn
         EXPECT_TRUE(TestSupport::ModelIsWhole(*m_vantri));
         m_commands.Clear();
     }
+}
+
+// A listener that throws at the change of typing the previous command has agreed to take: the
+// typing stays a step of its own, which undoes and redoes exactly its character.
+TEST_F(CmdInsertTextTest, TypingWhoseChangeListenerThrowsAfterTheMergeWasAgreedStaysItsOwnStep) {
+    struct CThrowingListener {
+        bool armed = false;
+        void OnChange(const CChangeVantriEvent*) {
+            if (std::exchange(armed, false))
+                throw std::runtime_error("listener");
+        }
+    } listener;
+    m_root->GetEventRouter()->AddListener(
+        Event::ChangeVantri, new ZKCallbackR1<CThrowingListener, const CChangeVantriEvent*>(&listener, &CThrowingListener::OnChange));
+    Set(u"ab|cd");
+    ASSERT_TRUE(Run(new CCmdInsertText(u'x', 1, true)));
+    listener.armed = true;
+    EXPECT_THROW(Run(new CCmdInsertText(u'y', 1, true)), std::runtime_error);
+    m_root->GetEventRouter()->RemoveListeners(&listener);
+    ASSERT_EQ(m_commands.GetUndoCount(), 2);
+    EXPECT_EQ(Marked(), u"abxy|cd");
+    m_commands.Undo();
+    EXPECT_EQ(Marked(), u"abx|cd");
+    m_commands.Undo();
+    EXPECT_EQ(Marked(), u"ab|cd");
+    m_commands.Redo();
+    m_commands.Redo();
+    EXPECT_EQ(Marked(), u"abxy|cd");
+    EXPECT_TRUE(TestSupport::ModelIsWhole(*m_vantri));
 }
 
 TEST_F(CmdInsertTextTest, AMergedStepUndoesAndRedoesAllItsTypingAndQuotesIt) {
