@@ -235,8 +235,7 @@ int CFieldExpander::AddPlainRun(const CParagraph& paragraph, int first) {
     const CGlyphAtts* atts = GetSharedAtts(given, unused);
     if (atts->Get(GlyphBool::IsSmallCaps))
         return first;
-    const int n = m_line->AppendInertRun(paragraph.data() + first, paragraph.data() + paragraph.size(), atts,
-                                         [](CGlyph* glyph, int count) { glyph->AddRef(count); });
+    const int n = m_line->AppendInertRun(paragraph.data() + first, paragraph.data() + paragraph.size(), atts);
     atts->AddRef(n);
     return first + n;
 }

@@ -472,12 +472,13 @@ void CLineBreaker::AddSubstitutedGlyph(CCursor& cursor) {
 
 // Nearly every original joins the open run before it or opens one right behind its
 // substitute: AddSubstitutedGlyph's answer without the call and the checks the line has made.
-// False, with only the original's width cleared, where AddSubstitutedGlyph must answer.
+// The line has ended any run the original does not continue. False, with only the original's
+// width cleared, where AddSubstitutedGlyph must answer.
 inline bool CLineBreaker::PlaceCommonOriginal(CCursor& cursor, bool continuesRun) {
     CLayGlyphState& state = *cursor.Get();
     if (continuesRun)
         return JoinSharedRun(state);
-    if (m_sharedRun.open || state.Get(GlyphBool::IsLayoutOnly))
+    if (state.Get(GlyphBool::IsLayoutOnly))
         return false;
     state.SetAdvance(0);
     return OpenSharedRunBehindSubstitute(cursor);
@@ -508,9 +509,10 @@ inline bool CLineBreaker::OpenSharedRunBehindSubstitute(CCursor& cursor) {
     const double start = cursor.GetPosition() - substitute.GetAdvance();
     substitute.SetAdvance(0);
     // A lone original's share is the whole rest, as the last share of a run is.
-    current.SetAdvance(abc > 0 && total > 0 ? SaturateToInt(total) : 0);
+    const bool positive = abc > 0 && total > 0;
+    current.SetAdvance(positive ? SaturateToInt(total) : 0);
     cursor.SetPosition(start);
-    if (abc > 0 && total > 0 && total <= std::numeric_limits<int>::max() && IsWholePosition(start))
+    if (positive && total <= std::numeric_limits<int>::max() && IsWholePosition(start))
         OpenSharedRun(at, at, total, abc);
     return true;
 }

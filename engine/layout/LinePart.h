@@ -134,12 +134,9 @@ public:
         m_logCount += int(m_states.emplace_back(glyph, atts, answers).IsLogical());
     }
     // Appends, in the set given, the glyphs of the logical states from `first` on that share its set
-    // and are inert; stops before `last`. Takes no references: `handOver(glyph, n)` is called for
-    // each glyph appended, once for each n of its states, before it returns; the caller hands
-    // over the set's. Answers how many were appended.
-    template <class HandOver>
-    int AppendInertRun(const CLogGlyphState* first, const CLogGlyphState* last, const CGlyphAtts* atts,
-                       HandOver&& handOver) {
+    // and are inert; stops before `last`. Takes a reference on each glyph per state appended, but
+    // none on the set: the caller hands over the set's. Answers how many were appended.
+    int AppendInertRun(const CLogGlyphState* first, const CLogGlyphState* last, const CGlyphAtts* atts) {
         const CGlyphAtts* run = first->GetAtts();
         const CLogGlyphState* from = first;
         // Text repeats few glyphs, and a glyph's answers never change: a few are kept by address,
@@ -150,9 +147,9 @@ public:
             int count = 0;
         };
         std::array<CKnown, 16> known{};
-        const auto flush = [&handOver](const CKnown& slot) {
+        const auto flush = [](const CKnown& slot) {
             if (slot.count > 0)
-                handOver(slot.glyph, slot.count);
+                slot.glyph->AddRef(slot.count);
         };
         const int n = m_states.AppendMade(std::size_t(last - first), [&](CLayGlyphState& state) {
             if (from->GetAtts() != run)
