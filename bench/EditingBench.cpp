@@ -1,7 +1,8 @@
 // A typed character through the typing command and the command manager, merging into the typing
 // before it, in the middle of a story of 1, 100 and 1,000 pages; the reference is the bare model
-// insert of the same character through a sink at the same place (BM_InsertChar/pages/1). Every
-// 64 characters the merged typing is undone untimed, so the paragraph keeps its length.
+// insert of the same character through a sink at the same place, the place moving on as the
+// caret does. Every 64 characters the typing is taken out untimed (the command's undone), so the
+// paragraph keeps its length and nothing else runs between two timed characters.
 #include "editing/CmdInsertText.h"
 #include "editing/CommandManager.h"
 #include "model/GlyphSink.h"
@@ -43,14 +44,20 @@ void BM_TypeCharCommand(benchmark::State& state) {
 
 void BM_TypeCharBare(benchmark::State& state) {
     TypingStory& story = TypingStories::Of(int(state.range(0)));
+    int typed = 0;
     for (auto _ : state) {
-        const CLogPos at = story.Middle();
+        const CLogPos at = story.Middle() + typed;
         state.SetIterationTime(Bench::Timed<Clock>([&] {
             const std::unique_ptr<CGlyphSink> sink(at.NewSink());
             sink->Add(u'x');
         }));
-        story.vantri->Delete(at, at + 1, false);
+        if (++typed == c_typedBetweenUndos) {
+            story.vantri->Delete(story.Middle(), story.Middle() + typed, false);
+            typed = 0;
+        }
     }
+    if (typed > 0)
+        story.vantri->Delete(story.Middle(), story.Middle() + typed, false);
 }
 
 void Pages(benchmark::internal::Benchmark* b) {

@@ -253,8 +253,12 @@ Kernel::CValuePtr<CGlyphAtts> CGlyphAtts::GetWithParaStyle(const CString& name, 
     return copy->BaseGetShared();
 }
 
+bool CGlyphAtts::FollowsItself() const {
+    return m_styleSheet == nullptr || Get(GlyphString::Style) != m_styleSheet->GetPlaceholderName();
+}
+
 Kernel::CValuePtr<CGlyphAtts> CGlyphAtts::GetFollowingAtts() const {
-    if (m_styleSheet == nullptr || Get(GlyphString::Style) != m_styleSheet->GetPlaceholderName())
+    if (FollowsItself())
         return this;
     auto glyphStyle = [this](const CString& name) {
         const CStyle* style = m_styleSheet->Get(name, false);

@@ -105,6 +105,8 @@ public:
     Kernel::CValuePtr<CGlyphAtts> GetWithParaStyle(const CString& name, bool removeRedundant) const;
     // What text typed after this run gets: after a placeholder, the character style it is based on.
     Kernel::CValuePtr<CGlyphAtts> GetFollowingAtts() const;
+    // Whether GetFollowingAtts answers this very set: it is no placeholder's.
+    bool FollowsItself() const;
 
     // ---- value ------------------------------------------------------------------------------
     bool operator==(const CGlyphAtts& other) const;

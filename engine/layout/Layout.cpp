@@ -498,6 +498,9 @@ bool CLayout::DrawInvalidArea(DrawInvalidAreaMode::Type mode) {
     int last = m_clientCount;
     if (mode == DrawInvalidAreaMode::ComposedVisible || mode == DrawInvalidAreaMode::ComposedLines)
         last = m_compositor != nullptr ? std::min(last, m_compositor->GetCurrentColumnIndex() + 1) : first;
+    // A selection draws its layout on every hide and show: most often no column is left to ask.
+    if (first >= last)
+        return false;
     const auto ready = std::find_if(begin() + std::min(first, last), begin() + last,
                                     [mode](const Kernel::CPtr<CColumn>& column) { return column->IsReadyToDraw(mode); });
     const Columns clients(ready, begin() + last);

@@ -56,7 +56,7 @@ void CVantriGlyphSink::SetGlyphAtts(const CGlyphAtts* atts) {
 
 void CVantriGlyphSink::SetWantFollowingAtts(bool want) {
     CGlyphSink::SetWantFollowingAtts(want);
-    if (!want || !GetGlyphAtts())
+    if (!want || !GetGlyphAtts() || GetGlyphAtts()->FollowsItself())
         return;
     // The current set is bound to the paragraph's style already: one that follows itself stays.
     const Kernel::CValuePtr<CGlyphAtts> following = GetGlyphAtts()->GetFollowingAtts();

@@ -130,9 +130,11 @@ TEST_F(SharedAttsWithStyleSheetTest, TextTypedAfterAPlaceholderTakesTheStyleItIs
         const CString placeholder = sheet->GetPlaceholderName();
         const auto atts = Run(sheet.get(), 240, u"Normal");
         EXPECT_EQ(atts->GetFollowingAtts().get(), atts.get());
+        EXPECT_TRUE(atts->FollowsItself());
         const Kernel::CPtr<CGlyphAtts> copy = atts->GetMutable();
         copy->Set(GlyphString::Style, placeholder);
         const auto onPlaceholder = copy->GetShared();
+        EXPECT_FALSE(onPlaceholder->FollowsItself());
         const auto following = onPlaceholder->GetFollowingAtts();
         EXPECT_EQ(following->Get(GlyphString::Style), hasBase ? expected : sheet->GetDefaultGlyphName());
         EXPECT_EQ(following->Get(GlyphInt::Height), 240);

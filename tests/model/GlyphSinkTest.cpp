@@ -43,6 +43,35 @@ TEST_F(GlyphSinkTest, TypedTextContinuesTheGlyphAfterTheCaret) {
     EXPECT_EQ(p->GetState(2).GetAtts()->Get(GlyphInt::Weight), 700);
 }
 
+TEST_F(GlyphSinkTest, TextThatFollowsAPlaceholderTakesTheStyleItIsBasedOn) {
+    CStyleSheet* sheet = m_root->GetStyleSheet();
+    sheet->EnsurePlaceholderStyleExists(m_root.get());
+    CMarkedText text(m_vantri.get(), u"ab|cd");
+    CParagraph* p = Paragraph(0);
+    p->ApplyDelta(p->At(0), p->At(4), Delta(GlyphString::Style, sheet->GetPlaceholderName()).get());
+    for (const bool follow : {false, true}) {
+        {
+            const std::unique_ptr<CGlyphSink> sink(text[u'|'].NewSink());
+            sink->SetWantFollowingAtts(follow);
+            sink->Add(u'x');
+        }
+        const CString expected = follow ? sheet->GetDefaultGlyphName() : sheet->GetPlaceholderName();
+        EXPECT_EQ(p->GetState(2).GetAtts()->Get(GlyphString::Style), expected) << follow;
+        EXPECT_EQ(p->GetState(3).GetAtts()->Get(GlyphString::Style), sheet->GetPlaceholderName()) << follow;
+        p->Delete(p->At(2), p->At(3));
+    }
+    // A set that is no placeholder's follows itself.
+    {
+        p->ApplyDelta(p->At(0), p->At(4), Delta(GlyphString::Style, sheet->GetDefaultGlyphName()).get());
+        const CGlyphAtts* before = p->GetState(2).GetAtts();
+        const std::unique_ptr<CGlyphSink> sink(text[u'|'].NewSink());
+        sink->SetWantFollowingAtts(true);
+        sink->Add(u'x');
+        EXPECT_EQ(p->GetState(2).GetAtts(), before);
+    }
+    EXPECT_EQ(TextOf(*m_vantri), u"abxcd");
+}
+
 TEST_F(GlyphSinkTest, AnEmptyParagraphsSinkTakesItsEndsAttributes) {
     const std::unique_ptr<CGlyphSink> sink(m_vantri->NewSink());
     EXPECT_EQ(sink->GetGlyphAtts().get(), Paragraph(0)->GetState(0).GetAtts());
