@@ -501,7 +501,7 @@ bool CLayout::DrawInvalidArea(DrawInvalidAreaMode::Type mode) {
     // A selection draws its layout on every hide and show: most often no column is left to ask.
     if (first >= last)
         return false;
-    const auto ready = std::find_if(begin() + std::min(first, last), begin() + last,
+    const auto ready = std::find_if(begin() + first, begin() + last,
                                     [mode](const Kernel::CPtr<CColumn>& column) { return column->IsReadyToDraw(mode); });
     const Columns clients(ready, begin() + last);
     bool drew = false;
